@@ -60,6 +60,26 @@ struct StoredRecord {
   }
 };
 
+// The LSW size distribution g(u), u = r / rbar, below u = 1.5.
+inline double lsw(double u) {
+  if (u <= 0.0 || u >= 1.5) return 0.0;
+  return 4.0 / 9.0 * u * u * std::pow(3.0 / (3.0 + u), 7.0 / 3.0) * std::pow(1.5 / (1.5 - u), 11.0 / 3.0) *
+         std::exp(-u / (1.5 - u));
+}
+
+// The least-squares slope of y against x.
+inline double slope(const std::vector<double>& x, const std::vector<double>& y) {
+  const double n = static_cast<double>(x.size());
+  double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sx += x[i];
+    sy += y[i];
+    sxx += x[i] * x[i];
+    sxy += x[i] * y[i];
+  }
+  return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
 class BinaryRun : public HostSession {
  protected:
   static constexpr double kR = 8.31451;
@@ -171,6 +191,35 @@ class BinaryRun : public HostSession {
   }
   void numerical_parameter(std::int64_t key, double value) {
     ASSERT_EQ(::ftsnup(&key, &value), 0) << module_message();
+  }
+
+  // The coarsening set-up: an LSW distribution of mean radius kLswRbar0
+  // filling 1e-3 of the volume, in a matrix in equilibrium with particles
+  // of that radius, no nucleation, re-binned coarser (merging below 40 and
+  // splitting above 20 size classes a decade) to keep the run short.
+  static constexpr double kLswRbar0 = 2e-8;
+  // The matrix's x(B): x_e raised by Gibbs-Thomson at kLswRbar0, plus the
+  // B of the particles (BETA holds x_p = 1).
+  static double lsw_x0() {
+    const double l = 2.0 * kSigma * kVm / (kR * kT);
+    const double xm = xe() * std::exp(l / kLswRbar0);
+    return xm + 1e-3 * (1.0 - xm);
+  }
+  // The LSW rate K of rbar^3 = rbar0^3 + K t for x_p = 1:
+  // (8/9) D sigma Vm x_e (1 - x_e) / ((1 - x_e)^2 R T).
+  static double lsw_rate() { return 8.0 / 9.0 * kD * kSigma * kVm * xe() / ((1.0 - xe()) * kR * kT); }
+  void lsw_set_up(double end_time) {
+    set_up(lsw_x0(), false, end_time);
+    if (HasFatalFailure()) return;
+    std::vector<double> radii;
+    std::vector<double> values;
+    constexpr int n = 30;
+    for (int i = 0; i <= n; ++i) radii.push_back(kLswRbar0 * (0.05 + 1.44 * i / n));
+    for (int i = 0; i < n; ++i) values.push_back(glsw(0.5 * (radii[i] + radii[i + 1]) / kLswRbar0));
+    initial_particles(radii, values, 1e-3);
+    if (HasFatalFailure()) return;
+    numerical_parameter(7, 40.0);
+    numerical_parameter(8, 20.0);
   }
   i64 run() {
     i64 r = 0;

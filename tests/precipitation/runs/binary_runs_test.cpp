@@ -67,26 +67,6 @@ TEST_F(BinaryRun, ZenerGrowthOfOneSizeClass) {
 namespace vn::testing {
 namespace {
 
-// The LSW size distribution g(u), u = r / rbar, below u = 1.5.
-double lsw(double u) {
-  if (u <= 0.0 || u >= 1.5) return 0.0;
-  return 4.0 / 9.0 * u * u * std::pow(3.0 / (3.0 + u), 7.0 / 3.0) * std::pow(1.5 / (1.5 - u), 11.0 / 3.0) *
-         std::exp(-u / (1.5 - u));
-}
-
-// The least-squares slope of y against x.
-double slope(const std::vector<double>& x, const std::vector<double>& y) {
-  const double n = static_cast<double>(x.size());
-  double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    sx += x[i];
-    sy += y[i];
-    sxx += x[i] * x[i];
-    sxy += x[i] * y[i];
-  }
-  return (n * sxy - sx * sy) / (n * sxx - sx * sx);
-}
-
 // Coarsening of an LSW distribution around rbar0 = 2e-8 m with the matrix
 // in equilibrium with particles of that radius. The particles fill 1e-3 of
 // the volume: with 1e-4 the solute that the matrix gives up on its way to

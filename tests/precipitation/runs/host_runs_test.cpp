@@ -1,7 +1,8 @@
 // Runs set up, started and continued through the host interface's C
 // symbols on the binary A-B system of the fixture, and read back through
-// the time-series readers: Zener's parabolic growth on the series of mean
-// radii and valued times, the solute balance between matrix and particles
+// the time-series readers: Zener's parabolic growth and the coarsening law
+// of Lifshitz, Slyozov and Wagner on the series of mean radii and valued
+// times, the solute balance between matrix and particles
 // from the matrix composition and the volume fraction, the temperature of
 // every record, and runs continued from the result file and from the
 // present state.
@@ -107,6 +108,55 @@ TEST_F(HostRun, IsothermalRunReadThroughTheSeries) {
   std::int64_t counted = -1;
   EXPECT_EQ(::ftgnts(&counted), 0);
   EXPECT_EQ(counted, static_cast<std::int64_t>(times.size()));
+}
+
+// Coarsening started by the host: the LSW set-up run by ftssim, the mean
+// radius read with rdmeanr at the valued times of rtime2. Over the second
+// half its cube grows at the rate of the law, and the number density
+// falls as the small particles dissolve.
+TEST_F(HostRun, LswCoarseningReadThroughTheSeries) {
+  double end = 3.0 * std::pow(kLswRbar0, 3) / lsw_rate();
+  lsw_set_up(end);
+  if (HasFatalFailure()) return;
+  double t = kT;
+  ASSERT_EQ(::ftstem(&t), 0);
+  ASSERT_EQ(::ftseti(&end), 0);
+  ASSERT_EQ(::ftssim(), 0) << module_message();
+
+  const std::vector<double> times = valued_times();
+  const std::vector<double> radii = series(rdmeanr);
+  ASSERT_EQ(times.size(), radii.size());
+  ASSERT_GE(times.size(), 20u);
+  // rdmeanr gives the radius of the mean particle volume, whose cube is
+  // <u^3> rbar^3 on the self-similar LSW distribution (<u^3> about 1.13):
+  // it starts at <u^3>^(1/3) rbar0 and its cube grows at <u^3> K.
+  constexpr int steps = 3000;
+  double moment0 = 0.0;
+  double moment3 = 0.0;
+  for (int i = 0; i < steps; ++i) {
+    const double u = 1.5 * (i + 0.5) / steps;
+    moment0 += lsw(u);
+    moment3 += lsw(u) * u * u * u;
+  }
+  const double u3 = moment3 / moment0;
+  EXPECT_NEAR(radii.front(), std::cbrt(u3) * kLswRbar0, 0.01 * kLswRbar0);
+  EXPECT_GT(times.back(), 0.9 * end);
+  std::vector<double> late;
+  std::vector<double> r3;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    if (times[i] < 0.5 * end) continue;
+    late.push_back(times[i]);
+    r3.push_back(std::pow(radii[i], 3));
+  }
+  ASSERT_GE(late.size(), 10u);
+  EXPECT_NEAR(slope(late, r3), u3 * lsw_rate(), 0.1 * u3 * lsw_rate());
+
+  std::vector<double> number(10'000, 0.0);
+  i64 n = 0;
+  rdnumden(root(), precipitate(), 0, number.data(), n, pw());
+  ASSERT_EQ(static_cast<std::size_t>(n), times.size());
+  EXPECT_GT(number.front(), 0.0);
+  EXPECT_LT(number[static_cast<std::size_t>(n) - 1], 0.5 * number.front());
 }
 
 // Mode 1 loads the newest stored state and keeps the host's settings made
