@@ -11,6 +11,7 @@
 
 #include "database/database.hpp"
 #include "diffusion/diffusion.hpp"
+#include "precipitation/core/interstitial_ternary_tdb.hpp"
 #include "precipitation/precipitation.hpp"
 #include "rez/data/data.hpp"
 #include "support/engine_workspaces.hpp"
@@ -23,23 +24,6 @@ namespace {
 
 using vn::i64;
 using vn::Ws;
-
-constexpr const char* kTernary =
-    " TYPE_DEFINITION % SEQ * !\n"
-    " ELEMENT VA VACUUM 0 0 0 !\n"
-    " ELEMENT A FCC_A1 10 0 0 !\n"
-    " ELEMENT B FCC_A1 20 0 0 !\n"
-    " ELEMENT C GRAPHITE 12 0 0 !\n"
-    " ZEROVOLUME_SPECIES C VA !\n"
-    " PHASE FCC_A1 % 2 1 1 !\n"
-    " CONSTITUENT FCC_A1 :A,B : C,VA : !\n"
-    " PHASE ABC % 3 1 1 1 !\n"
-    " CONSTITUENT ABC :A : B : C : !\n"
-    " PARAMETER G(ABC,A:B:C;0) 298.15 -60000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&A,A:VA;0) 298.15 -200000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&B,A:VA;0) 298.15 -190000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&C,A:VA;0) 298.15 -150000; 6000 N !\n"
-    " ENDOFFILE !\n";
 
 class TernarySystem {
  public:
@@ -83,7 +67,7 @@ class TernarySystem {
 
  private:
   bool read() {
-    return vn_bench::load_system_text(kTernary, "A B C VA", static_cast<i64>(rez_.size()), w,
+    return vn_bench::load_system_text(vn::testing::kInterstitialTernary, "A B C VA", static_cast<i64>(rez_.size()), w,
                                       static_cast<i64>(rova3_.size()), z);
   }
 };
