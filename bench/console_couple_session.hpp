@@ -8,30 +8,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "classic_run_session.hpp"
-#include "diffusion/console/console.hpp"
+#include "monitor_lines.hpp"
 #include "diffusion/post/post_processor_monitor.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
 
 namespace vn::bench {
-
-inline constexpr i64 kNullUnit = 97;
-
-// The console output goes to the null device while the benchmarks run.
-inline void silence() {
-  static std::FILE* null = std::fopen("/dev/null", "w");
-  if (null == nullptr) return;
-  vn::unit_attach(kNullUnit, null, false);
-  vn::set_output_unit(kNullUnit);
-}
 
 class CoupleSession : public ClassicRunSession {
  public:
@@ -65,23 +53,12 @@ class CoupleSession : public ClassicRunSession {
   // run to go to a store file of its own.
   bool fresh_set_up() {
     if (!command("READ_WORKSPACES " + set_up_file())) return false;
-    const vn::MainView m(vn::host::diffusion(), vn::host::diffusion()[vn::dws::kMainRecord]);
-    m.set_text(vn::mainrec::kStoreFileName, run_file());
-    m[vn::mainrec::kStoreFileState] = 0;
-    m[vn::mainrec::kQuiet] = 1;
+    send_run_to(run_file());
     return true;
   }
   // One line of the diffusion monitor or of the post-processor; false when
   // it left an error.
-  static bool command(const std::string& text) {
-    std::string line = text;
-    i64 pos = 0;
-    i64 lts = 0;
-    vn::vokent(line, pos, lts, vn::host::rez(), vn::host::rova3(), vn::host::diffusion(),
-               vn::host::scratch(), vn::pstwrk(), vn::vndata(), vn::kLargeScratchWords,
-               vn::large_scratch(), vn::small_scratch(), static_cast<i64>(line.size()));
-    return !vn::error_pending();
-  }
+  static bool command(const std::string& text) { return monitor_command(text); }
   static bool post(const std::string& text) {
     std::string line = vn::fixed_width(text, 256);
     i64 next = 0;
@@ -96,55 +73,12 @@ class CoupleSession : public ClassicRunSession {
   bool ready_ = false;
 };
 
-// The time-step selection after the run may refuse; only the run counts.
-inline bool simulate() {
-  CoupleSession::command("SIMULATE_REACTION Y");
-  vn::reserr();
-  return vn::vokfil.status == 0;
-}
-
 // The steps of a classic run: the number of its last time step.
 inline double classic_steps(const std::string&) {
   const vn::Ws iw = vn::host::diffusion();
   const i64 last = vn::MainView(iw, iw[vn::dws::kMainRecord])[vn::mainrec::kCurrentTimeStep];
   return last > 0 ? static_cast<double>(vn::TimeStepView(iw, last)[vn::tsrec::kNumber]) : 0.0;
 }
-// The steps of a homogenization run: the steps its output starts.
-inline double homogenization_steps(const std::string& out) {
-  double n = 0.0;
-  for (std::size_t at = out.find("Starting time-step"); at != std::string::npos;
-       at = out.find("Starting time-step", at + 1))
-    n += 1.0;
-  return n;
-}
-
-// The console output of one run, kept in memory.
-class RunOutput {
- public:
-  RunOutput() {
-    stream_ = open_memstream(&buffer_, &length_);
-    if (stream_ != nullptr) vn::unit_attach(kRunUnit, stream_, false);
-    vn::set_output_unit(kRunUnit);
-  }
-  ~RunOutput() {
-    silence();
-    vn::unit_close(kRunUnit);
-    if (stream_ != nullptr) std::fclose(stream_);
-    std::free(buffer_);
-  }
-  std::string text() {
-    if (stream_ == nullptr) return {};
-    std::fflush(stream_);
-    return std::string(buffer_, length_);
-  }
-
- private:
-  static constexpr i64 kRunUnit = 96;
-  std::FILE* stream_ = nullptr;
-  char* buffer_ = nullptr;
-  std::size_t length_ = 0;
-};
-
 // SIMULATE_REACTION from the saved set-up, with the given model command
 // before it; `count` gives the steps of a run from its output.
 inline void time_couple_runs(benchmark::State& state, CoupleSession& couple, const std::string& model,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "classic_run_session.hpp"
-#include "diffusion/console/console.hpp"
+#include "monitor_lines.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
 
@@ -48,16 +48,7 @@ class MonitorSession : public vn::bench::ClassicRunSession {
     ready_ = true;
   }
   bool ready() const { return ready_; }
-  // One command line through vokent; false when it left an error.
-  static bool command(const std::string& text) {
-    std::string line = text;
-    i64 pos = 0;
-    i64 lts = 0;
-    vn::vokent(line, pos, lts, vn::host::rez(), vn::host::rova3(), vn::host::diffusion(),
-               vn::host::scratch(), vn::pstwrk(), vn::vndata(), vn::kLargeScratchWords,
-               vn::large_scratch(), vn::small_scratch(), static_cast<i64>(line.size()));
-    return !vn::error_pending();
-  }
+  static bool command(const std::string& text) { return vn::bench::monitor_command(text); }
 
  private:
   bool ready_ = false;

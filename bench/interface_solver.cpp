@@ -5,44 +5,25 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "database/database.hpp"
 #include "diffusion/diffusion.hpp"
+#include "precipitation/core/interstitial_ternary_tdb.hpp"
 #include "precipitation/precipitation.hpp"
 #include "rez/data/data.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "public_system.hpp"
 
 namespace {
 
 using vn::i64;
 using vn::Ws;
-
-constexpr const char* kTernary =
-    " TYPE_DEFINITION % SEQ * !\n"
-    " ELEMENT VA VACUUM 0 0 0 !\n"
-    " ELEMENT A FCC_A1 10 0 0 !\n"
-    " ELEMENT B FCC_A1 20 0 0 !\n"
-    " ELEMENT C GRAPHITE 12 0 0 !\n"
-    " ZEROVOLUME_SPECIES C VA !\n"
-    " PHASE FCC_A1 % 2 1 1 !\n"
-    " CONSTITUENT FCC_A1 :A,B : C,VA : !\n"
-    " PHASE ABC % 3 1 1 1 !\n"
-    " CONSTITUENT ABC :A : B : C : !\n"
-    " PARAMETER G(ABC,A:B:C;0) 298.15 -60000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&A,A:VA;0) 298.15 -200000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&B,A:VA;0) 298.15 -190000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&C,A:VA;0) 298.15 -150000; 6000 N !\n"
-    " ENDOFFILE !\n";
 
 class TernarySystem {
  public:
@@ -86,32 +67,8 @@ class TernarySystem {
 
  private:
   bool read() {
-    vn::reserr();
-    vn::set_output_unit(0);
-    vn::set_error_unit(0);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("vn_bench_qqcic_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "vn_initd.tdb") << "TINY tiny.tdb Tiny database !\n";
-    std::ofstream(folder / "tiny.tdb") << " ELEMENT VA VACUUM 0 0 0 !\n";
-    std::ofstream(folder / "abc.tdb") << kTernary;
-    vn::set_database_directory(folder.string());
-    vn::rez507.initialised = vn::kFalse;
-    vn::gsini(static_cast<i64>(rez_.size()), w);
-    vn::tdbmon_memory().autapp = vn::fixed_width("NONE", 8);
-    std::string text = vn::fixed_width("USER " + (folder / "abc.tdb").string(), 256);
-    i64 pos = 0;
-    i64 mode = -1;
-    vn::sgtbeg(text, pos, Ws(), mode, false);
-    std::string line = vn::fixed_width("DEFINE_ELEMENTS A B C VA; GET_DATA !", 2000);
-    std::string name = vn::fixed_width("USER", 256);
-    std::vector<i64> spare(100, 0);
-    pos = 0;
-    vn::tdbcma(line, pos, name, w, Ws(spare.data()), Ws(spare.data()), Ws(spare.data()));
-    vn::qinit(static_cast<i64>(rova3_.size()), z);
-    vn::qcinit(z, w);
-    std::filesystem::remove_all(folder);
-    return !vn::error_pending();
+    return vn_bench::load_system_text(vn::testing::kInterstitialTernary, "A B C VA", static_cast<i64>(rez_.size()), w,
+                                      static_cast<i64>(rova3_.size()), z);
   }
 };
 

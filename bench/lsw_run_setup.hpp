@@ -17,6 +17,7 @@
 #include "api/vn_cf.h"
 #include "api/vn_ft.h"
 #include "precipitation/precipitation.hpp"
+#include "precipitation/runs/abprec_tdb.hpp"
 #include "support/support.hpp"
 
 namespace lsw_run {
@@ -51,20 +52,7 @@ inline bool start_engine() {
   const std::string run = folder + "/run";
   if (::mkdir(data.c_str(), 0700) != 0 || ::mkdir(run.c_str(), 0700) != 0) return false;
   const std::string tdb = folder + "/abprec.tdb";
-  std::ofstream(tdb) << " TYPE_DEFINITION % SEQ * !\n"
-                        " ELEMENT VA VACUUM 0 0 0 !\n"
-                        " ELEMENT A FCC_A1 10 0 0 !\n"
-                        " ELEMENT B FCC_A1 20 0 0 !\n"
-                        " PHASE FCC_A1 % 1 1 !\n"
-                        " CONSTITUENT FCC_A1 :A,B : !\n"
-                        " PARAMETER G(FCC_A1,A;0) 298.15 0; 6000 N !\n"
-                        " PARAMETER G(FCC_A1,B;0) 298.15 0; 6000 N !\n"
-                        " PARAMETER MQ(FCC_A1&A,*;0) 298.15 8.31451*T*LN(1E-16); 6000 N !\n"
-                        " PARAMETER MQ(FCC_A1&B,*;0) 298.15 8.31451*T*LN(1E-16); 6000 N !\n"
-                        " PHASE BETA % 1 1 !\n"
-                        " CONSTITUENT BETA :B : !\n"
-                        " PARAMETER G(BETA,B;0) 298.15 -29600; 6000 N !\n"
-                        " ENDOFFILE !\n";
+  std::ofstream(tdb) << vn::testing::kAbprecDatabase;
   std::ofstream(data + "/vn_initd.tdb") << "ABPREC " + tdb + " A-B !\n";
   std::int64_t logging = vn::kFalse;
   if (::cfvni3(folder.data(), folder.data(), &logging, len(folder), len(folder)) != 0) return false;

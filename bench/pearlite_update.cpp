@@ -7,10 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +19,7 @@
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "public_system.hpp"
 
 namespace {
 
@@ -121,32 +118,8 @@ class PearliteCell {
 
  private:
   bool read() {
-    vn::reserr();
-    vn::set_output_unit(0);
-    vn::set_error_unit(0);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("vn_bench_pearlite_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "vn_initd.tdb") << "TINY tiny.tdb Tiny database !\n";
-    std::ofstream(folder / "tiny.tdb") << " ELEMENT VA VACUUM 0 0 0 !\n";
-    std::ofstream(folder / "fec.tdb") << kFeC;
-    vn::set_database_directory(folder.string());
-    vn::rez507.initialised = vn::kFalse;
-    vn::gsini(static_cast<i64>(rez_.size()), w);
-    vn::tdbmon_memory().autapp = vn::fixed_width("NONE", 8);
-    std::string text = vn::fixed_width("USER " + (folder / "fec.tdb").string(), 256);
-    i64 pos = 0;
-    i64 mode = -1;
-    vn::sgtbeg(text, pos, Ws(), mode, false);
-    std::string line = vn::fixed_width("DEFINE_ELEMENTS FE C VA; GET_DATA !", 2000);
-    std::string name = vn::fixed_width("USER", 256);
-    std::vector<i64> spare(100, 0);
-    pos = 0;
-    vn::tdbcma(line, pos, name, w, Ws(spare.data()), Ws(spare.data()), Ws(spare.data()));
-    vn::qinit(static_cast<i64>(rova3_.size()), z);
-    vn::qcinit(z, w);
-    std::filesystem::remove_all(folder);
-    return !vn::error_pending();
+    return vn_bench::load_system_text(kFeC, "FE C VA", static_cast<i64>(rez_.size()), w,
+                                      static_cast<i64>(rova3_.size()), z);
   }
   i64 take(i64 n) {
     i64 l = 0;

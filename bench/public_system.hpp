@@ -1,6 +1,6 @@
-// Reads elements of a public TDB file into a REZ workspace and starts a
-// ROVA-3 workspace on them with equilibrium 1, for benchmarks that work on
-// a real system without the console. The database folder is a scratch
+// Reads elements of a TDB file or text into a REZ workspace and starts a
+// ROVA-3 workspace on them (with equilibrium 1 for a public system), for
+// benchmarks that work on a system without the console. The database folder is a scratch
 // folder of its own, so that no installed database is read.
 #pragma once
 
@@ -19,9 +19,9 @@
 namespace vn_bench {
 
 // The TDB file at path and the elements ("CU NI") read into g (rez_words
-// long) and a fresh ROVA-3 workspace w (zuvo_words long); false when
-// anything failed.
-inline bool read_system_file(const std::string& path, const std::string& elements,
+// long) and a fresh ROVA-3 workspace w (zuvo_words long) started on them;
+// false when anything failed.
+inline bool load_system_file(const std::string& path, const std::string& elements,
                              vn::i64 rez_words, vn::Ws g, vn::i64 zuvo_words, vn::Ws w) {
   vn::reserr();
   vn::set_output_unit(0);
@@ -48,10 +48,30 @@ inline bool read_system_file(const std::string& path, const std::string& element
              vn::Ws(spare.data()));
   vn::qinit(zuvo_words, w);
   vn::qcinit(w, g);
-  vn::qneweq(2, 1, w, g);
-  vn::qspini(w, g);
   std::filesystem::remove_all(folder);
   return !vn::error_pending();
+}
+
+// The same with equilibrium 1 made in w.
+inline bool read_system_file(const std::string& path, const std::string& elements,
+                             vn::i64 rez_words, vn::Ws g, vn::i64 zuvo_words, vn::Ws w) {
+  if (!load_system_file(path, elements, rez_words, g, zuvo_words, w)) return false;
+  vn::qneweq(2, 1, w, g);
+  vn::qspini(w, g);
+  return !vn::error_pending();
+}
+
+// The TDB text tdb loaded as load_system_file loads a file.
+inline bool load_system_text(const char* tdb, const std::string& elements, vn::i64 rez_words,
+                             vn::Ws g, vn::i64 zuvo_words, vn::Ws w) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vn_bench_text_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "system.tdb";
+  std::ofstream(file) << tdb;
+  const bool loaded = load_system_file(file.string(), elements, rez_words, g, zuvo_words, w);
+  std::filesystem::remove_all(folder);
+  return loaded;
 }
 
 // The same for a file of the public TDB folder.

@@ -13,28 +13,21 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "classic_run_session.hpp"
-#include "diffusion/console/console.hpp"
+#include "monitor_lines.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
 
 namespace {
 
 using vn::i64;
-
-constexpr i64 kNullUnit = 97;
-
-void silence() {
-  static std::FILE* null = std::fopen("/dev/null", "w");
-  if (null == nullptr) return;
-  vn::unit_attach(kNullUnit, null, false);
-  vn::set_output_unit(kNullUnit);
-}
+using vn::bench::RunOutput;
+using vn::bench::homogenization_steps;
+using vn::bench::silence;
+using vn::bench::simulate;
 
 constexpr const char* kTdb =
     " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
@@ -95,21 +88,10 @@ class TernarySession : public vn::bench::ClassicRunSession {
   bool fresh_set_up(const std::string& name) {
     if (!command("READ_WORKSPACES " + file(name)) || !command("HOMOGENIZATION_MODEL Y Y"))
       return false;
-    const vn::MainView m(vn::host::diffusion(), vn::host::diffusion()[vn::dws::kMainRecord]);
-    m.set_text(vn::mainrec::kStoreFileName, file("run"));
-    m[vn::mainrec::kStoreFileState] = 0;
-    m[vn::mainrec::kQuiet] = 1;
+    vn::bench::send_run_to(file("run"));
     return true;
   }
-  static bool command(const std::string& text) {
-    std::string line = text;
-    i64 pos = 0;
-    i64 lts = 0;
-    vn::vokent(line, pos, lts, vn::host::rez(), vn::host::rova3(), vn::host::diffusion(),
-               vn::host::scratch(), vn::pstwrk(), vn::vndata(), vn::kLargeScratchWords,
-               vn::large_scratch(), vn::small_scratch(), static_cast<i64>(line.size()));
-    return !vn::error_pending();
-  }
+  static bool command(const std::string& text) { return vn::bench::monitor_command(text); }
 
  private:
   std::filesystem::path files_;
@@ -121,45 +103,6 @@ TernarySession& session() {
   static TernarySession s;
   return s;
 }
-
-// The time-step selection after the run may refuse; only the run counts.
-bool simulate() {
-  TernarySession::command("SIMULATE_REACTION Y");
-  vn::reserr();
-  return vn::vokfil.status == 0;
-}
-
-// The console output of one run, kept in memory.
-class RunOutput {
- public:
-  RunOutput() {
-    stream_ = open_memstream(&buffer_, &length_);
-    if (stream_ != nullptr) vn::unit_attach(kRunUnit, stream_, false);
-    vn::set_output_unit(kRunUnit);
-  }
-  ~RunOutput() {
-    silence();
-    vn::unit_close(kRunUnit);
-    if (stream_ != nullptr) std::fclose(stream_);
-    std::free(buffer_);
-  }
-  double steps() {
-    if (stream_ == nullptr) return 0.0;
-    std::fflush(stream_);
-    const std::string out(buffer_, length_);
-    double n = 0.0;
-    for (std::size_t at = out.find("Starting time-step"); at != std::string::npos;
-         at = out.find("Starting time-step", at + 1))
-      n += 1.0;
-    return n;
-  }
-
- private:
-  static constexpr i64 kRunUnit = 96;
-  std::FILE* stream_ = nullptr;
-  char* buffer_ = nullptr;
-  std::size_t length_ = 0;
-};
 
 bool check_session(benchmark::State& state) {
   if (session().ready()) return true;
@@ -178,7 +121,7 @@ void time_steps(benchmark::State& state, const std::string& set_up) {
     state.ResumeTiming();
     const bool ran = read && simulate();
     state.PauseTiming();
-    const double taken = ran ? out.steps() : 0.0;
+    const double taken = ran ? homogenization_steps(out.text()) : 0.0;
     if (taken == 0.0) {
       state.SkipWithError(ran ? "the run started no step" : "the run failed");
       return;

@@ -8,6 +8,7 @@
 
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/molar_volumes.hpp"
+#include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/grid_equilibria.hpp"
@@ -29,7 +30,6 @@ constexpr double kCylindricalFactor = 6.283185307;
 constexpr double kSphericalFactor = 12.566370614;
 constexpr double kHeatFlowFactor = 10.0;
 constexpr double kToleranceFactor = 100.0;
-constexpr i64 kEntered = 3;
 
 constexpr std::string_view kNoHeatFlow = "ERROR. MISSING GLOBAL CONDITION Q";
 constexpr std::string_view kNoEnthalpy = "ERROR COMPUTING SYSTEM ENTHALPY";
@@ -85,8 +85,8 @@ bool enter_region_phases(Ws iw, i64 system, i64 region, bool suspend_others, Ws 
   const i64 flags = RecordView<HomSubregionRecord>(iw, region)[hsubregion::kPhasesPresent];
   for (i64 j = 0; j < nph; ++j) {
     if (iw[flags + j] != 1) continue;
-    dsetst(hom_pair_phase(iw, system, j), hom_pair_set(iw, system, j), kEntered, rova3, scratch,
-           rez);
+    dsetst(hom_pair_phase(iw, system, j), hom_pair_set(iw, system, j), phstatus::kEntered, rova3,
+           scratch, rez);
     if (engine_failed(error)) return false;
   }
   return true;

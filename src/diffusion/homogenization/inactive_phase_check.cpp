@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
@@ -26,7 +27,6 @@ using SubregionView = RecordView<HomSubregionRecord>;
 using InactiveView = RecordView<HomInactivePhaseRecord>;
 
 constexpr i64 kDormant = 2;
-constexpr i64 kEntered = 3;
 
 // The pair (0-based) of a REZ phase and composition set, -1 when none.
 i64 pair_of(Ws iw, i64 system, i64 phase, i64 set) {
@@ -83,7 +83,9 @@ void mrxchkinactph_1(i64 root_at, i64 cell, i64 head, i64 place, Ws iw, Ws rova3
   std::vector<bool> near(static_cast<std::size_t>(nph), false);
   for (i64 j = 0; j < nph; ++j) {
     for (const i64 r : beside) near[j] = near[j] || present(iw, r, j);
-    if (near[j]) dsetst(hom_pair_phase(iw, system, j), hom_pair_set(iw, system, j), kEntered, rova3, scratch, rez);
+    if (near[j])
+      dsetst(hom_pair_phase(iw, system, j), hom_pair_set(iw, system, j), phstatus::kEntered, rova3,
+             scratch, rez);
   }
   for (const i64 r : chain<HomInactivePhaseRecord>(iw, head)) {
     const InactiveView in(iw, r);

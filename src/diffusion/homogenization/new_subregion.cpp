@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diffusion/data/diffusion_records.hpp"
+#include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/homogenization/branch_definition.hpp"
 #include "diffusion/homogenization/element_solubility.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
@@ -35,7 +36,6 @@ using Flags = std::vector<i64>;
 using Reals = std::vector<double>;
 
 constexpr double kMoved = 0.9;
-constexpr i64 kEntered = 3;
 
 double value_of(const std::string& name, Ws rova3, Ws rez) {
   double v = 0.0;
@@ -133,14 +133,15 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
   const Flags set_a = hom_phase_set(iw, lower_sub, nph);
   const Flags set_b = hom_phase_set(iw, upper_sub, nph);
   for (i64 j = 0; j < nph; ++j)
-    if (set_a[j] == 1 || set_b[j] == 1) dsetst(pair_phase(j), pair_set(j), kEntered, rova3, scratch, rez);
+    if (set_a[j] == 1 || set_b[j] == 1)
+      dsetst(pair_phase(j), pair_set(j), phstatus::kEntered, rova3, scratch, rez);
   Flags appearing(static_cast<std::size_t>(nph), 0);
   for (const i64 r : chain<HomInactivePhaseRecord>(iw, head)) {
     const InactiveView in(iw, r);
     if (in[hinact::kIndex] != group) continue;
     const bool is_ghost = ghost >= 0 && in[hinact::kPhase] == pair_phase(ghost) && in[hinact::kSet] == pair_set(ghost);
     if (is_ghost) continue;
-    dsetst(in[hinact::kPhase], in[hinact::kSet], kEntered, rova3, scratch, rez);
+    dsetst(in[hinact::kPhase], in[hinact::kSet], phstatus::kEntered, rova3, scratch, rez);
     for (i64 j = 0; j < nph; ++j)
       if (pair_phase(j) == in[hinact::kPhase] && pair_set(j) == in[hinact::kSet]) appearing[j] = 1;
   }

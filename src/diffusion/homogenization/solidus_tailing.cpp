@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
@@ -19,7 +20,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kEntered = 3;
 constexpr i64 kNameWords = 3;
 constexpr std::size_t kRuleWidth = 48;
 
@@ -54,7 +54,7 @@ void mrxtsol_01(i64 flags_a, i64 flags_b, i64 phases, i64 sets, i64 nph, i64& er
   if (refused()) return;
   for (i64 j = 0; j < nph; ++j) {
     if (iw[flags_a + j] != 1 && iw[flags_b + j] != 1) continue;
-    dsphst(iw[phases + j], iw[sets + j], kEntered, 0.0, rova3, scratch, rez);
+    dsphst(iw[phases + j], iw[sets + j], phstatus::kEntered, 0.0, rova3, scratch, rez);
     if (refused()) return;
   }
   hom_rova3_command("CHANGE_STATUS PHASES LIQUID=ENTERED,,,,;!", rova3, scratch, rez);

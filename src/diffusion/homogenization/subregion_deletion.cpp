@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diffusion/data/diffusion_records.hpp"
+#include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/homogenization/branch_definition.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
@@ -35,7 +36,6 @@ using GridView = RecordView<HomCellGridRecord>;
 using Flags = std::vector<i64>;
 using Reals = std::vector<double>;
 
-constexpr i64 kEntered = 3;
 constexpr std::string_view kDashes = "------------------------------------------------";
 
 // Where the deleted subregion lies in the cell.
@@ -189,7 +189,8 @@ void mrxgridupdate_delsubr(i64 r_at, i64 root_at, i64 cell, Ws iw, Ws rova3, Ws 
   hom_rova3_command("SET_CONDITION *=NONE,,,,;!", rova3, scratch, rez);
   for (i64 j = 0; j < nph; ++j)
     if (j != ghost && (set_p[j] == 1 || set_r[j] == 1 || set_q[j] == 1))
-      dsetst(hom_pair_phase(iw, system_at, j), hom_pair_set(iw, system_at, j), kEntered, rova3, scratch, rez);
+      dsetst(hom_pair_phase(iw, system_at, j), hom_pair_set(iw, system_at, j), phstatus::kEntered,
+             rova3, scratch, rez);
   const double temperature = f > 0 ? hom_volume_temperature(iw, root_at, f) : double(system[hsys::kTemperature]);
   dscond("T", temperature, rova3, rez);
   dscond("P", system[hsys::kPressure], rova3, rez);

@@ -20,30 +20,13 @@
 #include "common/test_helpers.hpp"
 #include "precipitation/core/ab_system_fixture.hpp"
 #include "precipitation/core/interface_solver_doubles.hpp"
+#include "precipitation/core/interstitial_ternary_tdb.hpp"
 #include "support/engine_workspaces.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 
 namespace vn::testing {
 
-inline constexpr double kAbcEnergy = -60000.0;
 inline constexpr double kAbEnergy = -19600.0;
-
-inline constexpr const char* kInterstitialTernary =
-    " TYPE_DEFINITION % SEQ * !\n"
-    " ELEMENT VA VACUUM 0 0 0 !\n"
-    " ELEMENT A FCC_A1 10 0 0 !\n"
-    " ELEMENT B FCC_A1 20 0 0 !\n"
-    " ELEMENT C GRAPHITE 12 0 0 !\n"
-    " ZEROVOLUME_SPECIES C VA !\n"
-    " PHASE FCC_A1 % 2 1 1 !\n"
-    " CONSTITUENT FCC_A1 :A,B : C,VA : !\n"
-    " PHASE ABC % 3 1 1 1 !\n"
-    " CONSTITUENT ABC :A : B : C : !\n"
-    " PARAMETER G(ABC,A:B:C;0) 298.15 -60000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&A,A:VA;0) 298.15 -200000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&B,A:VA;0) 298.15 -190000; 6000 N !\n"
-    " PARAMETER MQ(FCC_A1&C,A:VA;0) 298.15 -150000; 6000 N !\n"
-    " ENDOFFILE !\n";
 
 // What every solver system needs beside its database.
 template <class Base>

@@ -21,6 +21,7 @@
 #include "api/host_session_fixture.hpp"
 #include "api/vn_ft.h"
 #include "precipitation/precipitation.hpp"
+#include "precipitation/runs/abprec_tdb.hpp"
 #include "support/support.hpp"
 
 namespace vn::testing {
@@ -97,20 +98,7 @@ class BinaryRun : public HostSession {
     if (HasFatalFailure()) return;
     fresh_module();
     const std::filesystem::path tdb = folder_ / "abprec.tdb";
-    std::ofstream(tdb) << " TYPE_DEFINITION % SEQ * !\n"
-                          " ELEMENT VA VACUUM 0 0 0 !\n"
-                          " ELEMENT A FCC_A1 10 0 0 !\n"
-                          " ELEMENT B FCC_A1 20 0 0 !\n"
-                          " PHASE FCC_A1 % 1 1 !\n"
-                          " CONSTITUENT FCC_A1 :A,B : !\n"
-                          " PARAMETER G(FCC_A1,A;0) 298.15 0; 6000 N !\n"
-                          " PARAMETER G(FCC_A1,B;0) 298.15 0; 6000 N !\n"
-                          " PARAMETER MQ(FCC_A1&A,*;0) 298.15 8.31451*T*LN(1E-16); 6000 N !\n"
-                          " PARAMETER MQ(FCC_A1&B,*;0) 298.15 8.31451*T*LN(1E-16); 6000 N !\n"
-                          " PHASE BETA % 1 1 !\n"
-                          " CONSTITUENT BETA :B : !\n"
-                          " PARAMETER G(BETA,B;0) 298.15 -29600; 6000 N !\n"
-                          " ENDOFFILE !\n";
+    std::ofstream(tdb) << kAbprecDatabase;
     std::ofstream(folder_ / "data" / "vn_initd.tdb", std::ios::app)
         << "ABPREC " + tdb.string() + " A-B !\n";
     // The directory is read again with the new entry.
