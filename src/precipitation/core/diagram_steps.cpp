@@ -48,21 +48,77 @@ void follow_table(DiagramRun& r) {
 
 }  // namespace
 
-void run_diagram(DiagramRun& r, const DiagramSteps& steps, i64& root) {
+namespace {
+
+DiagramLabel record_loop(DiagramRun& r, std::string_view routine) {
   using Label = DiagramLabel;
+  switch (new_diagram_record(r, routine)) {
+    case RecordStart::Made: break;
+    case RecordStart::Interrupted: return Label::Timing;
+    case RecordStart::Failed: return Label::AbnormalExit;
+    case RecordStart::PointEnds: return Label::EndOfPoint;
+  }
+  return Label::Equilibrium;
+}
+
+DiagramLabel step_length(DiagramRun& r) {
+  return choose_diagram_step(r) ? DiagramLabel::Step : DiagramLabel::EndOfRecord;
+}
+
+DiagramLabel step(DiagramRun& r) {
+  using Label = DiagramLabel;
+  switch (take_diagram_step(r)) {
+    case StepOutcome::Stands: return Label::EndOfRecord;
+    case StepOutcome::Redo: return Label::Step;
+    case StepOutcome::PointEnds: return Label::EndOfPoint;
+  }
+  return Label::EndOfRecord;
+}
+
+DiagramLabel end_of_record(DiagramRun& r, const DiagramSteps& steps) {
+  using Label = DiagramLabel;
+  switch (end_diagram_record(r)) {
+    case RecordEnd::Next: return Label::RecordLoop;
+    case RecordEnd::PointEnds: return Label::EndOfPoint;
+    case RecordEnd::NextPoint: return Label::NextPoint;
+    case RecordEnd::Failed: return Label::AbnormalExit;
+    case RecordEnd::Finished:
+      steps.save_point(r);
+      return Label::NextPoint;
+  }
+  return Label::RecordLoop;
+}
+
+DiagramLabel end_of_point(DiagramRun& r, const DiagramSteps& steps) {
+  steps.save_point(r);
+  return save_point_results(r) ? DiagramLabel::NextPoint : DiagramLabel::AbnormalExit;
+}
+
+}  // namespace
+
+void run_diagram(const DiagramSteps& steps, i64 mode, i64& root, i64& status, Ws rova3, Ws rez,
+                 Ws w, Ws scratch) {
+  using Label = DiagramLabel;
+  DiagramRun r;
+  r.mode = mode;
+  r.status = &status;
+  r.rova3 = rova3;
+  r.rez = rez;
+  r.w = w;
+  r.scratch = scratch;
   Label next = steps.start(r);
   root = r.root;
   while (next != Label::Return) {
     switch (next) {
       case Label::RunPoint: next = steps.run_point(r); break;
-      case Label::RecordLoop: next = steps.record_loop(r); break;
+      case Label::RecordLoop: next = record_loop(r, steps.routine); break;
       case Label::Equilibrium: next = steps.equilibrium(r); break;
       case Label::Nucleation: next = steps.nucleation(r); break;
       case Label::Growth: next = steps.growth(r); break;
-      case Label::StepLength: next = steps.step_length(r); break;
-      case Label::Step: next = steps.step(r); break;
-      case Label::EndOfRecord: next = steps.end_of_record(r); break;
-      case Label::EndOfPoint: next = steps.end_of_point(r); break;
+      case Label::StepLength: next = step_length(r); break;
+      case Label::Step: next = step(r); break;
+      case Label::EndOfRecord: next = end_of_record(r, steps); break;
+      case Label::EndOfPoint: next = end_of_point(r, steps); break;
       case Label::NextPoint: next = steps.next_point(r); break;
       case Label::Finish: next = steps.finish(r); break;
       case Label::AbnormalExit:
