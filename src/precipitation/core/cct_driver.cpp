@@ -118,16 +118,7 @@ Label equilibrium(DiagramRun& r) {
   if (is_true(noniso(r.root, r.w, r.t))) {
     c[pcond::kNewEquilibrium] = 1;
     const i64 flag = r.nothing_to_precipitate == 0 ? 1 : 0;
-    for_each_class_state(r, r.current, [&](i64 s) {
-      const StateView state(r.w, s);
-      const PrecipitateView p(r.w, state[pstate::kPrecipitate]);
-      flagnuc(p.address(), flag, r.w);
-      p[pprec::kReflagged36] = 0.0;
-      p[pprec::kReflagged30] = 0.0;
-      p[pprec::kReflagged39] = 0.0;
-      p[pprec::kReflagged40] = 0.0;
-      state[pstate::kReflagged16] = 0.0;
-    });
+    reflag_nucleation(r, flag);
     c[pcond::kNucleationFlag] = flag;
   }
   return Label::Nucleation;

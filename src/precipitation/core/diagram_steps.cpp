@@ -27,15 +27,12 @@
 namespace vn {
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kRetryOptionBit = 9;
 constexpr i64 kContinueSeries = 2;
 constexpr i64 kAbortRequested = 1;
 constexpr i64 kWithWorkspaces = 3;
 constexpr i64 kFinalSave = 1;
 constexpr i64 kMaxFinishedPoints = 50;
-constexpr double kSmallestFirstStep = 1e-20;
-constexpr double kNucleatedAtLeast = 1e-10;
 // A rejected step of exactly this length is not redone: the run stops.
 constexpr double kLastStep = 2e-15;
 constexpr std::size_t kNameWidth = 256;
@@ -225,12 +222,6 @@ bool data_array_full(const DiagramRun& r, std::string_view text) {
   return true;
 }
 
-void set_diffusion_factor(DiagramRun& r) {
-  const PrecipitationConditionView c = run_condition(r);
-  dijmod[1] = c[pcond::kMobilityPrefactor] *
-              std::exp(-(c[pcond::kMobilityActivation] / kGasConstant) / r.temperature);
-}
-
 void start_point_records(DiagramRun& r) {
   if (r.steps == 0) for_each_class_state(r, r.previous, [&](i64 s) { clrbdt(s, r.w); });
 }
@@ -253,18 +244,10 @@ RecordStart new_diagram_record(DiagramRun& r, std::string_view routine) {
 }
 
 bool choose_diagram_step(DiagramRun& r) {
-  disbin(1, r.root, r.current, r.w);
-  r.factor = 0.0;
-  if (r.steps > 0) {
-    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0.0, r.w);
-    if (r.t + r.dt > r.t_end) r.dt = r.t_end - r.t;
-  } else {
-    r.dt = 0.0;
-    jqgdtn0(r.root, r.current, r.dt, r.phase, r.set, r.w);
-    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol[2];
-    r.limit = 2;
-    if (r.t + r.dt > r.t_end) return false;
-  }
+  choose_step_length(r);
+  // The first step of a point is not cut at the end time: a point that
+  // ends before it takes no step.
+  if (r.steps == 0 && r.t + r.dt > r.t_end) return false;
   state_time(r, r.current)[ptime::kStep] = r.dt;
   return true;
 }
@@ -274,19 +257,7 @@ StepOutcome take_diagram_step(DiagramRun& r) {
   const TimeView tr = state_time(r, r.current);
   calcbdt(r.root, r.current, r.t, r.w);
   if (run_condition(r)[pcond::kSizeClassMode] == 1) {
-    bool advanced = true;
-    for_each_class_state(r, r.current, [&](i64 s) {
-      if (!advanced) return;
-      updatr(r.root, s, r.dt, r.w, 0, r.rez);
-      if (error_pending()) {
-        advanced = false;
-        return;
-      }
-      double nucleated = 0.0;
-      kzgetdjt(r.root, s, r.dt, nucleated, r.w);
-      if (nucleated > kNucleatedAtLeast) updatpn(r.root, s, nucleated, r.w);
-    });
-    if (!advanced) {
+    if (!advance_classes(r)) {
       reserr();
       return StepOutcome::PointEnds;
     }

@@ -55,9 +55,7 @@ bool open_point_file(DiagramRun& r);
 void name_point_file(DiagramRun& r, double x);
 // True, with the text sent to the host, when 50 points are finished.
 bool data_array_full(const DiagramRun& r, std::string_view text);
-// The diffusion factor at the point's temperature, and the classes' step
-// bookkeeping reset before the first record of a run.
-void set_diffusion_factor(DiagramRun& r);
+// The classes' step bookkeeping reset before the first record of a run.
 void start_point_records(DiagramRun& r);
 
 enum class RecordStart { Made, Interrupted, Failed, PointEnds };

@@ -37,7 +37,6 @@ namespace {
 using Label = IsothermalLabel;
 
 constexpr std::string_view kRoutine = "TKSIMMUL";
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kRetryOptionBit = 9;
 constexpr i64 kContinueSeries = 2;
 constexpr i64 kAbortRequested = 1;
@@ -45,8 +44,6 @@ constexpr i64 kWithWorkspaces = 3;
 constexpr i64 kFinalSave = 1;
 constexpr i64 kNoDrivingForceCode = 12;
 constexpr double kAtTime = 1e-15;
-constexpr double kSmallestFirstStep = 1e-20;
-constexpr double kNucleatedAtLeast = 1e-10;
 // A rejected step of exactly this length is not redone: the run stops.
 constexpr double kLastStep = 2e-15;
 constexpr std::string_view kDashes = kDriverDashes;
@@ -146,8 +143,7 @@ Label start(IsothermalRun& r) {
   r.temperature = c[pcond::kTemperature];
   new_temperature(r);
   r.equilibrium_temperature = r.temperature;
-  dijmod[1] = c[pcond::kMobilityPrefactor] *
-              std::exp(-(c[pcond::kMobilityActivation] / kGasConstant) / r.temperature);
+  set_diffusion_factor(r);
 
   r.classes = getnsize(r.root, r.w);
   if (r.steps == 0) for_each_class(r, r.previous, [&](i64 s) { clrbdt(s, r.w); });
@@ -200,16 +196,7 @@ Label equilibrium_check(IsothermalRun& r) {
                              (r.nothing_to_precipitate == 1 && is_true(haveini(r.root, r.w)))
                          ? 1
                          : 0;
-    for_each_class(r, r.current, [&](i64 s) {
-      const StateView state(r.w, s);
-      const PrecipitateView p(r.w, state[pstate::kPrecipitate]);
-      flagnuc(state[pstate::kPrecipitate], flag, r.w);
-      p[pprec::kReflagged36] = 0.0;
-      p[pprec::kReflagged30] = 0.0;
-      p[pprec::kReflagged39] = 0.0;
-      p[pprec::kReflagged40] = 0.0;
-      state[pstate::kReflagged16] = 0.0;
-    });
+    reflag_nucleation(r, flag);
     c[pcond::kNucleationFlag] = flag;
   }
   return Label::Nucleation;
@@ -255,17 +242,7 @@ Label growth_set_up(IsothermalRun& r) {
     swarnmes("Failed to obtain growth rate!");
     return Label::ErrorExit;
   }
-  disbin(1, r.root, r.current, r.w);
-  r.factor = 0.0;
-  if (r.steps > 0) {
-    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0.0, r.w);
-    if (r.t + r.dt > r.t_end) r.dt = r.t_end - r.t;
-  } else {
-    r.dt = 0.0;
-    jqgdtn0(r.root, r.current, r.dt, r.phase, r.set, r.w);
-    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol[2];
-    r.limit = 2;
-  }
+  choose_step_length(r);
   return Label::Step;
 }
 
@@ -278,20 +255,10 @@ Label step(IsothermalRun& r) {
   tr[ptime::kStep] = r.dt;
   calcbdt(r.root, r.current, r.t, r.w);
 
-  bool advanced = true;
-  for_each_class(r, r.current, [&](i64 s) {
-    if (!advanced) return;
-    updatr(r.root, s, r.dt, r.w, 0, r.rez);
-    if (error_pending()) {
-      reserr();
-      advanced = false;
-      return;
-    }
-    double nucleated = 0.0;
-    kzgetdjt(r.root, s, r.dt, nucleated, r.w);
-    if (nucleated > kNucleatedAtLeast) updatpn(r.root, s, nucleated, r.w);
-  });
-  if (!advanced) return Label::ErrorExit;
+  if (!advance_classes(r)) {
+    reserr();
+    return Label::ErrorExit;
+  }
 
   updgrain(r.root, r.current, r.dt, r.w);
   set_time(r, r.t + r.dt);
