@@ -27,14 +27,7 @@
 namespace vn {
 namespace {
 
-constexpr i64 kRetryOptionBit = 9;
-constexpr i64 kContinueSeries = 2;
-constexpr i64 kAbortRequested = 1;
-constexpr i64 kWithWorkspaces = 3;
-constexpr i64 kFinalSave = 1;
 constexpr i64 kMaxFinishedPoints = 50;
-// A rejected step of exactly this length is not redone: the run stops.
-constexpr double kLastStep = 2e-15;
 constexpr std::size_t kNameWidth = 256;
 
 // The temperature of the table at the time, into the condition record.
@@ -140,7 +133,7 @@ bool start_diagram_run(DiagramRun& r, std::string_view /*routine*/) {
   i64 seconds = 0;
   syscpu(-1, seconds);
   r.root = r.w[kRootWord];
-  clrb(kRetryOptionBit, &r.rova3[r3h::kOptions]);
+  clrb(kDriverRetryOptionBit, &r.rova3[r3h::kOptions]);
   setshpf(r.root, r.w);
   *r.status = 1;
   cct.negative = 0;
@@ -156,13 +149,13 @@ bool start_diagram_run(DiagramRun& r, std::string_view /*routine*/) {
   getabort(control);
   if (r.mode > 0) {
     // A continuation keeps the files and the state as they are.
-  } else if (control == kContinueSeries) {
+  } else if (control == kDriverContinueSeries) {
     setabort(0);
   } else {
     initttda(r.root, r.w);
     tttfini();
     if (!error_pending()) inisim(r.root, r.rova3, r.rez, r.w, r.scratch);
-    if (!error_pending()) tkaddwtt(kWithWorkspaces, r.rova3, r.rez, r.w);
+    if (!error_pending()) tkaddwtt(kDriverWithWorkspaces, r.rova3, r.rez, r.w);
     if (!error_pending()) setidis2(r.root, r.rova3, r.rez, r.w, r.scratch);
     if (!error_pending()) inicomp(r.w);
     if (error_pending()) return false;
@@ -200,7 +193,7 @@ bool open_point_file(DiagramRun& r) {
   }
   reserr();
   tkfini();
-  tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+  tkaddw(kDriverWithWorkspaces, r.rova3, r.rez, r.w);
   realldat(r.root, r.classes, r.w);
   r.previous = RootView(r.w, r.root)[proot::kFirstStartState];
   set_run_time(r, 0.0);
@@ -228,9 +221,9 @@ void start_point_records(DiagramRun& r) {
 
 RecordStart new_diagram_record(DiagramRun& r, std::string_view routine) {
   if (kabort(routine) == 1) {
-    setabort(kAbortRequested);
+    setabort(kDriverAbortRequested);
     i64 newest = run_condition(r)[pcond::kNewestState];
-    tksavttt(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+    tksavttt(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
     return error_pending() ? RecordStart::Failed : RecordStart::Interrupted;
   }
   r.current = 0;
@@ -292,7 +285,7 @@ StepOutcome take_diagram_step(DiagramRun& r) {
 
   r.factor = 0.5;
   if (r.dt <= dt_min) return StepOutcome::Stands;
-  if (r.dt == kLastStep) {
+  if (r.dt == kDriverLastStep) {
     r.stop = 1;
     set_run_time(r, r.t_end);
     return StepOutcome::Stands;
@@ -332,7 +325,7 @@ RecordEnd end_diagram_record(DiagramRun& r) {
   const double tolerance = run_condition(r)[pcond::kTolerance];
   if (std::abs(r.t - r.t_end) <= tolerance) {
     if (r.series > 1) {
-      tksave(kFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+      tksave(kDriverFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
       return error_pending() ? RecordEnd::Failed : RecordEnd::PointEnds;
     }
     return notsave(r.root, r.w) ? RecordEnd::Finished : RecordEnd::PointEnds;
@@ -351,7 +344,7 @@ bool save_point_results(DiagramRun& r) {
   if (r.series != 1) return true;
   reserr();
   i64 newest = run_condition(r)[pcond::kNewestState];
-  tksave(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  tksave(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
   return !error_pending();
 }
 

@@ -37,15 +37,8 @@ namespace {
 using Label = IsothermalLabel;
 
 constexpr std::string_view kRoutine = "TKSIMMUL";
-constexpr i64 kRetryOptionBit = 9;
-constexpr i64 kContinueSeries = 2;
-constexpr i64 kAbortRequested = 1;
-constexpr i64 kWithWorkspaces = 3;
-constexpr i64 kFinalSave = 1;
 constexpr i64 kNoDrivingForceCode = 12;
 constexpr double kAtTime = 1e-15;
-// A rejected step of exactly this length is not redone: the run stops.
-constexpr double kLastStep = 2e-15;
 constexpr std::string_view kDashes = kDriverDashes;
 
 i64 largest_integer() { return allbl2.largest_integer; }
@@ -77,7 +70,7 @@ void debug_lines(std::initializer_list<std::string_view> lines) {
 // Saves the results with the working state as the newest one (which may
 // move); true when that went well.
 bool save(IsothermalRun& r) {
-  tksave(kFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+  tksave(kDriverFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
   return !error_pending();
 }
 
@@ -86,7 +79,7 @@ Label start(IsothermalRun& r) {
   i64 seconds = 0;
   syscpu(-1, seconds);
   r.root = r.w[kRootWord];
-  clrb(kRetryOptionBit, &r.rova3[r3h::kOptions]);
+  clrb(kDriverRetryOptionBit, &r.rova3[r3h::kOptions]);
   setshpf(r.root, r.w);
   testigsd(r.root, r.w);
   *r.status = 1;
@@ -102,7 +95,7 @@ Label start(IsothermalRun& r) {
   getabort(control);
   if (r.mode > 0) {
     // A continuation keeps the result file and the state as they are.
-  } else if (control == kContinueSeries) {
+  } else if (control == kDriverContinueSeries) {
     setabort(0);
     gparfnam(0, tkwio.result_file, r.series);
     if (r.records_in_file >= largest_integer()) {
@@ -110,12 +103,12 @@ Label start(IsothermalRun& r) {
       tkwio.result_file = fixed_width(series_file_name(r.series), tkwio.result_file.size());
       r.records_in_file = 0;
       tkfini();
-      tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+      tkaddw(kDriverWithWorkspaces, r.rova3, r.rez, r.w);
     }
   } else {
     tkfini();
     if (!error_pending()) inisim(r.root, r.rova3, r.rez, r.w, r.scratch);
-    if (!error_pending()) tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+    if (!error_pending()) tkaddw(kDriverWithWorkspaces, r.rova3, r.rez, r.w);
     if (!error_pending()) setidis2(r.root, r.rova3, r.rez, r.w, r.scratch);
     if (!error_pending()) inicomp(r.w);
     if (error_pending()) return Label::AbnormalExit;
@@ -153,7 +146,7 @@ Label start(IsothermalRun& r) {
 // Record loop, steps 1 and 2.
 Label record_loop(IsothermalRun& r) {
   if (kabort(kRoutine) == 1) {
-    setabort(kAbortRequested);
+    setabort(kDriverAbortRequested);
     return Label::FinalSave;
   }
   r.stop = 0;
@@ -283,7 +276,7 @@ Label step(IsothermalRun& r) {
   // Rejected: any positive factor halves the step.
   r.factor = 0.5;
   if (r.dt <= dt_min) return Label::EndOfRecord;
-  if (r.dt == kLastStep) {
+  if (r.dt == kDriverLastStep) {
     r.stop = 1;
     return Label::EndOfRecord;
   }
@@ -358,7 +351,7 @@ Label error_exit(IsothermalRun& r) {
 
 Label final_save(IsothermalRun& r) {
   i64 newest = cond(r)[pcond::kNewestState];
-  tksave(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  tksave(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
   return error_pending() ? Label::AbnormalExit : Label::Timing;
 }
 
