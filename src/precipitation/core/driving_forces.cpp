@@ -27,8 +27,6 @@ namespace vn {
 namespace {
 
 constexpr double kGasConstant = 8.31451;
-constexpr i64 kTooManyIterations = 1611;
-constexpr int kIterationRetries = 4;
 constexpr i64 kRecordedCode = 12;
 constexpr std::size_t kWorkReals = 1000;
 
@@ -113,29 +111,7 @@ void gchem(i64 cond_record, i64 first_precipitate, i64 idmat, i64 imcs, const i6
   alloy_conditions(cond[0], cond[1], dependent, elements, conx, rova3, rez);
   if (error_pending()) return setting_failed();
 
-  rova3[r3h::kDrivingForces] = -1;
-  send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);
-  if (error_pending()) {
-    reserr();
-    sdebugmes(posted("...RE-TRYING DRIVING FORCE CALCULATION..."));
-    rova3[r3h::kDrivingForces] = 0;
-    std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
-    i64 pos = 0;
-    qequic(line, pos, rova3, scratch, rez, 80);
-    // Too many iterations may pass on another try, which goes on from where
-    // the line stopped.
-    for (int retry = 0; retry < kIterationRetries && fel1.code == kTooManyIterations; ++retry) {
-      reserr();
-      swarnmes(posted("TOO MANY ITERATIONS IN GCHEM"));
-      swarnmes(posted("TRY AGAIN..."));
-      qequic(line, pos, rova3, scratch, rez, 80);
-    }
-    if (error_pending()) {
-      sdebugmes(posted("*** Calculation failed in GCHEM!"));
-      clear_conditions_keeping_error(rova3);
-      return;
-    }
-  }
+  if (!compute_driving_forces("GCHEM", rova3, scratch, rez)) return;
 
   getchepot(elements, potmat.data(), rova3, rez);
   if (is_true(needsmoth(root, w))) {

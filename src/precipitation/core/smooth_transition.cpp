@@ -25,8 +25,6 @@ namespace vn {
 namespace {
 
 constexpr double kGasConstant = 8.31451;
-constexpr i64 kTooManyIterations = 1611;
-constexpr int kIterationRetries = 4;
 constexpr i64 kRecordedCode = 12;
 constexpr std::size_t kParaWorkReals = 1000;
 // Compositions that agree this closely in the first interstitial keep it
@@ -103,27 +101,7 @@ void gchembas(i64 root, i64 s, const double* /*unused*/, double* potentials, dou
   alloy_conditions(st.cond[0], st.cond[1], st.dependent, st.nel, st.x0.data(), rova3, rez);
   if (error_pending()) return setting_failed();
 
-  rova3[r3h::kDrivingForces] = -1;
-  send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);
-  if (error_pending()) {
-    reserr();
-    sdebugmes(posted("...RE-TRYING DRIVING FORCE CALCULATION..."));
-    rova3[r3h::kDrivingForces] = 0;
-    std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
-    i64 pos = 0;
-    qequic(line, pos, rova3, scratch, rez, 80);
-    for (int retry = 0; retry < kIterationRetries && fel1.code == kTooManyIterations; ++retry) {
-      reserr();
-      swarnmes(posted("TOO MANY ITERATIONS IN GCHEMBAS"));
-      swarnmes(posted("TRY AGAIN..."));
-      qequic(line, pos, rova3, scratch, rez, 80);
-    }
-    if (error_pending()) {
-      sdebugmes(posted("*** Calculation failed in GCHEMBAS!"));
-      clear_conditions_keeping_error(rova3);
-      return;
-    }
-  }
+  if (!compute_driving_forces("GCHEMBAS", rova3, scratch, rez)) return;
 
   getchepot(st.nel, potentials, rova3, rez);
   getdc(root, st.matrix, st.matrix_set, st.nel - 1, st.dependent, dij.data(), mobilities, 0, rova3,
