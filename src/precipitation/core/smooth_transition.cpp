@@ -37,11 +37,6 @@ constexpr std::string_view kSettingError = "*** VN SETTING ERROR IN GCHEMBAS!";
 
 std::string posted(std::string_view text) { return concat({" ", text}); }
 
-template <class Kind>
-void load_fractions(RecordView<Kind> view, RealWord<Kind> first, double* y) {
-  for (i64 i = 1; i <= kMaxSiteFractions; ++i) y[i - 1] = view[nth(first, i)];
-}
-
 // The candidate row as a composition of 20 reals.
 void take_row(const double* table, i64 row, double* x) {
   for (i64 e = 1; e <= kSmoothElements; ++e) x[e - 1] = candidate_entry(table, row, e);
@@ -83,21 +78,9 @@ void gchembas(i64 root, i64 s, const double* /*unused*/, double* potentials, dou
     clear_conditions_keeping_error(rova3);
   };
 
-  reserr();
-  {
-    std::string line = fixed_width("             !;", 15);
-    i64 pos = 0;
-    qequic(line, pos, rova3, scratch, rez, 15);
-  }
-  if (!error_pending()) clear_and_suspend(rova3);
-  SiteFractions y = site_buffer();
-  if (!error_pending()) qphsts(st.matrix, st.matrix_set, kPhaseEntered, 1.0, rova3, rez);
-  load_fractions(c, pcond::kAlloySiteFractions, y.data());
-  if (!error_pending()) sgyfr(st.matrix, st.matrix_set, y.data(), rova3, rez);
-  if (!error_pending()) qphsts(st.phase, st.set, kPhaseDormant, 0.0, rova3, rez);
-  load_fractions(PrecipitateView(w, state[pstate::kPrecipitate]), pprec::kAlloySiteFractions,
-                 y.data());
-  if (!error_pending()) sgyfr(st.phase, st.set, y.data(), rova3, rez);
+  SiteFractions y = enter_alloy_matrix(c, st.matrix, st.matrix_set, rova3, scratch, rez);
+  enter_dormant_precipitate(PrecipitateView(w, state[pstate::kPrecipitate]), st.phase, st.set, y,
+                            rova3, rez);
   alloy_conditions(st.cond[0], st.cond[1], st.dependent, st.nel, st.x0.data(), rova3, rez);
   if (error_pending()) return setting_failed();
 
