@@ -139,19 +139,35 @@ double smooth_weight(double ratio, double go, double& gp) {
   return 1.0 / (1.0 + std::exp(-10.0 * (ratio * std::abs(go / gp) - 0.5)));
 }
 
-void calsmt22(i64 root, i64 s, double& rc, double& kinetic, double* x, Ws rova3, Ws scratch,
-              Ws rez, Ws w) {
-  const StateView state(w, s);
-  const i64 k = state[pstate::kClass];
-  if (!is_true(issmooth(k, w))) return;
+namespace {
+
+// The two ends a smooth class mixes between: the orthoequilibrium of
+// gchembas (with the potentials, mobilities and its driving force) and the
+// paraequilibrium of para2sm2.
+struct SmoothEnds {
   std::array<double, kSmoothElements> mu{};
   std::array<double, kSmoothElements + 1> m{};
   std::array<double, kSmoothElements> x_oe{};
   std::array<double, kSmoothElements> x_pe{};
   double go = 0.0;
   double gp = 0.0;
-  gchembas(root, s, nullptr, mu.data(), m.data(), go, x_oe.data(), rova3, scratch, rez, w);
-  para2sm2(root, state[pstate::kTimeRecord], k, x_pe.data(), gp, rova3, scratch, rez, w);
+};
+
+SmoothEnds smooth_ends(i64 root, i64 s, Ws rova3, Ws scratch, Ws rez, Ws w) {
+  const StateView state(w, s);
+  SmoothEnds e;
+  gchembas(root, s, nullptr, e.mu.data(), e.m.data(), e.go, e.x_oe.data(), rova3, scratch, rez, w);
+  para2sm2(root, state[pstate::kTimeRecord], state[pstate::kClass], e.x_pe.data(), e.gp, rova3,
+           scratch, rez, w);
+  return e;
+}
+
+}  // namespace
+
+void calsmt22(i64 root, i64 s, double& rc, double& kinetic, double* x, Ws rova3, Ws scratch,
+              Ws rez, Ws w) {
+  if (!is_true(issmooth(StateView(w, s)[pstate::kClass], w))) return;
+  SmoothEnds ends = smooth_ends(root, s, rova3, scratch, rez, w);
   const SmoothSetting st = smooth_setting(root, s, w);
   const i64 i1 = st.first_interstitial();
   const i64 d = st.dependent;
@@ -159,43 +175,36 @@ void calsmt22(i64 root, i64 s, double& rc, double& kinetic, double* x, Ws rova3,
   // Without an interstitial there is no paraequilibrium to mix with (its
   // solver has left its error pending).
   if (i1 < 1 || d < 1 || d > st.nel) return;
-  x[i1 - 1] = x_pe[i1 - 1];
+  x[i1 - 1] = ends.x_pe[i1 - 1];
   x[d - 1] = 1.0;
-  const double reference = st.x0[i1 - 1] * m[i1 - 1];
+  const double reference = st.x0[i1 - 1] * ends.m[i1 - 1];
   for (i64 e = 1; e <= st.nel; ++e) {
     if (e == i1 || e == d) continue;
-    const double weight = smooth_weight(st.x0[e - 1] * m[e - 1] / reference, go, gp);
-    x[e - 1] = (1.0 - weight) * x_pe[e - 1] + weight * x_oe[e - 1];
+    const double weight = smooth_weight(st.x0[e - 1] * ends.m[e - 1] / reference, ends.go, ends.gp);
+    x[e - 1] = (1.0 - weight) * ends.x_pe[e - 1] + weight * ends.x_oe[e - 1];
     x[d - 1] -= x[e - 1];
   }
-  gchkasm2(root, s, st.x0.data(), x, mu.data(), m.data(), rc, kinetic, rova3, scratch, rez, w);
+  gchkasm2(root, s, st.x0.data(), x, ends.mu.data(), ends.m.data(), rc, kinetic, rova3, scratch,
+           rez, w);
 }
 
 void calsmtp2(i64 root, i64 s, double* rcvalue, double* kpara, double* conpre, Ws rova3,
               Ws scratch, Ws rez, Ws w) {
-  const StateView state(w, s);
-  const i64 k = state[pstate::kClass];
-  if (!is_true(issmooth(k, w))) return;
-  std::array<double, kSmoothElements> mu{};
-  std::array<double, kSmoothElements + 1> m{};
-  std::array<double, kSmoothElements> x_oe{};
-  std::array<double, kSmoothElements> x_pe{};
-  double go = 0.0;
-  double gp = 0.0;
-  gchembas(root, s, nullptr, mu.data(), m.data(), go, x_oe.data(), rova3, scratch, rez, w);
-  para2sm2(root, state[pstate::kTimeRecord], k, x_pe.data(), gp, rova3, scratch, rez, w);
+  if (!is_true(issmooth(StateView(w, s)[pstate::kClass], w))) return;
+  SmoothEnds ends = smooth_ends(root, s, rova3, scratch, rez, w);
   const SmoothSetting st = smooth_setting(root, s, w);
   const double* x0 = st.x0.data();
-  gchkasm2(root, s, x0, x_oe.data(), mu.data(), m.data(), rcvalue[0], kpara[0], rova3, scratch, rez,
-           w);
-  gchkasm2(root, s, x0, x_pe.data(), mu.data(), m.data(), rcvalue[kSmoothCandidates - 1],
-           kpara[kSmoothCandidates - 1], rova3, scratch, rez, w);
-  crtcarr2(st.nel, st.first_interstitial(), st.dependent, x0, x_oe.data(), x_pe.data(), conpre);
+  gchkasm2(root, s, x0, ends.x_oe.data(), ends.mu.data(), ends.m.data(), rcvalue[0], kpara[0],
+           rova3, scratch, rez, w);
+  gchkasm2(root, s, x0, ends.x_pe.data(), ends.mu.data(), ends.m.data(),
+           rcvalue[kSmoothCandidates - 1], kpara[kSmoothCandidates - 1], rova3, scratch, rez, w);
+  crtcarr2(st.nel, st.first_interstitial(), st.dependent, x0, ends.x_oe.data(), ends.x_pe.data(),
+           conpre);
   std::array<double, kSmoothElements> x{};
   for (i64 i = 1; i <= kSmoothCandidates; ++i) {
     take_row(conpre, i, x.data());
-    gchkasm2(root, s, x0, x.data(), mu.data(), m.data(), rcvalue[i - 1], kpara[i - 1], rova3,
-             scratch, rez, w);
+    gchkasm2(root, s, x0, x.data(), ends.mu.data(), ends.m.data(), rcvalue[i - 1], kpara[i - 1],
+             rova3, scratch, rez, w);
   }
 }
 
