@@ -106,25 +106,32 @@ void gchembas(i64 root, i64 s, const double* /*unused*/, double* potentials, dou
   clear_conditions_keeping_error(rova3);
 }
 
+SmoothParaInputs smooth_para_inputs(i64 root, i64 tr, i64 k, Ws rova3, Ws rez, Ws w) {
+  const TimeView time(w, tr);
+  const PrecipitateView p(w, ClassView(w, k)[pclass::kPrecipitate]);
+  addgbeng(root, rez, rova3, w);
+  SmoothParaInputs in;
+  in.matrix = time[ptime::kMatrixPhase];
+  in.matrix_set = time[ptime::kMatrixSet];
+  in.phase = p[pprec::kPhase];
+  in.set = p[pprec::kSet];
+  const i64 nel = std::min(element_count(root, w), kSmoothElements);
+  for (i64 e = 1; e <= nel; ++e) in.x0[e - 1] = time[nth(ptime::kMatrixComposition, e)];
+  fnumz(root, in.interstitials.data(), in.ni, w);
+  in.t = condition_of(root, w)[pcond::kTemperature];
+  in.work.assign(kParaWorkReals, 0.0);
+  return in;
+}
+
 void para2sm2(i64 root, i64 tr, i64 k, double* x_pe, double& gp, Ws rova3, Ws /*scratch*/, Ws rez,
               Ws w) {
   std::fill(x_pe, x_pe + kSmoothElements, 0.0);
   if (!is_true(issmooth(k, w))) return;
-  const TimeView time(w, tr);
-  const PrecipitateView p(w, ClassView(w, k)[pclass::kPrecipitate]);
-  addgbeng(root, rez, rova3, w);
-  const i64 nel = std::min(element_count(root, w), kSmoothElements);
-  std::array<double, kParaMaxComponents> x0{};
-  for (i64 e = 1; e <= nel; ++e) x0[e - 1] = time[nth(ptime::kMatrixComposition, e)];
-  std::array<i64, kSmoothElements> interstitials{};
-  i64 ni = 0;
-  fnumz(root, interstitials.data(), ni, w);
-  const double t = condition_of(root, w)[pcond::kTemperature];
+  SmoothParaInputs in = smooth_para_inputs(root, tr, k, rova3, rez, w);
   std::array<double, kParaMaxComponents> xp{};
-  std::vector<double> work(kParaWorkReals, 0.0);
   gp = 0.0;
-  qparade2(3, time[ptime::kMatrixPhase], time[ptime::kMatrixSet], p[pprec::kPhase], p[pprec::kSet],
-           ni, interstitials.data(), x0.data(), t, gp, xp.data(), work.data(), rova3, rez);
+  qparade2(3, in.matrix, in.matrix_set, in.phase, in.set, in.ni, in.interstitials.data(),
+           in.x0.data(), in.t, gp, xp.data(), in.work.data(), rova3, rez);
   std::copy(xp.begin(), xp.begin() + kSmoothElements, x_pe);
   if (error_pending()) tkserr("Calculation failed in PARA2SM2", kRecordedCode);
 }
