@@ -83,16 +83,6 @@ Label run_point(DiagramRun& r) {
   return Label::RecordLoop;
 }
 
-Label record_loop(DiagramRun& r) {
-  switch (new_diagram_record(r, "TKSIMCCT")) {
-    case RecordStart::Made: break;
-    case RecordStart::Interrupted: return Label::Timing;
-    case RecordStart::Failed: return Label::AbnormalExit;
-    case RecordStart::PointEnds: return Label::EndOfPoint;
-  }
-  return Label::Equilibrium;
-}
-
 // One cooling step without precipitation.
 void cool_without_precipitation(DiagramRun& r) {
   double t = r.t;
@@ -128,16 +118,7 @@ Label equilibrium(DiagramRun& r) {
   if (is_true(noniso(r.root, r.w, r.t))) {
     c[pcond::kNewEquilibrium] = 1;
     const i64 flag = r.nothing_to_precipitate == 0 ? 1 : 0;
-    for_each_class_state(r, r.current, [&](i64 s) {
-      const StateView state(r.w, s);
-      const PrecipitateView p(r.w, state[pstate::kPrecipitate]);
-      flagnuc(p.address(), flag, r.w);
-      p[pprec::kReflagged36] = 0.0;
-      p[pprec::kReflagged30] = 0.0;
-      p[pprec::kReflagged39] = 0.0;
-      p[pprec::kReflagged40] = 0.0;
-      state[pstate::kReflagged16] = 0.0;
-    });
+    reflag_nucleation(r, flag);
     c[pcond::kNucleationFlag] = flag;
   }
   return Label::Nucleation;
@@ -182,36 +163,8 @@ Label growth(DiagramRun& r) {
   return Label::StepLength;
 }
 
-Label step_length(DiagramRun& r) {
-  return choose_diagram_step(r) ? Label::Step : Label::EndOfRecord;
-}
-
-Label step(DiagramRun& r) {
-  switch (take_diagram_step(r)) {
-    case StepOutcome::Stands: return Label::EndOfRecord;
-    case StepOutcome::Redo: return Label::Step;
-    case StepOutcome::PointEnds: return Label::EndOfPoint;
-  }
-  return Label::EndOfRecord;
-}
-
-Label end_of_record(DiagramRun& r) {
-  switch (end_diagram_record(r)) {
-    case RecordEnd::Next: return Label::RecordLoop;
-    case RecordEnd::PointEnds: return Label::EndOfPoint;
-    case RecordEnd::NextPoint: return Label::NextPoint;
-    case RecordEnd::Failed: return Label::AbnormalExit;
-    case RecordEnd::Finished:
-      savecttd(r.root, r.rate, r.w);
-      return Label::NextPoint;
-  }
-  return Label::RecordLoop;
-}
-
-Label end_of_point(DiagramRun& r) {
-  savecttd(r.root, r.rate, r.w);
-  return save_point_results(r) ? Label::NextPoint : Label::AbnormalExit;
-}
+// The finished rate into the CCT data.
+void save_rate(DiagramRun& r) { savecttd(r.root, r.rate, r.w); }
 
 Label next_point(DiagramRun& r) {
   if (r.type != kCct) return Label::Finish;
@@ -253,17 +206,9 @@ Label finish(DiagramRun& r) {
 }  // namespace
 
 void tksimcct(i64 mode, i64& root, i64& status, Ws rova3, Ws rez, Ws w, Ws scratch) {
-  DiagramRun r;
-  r.mode = mode;
-  r.status = &status;
-  r.rova3 = rova3;
-  r.rez = rez;
-  r.w = w;
-  r.scratch = scratch;
-  const DiagramSteps steps{start,       run_point, record_loop,   equilibrium,
-                           nucleation,  growth,    step_length,   step,
-                           end_of_record, end_of_point, next_point, finish};
-  run_diagram(r, steps, root);
+  const DiagramSteps steps{"TKSIMCCT", save_rate, start,       run_point,
+                           equilibrium, nucleation, growth, next_point, finish};
+  run_diagram(steps, mode, root, status, rova3, rez, w, scratch);
 }
 
 }  // namespace vn

@@ -27,17 +27,7 @@
 namespace vn {
 namespace {
 
-constexpr double kGasConstant = 8.31451;
-constexpr i64 kRetryOptionBit = 9;
-constexpr i64 kContinueSeries = 2;
-constexpr i64 kAbortRequested = 1;
-constexpr i64 kWithWorkspaces = 3;
-constexpr i64 kFinalSave = 1;
 constexpr i64 kMaxFinishedPoints = 50;
-constexpr double kSmallestFirstStep = 1e-20;
-constexpr double kNucleatedAtLeast = 1e-10;
-// A rejected step of exactly this length is not redone: the run stops.
-constexpr double kLastStep = 2e-15;
 constexpr std::size_t kNameWidth = 256;
 
 // The temperature of the table at the time, into the condition record.
@@ -48,21 +38,77 @@ void follow_table(DiagramRun& r) {
 
 }  // namespace
 
-void run_diagram(DiagramRun& r, const DiagramSteps& steps, i64& root) {
+namespace {
+
+DiagramLabel record_loop(DiagramRun& r, std::string_view routine) {
   using Label = DiagramLabel;
+  switch (new_diagram_record(r, routine)) {
+    case RecordStart::Made: break;
+    case RecordStart::Interrupted: return Label::Timing;
+    case RecordStart::Failed: return Label::AbnormalExit;
+    case RecordStart::PointEnds: return Label::EndOfPoint;
+  }
+  return Label::Equilibrium;
+}
+
+DiagramLabel step_length(DiagramRun& r) {
+  return choose_diagram_step(r) ? DiagramLabel::Step : DiagramLabel::EndOfRecord;
+}
+
+DiagramLabel step(DiagramRun& r) {
+  using Label = DiagramLabel;
+  switch (take_diagram_step(r)) {
+    case StepOutcome::Stands: return Label::EndOfRecord;
+    case StepOutcome::Redo: return Label::Step;
+    case StepOutcome::PointEnds: return Label::EndOfPoint;
+  }
+  return Label::EndOfRecord;
+}
+
+DiagramLabel end_of_record(DiagramRun& r, const DiagramSteps& steps) {
+  using Label = DiagramLabel;
+  switch (end_diagram_record(r)) {
+    case RecordEnd::Next: return Label::RecordLoop;
+    case RecordEnd::PointEnds: return Label::EndOfPoint;
+    case RecordEnd::NextPoint: return Label::NextPoint;
+    case RecordEnd::Failed: return Label::AbnormalExit;
+    case RecordEnd::Finished:
+      steps.save_point(r);
+      return Label::NextPoint;
+  }
+  return Label::RecordLoop;
+}
+
+DiagramLabel end_of_point(DiagramRun& r, const DiagramSteps& steps) {
+  steps.save_point(r);
+  return save_point_results(r) ? DiagramLabel::NextPoint : DiagramLabel::AbnormalExit;
+}
+
+}  // namespace
+
+void run_diagram(const DiagramSteps& steps, i64 mode, i64& root, i64& status, Ws rova3, Ws rez,
+                 Ws w, Ws scratch) {
+  using Label = DiagramLabel;
+  DiagramRun r;
+  r.mode = mode;
+  r.status = &status;
+  r.rova3 = rova3;
+  r.rez = rez;
+  r.w = w;
+  r.scratch = scratch;
   Label next = steps.start(r);
   root = r.root;
   while (next != Label::Return) {
     switch (next) {
       case Label::RunPoint: next = steps.run_point(r); break;
-      case Label::RecordLoop: next = steps.record_loop(r); break;
+      case Label::RecordLoop: next = record_loop(r, steps.routine); break;
       case Label::Equilibrium: next = steps.equilibrium(r); break;
       case Label::Nucleation: next = steps.nucleation(r); break;
       case Label::Growth: next = steps.growth(r); break;
-      case Label::StepLength: next = steps.step_length(r); break;
-      case Label::Step: next = steps.step(r); break;
-      case Label::EndOfRecord: next = steps.end_of_record(r); break;
-      case Label::EndOfPoint: next = steps.end_of_point(r); break;
+      case Label::StepLength: next = step_length(r); break;
+      case Label::Step: next = step(r); break;
+      case Label::EndOfRecord: next = end_of_record(r, steps); break;
+      case Label::EndOfPoint: next = end_of_point(r, steps); break;
       case Label::NextPoint: next = steps.next_point(r); break;
       case Label::Finish: next = steps.finish(r); break;
       case Label::AbnormalExit:
@@ -87,7 +133,7 @@ bool start_diagram_run(DiagramRun& r, std::string_view /*routine*/) {
   i64 seconds = 0;
   syscpu(-1, seconds);
   r.root = r.w[kRootWord];
-  clrb(kRetryOptionBit, &r.rova3[r3h::kOptions]);
+  clrb(kDriverRetryOptionBit, &r.rova3[r3h::kOptions]);
   setshpf(r.root, r.w);
   *r.status = 1;
   cct.negative = 0;
@@ -103,13 +149,13 @@ bool start_diagram_run(DiagramRun& r, std::string_view /*routine*/) {
   getabort(control);
   if (r.mode > 0) {
     // A continuation keeps the files and the state as they are.
-  } else if (control == kContinueSeries) {
+  } else if (control == kDriverContinueSeries) {
     setabort(0);
   } else {
     initttda(r.root, r.w);
     tttfini();
     if (!error_pending()) inisim(r.root, r.rova3, r.rez, r.w, r.scratch);
-    if (!error_pending()) tkaddwtt(kWithWorkspaces, r.rova3, r.rez, r.w);
+    if (!error_pending()) tkaddwtt(kDriverWithWorkspaces, r.rova3, r.rez, r.w);
     if (!error_pending()) setidis2(r.root, r.rova3, r.rez, r.w, r.scratch);
     if (!error_pending()) inicomp(r.w);
     if (error_pending()) return false;
@@ -147,7 +193,7 @@ bool open_point_file(DiagramRun& r) {
   }
   reserr();
   tkfini();
-  tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+  tkaddw(kDriverWithWorkspaces, r.rova3, r.rez, r.w);
   realldat(r.root, r.classes, r.w);
   r.previous = RootView(r.w, r.root)[proot::kFirstStartState];
   set_run_time(r, 0.0);
@@ -169,21 +215,15 @@ bool data_array_full(const DiagramRun& r, std::string_view text) {
   return true;
 }
 
-void set_diffusion_factor(DiagramRun& r) {
-  const PrecipitationConditionView c = run_condition(r);
-  dijmod[1] = c[pcond::kMobilityPrefactor] *
-              std::exp(-(c[pcond::kMobilityActivation] / kGasConstant) / r.temperature);
-}
-
 void start_point_records(DiagramRun& r) {
   if (r.steps == 0) for_each_class_state(r, r.previous, [&](i64 s) { clrbdt(s, r.w); });
 }
 
 RecordStart new_diagram_record(DiagramRun& r, std::string_view routine) {
   if (kabort(routine) == 1) {
-    setabort(kAbortRequested);
+    setabort(kDriverAbortRequested);
     i64 newest = run_condition(r)[pcond::kNewestState];
-    tksavttt(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+    tksavttt(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
     return error_pending() ? RecordStart::Failed : RecordStart::Interrupted;
   }
   r.current = 0;
@@ -197,18 +237,10 @@ RecordStart new_diagram_record(DiagramRun& r, std::string_view routine) {
 }
 
 bool choose_diagram_step(DiagramRun& r) {
-  disbin(1, r.root, r.current, r.w);
-  r.factor = 0.0;
-  if (r.steps > 0) {
-    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0.0, r.w);
-    if (r.t + r.dt > r.t_end) r.dt = r.t_end - r.t;
-  } else {
-    r.dt = 0.0;
-    jqgdtn0(r.root, r.current, r.dt, r.phase, r.set, r.w);
-    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol[2];
-    r.limit = 2;
-    if (r.t + r.dt > r.t_end) return false;
-  }
+  choose_step_length(r);
+  // The first step of a point is not cut at the end time: a point that
+  // ends before it takes no step.
+  if (r.steps == 0 && r.t + r.dt > r.t_end) return false;
   state_time(r, r.current)[ptime::kStep] = r.dt;
   return true;
 }
@@ -218,19 +250,7 @@ StepOutcome take_diagram_step(DiagramRun& r) {
   const TimeView tr = state_time(r, r.current);
   calcbdt(r.root, r.current, r.t, r.w);
   if (run_condition(r)[pcond::kSizeClassMode] == 1) {
-    bool advanced = true;
-    for_each_class_state(r, r.current, [&](i64 s) {
-      if (!advanced) return;
-      updatr(r.root, s, r.dt, r.w, 0, r.rez);
-      if (error_pending()) {
-        advanced = false;
-        return;
-      }
-      double nucleated = 0.0;
-      kzgetdjt(r.root, s, r.dt, nucleated, r.w);
-      if (nucleated > kNucleatedAtLeast) updatpn(r.root, s, nucleated, r.w);
-    });
-    if (!advanced) {
+    if (!advance_classes(r)) {
       reserr();
       return StepOutcome::PointEnds;
     }
@@ -265,7 +285,7 @@ StepOutcome take_diagram_step(DiagramRun& r) {
 
   r.factor = 0.5;
   if (r.dt <= dt_min) return StepOutcome::Stands;
-  if (r.dt == kLastStep) {
+  if (r.dt == kDriverLastStep) {
     r.stop = 1;
     set_run_time(r, r.t_end);
     return StepOutcome::Stands;
@@ -305,7 +325,7 @@ RecordEnd end_diagram_record(DiagramRun& r) {
   const double tolerance = run_condition(r)[pcond::kTolerance];
   if (std::abs(r.t - r.t_end) <= tolerance) {
     if (r.series > 1) {
-      tksave(kFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+      tksave(kDriverFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
       return error_pending() ? RecordEnd::Failed : RecordEnd::PointEnds;
     }
     return notsave(r.root, r.w) ? RecordEnd::Finished : RecordEnd::PointEnds;
@@ -324,7 +344,7 @@ bool save_point_results(DiagramRun& r) {
   if (r.series != 1) return true;
   reserr();
   i64 newest = run_condition(r)[pcond::kNewestState];
-  tksave(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  tksave(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
   return !error_pending();
 }
 

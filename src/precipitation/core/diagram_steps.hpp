@@ -12,26 +12,25 @@
 
 namespace vn {
 
-// The steps of one diagram driver, one per label; a null step is the
-// shared one (the abnormal exit and the timing line).
+// The steps of one diagram driver that differ between the TTT and the CCT
+// run; the record loop, the step, the end of a record and of a point are
+// shared, as are the abnormal exit and the timing line.
 using DiagramStep = DiagramLabel (*)(DiagramRun&);
 struct DiagramSteps {
+  std::string_view routine;          // the driver's name in the interrupt poll
+  void (*save_point)(DiagramRun&);   // the finished point into the TTT data
   DiagramStep start;
   DiagramStep run_point;
-  DiagramStep record_loop;
   DiagramStep equilibrium;
   DiagramStep nucleation;
   DiagramStep growth;
-  DiagramStep step_length;
-  DiagramStep step;
-  DiagramStep end_of_record;
-  DiagramStep end_of_point;
   DiagramStep next_point;
   DiagramStep finish;
 };
 // Runs a diagram driver from its start to its return; root := the root
-// record.
-void run_diagram(DiagramRun& r, const DiagramSteps& steps, i64& root);
+// record, status := 1 once the run has started.
+void run_diagram(const DiagramSteps& steps, i64 mode, i64& root, i64& status, Ws rova3, Ws rez,
+                 Ws w, Ws scratch);
 
 // One list-directed line on the output unit.
 void say(std::initializer_list<FmtArg> items);
@@ -56,9 +55,7 @@ bool open_point_file(DiagramRun& r);
 void name_point_file(DiagramRun& r, double x);
 // True, with the text sent to the host, when 50 points are finished.
 bool data_array_full(const DiagramRun& r, std::string_view text);
-// The diffusion factor at the point's temperature, and the classes' step
-// bookkeeping reset before the first record of a run.
-void set_diffusion_factor(DiagramRun& r);
+// The classes' step bookkeeping reset before the first record of a run.
 void start_point_records(DiagramRun& r);
 
 enum class RecordStart { Made, Interrupted, Failed, PointEnds };

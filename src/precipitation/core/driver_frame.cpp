@@ -4,13 +4,23 @@
 #include <cmath>
 
 #include "precipitation/core/isothermal_driver.hpp"
+#include "precipitation/core/kinetic_data.hpp"
 #include "precipitation/core/nucleation_step.hpp"
+#include "precipitation/core/nucleation_switches.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/radius_integration.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
+#include "support/error_state.hpp"
 #include "support/process_services.hpp"
 
 namespace vn {
+namespace {
+
+constexpr double kGasConstant = 8.31451;
+constexpr double kSmallestFirstStep = 1e-20;
+constexpr double kNucleatedAtLeast = 1e-10;
+
+}  // namespace
 
 void set_run_step_limits(IsothermalRun& r) {
   const PrecipitationConditionView c = run_condition(r);
@@ -35,6 +45,55 @@ void set_run_step_limits(IsothermalRun& r) {
   dlpt[1] = 2000;
   dlpt[2] = 100;
   intmet.method = 1;
+}
+
+void set_diffusion_factor(IsothermalRun& r) {
+  const PrecipitationConditionView c = run_condition(r);
+  dijmod[1] = c[pcond::kMobilityPrefactor] *
+              std::exp(-(c[pcond::kMobilityActivation] / kGasConstant) / r.temperature);
+}
+
+void choose_step_length(IsothermalRun& r) {
+  disbin(1, r.root, r.current, r.w);
+  r.factor = 0.0;
+  if (r.steps > 0) {
+    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0.0, r.w);
+    if (r.t + r.dt > r.t_end) r.dt = r.t_end - r.t;
+  } else {
+    r.dt = 0.0;
+    jqgdtn0(r.root, r.current, r.dt, r.phase, r.set, r.w);
+    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol[2];
+    r.limit = 2;
+  }
+}
+
+bool advance_classes(IsothermalRun& r) {
+  bool advanced = true;
+  for_each_class_state(r, r.current, [&](i64 s) {
+    if (!advanced) return;
+    updatr(r.root, s, r.dt, r.w, 0, r.rez);
+    if (error_pending()) {
+      advanced = false;
+      return;
+    }
+    double nucleated = 0.0;
+    kzgetdjt(r.root, s, r.dt, nucleated, r.w);
+    if (nucleated > kNucleatedAtLeast) updatpn(r.root, s, nucleated, r.w);
+  });
+  return advanced;
+}
+
+void reflag_nucleation(IsothermalRun& r, i64 flag) {
+  for_each_class_state(r, r.current, [&](i64 s) {
+    const StateView state(r.w, s);
+    const PrecipitateView p(r.w, state[pstate::kPrecipitate]);
+    flagnuc(p.address(), flag, r.w);
+    p[pprec::kReflagged36] = 0.0;
+    p[pprec::kReflagged30] = 0.0;
+    p[pprec::kReflagged39] = 0.0;
+    p[pprec::kReflagged40] = 0.0;
+    state[pstate::kReflagged16] = 0.0;
+  });
 }
 
 void set_run_time(IsothermalRun& r, double time) {

@@ -14,6 +14,15 @@ namespace vn {
 // The dashes line of the drivers' messages.
 inline constexpr std::string_view kDriverDashes = "-------------------------------------------- ";
 
+// Words the drivers pass to the run control and the result files.
+inline constexpr i64 kDriverRetryOptionBit = 9;   // the option bit cleared at a start
+inline constexpr i64 kDriverContinueSeries = 2;   // the abort control: continue a file series
+inline constexpr i64 kDriverAbortRequested = 1;   // the abort control: a stop was asked for
+inline constexpr i64 kDriverWithWorkspaces = 3;   // a result file with the workspaces
+inline constexpr i64 kDriverFinalSave = 1;        // the save at the end of a run
+// A rejected step of exactly this length is not redone: the run stops.
+inline constexpr double kDriverLastStep = 2e-15;
+
 inline PrecipitationConditionView run_condition(const IsothermalRun& r) {
   return condition_of(r.root, r.w);
 }
@@ -36,6 +45,18 @@ void for_each_class_state(const IsothermalRun& r, i64 state, F f) {
 // accuracy bounds of dtcontrol), then the step-control settings that hold
 // while a run goes on (dtparameter, dlpt, intmet and the cct flags).
 void set_run_step_limits(IsothermalRun& r);
+// The factor on every diffusivity and mobility at the run's temperature.
+void set_diffusion_factor(IsothermalRun& r);
+// Bins the working state's distributions and chooses the step: the step
+// control's next step, cut at the end time, once steps were accepted; the
+// first step's estimate (at least the smallest step) before.
+void choose_step_length(IsothermalRun& r);
+// Advances every class over r.dt with its newly nucleated particles;
+// false (error pending) when a class could not be advanced.
+bool advance_classes(IsothermalRun& r);
+// The nucleation flag of every class of the working state, with the
+// words that depend on it cleared.
+void reflag_nucleation(IsothermalRun& r, i64 flag);
 // t := time, also for the host.
 void set_run_time(IsothermalRun& r, double time);
 // The site numbers of the working state's time record, kept before a step

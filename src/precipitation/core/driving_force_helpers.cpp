@@ -8,8 +8,10 @@
 
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
+#include "bridge/equilibrium_entries.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
@@ -19,6 +21,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
+#include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
 namespace vn {
@@ -262,6 +265,28 @@ double calkpar5(i64 state, i64 k, const double* x0, double* d, double go, double
 }
 
 SiteFractions site_buffer() { return SiteFractions(kMaxPhaseConstituents, 0.0); }
+
+SiteFractions enter_alloy_matrix(PrecipitationConditionView c, i64 matrix, i64 set, Ws rova3,
+                                 Ws scratch, Ws rez) {
+  reserr();
+  std::string line = fixed_width("             !;", 15);
+  i64 pos = 0;
+  qequic(line, pos, rova3, scratch, rez, 15);
+  if (!error_pending()) clear_and_suspend(rova3);
+  SiteFractions y = site_buffer();
+  if (!error_pending()) qphsts(matrix, set, kPhaseEntered, 1.0, rova3, rez);
+  load_site_fractions(c, pcond::kAlloySiteFractions, y.data());
+  if (!error_pending()) sgyfr(matrix, set, y.data(), rova3, rez);
+  return y;
+}
+
+void enter_dormant_precipitate(PrecipitateView p, i64 phase, i64 set, SiteFractions& y, Ws rova3,
+                               Ws rez) {
+  if (error_pending()) return;
+  qphsts(phase, set, kPhaseDormant, 0.0, rova3, rez);
+  load_site_fractions(p, pprec::kAlloySiteFractions, y.data());
+  if (!error_pending()) sgyfr(phase, set, y.data(), rova3, rez);
+}
 
 bool read_site_fractions(i64 phase, i64 set, SiteFractions& y, i64& count, std::string_view routine,
                          std::string_view message, Ws rez) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "precipitation/core/precipitation_records.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -41,6 +42,23 @@ SiteFractions site_buffer();
 // more than the records keep.
 bool read_site_fractions(i64 phase, i64 set, SiteFractions& y, i64& count, std::string_view routine,
                          std::string_view message, Ws rez);
+
+// The 80 site fractions kept in a record from its word `first` on.
+template <class Kind>
+void load_site_fractions(RecordView<Kind> view, RealWord<Kind> first, double* y) {
+  for (i64 i = 1; i <= kMaxSiteFractions; ++i) y[i - 1] = view[nth(first, i)];
+}
+// The start of a driving-force calculation at the alloy: any pending
+// error cleared, the console reset, the conditions removed, every phase
+// suspended and the matrix entered with the alloy's site fractions. Each
+// step is skipped once an error is pending; the buffer is returned for the
+// precipitates' fractions.
+SiteFractions enter_alloy_matrix(PrecipitationConditionView c, i64 matrix, i64 set, Ws rova3,
+                                 Ws scratch, Ws rez);
+// The precipitate's phase made dormant with its alloy site fractions
+// (skipped once an error is pending).
+void enter_dormant_precipitate(PrecipitateView p, i64 phase, i64 set, SiteFractions& y, Ws rova3,
+                               Ws rez);
 
 // The nucleus composition of class j, element k, in an array of leading
 // dimension 60.

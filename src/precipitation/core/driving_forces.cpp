@@ -27,17 +27,11 @@ namespace vn {
 namespace {
 
 constexpr double kGasConstant = 8.31451;
-constexpr i64 kTooManyIterations = 1611;
-constexpr int kIterationRetries = 4;
 constexpr i64 kRecordedCode = 12;
 constexpr std::size_t kWorkReals = 1000;
 
 constexpr std::string_view kSettingError = "*** VN SETTING ERROR IN GCHEM!";
 
-template <class Kind>
-void load_reals(RecordView<Kind> view, RealWord<Kind> first, double* out) {
-  for (i64 i = 1; i <= kMaxSiteFractions; ++i) out[i - 1] = view[nth(first, i)];
-}
 template <class Kind>
 void store_reals(RecordView<Kind> view, RealWord<Kind> first, const double* y, i64 count) {
   for (i64 i = 1; i <= count; ++i) view[nth(first, i)] = y[static_cast<std::size_t>(i - 1)];
@@ -92,50 +86,16 @@ void gchem(i64 cond_record, i64 first_precipitate, i64 idmat, i64 imcs, const i6
     clear_conditions_keeping_error(rova3);
   };
 
-  reserr();
-  {
-    std::string line = fixed_width("             !;", 15);
-    i64 pos = 0;
-    qequic(line, pos, rova3, scratch, rez, 15);
-  }
-  if (!error_pending()) clear_and_suspend(rova3);
-  SiteFractions y = site_buffer();
-  if (!error_pending()) qphsts(idmat, imcs, kPhaseEntered, 1.0, rova3, rez);
-  load_reals(c, pcond::kAlloySiteFractions, y.data());
-  if (!error_pending()) sgyfr(idmat, imcs, y.data(), rova3, rez);
+  SiteFractions y = enter_alloy_matrix(c, idmat, imcs, rova3, scratch, rez);
   i64 i = 0;
   for (const i64 p : chain<PrecipitateRecord>(w, first_precipitate)) {
     if (++i > npre || error_pending()) break;
-    qphsts(idpre[i - 1], ipcs[i - 1], kPhaseDormant, 0.0, rova3, rez);
-    load_reals(PrecipitateView(w, p), pprec::kAlloySiteFractions, y.data());
-    if (!error_pending()) sgyfr(idpre[i - 1], ipcs[i - 1], y.data(), rova3, rez);
+    enter_dormant_precipitate(PrecipitateView(w, p), idpre[i - 1], ipcs[i - 1], y, rova3, rez);
   }
   alloy_conditions(cond[0], cond[1], dependent, elements, conx, rova3, rez);
   if (error_pending()) return setting_failed();
 
-  rova3[r3h::kDrivingForces] = -1;
-  send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);
-  if (error_pending()) {
-    reserr();
-    sdebugmes(posted("...RE-TRYING DRIVING FORCE CALCULATION..."));
-    rova3[r3h::kDrivingForces] = 0;
-    std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
-    i64 pos = 0;
-    qequic(line, pos, rova3, scratch, rez, 80);
-    // Too many iterations may pass on another try, which goes on from where
-    // the line stopped.
-    for (int retry = 0; retry < kIterationRetries && fel1.code == kTooManyIterations; ++retry) {
-      reserr();
-      swarnmes(posted("TOO MANY ITERATIONS IN GCHEM"));
-      swarnmes(posted("TRY AGAIN..."));
-      qequic(line, pos, rova3, scratch, rez, 80);
-    }
-    if (error_pending()) {
-      sdebugmes(posted("*** Calculation failed in GCHEM!"));
-      clear_conditions_keeping_error(rova3);
-      return;
-    }
-  }
+  if (!compute_driving_forces("GCHEM", rova3, scratch, rez)) return;
 
   getchepot(elements, potmat.data(), rova3, rez);
   if (is_true(needsmoth(root, w))) {
@@ -239,7 +199,7 @@ void gchemest(i64 root, i64 first_class, const i64* idpre, const i64* ipcs, i64 
     }
     vmprecip[j - 1] = result[4];
     SiteFractions y = site_buffer();
-    load_reals(PrecipitateView(w, view[pclass::kPrecipitate]), pprec::kAlloySiteFractions, y.data());
+    load_site_fractions(PrecipitateView(w, view[pclass::kPrecipitate]), pprec::kAlloySiteFractions, y.data());
     store_nucleus_fractions(view, y.data(), kMaxSiteFractions);
     return true;
   });
@@ -321,7 +281,7 @@ void gchemsmo(i64 root, i64 first_class, i64 idmat, i64 imcs, const i64* idpre, 
       return true;
     }
     view[pclass::kNucleation] = 2;
-    load_reals(view, pclass::kSavedSiteFractions, y.data());
+    load_site_fractions(view, pclass::kSavedSiteFractions, y.data());
     std::array<double, 31> result{};
     ce1p2(ph.phase, ph.set, y.data(), elements, d, cond, x.data(), result.data(), rova3, scratch,
           rez);

@@ -2,15 +2,26 @@
 
 #include <array>
 
+#include "precipitation/core/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 
 namespace vn {
+namespace {
+
+constexpr i64 kTooManyIterations = 1611;
+constexpr int kIterationRetries = 4;
+
+// A message of the driving-force calculation, set off by a blank.
+std::string posted(std::string_view text) { return concat({" ", text}); }
+
+}  // namespace
 
 void one_term_condition(i64 code, i64 a, i64 b, double value, Ws rova3, Ws rez) {
   if (error_pending()) return;
@@ -63,6 +74,30 @@ void compute_with_fallbacks(Ws rova3, Ws scratch, Ws rez) {
   reserr();
   std::array<i64, 30> newphl{};
   qmjbsv1(0, 6, newphl.data(), rova3, rez);
+}
+
+bool compute_driving_forces(std::string_view routine, Ws rova3, Ws scratch, Ws rez) {
+  rova3[r3h::kDrivingForces] = -1;
+  send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);
+  if (!error_pending()) return true;
+  reserr();
+  sdebugmes(posted("...RE-TRYING DRIVING FORCE CALCULATION..."));
+  rova3[r3h::kDrivingForces] = 0;
+  std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
+  i64 pos = 0;
+  qequic(line, pos, rova3, scratch, rez, 80);
+  // Too many iterations may pass on another try, which goes on from where
+  // the line stopped.
+  for (int retry = 0; retry < kIterationRetries && fel1.code == kTooManyIterations; ++retry) {
+    reserr();
+    swarnmes(posted(concat({"TOO MANY ITERATIONS IN ", routine})));
+    swarnmes(posted("TRY AGAIN..."));
+    qequic(line, pos, rova3, scratch, rez, 80);
+  }
+  if (!error_pending()) return true;
+  sdebugmes(posted(concat({"*** Calculation failed in ", routine, "!"})));
+  clear_conditions_keeping_error(rova3);
+  return false;
 }
 
 double state_value(i64 code, i64 a, i64 b, i64 c, Ws rova3, Ws rez) {

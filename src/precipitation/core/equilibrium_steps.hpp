@@ -53,6 +53,12 @@ void send_line(std::string_view command, Ws rova3, Ws scratch, Ws rez);
 // The calculation, retried with all start values and then by the global
 // minimisation; each retry clears the error of the one before.
 void compute_with_fallbacks(Ws rova3, Ws scratch, Ws rez);
+// The equilibrium of the alloy with the driving forces of the dormant
+// phases; a failed calculation is retried from all start values, and again
+// while it stops at too many iterations. False, with the error pending and
+// the conditions removed, when no try succeeded. The messages name the
+// routine.
+bool compute_driving_forces(std::string_view routine, Ws rova3, Ws scratch, Ws rez);
 // The value of code(a, b, c) at the current equilibrium; 0 when an error
 // is pending.
 double state_value(i64 code, i64 a, i64 b, i64 c, Ws rova3, Ws rez);

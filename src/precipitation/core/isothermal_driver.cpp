@@ -37,18 +37,8 @@ namespace {
 using Label = IsothermalLabel;
 
 constexpr std::string_view kRoutine = "TKSIMMUL";
-constexpr double kGasConstant = 8.31451;
-constexpr i64 kRetryOptionBit = 9;
-constexpr i64 kContinueSeries = 2;
-constexpr i64 kAbortRequested = 1;
-constexpr i64 kWithWorkspaces = 3;
-constexpr i64 kFinalSave = 1;
 constexpr i64 kNoDrivingForceCode = 12;
 constexpr double kAtTime = 1e-15;
-constexpr double kSmallestFirstStep = 1e-20;
-constexpr double kNucleatedAtLeast = 1e-10;
-// A rejected step of exactly this length is not redone: the run stops.
-constexpr double kLastStep = 2e-15;
 constexpr std::string_view kDashes = kDriverDashes;
 
 i64 largest_integer() { return allbl2.largest_integer; }
@@ -80,7 +70,7 @@ void debug_lines(std::initializer_list<std::string_view> lines) {
 // Saves the results with the working state as the newest one (which may
 // move); true when that went well.
 bool save(IsothermalRun& r) {
-  tksave(kFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+  tksave(kDriverFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
   return !error_pending();
 }
 
@@ -89,7 +79,7 @@ Label start(IsothermalRun& r) {
   i64 seconds = 0;
   syscpu(-1, seconds);
   r.root = r.w[kRootWord];
-  clrb(kRetryOptionBit, &r.rova3[r3h::kOptions]);
+  clrb(kDriverRetryOptionBit, &r.rova3[r3h::kOptions]);
   setshpf(r.root, r.w);
   testigsd(r.root, r.w);
   *r.status = 1;
@@ -105,7 +95,7 @@ Label start(IsothermalRun& r) {
   getabort(control);
   if (r.mode > 0) {
     // A continuation keeps the result file and the state as they are.
-  } else if (control == kContinueSeries) {
+  } else if (control == kDriverContinueSeries) {
     setabort(0);
     gparfnam(0, tkwio.result_file, r.series);
     if (r.records_in_file >= largest_integer()) {
@@ -113,12 +103,12 @@ Label start(IsothermalRun& r) {
       tkwio.result_file = fixed_width(series_file_name(r.series), tkwio.result_file.size());
       r.records_in_file = 0;
       tkfini();
-      tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+      tkaddw(kDriverWithWorkspaces, r.rova3, r.rez, r.w);
     }
   } else {
     tkfini();
     if (!error_pending()) inisim(r.root, r.rova3, r.rez, r.w, r.scratch);
-    if (!error_pending()) tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+    if (!error_pending()) tkaddw(kDriverWithWorkspaces, r.rova3, r.rez, r.w);
     if (!error_pending()) setidis2(r.root, r.rova3, r.rez, r.w, r.scratch);
     if (!error_pending()) inicomp(r.w);
     if (error_pending()) return Label::AbnormalExit;
@@ -146,8 +136,7 @@ Label start(IsothermalRun& r) {
   r.temperature = c[pcond::kTemperature];
   new_temperature(r);
   r.equilibrium_temperature = r.temperature;
-  dijmod[1] = c[pcond::kMobilityPrefactor] *
-              std::exp(-(c[pcond::kMobilityActivation] / kGasConstant) / r.temperature);
+  set_diffusion_factor(r);
 
   r.classes = getnsize(r.root, r.w);
   if (r.steps == 0) for_each_class(r, r.previous, [&](i64 s) { clrbdt(s, r.w); });
@@ -157,7 +146,7 @@ Label start(IsothermalRun& r) {
 // Record loop, steps 1 and 2.
 Label record_loop(IsothermalRun& r) {
   if (kabort(kRoutine) == 1) {
-    setabort(kAbortRequested);
+    setabort(kDriverAbortRequested);
     return Label::FinalSave;
   }
   r.stop = 0;
@@ -200,16 +189,7 @@ Label equilibrium_check(IsothermalRun& r) {
                              (r.nothing_to_precipitate == 1 && is_true(haveini(r.root, r.w)))
                          ? 1
                          : 0;
-    for_each_class(r, r.current, [&](i64 s) {
-      const StateView state(r.w, s);
-      const PrecipitateView p(r.w, state[pstate::kPrecipitate]);
-      flagnuc(state[pstate::kPrecipitate], flag, r.w);
-      p[pprec::kReflagged36] = 0.0;
-      p[pprec::kReflagged30] = 0.0;
-      p[pprec::kReflagged39] = 0.0;
-      p[pprec::kReflagged40] = 0.0;
-      state[pstate::kReflagged16] = 0.0;
-    });
+    reflag_nucleation(r, flag);
     c[pcond::kNucleationFlag] = flag;
   }
   return Label::Nucleation;
@@ -255,17 +235,7 @@ Label growth_set_up(IsothermalRun& r) {
     swarnmes("Failed to obtain growth rate!");
     return Label::ErrorExit;
   }
-  disbin(1, r.root, r.current, r.w);
-  r.factor = 0.0;
-  if (r.steps > 0) {
-    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0.0, r.w);
-    if (r.t + r.dt > r.t_end) r.dt = r.t_end - r.t;
-  } else {
-    r.dt = 0.0;
-    jqgdtn0(r.root, r.current, r.dt, r.phase, r.set, r.w);
-    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol[2];
-    r.limit = 2;
-  }
+  choose_step_length(r);
   return Label::Step;
 }
 
@@ -278,20 +248,10 @@ Label step(IsothermalRun& r) {
   tr[ptime::kStep] = r.dt;
   calcbdt(r.root, r.current, r.t, r.w);
 
-  bool advanced = true;
-  for_each_class(r, r.current, [&](i64 s) {
-    if (!advanced) return;
-    updatr(r.root, s, r.dt, r.w, 0, r.rez);
-    if (error_pending()) {
-      reserr();
-      advanced = false;
-      return;
-    }
-    double nucleated = 0.0;
-    kzgetdjt(r.root, s, r.dt, nucleated, r.w);
-    if (nucleated > kNucleatedAtLeast) updatpn(r.root, s, nucleated, r.w);
-  });
-  if (!advanced) return Label::ErrorExit;
+  if (!advance_classes(r)) {
+    reserr();
+    return Label::ErrorExit;
+  }
 
   updgrain(r.root, r.current, r.dt, r.w);
   set_time(r, r.t + r.dt);
@@ -316,7 +276,7 @@ Label step(IsothermalRun& r) {
   // Rejected: any positive factor halves the step.
   r.factor = 0.5;
   if (r.dt <= dt_min) return Label::EndOfRecord;
-  if (r.dt == kLastStep) {
+  if (r.dt == kDriverLastStep) {
     r.stop = 1;
     return Label::EndOfRecord;
   }
@@ -391,7 +351,7 @@ Label error_exit(IsothermalRun& r) {
 
 Label final_save(IsothermalRun& r) {
   i64 newest = cond(r)[pcond::kNewestState];
-  tksave(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  tksave(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
   return error_pending() ? Label::AbnormalExit : Label::Timing;
 }
 

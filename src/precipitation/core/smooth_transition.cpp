@@ -25,8 +25,6 @@ namespace vn {
 namespace {
 
 constexpr double kGasConstant = 8.31451;
-constexpr i64 kTooManyIterations = 1611;
-constexpr int kIterationRetries = 4;
 constexpr i64 kRecordedCode = 12;
 constexpr std::size_t kParaWorkReals = 1000;
 // Compositions that agree this closely in the first interstitial keep it
@@ -38,11 +36,6 @@ constexpr double kSearchStart = -10000.0;
 constexpr std::string_view kSettingError = "*** VN SETTING ERROR IN GCHEMBAS!";
 
 std::string posted(std::string_view text) { return concat({" ", text}); }
-
-template <class Kind>
-void load_fractions(RecordView<Kind> view, RealWord<Kind> first, double* y) {
-  for (i64 i = 1; i <= kMaxSiteFractions; ++i) y[i - 1] = view[nth(first, i)];
-}
 
 // The candidate row as a composition of 20 reals.
 void take_row(const double* table, i64 row, double* x) {
@@ -85,45 +78,13 @@ void gchembas(i64 root, i64 s, const double* /*unused*/, double* potentials, dou
     clear_conditions_keeping_error(rova3);
   };
 
-  reserr();
-  {
-    std::string line = fixed_width("             !;", 15);
-    i64 pos = 0;
-    qequic(line, pos, rova3, scratch, rez, 15);
-  }
-  if (!error_pending()) clear_and_suspend(rova3);
-  SiteFractions y = site_buffer();
-  if (!error_pending()) qphsts(st.matrix, st.matrix_set, kPhaseEntered, 1.0, rova3, rez);
-  load_fractions(c, pcond::kAlloySiteFractions, y.data());
-  if (!error_pending()) sgyfr(st.matrix, st.matrix_set, y.data(), rova3, rez);
-  if (!error_pending()) qphsts(st.phase, st.set, kPhaseDormant, 0.0, rova3, rez);
-  load_fractions(PrecipitateView(w, state[pstate::kPrecipitate]), pprec::kAlloySiteFractions,
-                 y.data());
-  if (!error_pending()) sgyfr(st.phase, st.set, y.data(), rova3, rez);
+  SiteFractions y = enter_alloy_matrix(c, st.matrix, st.matrix_set, rova3, scratch, rez);
+  enter_dormant_precipitate(PrecipitateView(w, state[pstate::kPrecipitate]), st.phase, st.set, y,
+                            rova3, rez);
   alloy_conditions(st.cond[0], st.cond[1], st.dependent, st.nel, st.x0.data(), rova3, rez);
   if (error_pending()) return setting_failed();
 
-  rova3[r3h::kDrivingForces] = -1;
-  send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);
-  if (error_pending()) {
-    reserr();
-    sdebugmes(posted("...RE-TRYING DRIVING FORCE CALCULATION..."));
-    rova3[r3h::kDrivingForces] = 0;
-    std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
-    i64 pos = 0;
-    qequic(line, pos, rova3, scratch, rez, 80);
-    for (int retry = 0; retry < kIterationRetries && fel1.code == kTooManyIterations; ++retry) {
-      reserr();
-      swarnmes(posted("TOO MANY ITERATIONS IN GCHEMBAS"));
-      swarnmes(posted("TRY AGAIN..."));
-      qequic(line, pos, rova3, scratch, rez, 80);
-    }
-    if (error_pending()) {
-      sdebugmes(posted("*** Calculation failed in GCHEMBAS!"));
-      clear_conditions_keeping_error(rova3);
-      return;
-    }
-  }
+  if (!compute_driving_forces("GCHEMBAS", rova3, scratch, rez)) return;
 
   getchepot(st.nel, potentials, rova3, rez);
   getdc(root, st.matrix, st.matrix_set, st.nel - 1, st.dependent, dij.data(), mobilities, 0, rova3,
@@ -145,25 +106,32 @@ void gchembas(i64 root, i64 s, const double* /*unused*/, double* potentials, dou
   clear_conditions_keeping_error(rova3);
 }
 
+SmoothParaInputs smooth_para_inputs(i64 root, i64 tr, i64 k, Ws rova3, Ws rez, Ws w) {
+  const TimeView time(w, tr);
+  const PrecipitateView p(w, ClassView(w, k)[pclass::kPrecipitate]);
+  addgbeng(root, rez, rova3, w);
+  SmoothParaInputs in;
+  in.matrix = time[ptime::kMatrixPhase];
+  in.matrix_set = time[ptime::kMatrixSet];
+  in.phase = p[pprec::kPhase];
+  in.set = p[pprec::kSet];
+  const i64 nel = std::min(element_count(root, w), kSmoothElements);
+  for (i64 e = 1; e <= nel; ++e) in.x0[e - 1] = time[nth(ptime::kMatrixComposition, e)];
+  fnumz(root, in.interstitials.data(), in.ni, w);
+  in.t = condition_of(root, w)[pcond::kTemperature];
+  in.work.assign(kParaWorkReals, 0.0);
+  return in;
+}
+
 void para2sm2(i64 root, i64 tr, i64 k, double* x_pe, double& gp, Ws rova3, Ws /*scratch*/, Ws rez,
               Ws w) {
   std::fill(x_pe, x_pe + kSmoothElements, 0.0);
   if (!is_true(issmooth(k, w))) return;
-  const TimeView time(w, tr);
-  const PrecipitateView p(w, ClassView(w, k)[pclass::kPrecipitate]);
-  addgbeng(root, rez, rova3, w);
-  const i64 nel = std::min(element_count(root, w), kSmoothElements);
-  std::array<double, kParaMaxComponents> x0{};
-  for (i64 e = 1; e <= nel; ++e) x0[e - 1] = time[nth(ptime::kMatrixComposition, e)];
-  std::array<i64, kSmoothElements> interstitials{};
-  i64 ni = 0;
-  fnumz(root, interstitials.data(), ni, w);
-  const double t = condition_of(root, w)[pcond::kTemperature];
+  SmoothParaInputs in = smooth_para_inputs(root, tr, k, rova3, rez, w);
   std::array<double, kParaMaxComponents> xp{};
-  std::vector<double> work(kParaWorkReals, 0.0);
   gp = 0.0;
-  qparade2(3, time[ptime::kMatrixPhase], time[ptime::kMatrixSet], p[pprec::kPhase], p[pprec::kSet],
-           ni, interstitials.data(), x0.data(), t, gp, xp.data(), work.data(), rova3, rez);
+  qparade2(3, in.matrix, in.matrix_set, in.phase, in.set, in.ni, in.interstitials.data(),
+           in.x0.data(), in.t, gp, xp.data(), in.work.data(), rova3, rez);
   std::copy(xp.begin(), xp.begin() + kSmoothElements, x_pe);
   if (error_pending()) tkserr("Calculation failed in PARA2SM2", kRecordedCode);
 }
@@ -178,19 +146,35 @@ double smooth_weight(double ratio, double go, double& gp) {
   return 1.0 / (1.0 + std::exp(-10.0 * (ratio * std::abs(go / gp) - 0.5)));
 }
 
-void calsmt22(i64 root, i64 s, double& rc, double& kinetic, double* x, Ws rova3, Ws scratch,
-              Ws rez, Ws w) {
-  const StateView state(w, s);
-  const i64 k = state[pstate::kClass];
-  if (!is_true(issmooth(k, w))) return;
+namespace {
+
+// The two ends a smooth class mixes between: the orthoequilibrium of
+// gchembas (with the potentials, mobilities and its driving force) and the
+// paraequilibrium of para2sm2.
+struct SmoothEnds {
   std::array<double, kSmoothElements> mu{};
   std::array<double, kSmoothElements + 1> m{};
   std::array<double, kSmoothElements> x_oe{};
   std::array<double, kSmoothElements> x_pe{};
   double go = 0.0;
   double gp = 0.0;
-  gchembas(root, s, nullptr, mu.data(), m.data(), go, x_oe.data(), rova3, scratch, rez, w);
-  para2sm2(root, state[pstate::kTimeRecord], k, x_pe.data(), gp, rova3, scratch, rez, w);
+};
+
+SmoothEnds smooth_ends(i64 root, i64 s, Ws rova3, Ws scratch, Ws rez, Ws w) {
+  const StateView state(w, s);
+  SmoothEnds e;
+  gchembas(root, s, nullptr, e.mu.data(), e.m.data(), e.go, e.x_oe.data(), rova3, scratch, rez, w);
+  para2sm2(root, state[pstate::kTimeRecord], state[pstate::kClass], e.x_pe.data(), e.gp, rova3,
+           scratch, rez, w);
+  return e;
+}
+
+}  // namespace
+
+void calsmt22(i64 root, i64 s, double& rc, double& kinetic, double* x, Ws rova3, Ws scratch,
+              Ws rez, Ws w) {
+  if (!is_true(issmooth(StateView(w, s)[pstate::kClass], w))) return;
+  SmoothEnds ends = smooth_ends(root, s, rova3, scratch, rez, w);
   const SmoothSetting st = smooth_setting(root, s, w);
   const i64 i1 = st.first_interstitial();
   const i64 d = st.dependent;
@@ -198,43 +182,36 @@ void calsmt22(i64 root, i64 s, double& rc, double& kinetic, double* x, Ws rova3,
   // Without an interstitial there is no paraequilibrium to mix with (its
   // solver has left its error pending).
   if (i1 < 1 || d < 1 || d > st.nel) return;
-  x[i1 - 1] = x_pe[i1 - 1];
+  x[i1 - 1] = ends.x_pe[i1 - 1];
   x[d - 1] = 1.0;
-  const double reference = st.x0[i1 - 1] * m[i1 - 1];
+  const double reference = st.x0[i1 - 1] * ends.m[i1 - 1];
   for (i64 e = 1; e <= st.nel; ++e) {
     if (e == i1 || e == d) continue;
-    const double weight = smooth_weight(st.x0[e - 1] * m[e - 1] / reference, go, gp);
-    x[e - 1] = (1.0 - weight) * x_pe[e - 1] + weight * x_oe[e - 1];
+    const double weight = smooth_weight(st.x0[e - 1] * ends.m[e - 1] / reference, ends.go, ends.gp);
+    x[e - 1] = (1.0 - weight) * ends.x_pe[e - 1] + weight * ends.x_oe[e - 1];
     x[d - 1] -= x[e - 1];
   }
-  gchkasm2(root, s, st.x0.data(), x, mu.data(), m.data(), rc, kinetic, rova3, scratch, rez, w);
+  gchkasm2(root, s, st.x0.data(), x, ends.mu.data(), ends.m.data(), rc, kinetic, rova3, scratch,
+           rez, w);
 }
 
 void calsmtp2(i64 root, i64 s, double* rcvalue, double* kpara, double* conpre, Ws rova3,
               Ws scratch, Ws rez, Ws w) {
-  const StateView state(w, s);
-  const i64 k = state[pstate::kClass];
-  if (!is_true(issmooth(k, w))) return;
-  std::array<double, kSmoothElements> mu{};
-  std::array<double, kSmoothElements + 1> m{};
-  std::array<double, kSmoothElements> x_oe{};
-  std::array<double, kSmoothElements> x_pe{};
-  double go = 0.0;
-  double gp = 0.0;
-  gchembas(root, s, nullptr, mu.data(), m.data(), go, x_oe.data(), rova3, scratch, rez, w);
-  para2sm2(root, state[pstate::kTimeRecord], k, x_pe.data(), gp, rova3, scratch, rez, w);
+  if (!is_true(issmooth(StateView(w, s)[pstate::kClass], w))) return;
+  SmoothEnds ends = smooth_ends(root, s, rova3, scratch, rez, w);
   const SmoothSetting st = smooth_setting(root, s, w);
   const double* x0 = st.x0.data();
-  gchkasm2(root, s, x0, x_oe.data(), mu.data(), m.data(), rcvalue[0], kpara[0], rova3, scratch, rez,
-           w);
-  gchkasm2(root, s, x0, x_pe.data(), mu.data(), m.data(), rcvalue[kSmoothCandidates - 1],
-           kpara[kSmoothCandidates - 1], rova3, scratch, rez, w);
-  crtcarr2(st.nel, st.first_interstitial(), st.dependent, x0, x_oe.data(), x_pe.data(), conpre);
+  gchkasm2(root, s, x0, ends.x_oe.data(), ends.mu.data(), ends.m.data(), rcvalue[0], kpara[0],
+           rova3, scratch, rez, w);
+  gchkasm2(root, s, x0, ends.x_pe.data(), ends.mu.data(), ends.m.data(),
+           rcvalue[kSmoothCandidates - 1], kpara[kSmoothCandidates - 1], rova3, scratch, rez, w);
+  crtcarr2(st.nel, st.first_interstitial(), st.dependent, x0, ends.x_oe.data(), ends.x_pe.data(),
+           conpre);
   std::array<double, kSmoothElements> x{};
   for (i64 i = 1; i <= kSmoothCandidates; ++i) {
     take_row(conpre, i, x.data());
-    gchkasm2(root, s, x0, x.data(), mu.data(), m.data(), rcvalue[i - 1], kpara[i - 1], rova3,
-             scratch, rez, w);
+    gchkasm2(root, s, x0, x.data(), ends.mu.data(), ends.m.data(), rcvalue[i - 1], kpara[i - 1],
+             rova3, scratch, rez, w);
   }
 }
 

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "support/types.hpp"
+#include "zuvo/stepmap/paraequilibrium.hpp"
 
 namespace vn {
 
@@ -56,6 +58,23 @@ SmoothSetting smooth_setting(i64 root, i64 s, Ws w);
 // pending. No conditions remain.
 void gchembas(i64 root, i64 s, const double* unused, double* potentials, double* mobilities,
               double& go, double* x_oe, Ws rova3, Ws scratch, Ws rez, Ws w);
+
+// What the paraequilibrium of a smooth class with its matrix starts from
+// (after the grain-boundary energy is added): the matrix and precipitate
+// phases and sets, the matrix composition of the time record, the
+// interstitials, the temperature and the solver's work space.
+struct SmoothParaInputs {
+  i64 matrix = 0;
+  i64 matrix_set = 0;
+  i64 phase = 0;
+  i64 set = 0;
+  std::array<double, kParaMaxComponents> x0{};
+  std::array<i64, kSmoothElements> interstitials{};
+  i64 ni = 0;
+  double t = 0.0;
+  std::vector<double> work;
+};
+SmoothParaInputs smooth_para_inputs(i64 root, i64 tr, i64 k, Ws rova3, Ws rez, Ws w);
 
 // The paraequilibrium precipitate composition (20 reals, zeroed first) and
 // driving force (as the paraequilibrium solver gives it) at the matrix

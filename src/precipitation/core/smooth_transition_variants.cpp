@@ -22,7 +22,6 @@ namespace {
 
 constexpr double kGasConstant = 8.31451;
 constexpr i64 kRecordedCode = 12;
-constexpr std::size_t kParaWorkReals = 1000;
 constexpr double kPathTolerance = 1e-10;
 constexpr double kTieLineTolerance = 0.001;
 
@@ -78,25 +77,15 @@ void para2smt(i64 root, i64 tr, i64 k, double* xm, double* xp, Ws rova3, Ws /*sc
   std::fill(xm, xm + kSmoothElements, 0.0);
   std::fill(xp, xp + kSmoothElements, 0.0);
   if (!is_true(issmooth(k, w))) return;
-  const TimeView time(w, tr);
-  const PrecipitateView p(w, ClassView(w, k)[pclass::kPrecipitate]);
-  addgbeng(root, rez, rova3, w);
-  const i64 nel = std::min(element_count(root, w), kSmoothElements);
-  std::array<double, kParaMaxComponents> x0{};
-  for (i64 e = 1; e <= nel; ++e) x0[e - 1] = time[nth(ptime::kMatrixComposition, e)];
-  std::array<i64, kSmoothElements> interstitials{};
-  i64 ni = 0;
-  fnumz(root, interstitials.data(), ni, w);
-  const double t = condition_of(root, w)[pcond::kTemperature];
+  SmoothParaInputs in = smooth_para_inputs(root, tr, k, rova3, rez, w);
   std::array<double, kParaMaxComponents> first{};
   std::array<double, kParaMaxComponents> xim{};
   std::array<double, kParaMaxComponents> xip{};
   std::array<double, kParaMaxComponents> amu{};
-  std::vector<double> work(kParaWorkReals, 0.0);
   double np = 0.0;
-  qparade1(3, time[ptime::kMatrixPhase], time[ptime::kMatrixSet], p[pprec::kPhase], p[pprec::kSet],
-           ni, interstitials.data(), x0.data(), t, np, first.data(), xim.data(), xip.data(),
-           amu.data(), work.data(), rova3, rez);
+  qparade1(3, in.matrix, in.matrix_set, in.phase, in.set, in.ni, in.interstitials.data(),
+           in.x0.data(), in.t, np, first.data(), xim.data(), xip.data(), amu.data(), in.work.data(),
+           rova3, rez);
   std::copy(xim.begin(), xim.begin() + kSmoothElements, xm);
   std::copy(xip.begin(), xip.begin() + kSmoothElements, xp);
   if (error_pending()) tkserr("Calculation failed in PARA2SMT", kRecordedCode);

@@ -68,16 +68,6 @@ Label run_point(DiagramRun& r) {
   return Label::RecordLoop;
 }
 
-Label record_loop(DiagramRun& r) {
-  switch (new_diagram_record(r, "TKSIMTTT")) {
-    case RecordStart::Made: break;
-    case RecordStart::Interrupted: return Label::Timing;
-    case RecordStart::Failed: return Label::AbnormalExit;
-    case RecordStart::PointEnds: return Label::EndOfPoint;
-  }
-  return Label::Equilibrium;
-}
-
 // Step 4: the matrix equilibria at the first record of a file.
 Label equilibrium(DiagramRun& r) {
   if (r.records_in_file != 0) {
@@ -132,36 +122,8 @@ Label growth(DiagramRun& r) {
   return Label::StepLength;
 }
 
-Label step_length(DiagramRun& r) {
-  return choose_diagram_step(r) ? Label::Step : Label::EndOfRecord;
-}
-
-Label step(DiagramRun& r) {
-  switch (take_diagram_step(r)) {
-    case StepOutcome::Stands: return Label::EndOfRecord;
-    case StepOutcome::Redo: return Label::Step;
-    case StepOutcome::PointEnds: return Label::EndOfPoint;
-  }
-  return Label::EndOfRecord;
-}
-
-Label end_of_record(DiagramRun& r) {
-  switch (end_diagram_record(r)) {
-    case RecordEnd::Next: return Label::RecordLoop;
-    case RecordEnd::PointEnds: return Label::EndOfPoint;
-    case RecordEnd::NextPoint: return Label::NextPoint;
-    case RecordEnd::Failed: return Label::AbnormalExit;
-    case RecordEnd::Finished:
-      savettmp(r.root, r.temperature, r.w);
-      return Label::NextPoint;
-  }
-  return Label::RecordLoop;
-}
-
-Label end_of_point(DiagramRun& r) {
-  savettmp(r.root, r.temperature, r.w);
-  return save_point_results(r) ? Label::NextPoint : Label::AbnormalExit;
-}
+// The finished temperature into the TTT data.
+void save_temperature(DiagramRun& r) { savettmp(r.root, r.temperature, r.w); }
 
 // The next temperature of the grid not yet finished: upwards from the
 // middle to the highest, then downwards from below the middle to the
@@ -230,17 +192,9 @@ void crtttfil(double x) {
 }
 
 void tksimttt(i64 mode, i64& root, i64& status, Ws rova3, Ws rez, Ws w, Ws scratch) {
-  DiagramRun r;
-  r.mode = mode;
-  r.status = &status;
-  r.rova3 = rova3;
-  r.rez = rez;
-  r.w = w;
-  r.scratch = scratch;
-  const DiagramSteps steps{start,       run_point, record_loop,   equilibrium,
-                           nucleation,  growth,    step_length,   step,
-                           end_of_record, end_of_point, next_point, finish};
-  run_diagram(r, steps, root);
+  const DiagramSteps steps{"TKSIMTTT", save_temperature, start,      run_point,
+                           equilibrium, nucleation, growth, next_point, finish};
+  run_diagram(steps, mode, root, status, rova3, rez, w, scratch);
 }
 
 }  // namespace vn
