@@ -238,6 +238,9 @@ void run_classic(const Run& r) {
   dmnsr(r.cell, r.iw, r.rova3, r.scratch, r.rez, r.diri, a, work, w, b);
 }
 
+// A homogenization run that was refused or failed ends as a failed
+// classic run does: the run status says so and the run's error is left
+// for the caller.
 void run_homogenization(const Run& r) {
   reserr();
   r.m()[mainrec::kSearchCancelled] = 0;
@@ -245,8 +248,10 @@ void run_homogenization(const Run& r) {
     i64 status = 0;
     mrxrel_all(0, r.hom_root(), r.iw, r.rez, r.rova3, status);
   }
+  vokfil.status = 0;
   i64 error = 0;
   mrxwsinit(r.iw, r.rova3, r.rez, r.scratch, r.work(), r.large_size, error, r.no_questions);
+  if (error != 0 || error_pending()) vokfil.status = VokfilBlock::kRunFailed;
 }
 
 void homogenization_to_the_end(const Run& r) {

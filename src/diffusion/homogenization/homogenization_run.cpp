@@ -85,35 +85,47 @@ bool say_two(std::string_view first, std::string_view second) {
   return false;
 }
 
+// The error a run that cannot go on leaves for its caller, unless the
+// routine that failed left one already: the text it wrote.
+constexpr i64 kRunError = 1234;
+void leave_error(std::string_view text) {
+  if (!error_pending()) st2err(kRunError, "WSINIT", text);
+}
+
+// A problem the run cannot go on with: its message of one or two lines,
+// and the same text left in the error state, so that the caller sees the
+// run fail whatever the error flag says.
+bool refuse(std::string_view first, std::string_view second = {}) {
+  hom_say(first);
+  if (second.empty()) {
+    leave_error(first);
+  } else {
+    hom_say(second);
+    leave_error(concat({first, " ", second}));
+  }
+  return false;
+}
+
 // 2. What the model cannot handle.
 bool problem_fits(Ws iw, Ws rez, i64 step) {
   const i64 first = step > 0 ? i64(TimeStepView(iw, step)[tsrec::kFirstCell]) : 0;
-  if (first <= 0) {
-    hom_say("NO REGION ENTERED");
-    return false;
-  }
+  if (first <= 0) return refuse("NO REGION ENTERED");
   for (const i64 dcell : chain<DiffusionRecord>(iw, first)) {
     const CellView cell(iw, dcell);
-    if (cell[cellrec::kInterfaceProperties] != 0) return say_two("SURFACE TENSION NOT IMPLEMENTED", kUnfitModel);
+    if (cell[cellrec::kInterfaceProperties] != 0)
+      return refuse("SURFACE TENSION NOT IMPLEMENTED", kUnfitModel);
     const i64 link = cell[cellrec::kFirstLink];
-    if (link <= 0 || LinkView(iw, link)[linkrec::kRegion] <= 0) {
-      hom_say("NO REGION ENTERED");
-      return false;
-    }
+    if (link <= 0 || LinkView(iw, link)[linkrec::kRegion] <= 0) return refuse("NO REGION ENTERED");
     for (const i64 l : hom_cell_links(iw, dcell)) {
       const RegionView region(iw, LinkView(iw, l)[linkrec::kRegion]);
-      if (region[regrec::kFirstPhase] <= 0) {
-        hom_say("NO PHASE ENTERED");
-        return false;
-      }
+      if (region[regrec::kFirstPhase] <= 0) return refuse("NO PHASE ENTERED");
       for (const i64 at : records_from(iw, region[regrec::kFirstPhase])) {
         const PhaseView lap(iw, at);
         if (lap[phrec::kType] != phrec::kMatrix && lap[phrec::kType] != phrec::kSpheroid)
-          return say_two("ONLY MATRIX AND SPHEROID PHASES ALLOWED WITH", "HOMOGENIZATION MODEL");
-        if (lap[phrec::kSiteFractions] == 0) {
-          hom_say(concat({"NO COMPOSITION ENTERED FOR ", phase_name(lap[phrec::kPhase], rez)}));
-          return false;
-        }
+          return refuse("ONLY MATRIX AND SPHEROID PHASES ALLOWED WITH", "HOMOGENIZATION MODEL");
+        if (lap[phrec::kSiteFractions] == 0)
+          return refuse(
+              concat({"NO COMPOSITION ENTERED FOR ", phase_name(lap[phrec::kPhase], rez)}));
       }
     }
   }
@@ -152,10 +164,7 @@ bool build_elements(Ws iw, Ws rez, const RecordView<HomSystemRecord>& system,
                     const RecordView<HomUtilitiesSettings>& options) {
   const std::vector<i64> elements = run_elements(rez);
   const i64 nel = static_cast<i64>(elements.size());
-  if (nel == 0) {
-    hom_say("NO ELEMENTS ENTERED");
-    return false;
-  }
+  if (nel == 0) return refuse("NO ELEMENTS ENTERED");
   system[hsys::kElements] = nel;
   i64* link = &system[hsys::kFirstElement];
   std::vector<i64> records;
@@ -166,10 +175,7 @@ bool build_elements(Ws iw, Ws rez, const RecordView<HomSystemRecord>& system,
     link = &RecordView<HomElementRecord>(iw, r)[helem::kNext];
     records.push_back(r);
   }
-  if (rez_table_count(rezh::kPhaseTable, rez) <= 0) {
-    hom_say("NO PHASES ENTERED");
-    return false;
-  }
+  if (rez_table_count(rezh::kPhaseTable, rez) <= 0) return refuse("NO PHASES ENTERED");
   if (!take_hom_array(system, hsys::kSubstitutional, nel)) return false;
   const i64 flags = system[hsys::kSubstitutional];
   bool all = true;
@@ -301,10 +307,7 @@ bool build_cells(Ws iw, Ws rova3, Ws rez, Ws scratch, i64 step, const RecordView
     bool first = true;
     for (const i64 region : hom_cell_regions(iw, dcell)) {
       const i64 points = RegionView(iw, region)[regrec::kPoints];
-      if (points <= 0) {
-        hom_say("NO GRID ENTERED");
-        return false;
-      }
+      if (points <= 0) return refuse("NO GRID ENTERED");
       volumes += first ? points : points - 1;
       first = false;
     }
@@ -407,7 +410,10 @@ void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 /*work_siz
   const i64 step = main[mainrec::kCurrentTimeStep];
   if (!problem_fits(iw, rez, step)) return done();
   mrxchk_if_int_and_sub(iw, rez, error);
-  if (error != 0) return done();
+  if (error != 0) {
+    leave_error("SEVERE ERROR");
+    return done();
+  }
   if (main[mainrec::kRegionFunctions] != 0) {
     say_two("INFO: LABYRINTH FUNCTION OVERRIDES", "HOMOGENIZATION FUNCTION");
     RecordView<HomFunctionRecord>(iw, k.function)[hfunc::kFunction] = kLabyrinthFunction;
@@ -416,7 +422,7 @@ void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 /*work_siz
   mrxvolkenghost(false, iw, rova3, rez, scratch, status);
   if (status != 0) {
     error = status;
-    hom_say("INITIALIZATION ERROR");
+    refuse("INITIALIZATION ERROR");
     return done();
   }
   grid[hgrid::kWord13] = 1.0e-4;
@@ -424,7 +430,7 @@ void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 /*work_siz
   system[hsys::kSharingFloor] = 1.0e-12;
   if (hldevmodecommon.on == kFalse) grid[hgrid::kPerturbation] = 0.001;
   if (main[mainrec::kCoarsening] != 0) {
-    say_two("COARSENING SIMULATION NOT IMPLEMENTED", kUnfitModel);
+    refuse("COARSENING SIMULATION NOT IMPLEMENTED", kUnfitModel);
     return done();
   }
   root[hroot::kNonIsothermal] = iw[dws::kHeatTransfer] != 0 ? 1 : 0;
@@ -432,19 +438,20 @@ void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 /*work_siz
   if (spread_in_space(iw, step, failed)) root[hroot::kNonIsothermal] = 1;
   if (failed) {
     reserr();
-    hom_say("INITIALIZATION ERROR");
+    refuse("INITIALIZATION ERROR");
     return done();
   }
   root[hroot::kParaequilibrium] = iw[dws::kParaequilibrium] != 0 ? 1 : 0;
   if (main[mainrec::kTemperatureSource] == 1) {
     root[hroot::kHeatFluxControl] = 1;
     if (root[hroot::kNonIsothermal] == 1) {
-      say_two("HEAT FLUX CONTROL NOT COMPATIBLE", "WITH NON-ISOTHERMAL SIMULATION");
+      refuse("HEAT FLUX CONTROL NOT COMPATIBLE", "WITH NON-ISOTHERMAL SIMULATION");
       return done();
     }
   } else if (options[hutil::kSolidusTailing] == 1) {
     if (root[hroot::kNonIsothermal] == 1) {
-      say_two("SPATIALLY NON-ISOTHERMAL SIMULATION NOT", "COMPATIBLE WITH T-SOLIDUS TAILING UTILITY");
+      refuse("SPATIALLY NON-ISOTHERMAL SIMULATION NOT",
+             "COMPATIBLE WITH T-SOLIDUS TAILING UTILITY");
       return done();
     }
     root[hroot::kHeatFluxControl] = 0;
@@ -459,8 +466,10 @@ void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 /*work_siz
   if (!build_cells(iw, rova3, rez, scratch, step, root)) return done();
 
   mrxws1(iw, rova3, rez, scratch, no_questions, error, work);
+  std::string failure;
   if (error != 0) {
-    hom_say(concat({"ERROR ", std::to_string(error), " IN WSINIT"}));
+    failure = concat({"ERROR ", std::to_string(error), " IN WSINIT"});
+    hom_say(failure);
     error = 1;
   }
   const i64 header = lgwvok(rez);
@@ -483,7 +492,10 @@ void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 /*work_siz
   error = 0;
   status = 0;
   mrxrel_all(1, k.root, iw, rez, rova3, status);
-  if (run_failed) error = status != 0 ? 2 : 1;
+  if (run_failed) {
+    error = status != 0 ? 2 : 1;
+    leave_error(failure);
+  }
   done();
 }
 

@@ -14,6 +14,9 @@ namespace vn {
 // not read); no_questions goes on to the time loop. error: left as the
 // caller set it when the problem is refused (with a message), 1 when a
 // check fails, 1 when the run failed, 2 when the release failed as well.
+// A refused or failed run always ends with the error state set: the
+// failing routine's error, else code 1234 of "WSINIT" with the text the
+// run wrote ("ERROR n IN WSINIT" for a failed set-up chain or time loop).
 void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 work_size, i64& error,
                i64 no_questions);
 

@@ -7,6 +7,7 @@
 // D0, so at time t
 //   y(B) = 0.2 + 0.1 erf((x - 47.5 um) / (2 sqrt(D0 t))).
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,15 @@ class HomogenizationCouple : public MonitorSession {
               "HOMOGENIZATION_MODEL Y Y"});
     commands(more);
   }
-  // SIMULATE_REACTION; its output.
+  // SIMULATE_REACTION, which succeeds; its output. The run status says
+  // so whatever an earlier failed run left in it.
   std::string simulate() {
     UnitCapture out(output_unit());
+    vokfil.status = VokfilBlock::kRunFailed;
     command("SIMULATE_REACTION Y");
     accept_selection_refusal();
     EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(vokfil.status, 0);
     return out.text();
   }
   // The couple to 1e4 s; `direct` turns the interpolation scheme off.
@@ -151,6 +155,51 @@ TEST_F(HomogenizationCouple, ABoundaryActivityInsideTheStartRangeSwitchesTheSimp
       EXPECT_EQ(iw()[marks], 0) << c.activity;
       EXPECT_EQ(iw()[marks + 1], c.mark) << c.activity;
     }
+  }
+}
+
+// A run that the homogenization model refuses ends as a failed classic run
+// does: after its message the run status says the run failed and the
+// error is left for the caller.
+TEST_F(HomogenizationCouple, ARefusedRunIsReportedAsFailed) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      // Under heat-flux control the temperature is the time step's; the
+      // heat-transfer switch makes it vary in space.
+      {"heat flux with a temperature that varies in space",
+       [] {
+         iw()[dws::kHeatTransfer] = 1;
+         MainView(iw(), iw()[dws::kMainRecord])[mainrec::kTemperatureSource] = 1;
+       },
+       {"HEAT FLUX CONTROL NOT COMPATIBLE", "WITH NON-ISOTHERMAL SIMULATION"}},
+      {"solidus tailing with a temperature that varies in space",
+       [this] {
+         commands({"SET_CONDITION GLOBAL T 0 1000+1E6*X; * N"});
+         utilities()[hutil::kSolidusTailing] = 1;
+       },
+       {"SPATIALLY NON-ISOTHERMAL SIMULATION NOT", "COMPATIBLE WITH T-SOLIDUS TAILING UTILITY"}},
+  };
+  for (const Case& c : cases) {
+    dpfini(kDiffusionWords, iw());
+    set_up(11);
+    c.arrange();
+    vokfil.status = 0;
+    UnitCapture out(output_unit());
+    command("SIMULATE_REACTION Y");
+    EXPECT_EQ(vokfil.status, VokfilBlock::kRunFailed) << c.what;
+    EXPECT_EQ(fel1.code, 1234) << c.what;
+    EXPECT_EQ(message().find(c.lines.front()), 0U) << c.what << ": " << message();
+    const std::string text = out.text();
+    std::size_t at = text.find("STARTING SIMULATION USING HOMOGENIZATION MODEL");
+    for (const std::string& line : c.lines) {
+      at = text.find(line, at);
+      EXPECT_NE(at, std::string::npos) << c.what << ": " << line << "\n" << text;
+    }
+    reserr();
   }
 }
 

@@ -1,9 +1,11 @@
 // The problems that a homogenization run refuses before it builds
 // anything, over cells laid out by hand (solver_setup_fixture.hpp): each
-// writes its message, leaves the error flag as the caller set it and gives
-// the error unit back.
+// writes its message, leaves the error flag as the caller set it, leaves
+// the error state set with the text it wrote, so that the caller sees the
+// run fail, and gives the error unit back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,11 +25,12 @@ class RunRefusals : public SolverSetUp {
     return RegionView(iw(), LinkView(iw(), link)[linkrec::kRegion])[regrec::kFirstPhase];
   }
   void compose() { PhaseView(iw(), first_phase())[phrec::kSiteFractions] = take(10); }
-  void temperature(const char* expression) {
+  // The temperature function: one range from 0 s to `upper`.
+  void temperature(const char* expression, const char* upper = "*") {
     const i64 f = take(funcrec::kWords);
     storc(1, iw().at(f + funcrec::kName), "T");
     iw()[dws::kFunctions] = f;
-    std::string line = fixed_width(concat({"0 ", expression, "; * N"}), 80);
+    std::string line = fixed_width(concat({"0 ", expression, "; ", upper, " N"}), 80);
     i64 pos = 0;
     dprmp6("T", line, pos, f + funcrec::kFirstRange, iw());
     ASSERT_EQ(code(), 0) << message();
@@ -83,6 +86,15 @@ TEST_F(RunRefusals, EachWritesItsMessage) {
          iw()[s.utilities + hutil::kSolidusTailing.word] = 1;
        },
        {"SPATIALLY NON-ISOTHERMAL SIMULATION NOT", "COMPATIBLE WITH T-SOLIDUS TAILING UTILITY"}},
+      // The scan of the temperature over the run (to 1E4 s) leaves the
+      // function's range.
+      {"temperature that cannot be evaluated over the run",
+       [this] {
+         lay_out({{kFcc}}, false);
+         compose();
+         temperature("1000", "10");
+       },
+       {"INITIALIZATION ERROR"}},
   };
   for (const Case& c : cases) {
     TearDown();
@@ -94,6 +106,8 @@ TEST_F(RunRefusals, EachWritesItsMessage) {
     mrxwsinit(iw(), p3(), w, scratch(), work.data(), 64, error, kFalse);
     EXPECT_EQ(error, 0) << c.what;
     EXPECT_EQ(error_unit(), unit) << c.what;
+    EXPECT_EQ(code(), 1234) << c.what;
+    EXPECT_EQ(message().find(c.lines.front()), 0U) << c.what << ": " << message();
     const std::string text = out();
     std::size_t at = 0;
     for (const std::string& line : c.lines) {
@@ -102,6 +116,29 @@ TEST_F(RunRefusals, EachWritesItsMessage) {
     }
     EXPECT_EQ(set_up_chain.solver_setups, 0) << c.what;
   }
+}
+
+// A set-up chain that fails (no composition file to read the start from)
+// fails the run: the flag is 1 after the run's records are released, and
+// the error state holds the line that reported the chain's flag.
+TEST_F(RunRefusals, AFailedSetUpFailsTheRun) {
+  lay_out({{kFcc}}, false);
+  compose();
+  std::filesystem::remove("XF.TXT");
+  options()[hutil::kReadInitialComposition] = 1;
+  i64 error = 0;
+  std::vector<double> work(64);
+  mrxwsinit(iw(), p3(), w, scratch(), work.data(), 64, error, kFalse);
+  EXPECT_EQ(error, 1);
+  EXPECT_EQ(code(), 1234);
+  EXPECT_EQ(message(), "ERROR 1 IN WSINIT");
+  const std::string text = out();
+  std::size_t at = 0;
+  for (const char* line : {"FILE XF.TXT NOT FOUND", "ERROR 1 IN WSINIT", "DEALLOCATING"}) {
+    at = text.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << text;
+  }
+  EXPECT_EQ(set_up_chain.solver_setups, 0);
 }
 
 // The species B of zero volume on the interstitial sublattice of CEM,
