@@ -246,6 +246,7 @@ void rez_delete_constituent(i64 phase, i64 sublattice, i64 species, Ws w) {
   const i64 sub = w[rec + phw::kSublattices];
   if (sublattice < 1 || sublattice > w[sub]) return;
   i64 link = sub + 3 * sublattice;  // the word that points at the record
+  // Walked with the word that points at each record, to unlink the one found.
   for (i64 con = w[link]; con > 0; link = con, con = w[con]) {
     if (w[w[con + 1] + 3] != species) continue;
     w[link] = w[con];

@@ -50,6 +50,7 @@ void get_start_values_from_zuvo(StartValueRecord& record, Ws, Ws rova3, i64& err
   }
   i64 ints = 1;
   i64 reals = 0;
+  // Only the stored records: next_stored() passes over the others.
   for (i64 loc = first; loc > 0; loc = next_stored(w[loc], w)) {
     ints += kPhaseInts;
     reals += kPhaseLeadingReals + w[loc + zpw::kFractions];
@@ -71,6 +72,7 @@ void get_start_values_from_zuvo(StartValueRecord& record, Ws, Ws rova3, i64& err
 
   std::size_t pi = 0;
   std::size_t pr = 0;
+  // The stored records again, as above.
   for (i64 loc = first; loc > 0; loc = next_stored(w[loc], w)) {
     const i64 m = w[loc + zpw::kFractions];
     record.phase_ints[pi++] = kPhaseInts;

@@ -350,8 +350,8 @@ void Walk::line_header(i64 line) {
                              std::to_string(rword(store, line, region::kNumber)), " FOR:"});
   const i64 first = rword(store, line, region::kFirstPoint);
   std::size_t last_name = text.size();
-  for (i64 e = first > 0 ? rword(store, first, stored::kFirstPhase) : 0; e > 0;
-       e = rword(store, e, sphase::kNext)) {
+  const i64 first_phase = first > 0 ? rword(store, first, stored::kFirstPhase) : 0;
+  for (const i64 e : chain<StoredPhaseRecord>(store, first_phase)) {
     const i64 status = rword(store, e, sphase::kStatus);
     std::string_view marker;
     if (status == 2) marker = "@$F+ ";
@@ -604,7 +604,8 @@ void Walk::walk_line(i64 line) {
   i64 xcols = 0, ycols = 0, zcols = 0;
   i64 xstart = xnext, ystart = ynext, zstart = znext;
   bool output_done = false;
-  for (i64 p = rword(store, line, region::kFirstPoint); p > 0; p = rword(store, p, stored::kNext)) {
+  for (const i64 p :
+       chain<StoredEquilibriumRecord>(store, rword(store, line, region::kFirstPoint))) {
     qsload(p, store, rova3, rez);
     if (error_pending()) {
       i64 code = fel1.code;
@@ -807,7 +808,7 @@ void Walk::data_ranges() {
 // The number of stored lines of the store buffer that are not passed over.
 i64 lines_in_buffer(Ws store) {
   i64 n = 0;
-  for (i64 r = store[storeh::kFirstRegion]; r > 0; r = rword(store, r, region::kNext))
+  for (const i64 r : chain<StoreRegionRecord>(store, store[storeh::kFirstRegion]))
     if (rword(store, r, region::kSuspended) != 1) ++n;
   return n;
 }

@@ -183,13 +183,13 @@ void pstaar(i64 id, i64 action, double x1, double y1, double x2, double y2, doub
             double width, double head_length_factor, double head_width_factor, Ws post) {
   post = workspace_or_engine(post);
   if (!post) return;
-  i64 a = post[psth::kArrows];
-  for (; a > 0; a = post[a]) {
-    if (post[a + arw::kId] == id) break;
-    if (is_true(fzero2(loadr(a + arw::kX1, post), x1)) && is_true(fzero2(loadr(a + arw::kY1, post), y1)) &&
-        is_true(fzero2(loadr(a + arw::kX2, post), x2)) && is_true(fzero2(loadr(a + arw::kY2, post), y2)))
-      break;
-  }
+  i64 a = find_in_chain(post, post[psth::kArrows], [&](i64 r) {
+    if (post[r + arw::kId] == id) return true;
+    return is_true(fzero2(loadr(r + arw::kX1, post), x1)) &&
+           is_true(fzero2(loadr(r + arw::kY1, post), y1)) &&
+           is_true(fzero2(loadr(r + arw::kX2, post), x2)) &&
+           is_true(fzero2(loadr(r + arw::kY2, post), y2));
+  });
   if (a <= 0) {
     if (action == -1) return;
     wtake(a, arw::kSize, post);

@@ -142,6 +142,7 @@ void lpinit(Ws post) {
   postps.hardware_fonts = 0;
   post[psth::kPromptActive] = 0;
   for (i64 file = post[psth::kExpFiles]; file > 0;) {
+    // The link is read before the record is released.
     const i64 next = post[file];
     wrels(file, psth::kExpFileSize, post);
     file = next;

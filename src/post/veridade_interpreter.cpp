@@ -69,12 +69,14 @@ void release_file_list(Ws w) {
   i64 first = w[psth::kExpFiles];
   if (first > 0) {
     for (i64 c = w[first + kConstantsWord]; c > 0;) {
+      // The link is read before the record is released.
       const i64 next = w[c];
       wrels(c, kConstantSize, w);
       c = next;
     }
   }
   for (i64 f = first; f > 0;) {
+    // The link is read before the record is released.
     const i64 next = w[f];
     wrels(f, psth::kExpFileSize, w);
     f = next;

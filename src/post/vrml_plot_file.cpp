@@ -137,7 +137,7 @@ bool walk_store(Walk& k, Ws store) {
         unit_write_line(k.unit, "");
         unit_write_line(k.unit, "#Phase Region for:");
         const i64 eq = iqpreq(k.w);
-        for (i64 loc = eq > 0 ? k.w[eq + eqw::kPhases] : 0; loc > 0; loc = k.w[loc]) {
+        for (const i64 loc : chain(k.w, eq > 0 ? k.w[eq + eqw::kPhases] : 0)) {
           if (k.w[loc + zpw::kStatus] <= 0) continue;
           std::string name(kPhaseNameWidth, ' ');
           i64 pos = 1;

@@ -6,6 +6,7 @@
 
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 
 namespace vn {
@@ -169,7 +170,7 @@ i64 highest_used_word(Ws w) {
   i64 last = 0;
   // Areas stand in increasing order behind the two list words, so the walk
   // ends within n steps even on a damaged list.
-  for (i64 k = w[1]; k > 0; k = link(w, k)) {
+  for (const i64 k : chain(w, w[freelist::kFirstArea])) {
     if (k <= std::max<i64>(last, 2) || k >= n) return n;
     last = k;
   }

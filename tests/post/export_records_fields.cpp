@@ -7,6 +7,7 @@
 #include "post/post.hpp"
 #include "rez/rez_fixture.hpp"
 #include "support/support.hpp"
+#include "zuvo/stepmap/result_store_layout.hpp"
 
 namespace vn::testing {
 namespace {
@@ -81,12 +82,17 @@ TEST(StoredLinePhases, FixedEnteredAndSkippedEntries) {
   std::vector<i64> words(100, 0);
   Ws store(words.data());
   const i64 line = 10;
-  store[line + 1] = 20;  // the stored equilibrium
-  store[20 + 12] = 40;   // its first phase entry
+  rword(store, line, region::kFirstPoint) = 20;  // the stored equilibrium
+  rword(store, 20, stored::kFirstPhase) = 40;    // its first phase entry
+  // Phase entries: address, next, phase, set, status.
   const i64 entries[][5] = {
       {40, 50, 3, 1, 1}, {50, 60, 5, 1, 2}, {60, 70, 7, 2, 3}, {70, 0, 9, 1, 0}};
-  for (const auto& e : entries)
-    for (int f = 0; f < 4; ++f) store[e[0] + f] = e[1 + f];
+  for (const auto& e : entries) {
+    rword(store, e[0], sphase::kNext) = e[1];
+    rword(store, e[0], sphase::kPhase) = e[2];
+    rword(store, e[0], sphase::kSet) = e[3];
+    rword(store, e[0], sphase::kStatus) = e[4];
+  }
   i64 nfixed = -1, nentered = -1;
   std::vector<i64> fixed{99}, fixed_sets, entered, entered_sets;
   np3pth(line, nfixed, nentered, fixed, fixed_sets, entered, entered_sets, Ws(), Ws(), store);
@@ -97,7 +103,7 @@ TEST(StoredLinePhases, FixedEnteredAndSkippedEntries) {
   EXPECT_EQ(entered, (std::vector<i64>{3}));
   EXPECT_EQ(entered_sets, (std::vector<i64>{1}));
 
-  store[line + 1] = 0;  // no stored equilibrium: empty lists
+  rword(store, line, region::kFirstPoint) = 0;  // no stored equilibrium: empty lists
   np3pth(line, nfixed, nentered, fixed, fixed_sets, entered, entered_sets, Ws(), Ws(), store);
   EXPECT_EQ(nfixed + nentered, 0);
   EXPECT_TRUE(fixed.empty() && entered.empty());
@@ -108,12 +114,12 @@ TEST(ManualAxisLimits, OnlyManuallyScaledAxesGiveTheirLimits) {
   Ws post(words.data());
   post[psth::kXAxis] = 100;
   post[psth::kYAxis] = 400;
-  storr(100 + 32, post, 300.0);
-  storr(100 + 33, post, 900.0);
-  post[100 + 37] = 0;  // X manual
-  storr(400 + 32, post, -1.0);
-  storr(400 + 33, post, 1.0);
-  post[400 + 37] = 1;  // Y automatic
+  storr(100 + paw::kMin, post, 300.0);
+  storr(100 + paw::kMax, post, 900.0);
+  post[100 + paw::kScalingAuto] = 0;  // X manual
+  storr(400 + paw::kMin, post, -1.0);
+  storr(400 + paw::kMax, post, 1.0);
+  post[400 + paw::kScalingAuto] = 1;  // Y automatic
   double xmin = 1, xmax = 2, ymin = 3, ymax = 4;
   np3ups(xmin, xmax, ymin, ymax, post);
   EXPECT_EQ(xmin, 300.0);

@@ -51,20 +51,6 @@ class ConstitutionTest : public PhaseTest {
     setb(4, w.at(rec + 6));
   }
 
-  // Links an ordered phase to its disordered part through a cross record.
-  void link_disordered(i64 op, i64 dp) {
-    i64 cross = 0;
-    wtake(cross, 6, w);
-    ASSERT_EQ(code(), 0);
-    w[cross + 1] = 1;
-    w[cross + 3] = op;
-    w[cross + 5] = dp;
-    w[op + phw::kDisorderLink] = cross;
-    w[dp + phw::kDisorderLink] = cross;
-    setb(23, w.at(op + phw::kBits));
-    setb(24, w.at(dp + phw::kBits));
-  }
-
   // The stored fractions of a set of every constituent (suspended ones
   // included), in list order.
   std::vector<double> stored(i64 rec, i64 set = 1) {

@@ -132,6 +132,31 @@ class PhaseTest : public RezTest {
     ASSERT_EQ(k, y.size());
   }
   double fraction(i64 constituent, i64 set = 1) { return loadr(constituent + 3 + set, w); }
+  // A cross record that pairs the ordered phase op with its disordered part
+  // dp (no two-part description); neither phase points at it yet.
+  i64 cross_record(i64 op, i64 dp) {
+    i64 cross = 0;
+    wtake(cross, 6, w);
+    EXPECT_EQ(code(), 0);
+    if (cross <= 0) return 0;
+    w[cross + crossw::kType] = crossw::kOrderDisorderType;
+    w[cross + crossw::kNext] = 0;
+    w[cross + crossw::kOrdered] = op;
+    w[cross + crossw::kTwoPart] = 0;
+    w[cross + crossw::kDisordered] = dp;
+    return cross;
+  }
+  // Links the ordered phase op to its disordered part dp through a cross
+  // record, with their ordered and disordered-part bits, as the console
+  // command does.
+  void link_disordered(i64 op, i64 dp) {
+    const i64 cross = cross_record(op, dp);
+    if (cross <= 0) return;
+    w[op + phw::kDisorderLink] = cross;
+    w[dp + phw::kDisorderLink] = cross;
+    setb(23, w.at(op + phw::kBits));
+    setb(24, w.at(dp + phw::kBits));
+  }
   bool phase_bit(i64 rec, i64 b) { return testb(b, w.at(rec + phw::kBits)); }
 
  private:

@@ -102,8 +102,8 @@ class ZuvoTest : public PhaseTest {
     storc(length, z.at(text + 1), name);
     i64 symbol = 0;
     wtake(symbol, 6, z);
-    z[symbol + 2] = text;
-    storr(symbol + 4, z, value);
+    z[symbol + syw::kName] = text;
+    storr(symbol + syw::kValue, z, value);
     return symbol;
   }
   // Fe-C-VA with CR as a further element, read as a system.

@@ -453,6 +453,7 @@ void Ladder::run() {
   dxmdr_.fill(0.0);
   dxpdr_.fill(0.0);
   extrapolating_ = false;
+  // The direction of the walk is chosen at run time (following()).
   for (i64 sc = following(first); sc > 0; sc = following(sc)) {
     const SizeClassView y(w_, sc);
     if (mode_ == 0 && double(y[psize::kParticles]) <= 0.0) break;

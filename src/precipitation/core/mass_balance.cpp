@@ -34,10 +34,9 @@ bool is_interstitial(i64 element, const i64* interstitials, i64 count) {
 
 // The next size class after sc that holds particles (0 at the end).
 i64 next_with_particles(i64 sc, Ws w) {
-  for (i64 k = SizeClassView(w, sc)[psize::kNext]; k > 0; k = SizeClassView(w, k)[psize::kNext]) {
-    if (double(SizeClassView(w, k)[psize::kParticles]) > 0.0) return k;
-  }
-  return 0;
+  return find_in_chain<SizeClass>(w, SizeClassView(w, sc)[psize::kNext], [&](i64 k) {
+    return double(SizeClassView(w, k)[psize::kParticles]) > 0.0;
+  });
 }
 
 // A removed size class: its particles marked -1, radius 0, its amounts
@@ -314,11 +313,11 @@ void calvsys(i64 root, i64 state, double& system, double& particles, Ws w) {
   const double vm = TimeView(w, s[pstate::kTimeRecord])[ptime::kMatrixVolume];
   double moles = s[pstate::kMoles];
   double volume = s[pstate::kVolume];
-  for (i64 k = s[pstate::kNext]; k > 0; k = StateView(w, k)[pstate::kNext]) {
+  for (const i64 k : chain<ClassState>(w, s[pstate::kNext])) {
     moles += StateView(w, k)[pstate::kMoles];
     volume += StateView(w, k)[pstate::kVolume];
   }
-  for (i64 k = s[pstate::kPrevious]; k > 0; k = StateView(w, k)[pstate::kPrevious]) {
+  for (const i64 k : chain<ClassStateBackward>(w, s[pstate::kPrevious])) {
     moles += StateView(w, k)[pstate::kMoles];
     volume += StateView(w, k)[pstate::kVolume];
   }

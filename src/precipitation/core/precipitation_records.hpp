@@ -511,6 +511,11 @@ inline constexpr RealWord<ClassState> kRestored{29};
 inline constexpr RealWord<ClassState> kMeanAspectRatio{29};
 }  // namespace pstate
 
+// Class states walked towards the earlier ones, along their previous link.
+struct ClassStateBackward : ClassState {
+  static constexpr i64 kLink = pstate::kPrevious;
+};
+
 namespace psize {
 inline constexpr IntWord<SizeClass> kNewerCopy{1};
 inline constexpr IntWord<SizeClass> kSource{2};

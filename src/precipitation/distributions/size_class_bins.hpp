@@ -149,6 +149,7 @@ i64 drop_unfit(Ws w, i64 first, i64 count, const BinWords<Kind>& b, Unfit unfit,
   i64 i = 0;
   i64 r = first;
   while (r > 0 && ++i <= count) {
+    // The link is read before erase() unlinks the record.
     const RecordView<Kind> v(w, r);
     const i64 next = v[b.next];
     if (unfit(r)) {
@@ -211,6 +212,7 @@ bool rebin_bins(Ws w, i64 first, i64& count, const BinWords<Kind>& b, double f2,
   i64 spare = last_at_entry > 0 ? i64(RecordView<Kind>(w, last_at_entry)[b.next]) : 0;
   i64 i = 1;
   i64 r = first;
+  // A split class is tested again, so the walk is written out.
   while (r > 0 && i <= count) {
     const RecordView<Kind> v(w, r);
     // A class reaching down to radius 0 has no finite width ratio: halving

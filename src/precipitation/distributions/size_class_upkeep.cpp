@@ -124,6 +124,7 @@ void delbin1(i64 /*root*/, i64 state, i64 /*nel*/, Ws w) {
   i64 position = 0;
   i64 k = StateView(w, state)[pstate::kFirstSizeClass];
   while (k > 0) {
+    // The link is read before the class is unlinked.
     const SizeClassView y(w, k);
     const i64 next = y[psize::kNext];
     ++position;

@@ -280,8 +280,8 @@ void trecover(i64 root, i64 p, i64 c, Ws w) {
       y = SizeClassView(w, y)[psize::kNext];
     }
     // The working state's size classes beyond the saved ones are blanked.
-    for (; y > 0; y = SizeClassView(w, y)[psize::kNext]) {
-      const SizeClassView v(w, y);
+    for (const i64 rest : chain<SizeClass>(w, y)) {
+      const SizeClassView v(w, rest);
       const i64 source = v[psize::kSource];
       if (source > 0) SizeClassView(w, source)[psize::kNewerCopy] = 0;
       v[psize::kSource] = 0;

@@ -132,8 +132,8 @@ class Forwarder {
 
   // Property records of a negative type (extrapolation records and series
   // markers) list constituent records from their word 5 on.
-  void properties(i64 p) {
-    for (; p > 0; p = w_[p + prw::kNext]) {
+  void properties(i64 first) {
+    for (const i64 p : chain<LinkedThrough<prw::kNext>>(w_, first)) {
       if (w_[p + prw::kType] >= 0) continue;
       const i64 listed = w_[p + 2] + w_[p + 3] + w_[p + 4];
       const i64 count = std::clamp<i64>(listed, 1, kMaxListedConstituents);
@@ -175,6 +175,7 @@ i64 sublattice_count(i64 rec, Ws w) {
 
 void release_chain(i64 head, i64 words, Ws w) {
   for (i64 r = head; r > 0;) {
+    // The link is read before the record is released.
     const i64 next = w[r];
     wrels(r, words, w);
     if (error_pending()) return;

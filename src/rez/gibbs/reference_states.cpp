@@ -492,6 +492,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
       }
     }
     i64 em = w[rec + phw::kEndMembers];
+    // The constituents and the end members are walked side by side.
     for (i64 con = w[sub + 3]; con > 0; con = w[con], em = em > 0 ? w[em] : 0) {
       if (em <= 0) {
         st2err(1777, "GSIDQZ", "MISSING G0 RECORD");

@@ -88,7 +88,7 @@ void qwsteq(i64 unit, i64 list, Ws w, Ws g) {
   if (head <= 0) return;
   qssteq(w, g);
   if (error_pending() || (list != 2 && list != 3)) return;
-  for (i64 r = rword(w, head, savedh::first(list)); r > 0; r = rword(w, r, stored::kNext)) {
+  for (const i64 r : chain<StoredEquilibriumRecord>(w, rword(w, head, savedh::first(list)))) {
     qsload(r, w, w, g);
     if (error_pending()) break;
     std::string text(kLineLength, ' ');

@@ -12,6 +12,7 @@
 #include "support/help.hpp"
 #include "support/number_reading.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/advanced_options.hpp"
@@ -95,8 +96,7 @@ CommandEnd update_rova3(Rova3Call& c) {
   i64 flag = 0;
   st.kgsama = kgsame(flag, c.rez);
   st.kept_components = 0;
-  i64 equilibria = 0;
-  for (i64 r = c.rova3[r3h::kEquilibria]; r > 0; r = c.rova3[r]) ++equilibria;
+  const i64 equilibria = chain(c.rova3, c.rova3[r3h::kEquilibria]).count();
   if (equilibria <= 1) {
     const i64 eq = iqpreq(c.rova3);
     if (eq == 0) return CommandEnd::check;

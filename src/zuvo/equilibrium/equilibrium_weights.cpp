@@ -38,13 +38,11 @@ void qmsetw(i64 first, i64 last, double weight, Ws w) {
   qseleq(first, w);
   if (error_pending()) return restore();
   const i64 from = w[r3h::kCurrent];
-  i64 e = from;
-  while (e > 0 && e != to) e = w[e];
-  if (e == 0) {
+  if (find_in_chain(w, from, [&](i64 e) { return e == to; }) == 0) {
     st2err(1617, "QMSETW", "LAST EQUILIBRIUM BEFORE FIRST");
     return restore();
   }
-  for (e = from;; e = w[e]) {
+  for (const i64 e : chain(w, from)) {
     storr(e + eqw::kWeight, w, weight);
     if (e == to) break;
   }
@@ -67,8 +65,9 @@ void qbsws(i64 mode, std::string_view description, Ws w) {
     w[rec + 2] = n;
     w[rec + 3] = rec + n + 4;
     i64 k = 4;
-    for (i64 e = w[r3h::kEquilibria]; e > 0; e = w[e], ++k) {
+    for (const i64 e : chain(w, w[r3h::kEquilibria])) {
       w[rec + k] = static_cast<i64>(std::trunc(loadr(e + eqw::kWeight, w) * kStoredScale));
+      ++k;
     }
     storc(kDescriptionLength, w.at(rec + n + 4),
           fixed_width(description.substr(0, std::min<std::size_t>(description.size(),

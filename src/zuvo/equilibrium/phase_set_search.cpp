@@ -105,8 +105,10 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
   i64 partner = 0;
   i64 second = 0;
   i64 before = 0;
-  for (i64 p = first; p > 0; before = p, p = w[p]) {
-    if (same_phase(w, p, before) || w[p + zpw::kStatus] != kFirstLevel) continue;
+  for (const i64 p : chain(w, first)) {
+    const bool later_set = same_phase(w, p, before);
+    before = p;
+    if (later_set || w[p + zpw::kStatus] != kFirstLevel) continue;
     put(w, p, 0, 1.0);
     if (!calculate_forced(kph, w, g)) {
       reserr();

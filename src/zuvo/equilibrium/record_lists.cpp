@@ -32,8 +32,8 @@ i64 append_record(i64 head, i64 n, Ws w) {
 
 i64 nerec(i64& first, i64 word, Ws w) {
   i64 count = 0;
-  for (; first > 0; first = w[first]) {
-    if (w[first + word] != 0) ++count;
+  for (const i64 r : chain(w, first)) {
+    if (w[r + word] != 0) ++count;
   }
   first = 0;
   return count;

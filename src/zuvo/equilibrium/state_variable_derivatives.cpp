@@ -335,13 +335,14 @@ void qcavar(double& value, i64 denominator, i64 code, const i64* indices, Ws w, 
   value = 0.0;
   if (denominator == 0) return qvacal(0, code, indices, value, w, g);
   i64 terms = 0;
-  for (i64 t = w[denominator + cnw::kTerms]; t > 0; t = w[t], ++terms) {
+  for (const i64 t : chain(w, w[denominator + cnw::kTerms])) {
     if (terms == kMaxConditionTerms) {
       st2err(1616, "QCAVAR", "SYNTAX ERROR");
       return;
     }
     for (i64 k = 1; k <= 4; ++k) qconi[4 * terms + k] = w[t + k];
     qconr[terms + 1] = loadr(t + cnw::kTermFactor, w);
+    ++terms;
   }
   const i64 condition = iqfcon(terms, w[denominator + cnw::kCode], qconi.w, qconr.r, w, g);
   if (condition == 0) {

@@ -75,6 +75,7 @@ void release_all(bool every, Ws w) {
     wrels(matrix, w[matrix], w);
     if (error_pending()) return;
     for (i64 v = w[r + zpw::kVectorRecords]; v > 0;) {
+      // The link is read before the record is released.
       const i64 next = w[v];
       wrels(v, w[v + 1], w);
       if (error_pending()) return;

@@ -55,7 +55,7 @@ bool swap_records(i64 r, i64 j, i64& held, Ws w, Ws g) {
 i64 record_making_way(i64 r, Ws w) {
   const i64 phase = phase_of(r, w);
   i64 previous = r;
-  for (i64 j = w[r]; j > 0; previous = j, j = w[j]) {
+  for (const i64 j : chain(w, w[r])) {
     if (phase_of(j, w) != phase) {
       if (phase_of(previous, w) != phase) {
         st2err(1489, "QBSACS", "Internal error");
@@ -64,6 +64,7 @@ i64 record_making_way(i64 r, Ws w) {
       return previous;
     }
     if (w[j + zpw::kStatus] <= 0) return j;
+    previous = j;
   }
   return 0;
 }

@@ -672,6 +672,8 @@ bool Driver::assign_records() {
     return true;
   };
 
+  // The body itself moves on to the further composition sets of a phase it
+  // fills, so the walk is written out.
   for (i64 loc = w_[eq + eqw::kPhases]; loc > 0; loc = w_[loc]) {
     if (w_[loc + zpw::kStatus] > 1) {
       fixed.push_back({loc, w_[loc + zpw::kStatus], loadr(loc + zpw::kAmount, w_)});

@@ -12,6 +12,7 @@
 #include "support/host_messages.hpp"
 #include "support/number_reading.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -244,8 +245,8 @@ bool Amender::list_region(i64 block, i64 r) {
     // The phases of the first point with a positive stored status.
     std::string phases = "  PHASES    :";
     bool any = false;
-    for (i64 e = rword(store_, first, stored::kFirstPhase); e > 0;
-         e = rword(store_, e, sphase::kNext)) {
+    for (const i64 e :
+         chain<StoredPhaseRecord>(store_, rword(store_, first, stored::kFirstPhase))) {
       const i64 status = rword(store_, e, sphase::kStatus);
       if (status <= 0) continue;
       std::string name(40, ' ');

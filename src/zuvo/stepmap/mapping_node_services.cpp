@@ -92,7 +92,7 @@ bool start_point_matches(i64 s, i64 lpfix, i64 lpx, bool match_sets, Ws w) {
     return rword(w, e, sphase::kPhase) == phase && (!match_sets || rword(w, e, sphase::kSet) == set);
   };
   i64 matches = 0;
-  for (i64 e = rword(w, s, stored::kFirstPhase); e > 0; e = rword(w, e, sphase::kNext)) {
+  for (const i64 e : chain<StoredPhaseRecord>(w, rword(w, s, stored::kFirstPhase))) {
     const i64 status = rword(w, e, sphase::kStatus);
     if (status < 0) continue;
     if (status == 3) {
@@ -115,7 +115,8 @@ void delete_node_start_point(i64& node, i64 lpfix, i64 lpx, bool match_sets, Ws 
   if (eq == 0) return;
   const i64 head = w[eq + eqw::kStoreSlot];
   if (head <= 0) return;
-  // `link` is the word that points to the start point examined.
+  // `link` is the word that points to the start point examined, so that
+  // the one found can be unlinked.
   i64 link = head + savedh::first(3) - 1;
   for (i64 s = w[link]; s > 0; link = s + stored::kNext - 1, s = w[link]) {
     if (rword(w, s, stored::kNode) != node) continue;

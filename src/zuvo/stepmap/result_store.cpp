@@ -72,7 +72,7 @@ bool record_inside(i64 r, Ws s) {
     }
   }
   i64 entries = 0;
-  for (i64 e = rword(s, r, stored::kFirstPhase); e > 0; e = rword(s, e, sphase::kNext)) {
+  for (const i64 e : chain<StoredPhaseRecord>(s, rword(s, r, stored::kFirstPhase))) {
     if (!inside(s, e, sphase::kSize) || ++entries > s[2]) return false;
     const i64 a = rword(s, e, sphase::kConstitution);
     if (rword(s, e, sphase::kStatus) > kStatusSuspended && a > 0 &&
@@ -89,7 +89,7 @@ bool record_inside(i64 r, Ws s) {
 bool create_missing_sets(i64 r, Ws s, i64 eq, Ws w, Ws g) {
   for (int restart = 0; restart <= kMaxLoadRestarts; ++restart) {
     i64 missing = 0;
-    for (i64 e = rword(s, r, stored::kFirstPhase); e > 0; e = rword(s, e, sphase::kNext)) {
+    for (const i64 e : chain<StoredPhaseRecord>(s, rword(s, r, stored::kFirstPhase))) {
       if (phase_record_of(eq, rword(s, e, sphase::kPhase), rword(s, e, sphase::kSet), w) == 0) {
         missing = e;
         break;
@@ -122,7 +122,7 @@ bool create_missing_sets(i64 r, Ws s, i64 eq, Ws w, Ws g) {
 // equilibrium in number before anything is overwritten.
 bool fits_current(i64 r, Ws s, i64 eq, Ws w) {
   if (rword(s, r, stored::kPotentialCount) != potential_count(eq, w)) return false;
-  for (i64 e = rword(s, r, stored::kFirstPhase); e > 0; e = rword(s, e, sphase::kNext)) {
+  for (const i64 e : chain<StoredPhaseRecord>(s, rword(s, r, stored::kFirstPhase))) {
     if (rword(s, e, sphase::kStatus) <= kStatusSuspended) continue;
     const i64 a = rword(s, e, sphase::kConstitution);
     if (a <= 0) continue;
@@ -249,7 +249,7 @@ void qsload(i64 r, Ws s, Ws w, Ws g) {
   for (const i64 p : chain(w, w[eq + eqw::kPotentials])) w[p + ptw::kValue] = s[pa + k++];
 
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) w[loc + zpw::kStatus] = kStatusSuspended;
-  for (i64 e = rword(s, r, stored::kFirstPhase); e > 0; e = rword(s, e, sphase::kNext)) {
+  for (const i64 e : chain<StoredPhaseRecord>(s, rword(s, r, stored::kFirstPhase))) {
     const i64 loc = phase_record_of(eq, rword(s, e, sphase::kPhase), rword(s, e, sphase::kSet), w);
     const i64 status = rword(s, e, sphase::kStatus);
     w[loc + zpw::kStatus] = status;
@@ -444,7 +444,7 @@ void qsl1p(i64 position, i64 loc, Ws s, Ws w, Ws g) {
   const i64 r = s[position + 1];
   i64 entry = 0;
   if (r > 0) {
-    for (i64 e = rword(s, r, stored::kFirstPhase); e > 0; e = rword(s, e, sphase::kNext)) {
+    for (const i64 e : chain<StoredPhaseRecord>(s, rword(s, r, stored::kFirstPhase))) {
       if (rword(s, e, sphase::kPhase) == w[loc + zpw::kPhase] &&
           rword(s, e, sphase::kSet) == w[loc + zpw::kSet]) {
         entry = e;
@@ -526,6 +526,7 @@ class StoreRecords {
         !take_array(rword(s_, r, stored::kExtra), rword(s_, r, stored::kExtraLength))) {
       return false;
     }
+    // Walked to a 0 link only: take() rejects a negative one as damage.
     for (i64 e = rword(s_, r, stored::kFirstPhase); e != 0; e = rword(s_, e, sphase::kNext)) {
       if (!take(e, sphase::kSize)) return false;
       const i64 a = rword(s_, e, sphase::kConstitution);
@@ -563,6 +564,7 @@ bool store_chains_fit(Ws store) {
   const i64 first = store[storeh::kFirstRegion];
   i64 last_region = 0;
   bool current_found = store[storeh::kCurrentRegion] == 0;
+  // Walked to a 0 link only: take() rejects a negative one as damage.
   for (i64 r = first; r != 0; r = rword(store, r, region::kNext)) {
     if (!records.take(r, region::kSize)) return false;
     last_region = r;

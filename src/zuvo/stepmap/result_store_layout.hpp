@@ -67,6 +67,21 @@ inline constexpr i64 kAmount = 6;        // real
 inline constexpr i64 kDrivingForce = 7;  // real
 }  // namespace sphase
 
+// Record kinds of the store's chains, for `chain<Kind>(store, first)`: the
+// word at a record's index is its word 1, and each links through kNext.
+struct StoreRegionRecord {
+  static constexpr i64 kOrigin = 1;
+  static constexpr i64 kLink = region::kNext;
+};
+struct StoredEquilibriumRecord {
+  static constexpr i64 kOrigin = 1;
+  static constexpr i64 kLink = stored::kNext;
+};
+struct StoredPhaseRecord {
+  static constexpr i64 kOrigin = 1;
+  static constexpr i64 kLink = sphase::kNext;
+};
+
 // Saved-equilibria head of an equilibrium (8 words): counters and first
 // records of lists 1 to 3 (list 1 begins with the saved copy), then the
 // node-point list of a map.

@@ -445,8 +445,8 @@ StepAction stepping_return_to_checked_point(SteppingLoopState& s) {
   // The checked point must still be a point of the current line.
   const i64 region = s.store[storeh::kCurrentRegion];
   bool on_line = false;
-  for (i64 p = region > 0 ? rword(s.store, region, region::kFirstPoint) : 0; p > 0;
-       p = rword(s.store, p, stored::kNext)) {
+  const i64 first = region > 0 ? rword(s.store, region, region::kFirstPoint) : 0;
+  for (const i64 p : chain<StoredEquilibriumRecord>(s.store, first)) {
     if (p == s.lokaxcheck) {
       on_line = true;
       break;

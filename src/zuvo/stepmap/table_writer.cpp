@@ -101,10 +101,11 @@ void write_heads(i64 unit, i64 table, Ws w, Ws g) {
 // One row per point of every region of the store workspace that is not
 // suspended; false when a point could not be loaded (error set).
 bool write_block(i64 unit, i64 table, i64& rows, Ws w, Ws g, Ws store) {
-  for (i64 r = store[storeh::kFirstRegion]; r > 0; r = rword(store, r, region::kNext)) {
+  for (const i64 r : chain<StoreRegionRecord>(store, store[storeh::kFirstRegion])) {
     if (rword(store, r, region::kSuspended) == 1) continue;
     bool heads_due = rword(store, r, region::kContinuation) != 1;
-    for (i64 p = rword(store, r, region::kFirstPoint); p > 0; p = rword(store, p, stored::kNext)) {
+    for (const i64 p :
+         chain<StoredEquilibriumRecord>(store, rword(store, r, region::kFirstPoint))) {
       // Function values evaluated for the row are kept with their symbols.
       qcvarb[1] = -1;
       gsqc.phase = 0;

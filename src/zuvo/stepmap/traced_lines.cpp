@@ -70,7 +70,7 @@ bool stored_point(i64 r, Ws s, const std::vector<bool>& counted, std::vector<i64
     if (counted[static_cast<std::size_t>(k)]) values.push_back(loadr(pa + k, s));
   }
   std::vector<Block> blocks;
-  for (i64 e = rword(s, r, stored::kFirstPhase); e > 0; e = rword(s, e, sphase::kNext)) {
+  for (const i64 e : chain<StoredPhaseRecord>(s, rword(s, r, stored::kFirstPhase))) {
     if (!in_set(rword(s, e, sphase::kStatus))) continue;
     Block& b = blocks.emplace_back();
     b.phase = rword(s, e, sphase::kPhase);
@@ -88,8 +88,8 @@ void current_point(i64 eq, Ws w, const std::vector<bool>& counted, std::vector<i
                    std::vector<double>& values) {
   values.clear();
   std::size_t k = 0;
-  for (i64 p = w[eq + eqw::kPotentials]; p > 0; p = w[p], ++k) {
-    if (counted[k]) values.push_back(loadr(p + ptw::kValue, w));
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
+    if (counted[k++]) values.push_back(loadr(p + ptw::kValue, w));
   }
   std::vector<Block> blocks;
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
@@ -141,7 +141,7 @@ bool on_segment(const std::vector<double>& q, const double* a, const double* b, 
 
 void start_traced_lines(TracedLines& traced, Ws store) {
   traced.clear();
-  for (i64 r = store[storeh::kFirstRegion]; r > 0; r = rword(store, r, region::kNext)) ++traced.foreign;
+  traced.foreign += chain<StoreRegionRecord>(store, store[storeh::kFirstRegion]).count();
 }
 
 void note_traced_lines(TracedLines& traced, Ws store, Ws w, bool written) {
@@ -153,7 +153,7 @@ void note_traced_lines(TracedLines& traced, Ws store, Ws w, bool written) {
     const auto potentials = static_cast<std::size_t>(std::count(counted.begin(), counted.end(), true));
     std::vector<i64> phases;
     std::vector<double> values;
-    for (i64 r = store[storeh::kFirstRegion]; r > 0; r = rword(store, r, region::kNext)) {
+    for (const i64 r : chain<StoreRegionRecord>(store, store[storeh::kFirstRegion])) {
       if (skip > 0) {
         --skip;
         continue;
@@ -162,7 +162,8 @@ void note_traced_lines(TracedLines& traced, Ws store, Ws w, bool written) {
       // A new line at the region's start and wherever the phase set or
       // the number of values changes.
       bool open = false;
-      for (i64 p = rword(store, r, region::kFirstPoint); p > 0; p = rword(store, p, stored::kNext)) {
+      for (const i64 p :
+           chain<StoredEquilibriumRecord>(store, rword(store, r, region::kFirstPoint))) {
         if (!stored_point(p, store, counted, phases, values)) {
           open = false;
           continue;

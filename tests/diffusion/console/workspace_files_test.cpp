@@ -247,7 +247,7 @@ class RunReadBack : public StoreFile {
   Run simulate() {
     Run r;
     {
-      UnitCapture out(sgteio[2]);
+      UnitCapture out(output_unit());
       command("SIMULATE_REACTION Y");
       accept_selection_refusal();
       r.out = out.text();

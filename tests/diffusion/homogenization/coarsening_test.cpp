@@ -24,7 +24,7 @@ class Coarsening : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     scheme_recorder = {};

@@ -81,7 +81,7 @@ class HomogenizationFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
   }
   void TearDown() override {

@@ -34,7 +34,7 @@ class FluxEvaluation : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     scheme_recorder = {};
@@ -578,7 +578,7 @@ TEST_F(DependentBoundary, InputEndingInsideTheQuestionsChangesNothing) {
   constexpr i64 kIn = 3495;
   {
     UnitInput input(kIn, "DIC\n");
-    sgteio[1] = kIn;
+    sgteio.input() = kIn;
     std::string line(80, ' '), answer(8, ' ');
     i64 pos = 0;
     gparc_command_prompt("DIC> ", line, pos, 1, answer, " ", nohelp);

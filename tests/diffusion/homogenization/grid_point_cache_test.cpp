@@ -60,7 +60,7 @@ class GridPointCache : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     mrxcache_data = {};
     double_counts = &counts_;

@@ -29,7 +29,7 @@ class GridPointProperties : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     mrxcache_module::mrxcache_data = {};
@@ -248,7 +248,7 @@ TEST(InterfaceUFractions, PhaseOnBothSidesGivesHalfToEach) {
 }
 
 TEST(InterfaceVelocity, TwoElementsAndTheWeightedSums) {
-  UnitCapture capture(sgteio[2]);
+  UnitCapture capture(output_unit());
   double v = 7.0;
   i64 error = 0;
   mrxinterflux_velbin(v, 1.0, 0.5, 0.2, 0.3, 0.3, 0.6, error);

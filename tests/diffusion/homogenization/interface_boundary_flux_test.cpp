@@ -79,8 +79,8 @@ TEST(InterfaceBoundaryFlux, NegativeNetFluxUsesTheVolumeUFractions) {
 
 TEST(InterfaceBoundaryFlux, UnknownKindIsAnError) {
   const i64 unit = 3479;
-  const i64 saved = sgteio[2];
-  sgteio[2] = unit;
+  const i64 saved = output_unit();
+  set_output_unit(unit);
   {
     UnitCapture capture(unit);
     Side s;
@@ -88,7 +88,7 @@ TEST(InterfaceBoundaryFlux, UnknownKindIsAnError) {
     EXPECT_EQ(s.error, 1);
     EXPECT_TRUE(has(capture.text(), " ERROR. BC NOT IMPLEMENTED.")) << capture.text();
   }
-  sgteio[2] = saved;
+  set_output_unit(saved);
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST(InterfaceFlux, ParaequilibriumEqualizesTheSubstitutionalSides) {
 
 TEST(InterfaceFlux, Failures) {
   const i64 unit = 3481;
-  const i64 saved = sgteio[2];
-  sgteio[2] = unit;
+  const i64 saved = output_unit();
+  set_output_unit(unit);
   struct Case {
     const char* name;
     void (*setup)(Interface&);
@@ -155,7 +155,7 @@ TEST(InterfaceFlux, Failures) {
     EXPECT_EQ(f.error, 1) << cs.name;
     EXPECT_TRUE(has(capture.text(), cs.message)) << cs.name << ": " << capture.text();
   }
-  sgteio[2] = saved;
+  set_output_unit(saved);
 }
 
 // The record reader: the same interface laid out as records, a lower
@@ -269,7 +269,7 @@ TEST_F(InterfaceRecords, InterfaceOnAMidpointOrWithoutItsRegionIsAnError) {
   error_ = 0;
   storr(region_ + hsubregion::kUpperShare.word, g_.iw, 0.25);
   g_.iw[v_[2] + hvol::kRegion.word] = 7;
-  UnitCapture capture(sgteio[2]);
+  UnitCapture capture(output_unit());
   EXPECT_EQ(run(), 1);
   EXPECT_TRUE(has(capture.text(), "WITHOUT REGIONS AND FACES")) << capture.text();
 }

@@ -27,7 +27,7 @@ class LabyrinthFactor : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     g_.iw[g_.s.system + hsys::kPairs.word] = 3;

@@ -32,7 +32,7 @@ class PotentialsAndMobilities : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     Ws iw = g_.iw;

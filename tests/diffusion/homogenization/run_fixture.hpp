@@ -40,7 +40,7 @@ class HomRunFixture : public ::testing::Test {
 
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     set_cancellation_in_progress(false);

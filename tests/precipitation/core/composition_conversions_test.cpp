@@ -42,7 +42,7 @@ TEST_F(UFractions, InterstitialCarbon) {
 
 TEST_F(UFractions, ShortElementChainLeavesTheFractions) {
   ::vn::testing::UnitCapture out(6);
-  sgteio[2] = 6;
+  set_output_unit(6);
   RecordView<ElementListHead>(w, root_view()[proot::kElementHead])[pelem::kCount] = 3;
   const double x[3] = {0.5, 0.3, 0.2};
   double u[3] = {-1.0, -1.0, -1.0};

@@ -23,8 +23,8 @@ TEST(CoherentStrainEnergy, EqualConstantsAndRefusedPoissonRatios) {
         << aspect;
   }
   UnitCapture out(6);
-  const i64 saved = sgteio[2];
-  sgteio[2] = 6;
+  const i64 saved = output_unit();
+  set_output_unit(6);
   for (const double nu : {0.5, 1.0}) {
     const double matrix[3] = {mu, nu, 7.0};
     const double precipitate[4] = {2.0 * mu, 0.3, 8.0, 2.0};
@@ -33,7 +33,7 @@ TEST(CoherentStrainEnergy, EqualConstantsAndRefusedPoissonRatios) {
     const double precipitate2[4] = {2.0 * mu, nu, 8.0, 2.0};
     EXPECT_EQ(gstrcoh(matrix2, precipitate2), 0.0);
   }
-  sgteio[2] = saved;
+  set_output_unit(saved);
   EXPECT_TRUE(has(out.text(), "Poissons ratio cannot be 0.5 or 1.0!")) << out.text();
   // Different constants give a finite positive energy for every shape.
   for (const double aspect : {0.3, 1.0, 4.0}) {

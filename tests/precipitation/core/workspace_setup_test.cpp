@@ -115,7 +115,7 @@ TEST_F(WorkspaceSetup, AddlptAppendsAndRaisesTheHighWaterMark) {
 
 TEST_F(WorkspaceSetup, DellptUnlinksOnlyWithItsNeighbours) {
   UnitCapture out(6);
-  sgteio[2] = 6;
+  set_output_unit(6);
   const i64 s = state(1);
   i64 b = 0, c = 0;
   addlpt(root, s, b, w);
@@ -140,13 +140,13 @@ TEST_F(WorkspaceSetup, DellptUnlinksOnlyWithItsNeighbours) {
   i64 again = 0;
   wtake(again, SizeClass::kWords, w);
   EXPECT_EQ(again, b);
-  sgteio[2] = 6;
+  set_output_unit(6);
 }
 
 TEST_F(WorkspaceSetup, InslptMovesARecordOrRefusesBeforeEqualAfter) {
   UnitCapture out(6);
-  sgteio[2] = 6;
-  setb(1, &sgteio[13]);  // no pause for RETURN
+  set_output_unit(6);
+  setb(1, sgteio.console_modes());  // no pause for RETURN
   const i64 s = state(1);
   i64 b = 0, c = 0;
   addlpt(root, s, b, w);
@@ -162,7 +162,7 @@ TEST_F(WorkspaceSetup, InslptMovesARecordOrRefusesBeforeEqualAfter) {
   EXPECT_EQ(list_of(s), (std::vector<i64>{c, b, a}));
   EXPECT_EQ(backwards(s), list_of(s));
   EXPECT_EQ(StateView(w, s)[pstate::kSizeClassCount], 3);
-  clrb(1, &sgteio[13]);
+  clrb(1, sgteio.console_modes());
 }
 
 TEST_F(PrecipitationSetup, FirstRecordsLieBehindTheReservedHeadWords) {

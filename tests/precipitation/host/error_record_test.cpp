@@ -75,7 +75,7 @@ TEST(SettingsAccessors, CompositionsAndZeroVolumeFlag) {
   EXPECT_EQ(x[1], 0.75);
   // No elements: a message and nothing copied.
   UnitCapture out(6);
-  sgteio[2] = 6;
+  set_output_unit(6);
   RecordView<ElementListHead>(w, r[proot::kElementHead])[pelem::kCount] = 0;
   x[0] = -1.0;
   gavc(root, x, w);

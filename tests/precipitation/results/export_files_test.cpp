@@ -126,7 +126,7 @@ TEST_F(ExportFiles, IniPostMakesTheSetUpsFilesAndKeepsExistingOnes) {
 TEST_F(ExportFiles, PairsAreWrittenInTheValuePairLayoutOnNewListUnits) {
   const double x[] = {1.0, 2.0};
   const double y[] = {1e-9, 2.5e-9};
-  sgteio[5] = 50;
+  sgteio.list() = 50;
   expmat("PAIRS", x, 2, y, 2);
   const std::vector<std::string> expected = {
       "      0.1000000000E+01      0.1000000000E-08",
@@ -138,7 +138,7 @@ TEST_F(ExportFiles, PairsAreWrittenInTheValuePairLayoutOnNewListUnits) {
   const double more_x[] = {-1.5};
   expadd(0, "PAIRS", more_x, 1, y, 1);
   EXPECT_EQ(lines_of(at("PAIRS.NUD")).back(), "     -0.1500000000E+01      0.1000000000E-08");
-  EXPECT_EQ(sgteio[5], 52);
+  EXPECT_EQ(sgteio.list(), 52);
   EXPECT_EQ(trim_blanks(tkwio.extension), "NUD");
   // Appending to a file that is not there writes nothing and says so.
   expadd(2, "ABSENT", x, 2, y, 2);
@@ -150,13 +150,13 @@ TEST_F(ExportFiles, PairsAreWrittenInTheValuePairLayoutOnNewListUnits) {
 TEST_F(ExportFiles, UnequalVectorsWriteOnlyTheMessage) {
   const double x[] = {1.0, 2.0, 3.0};
   UnitCapture out(output_unit());
-  sgteio[5] = 50;
+  sgteio.list() = 50;
   expadd(1, "UNEQUAL", x, 3, x, 2);
   expmat("UNEQUAL", x, 3, x, 2);
   EXPECT_EQ(out.text(),
             " ERROR IN EXPADD, VECTORS OF UNEQUAL SIZE\n ERROR IN EXPMAT, VECTORS OF UNEQUAL SIZE\n");
   EXPECT_FALSE(std::filesystem::exists(at("UNEQUAL.NUD")));
-  EXPECT_EQ(sgteio[5], 50);
+  EXPECT_EQ(sgteio.list(), 50);
 }
 
 TEST_F(ExportFiles, ReadBackByPrecipitateAndElement) {

@@ -175,7 +175,9 @@ class CompositionSetTest : public ConstitutionTest {
     i64 link = rec + phw::kEndMembers;
     for (i64 em = w[of + phw::kEndMembers]; em > 0; em = w[em]) {
       const i64 copy = record(n + 3);
-      for (i64 s = 1; s <= n; ++s) w[copy + 2 + s] = w[em + 2 + s];
+      for (i64 s = 0; s < n; ++s) {
+        w[copy + emw::kFirstConstituent + s] = w[em + emw::kFirstConstituent + s];
+      }
       w[link] = copy;
       link = copy;
     }
@@ -184,10 +186,10 @@ class CompositionSetTest : public ConstitutionTest {
   // An interaction record on the given level word, constituent and
   // sublattice; returned.
   i64 interaction(i64 link_word, i64 constituent, i64 sublattice) {
-    const i64 r = record(5);
-    w[r + 3] = constituent;
-    w[r + 4] = sublattice;
-    w[r] = w[link_word];
+    const i64 r = record(kInteractionWords);
+    w[r + irw::kConstituent] = constituent;
+    w[r + irw::kSublattice] = sublattice;
+    w[r + irw::kNext] = w[link_word];
     w[link_word] = r;
     return r;
   }
@@ -196,18 +198,18 @@ class CompositionSetTest : public ConstitutionTest {
   i64 listed_property(i64 link_word, const std::vector<i64>& constituents) {
     const i64 k = static_cast<i64>(constituents.size());
     const i64 p = record(5 + k);
-    w[p + 1] = -1;
+    w[p + prw::kType] = -1;
     w[p + 2] = k;
     for (i64 e = 1; e <= k; ++e) w[p + 4 + e] = constituents[static_cast<std::size_t>(e - 1)];
-    w[p] = w[link_word];
+    w[p + prw::kNext] = w[link_word];
     w[link_word] = p;
     return p;
   }
   i64 g_property(i64 link_word) {
     const i64 p = record(6);
-    w[p + 1] = 1;
-    w[p + 2] = 1;
-    w[p] = w[link_word];
+    w[p + prw::kType] = 1;
+    w[p + prw::kDegree] = 1;
+    w[p + prw::kNext] = w[link_word];
     w[link_word] = p;
     return p;
   }

@@ -12,22 +12,6 @@ namespace {
 
 class PartitionedPhases : public PhaseTest {
  protected:
-  // Links the ordered phase op to its disordered part dp through a cross
-  // record, as the console command does.
-  void link(i64 op, i64 dp) {
-    i64 cross = 0;
-    wtake(cross, 6, w);
-    ASSERT_EQ(code(), 0);
-    w[cross + 1] = 1;
-    w[cross + 2] = 0;
-    w[cross + 3] = op;
-    w[cross + 4] = 0;
-    w[cross + 5] = dp;
-    w[op + 8] = cross;
-    w[dp + 8] = cross;
-    setb(23, w.at(op + phw::kBits));
-    setb(24, w.at(dp + phw::kBits));
-  }
   std::vector<double> fractions(i64 rec, i64 s, i64 set = 1) {
     std::vector<double> out;
     for (const i64 c : list(rec, s)) out.push_back(loadr(c + 3 + set, w));
@@ -43,7 +27,7 @@ TEST_F(PartitionedPhases, DisorderedFractionsAndFlag) {
   element("CR");
   const i64 op = phase("B2", "", {1, 1}, "CR FE ; CR FE");
   const i64 dp = phase("A2", "", {2}, "CR FE");
-  link(op, dp);
+  link_disordered(op, dp);
 
   struct Case {
     std::vector<double> y;
@@ -74,7 +58,7 @@ TEST_F(PartitionedPhases, TheDisorderedFlagLeavesTheConstituentCountAlone) {
   element("CR");
   const i64 op = phase("B2", "", {1, 1}, "CR FE ; CR FE");
   const i64 dp = phase("A2", "", {2}, "CR FE");
-  link(op, dp);
+  link_disordered(op, dp);
   const std::vector<double> y = {0.3, 0.7, 0.3, 0.7};
   gzdis1(op, 1, 2, y.data(), w);
   ASSERT_EQ(code(), 0) << message();
@@ -97,7 +81,7 @@ TEST_F(PartitionedPhases, MoreInterstitialsThanTheOrderedPhaseHasFractions) {
   element("C");
   const i64 op = phase("B2C", "", {1, 1, 1}, "CR FE ; CR FE ; VA");
   const i64 dp = phase("A2C", "", {2, 1}, "CR FE ; C VA");
-  link(op, dp);
+  link_disordered(op, dp);
   // Five fractions: two per ordering sublattice and VA; the disordered
   // part's interstitial sublattice asks for a sixth.
   const std::vector<double> y = {0.5, 0.5, 0.5, 0.5, 1.0};
@@ -120,7 +104,7 @@ TEST_F(PartitionedPhases, MoreThan200DisorderedConstituents) {
   const i64 op = phase("B2C", "", {1, 1, 1}, "CR FE ; CR FE ;" + interstitials);
   const i64 dp = phase("A2C", "", {2, 1}, "CR FE ;" + interstitials);
   ASSERT_EQ(list(dp, 2).size(), 199u);
-  link(op, dp);
+  link_disordered(op, dp);
   std::vector<double> y(4 + 199, 0.0);
   for (int k = 0; k < 4; ++k) y[k] = 0.5;
   y[4] = 1.0;

@@ -369,12 +369,7 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
          setb(27, w.at(rec + phw::kBits));
        }, 1783, "GZCVM9", "CVM ERROR 2"},
       {"partitioned of one sublattice", [&] {
-         i64 cross = 0;
-         wtake(cross, 6, w);
-         w[cross + 1] = 1;
-         w[cross + 3] = rec;
-         w[cross + 5] = rec_of("OTHER");
-         w[rec + phw::kDisorderLink] = cross;
+         w[rec + phw::kDisorderLink] = cross_record(rec, rec_of("OTHER"));
          setb(23, w.at(rec + phw::kBits));
        }, 1181, "GZDIS3", "INCONSISTENT NUMBER OF SUBLATTICES"},
       {"equation of state with a negative bulk modulus", [&] {

@@ -92,8 +92,8 @@ TEST_F(ConditionLists, ScheilCaptionShowsCurrentValuesOfWSymbols) {
   storc(2, z.at(text + 1), "WN");
   i64 symbol = 0;
   wtake(symbol, 6, z);
-  z[symbol + 2] = text;
-  storr(symbol + 4, z, 7.0);
+  z[symbol + syw::kName] = text;
+  storr(symbol + syw::kValue, z, 7.0);
   i64 pos = 1;
   i64 variable = 0;
   i64 no_index = 0;
