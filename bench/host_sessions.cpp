@@ -6,8 +6,9 @@
 // under 0.1 s.
 // A whole one-equilibrium run: the host started, one public file read
 // (GET_DATA), one COMPUTE_EQUILIBRIUM from scratch, EXIT; peak_rss_MiB is
-// the largest resident size of those processes. Goal: at most 40 ms and
-// 30 MB.
+// the largest resident size of those processes (Cu-Ni, Al-Fe and Cr-Ti-V
+// as in equilibrium.cpp). Goal: at most 40 ms and 30 MB; 8 / 15 / 20 ms
+// for Cu-Ni / Al-Fe / Cr-Ti-V.
 // A MAP at the prompt: the host started, Cu-Ni read, conditions T = 1500,
 // X(NI) = 0.3, axes X(NI) 0..1 step 0.01 and T 500..2000 step 10, MAP
 // with its store file in a private folder, EXIT; the console's own
@@ -83,6 +84,19 @@ void console_map(benchmark::State& state) {
   vn_bench::time_host_runs(state, input, logs, logs.path());
 }
 
+// The Al-Zn diagram at the prompt: T = 700, X(ZN) = 0.3, axes X(ZN) 0..1
+// step 0.02 and T 400..1000 step 10 (a mesh of start equilibria, the FCC
+// miscibility gap, a eutectic and a monotectoid). Goal: at most 90 ms.
+void console_map_alzn(benchmark::State& state) {
+  const std::string input = vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
+                                        "/alzn_mey.tdb\nDEFINE_ELEMENTS AL ZN\nGET_DATA\n"
+                                        "GOTO_MODULE ROVA3\nSET_CONDITION T=700 P=101325 N=1 X(ZN)=0.3\n"
+                                        "SET_AXIS_VARIABLE 1 X(ZN) 0 1 0.02\n"
+                                        "SET_AXIS_VARIABLE 2 T 400 1000 10\nMAP\nEXIT\n"});
+  vn_bench::LogFolder logs;
+  vn_bench::time_host_runs(state, input, logs, logs.path());
+}
+
 void console_read_map(benchmark::State& state) {
   vn_bench::LogFolder logs;
   const std::string file = vn::concat({logs.path(), "/cuni_map"});
@@ -103,11 +117,14 @@ void console_read_map(benchmark::State& state) {
 
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000, {{"NI", 0.5}}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000, {{"AL", 0.3}}};
+const Case kCrTiV{"crtiv_ghosh.tdb", "CR TI V", 1000, {{"TI", 0.3}, {"V", 0.3}}};
 
 }  // namespace
 
 BENCHMARK(console_session)->Name("console_session/CuNi_50_computes")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(console_map)->Name("console_map/CuNi")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(console_map_alzn)->Name("console_map/AlZn")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(console_read_map)->Name("console_read_map/CuNi")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(whole_run, CuNi, kCuNi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(whole_run, AlFe, kAlFe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_run, CrTiV, kCrTiV)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -148,8 +148,11 @@ bool phase_entered(std::string_view phase) {
 // The reference after the function (pos on the character after it).
 i64 reference_of(const std::string& record, i64 pos) {
   std::size_t p = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(record.size())));
-  while (p < record.size() && record[p] == ' ') ++p;
-  if (p >= record.size() || record[p] == '!') return 0;
+  // The record buffer is mostly blank after its text: the walk stops where
+  // the text ends.
+  const std::size_t text_end = trim_blanks(record).size();
+  while (p < text_end && record[p] == ' ') ++p;
+  if (p >= text_end || record[p] == '!') return 0;
   std::size_t end = p;
   while (end < record.size() && record[end] != ' ' && record[end] != '!') ++end;
   std::string item = record.substr(p, end - p);

@@ -27,23 +27,34 @@ void copy_to_width(std::string& dst, std::string_view src) {
   std::fill(dst.begin() + static_cast<std::ptrdiff_t>(n), dst.end(), ' ');
 }
 
-std::string_view trim_blanks(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
-}
+namespace {
 
-std::string_view trim_controls(std::string_view s) {
-  std::size_t n = s.size();
-  // Fixed-width texts are mostly blank at their end (some are 25000
-  // characters long): whole blocks of eight blanks are passed over first.
+// The length of s without the whole blocks of eight blanks at its end.
+// Fixed-width texts are mostly blank at their end (some are 25000
+// characters long, and the database reader trims every function text it
+// reads), so these are passed over a block at a time.
+std::size_t without_blank_blocks(std::string_view s) {
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+  std::size_t n = s.size();
   while (n >= 8) {
     std::uint64_t block = 0;
     std::memcpy(&block, s.data() + n - 8, 8);
     if (block != kEightBlanks) break;
     n -= 8;
   }
+  return n;
+}
+
+}  // namespace
+
+std::string_view trim_blanks(std::string_view s) {
+  std::size_t n = without_blank_blocks(s);
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
+}
+
+std::string_view trim_controls(std::string_view s) {
+  std::size_t n = without_blank_blocks(s);
   while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= 32) --n;
   return s.substr(0, n);
 }

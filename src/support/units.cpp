@@ -1,5 +1,6 @@
 #include "support/units.hpp"
 
+#include <cstdio>
 #include <map>
 
 namespace vn {
@@ -122,13 +123,17 @@ bool unit_read_line(i64 unit, std::string& line) {
   line.clear();
   std::FILE* fp = unit_stream(unit);
   if (fp == nullptr) return false;
+  // The stream is locked once for the line instead of once a character
+  // (database files are read this way, line after line).
+  flockfile(fp);
   int ch;
   bool any = false;
-  while ((ch = std::fgetc(fp)) != EOF) {
+  while ((ch = getc_unlocked(fp)) != EOF) {
     any = true;
-    if (ch == '\n') return true;
+    if (ch == '\n') break;
     line.push_back(static_cast<char>(ch));
   }
+  funlockfile(fp);
   return any;
 }
 

@@ -183,6 +183,24 @@ TEST_F(FilesTest, ReadOnlyFileOpensForReading) {
   EXPECT_EQ(line, "ELEMENT FE");
 }
 
+// Lines are read up to each newline: an empty line is a line, a last line
+// without its newline is one too, a NUL is kept, and the end of the file
+// then reads nothing.
+TEST_F(FilesTest, LinesAreReadToEachNewlineAndTheEndReadsNothing) {
+  const std::string nul(1, '\0');
+  write_file(dir_ / "lines.tdb", "ELEMENT FE\n\n  PHASE X ! \nA" + nul + "B\nlast");
+  mlopen(60, "lines", "tdb", 0, 1, 0);
+  ASSERT_FALSE(error_pending());
+  std::string line = "left over";
+  for (const std::string& expected : {std::string("ELEMENT FE"), std::string(), std::string("  PHASE X ! "),
+                                      "A" + nul + "B", std::string("last")}) {
+    ASSERT_TRUE(unit_read_line(60, line)) << expected;
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_FALSE(unit_read_line(60, line));
+  EXPECT_EQ(line, "");
+}
+
 TEST_F(FilesTest, ScratchFileLeavesNoName) {
   mlopen(60, "ignored", "", 0, 3, 0);
   ASSERT_FALSE(error_pending());

@@ -281,10 +281,12 @@ void gsamsy(i64 index, std::string& text, i64& pos, const TpDivisors& divisors, 
 }
 
 void gzysmbwh(std::string& text, i64 pos, Ws w) {
-  const i64 size = static_cast<i64>(text.size());
-  for (i64 k = std::max<i64>(pos + 1, 1); k <= size; ++k) {
-    if (text[static_cast<std::size_t>(k - 1)] != '#') continue;
-    text[static_cast<std::size_t>(k - 1)] = ' ';
+  // The text is mostly blank (a whole record buffer): the scan goes from one
+  // '#' to the next.
+  for (std::size_t at = text.find('#', static_cast<std::size_t>(std::max<i64>(pos, 0)));
+       at != std::string::npos; at = text.find('#', at + 1)) {
+    const i64 k = static_cast<i64>(at) + 1;
+    text[at] = ' ';
     i64 first = k;
     while (first > 1) {
       const char c = text[static_cast<std::size_t>(first - 2)];

@@ -260,6 +260,27 @@ TEST_F(DatabaseStore, FunctionReadErrorsWriteTheText) {
   EXPECT_EQ(code(), 1777);
 }
 
+// Every mark after the position, however far into a mostly blank record
+// buffer, is blanked and names the symbol before it; a mark before the
+// position is left as it is.
+TEST_F(DatabaseStore, MarkedNamesAfterThePositionAreEnteredAndUnmarked) {
+  std::string text(2000, ' ');
+  text.replace(0, 8, "+EARLY#;");
+  text.replace(20, 16, " 298.15 +AHEAD#*");
+  text.replace(1990, 7, "+LAST#;");
+  gzysmbwh(text, 8, w);
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(text.substr(0, 8), "+EARLY#;");
+  EXPECT_EQ(text.substr(20, 16), " 298.15 +AHEAD *");
+  EXPECT_EQ(text.substr(1990, 7), "+LAST ;");
+  EXPECT_EQ(symbol("EARLY"), 0);
+  for (const char* name : {"AHEAD", "LAST"}) {
+    const i64 sym = symbol(name);
+    ASSERT_GT(sym, 0) << name;
+    EXPECT_TRUE(undefined(sym)) << name;
+  }
+}
+
 TEST_F(DatabaseStore, LateSymbolDefinitionFirstDefinitionWins) {
   std::string refers = " 298.15 +LATE#; 6000 N";
   gzysmb(refers, 0, w);
