@@ -22,6 +22,7 @@
 #include "zuvo/stepmap/classic_tracer.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/line_tracer_nodes.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
@@ -32,10 +33,9 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kNodeValueRoom = 8;
+constexpr i64 kClassicNodeValues = 8;
 constexpr i64 kTableRoom = 100;
 constexpr i64 kStartList = 3;
-constexpr i64 kChemicalPotential = 7;
 constexpr double kNodeTolerance = 5e-7;
 constexpr double kRelativePrecision = 1e-14;
 
@@ -177,18 +177,6 @@ i64 global_test(NodeRun& r, bool case_a, i64& add) {
   return 0;
 }
 
-// The node values: T, P and the chemical potentials, at most 8.
-i64 node_values(std::array<double, kNodeValueRoom>& x, Ws w) {
-  i64 n = 0;
-  for (const i64 p : chain(w, w[iqpreq(w) + eqw::kPotentials])) {
-    const i64 kind = w[p + ptw::kKind];
-    if (kind > 2 && kind != kChemicalPotential) continue;
-    if (n >= kNodeValueRoom) break;
-    x[static_cast<std::size_t>(n++)] = loadr(p + ptw::kValue, w);
-  }
-  return n;
-}
-
 // Recording the node. 0 go on with the exits, else the code that ends the
 // call (the error state may be set).
 i64 record_node(NodeRun& r, bool case_a) {
@@ -202,22 +190,17 @@ i64 record_node(NodeRun& r, bool case_a) {
   if (roptix[2] == 0) return 0;
   iqfri(w);
   if (error_pending()) return 2;
-  std::array<double, kNodeValueRoom> xb{};
-  const i64 n = node_values(xb, w);
-  const i64 head = w[iqpreq(w) + eqw::kStoreSlot];
-  if (head <= 0) return 1;
-  for (const i64 rec : chain(w, rword(w, head, savedh::kFirstNode))) {
-    bool same = true;
-    for (i64 k = 0; k < n && same; ++k) {
-      const double y = loadr(rec + 2 + k, w);
-      same = std::fabs(y - xb[static_cast<std::size_t>(k)]) <=
-             std::max(1.0, std::fabs(xb[static_cast<std::size_t>(k)])) * kNodeTolerance;
-    }
-    if (!same) continue;
-    unit_write_line(cl_out(), " Terminating at known equilibrium");
-    unit_flush(cl_out());
-    if (case_a) map_event(400, "Terminating at known equilibrium");
-    i64 node = rec;
+  // The node list of the line tracers, with the classic tracer's own node
+  // values (at most 8, the collection stops when they are full) and its
+  // fixed match tolerance.
+  std::array<double, kClassicNodeValues> xb{};
+  std::array<double, kClassicNodeValues> yb{};
+  i64 n = 0;
+  collect_node_values(xb.data(), kClassicNodeValues, n, w);
+  if (w[iqpreq(w) + eqw::kStoreSlot] <= 0) return 1;
+  if (const i64 known = matching_node(xb.data(), yb.data(), n, kNodeTolerance, w); known != 0) {
+    write_known_node(case_a);
+    i64 node = known;
     qbdex(node, r.lpfix, case_a ? r.lpnew : -r.lpold, w);
     if (node == kNoStartPointOfNode) {
       // Without an exit to delete the line arriving here is a duplicate:
@@ -226,26 +209,8 @@ i64 record_node(NodeRun& r, bool case_a) {
     }
     return 2;
   }
-  // The count is checked before the record is linked.
-  i64& count = rword(w, head, savedh::kNodeValues);
-  if (count != 0 && count != n) {
-    st2err(99999, "QBNPS", "WRONG NUMBER OF VALUES AT NODE POINT");
-    return 2;
-  }
-  i64 rec = 0;
-  wtake(rec, n + 2, w);
-  if (error_pending()) {
-    reserr();
-    map_log("TOO MANY NODES, CANNOT STORE THIS");
-    return 0;
-  }
-  w[rec] = rword(w, head, savedh::kFirstNode);
-  w[rec + 1] = 0;
-  rword(w, head, savedh::kFirstNode) = rec;
-  count = n;
-  for (i64 k = 0; k < n; ++k) storr(rec + 2 + k, w, xb[static_cast<std::size_t>(k)]);
-  r.node = rec;
-  return 0;
+  qmjnewnode(r.node, xb.data(), n, w, "QBNPS");
+  return error_pending() ? 2 : 0;
 }
 
 void store_exit(NodeRun& r, i64 rec) { qbsseql(kStartList, rec, r.node, r.w, r.g); }
