@@ -66,17 +66,9 @@ void set_amount(i64 l, double a, Ws w) {
 }
 i64 first_phase(Ws w) { return w[iqpreq(w) + eqw::kPhases]; }
 
-// The iteration with a full count; add and remove its proposals; true when
-// it converged.
-bool iterate(i64& add, i64& remove, Ws w, Ws g) {
-  w[iqpreq(w) + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
-  add = -17;
-  remove = 0;
-  qthiss(1, counter, flag, add, remove, w, g);
-  return !error_pending();
-}
+// The iteration of the current equilibrium with a full count; add and
+// remove its proposals; true when it converged.
+bool iterate(i64& add, i64& remove, Ws w, Ws g) { return full_iteration(iqpreq(w), add, remove, w, g); }
 bool clean(i64 add, i64 remove) { return !error_pending() && add == 0 && remove == 0; }
 
 bool evaluate_axes(Ws w, Ws g) {

@@ -300,13 +300,8 @@ bool tie_trial(i64& new_phase, Ws w, Ws g) {
   if (!error_pending()) qnewva(count, apply, 0.0, w, g);
   if (!error_pending()) qcomix(w, g);
   if (error_pending()) return false;
-  w[eq + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
   i64 remove = 0;
-  new_phase = -17;
-  qthiss(1, counter, flag, new_phase, remove, w, g);
-  return !error_pending();
+  return full_iteration(eq, new_phase, remove, w, g);
 }
 
 // The tie-line method: both ends of the tie-line are followed and the

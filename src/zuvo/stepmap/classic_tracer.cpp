@@ -720,15 +720,7 @@ void cl_report(i64 code, bool report_error) {
   map_event(400, line);
 }
 
-bool cl_calculate(ClRun& r) {
-  r.w[r.s.lokce + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
-  r.nw = -17;
-  r.gone = 0;
-  qthiss(1, counter, flag, r.nw, r.gone, r.w, r.g);
-  return !error_pending();
-}
+bool cl_calculate(ClRun& r) { return full_iteration(r.s.lokce, r.nw, r.gone, r.w, r.g); }
 
 void qormal(i64& code, i64 size, double* cav, i64* npr, Ws store, Ws w, Ws g) {
   ClassicTracerState& s = classic_tracer_state();
