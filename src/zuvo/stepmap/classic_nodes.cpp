@@ -23,6 +23,7 @@
 #include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
 #include "zuvo/stepmap/line_tracer_nodes.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
@@ -71,14 +72,10 @@ i64 first_phase(Ws w) { return w[iqpreq(w) + eqw::kPhases]; }
 bool iterate(i64& add, i64& remove, Ws w, Ws g) { return full_iteration(iqpreq(w), add, remove, w, g); }
 bool clean(i64 add, i64 remove) { return !error_pending() && add == 0 && remove == 0; }
 
+// Every axis value evaluated into its axis record; false with the error set.
 bool evaluate_axes(Ws w, Ws g) {
-  for (i64 i = 1; i <= cl_axes(); ++i) {
-    double v = 0.0;
-    qcncal(v, w[cl_axis(i) + axw::kCondition], w, g);
-    if (error_pending()) return false;
-    cl_set_value(i, v, w);
-  }
-  return true;
+  std::array<double, axl::kMaxAxes> values{};
+  return evaluate_axes(values.data(), w, g);
 }
 
 void restore_axes(NodeRun& r) {

@@ -134,15 +134,6 @@ bool value_in_phase(i64 i, i64 l, Ws w, Ws g) {
   return true;
 }
 
-// The axis value evaluated from its condition; false with the error set.
-bool evaluate(i64 i, Ws w, Ws g) {
-  double v = 0.0;
-  qcncal(v, w[cl_axis(i) + axw::kCondition], w, g);
-  if (error_pending()) return false;
-  cl_set_value(i, v, w);
-  return true;
-}
-
 void searching_header(Call& c) {
   if (c.header) return;
   c.header = true;
@@ -348,7 +339,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   if (free >= 1 && e > 0) {
     if (at_boundary) {
       cl_set_value(free, xb, w);
-    } else if (!evaluate(free, w, g)) {
+    } else if (!cl_evaluate_axis(free, w, g)) {
       return Stored::End;
     }
     for (const i64 dir : {1, -1}) {
@@ -430,7 +421,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
       }
       release(l, w);
       cl_dir(free, w) = 1;
-      if (!evaluate(free, w, g)) return Stored::End;
+      if (!cl_evaluate_axis(free, w, g)) return Stored::End;
       if (!store_one(l, w, g)) return Stored::End;
       ++c.n;
       w[l + zpw::kStatus] = 3;
@@ -451,7 +442,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   if (!prepare(w, g) || !iterate(add, remove, w, g)) return Stored::Next;
   w[e1 + zpw::kStatus] = 0;
   cl_dir(free, w) = 1;
-  if (!evaluate(free, w, g)) return Stored::End;
+  if (!cl_evaluate_axis(free, w, g)) return Stored::End;
   if (!store_one(e1, w, g)) return Stored::End;
   ++c.n;
   return Stored::Done;
@@ -555,7 +546,7 @@ Next direct_start_point(Call& c, i64 d, i64 s, i64 k, double f, bool searching) 
     return Next::Skip;
   }
   for (i64 i = 1; i <= cl_axes(); ++i) {
-    if (!evaluate(i, w, g)) return Next::End;
+    if (!cl_evaluate_axis(i, w, g)) return Next::End;
   }
   i64 free_axis = 0;
   for (i64 i = 1; i <= cl_axes(); ++i) {

@@ -116,13 +116,15 @@ Cl last_calculation(ClRun& r) {
 
 }  // namespace
 
-bool cl_evaluate_axis(i64 i, ClRun& r) {
+bool cl_evaluate_axis(i64 i, Ws w, Ws g) {
   double v = 0.0;
-  qcncal(v, r.w[cl_axis(i) + axw::kCondition], r.w, r.g);
+  qcncal(v, w[cl_axis(i) + axw::kCondition], w, g);
   if (error_pending()) return false;
-  cl_set_value(i, v, r.w);
+  cl_set_value(i, v, w);
   return true;
 }
+
+bool cl_evaluate_axis(i64 i, ClRun& r) { return cl_evaluate_axis(i, r.w, r.g); }
 
 bool cl_reload_last(ClRun& r) {
   const i64 last = last_region_point(r.store);

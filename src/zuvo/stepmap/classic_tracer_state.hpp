@@ -145,6 +145,7 @@ inline void cl_set_amount(i64 l, double a, Ws w) {
 // The first phase record of the tracer's equilibrium.
 inline i64 cl_first_phase(ClRun& r) { return r.w[r.s.lokce + eqw::kPhases]; }
 // The value of axis i evaluated into its record; false with the error set.
+bool cl_evaluate_axis(i64 i, Ws w, Ws g);
 bool cl_evaluate_axis(i64 i, ClRun& r);
 // The name of the phase of record rec (composition set 1), trimmed.
 std::string cl_phase_name(i64 rec, Ws w, Ws g);
