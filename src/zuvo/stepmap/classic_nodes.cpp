@@ -69,7 +69,9 @@ i64 first_phase(Ws w) { return w[iqpreq(w) + eqw::kPhases]; }
 
 // The iteration of the current equilibrium with a full count; add and
 // remove its proposals; true when it converged.
-bool iterate(i64& add, i64& remove, Ws w, Ws g) { return full_iteration(iqpreq(w), add, remove, w, g); }
+bool iterate(i64& add, i64& remove, Ws w, Ws g) {
+  return full_iteration(iqpreq(w), add, remove, w, g);
+}
 bool clean(i64 add, i64 remove) { return !error_pending() && add == 0 && remove == 0; }
 
 // Every axis value evaluated into its axis record; false with the error set.
@@ -107,7 +109,7 @@ bool jump_too_long(NodeRun& r, bool& again) {
 }
 
 void warning_block() {
-  const i64 out = cl_out();
+  const i64 out = output_unit();
   unit_write_line(out, " *** WARNING ***");
   unit_write_line(out, " THE DIAGRAM MAY CONTAIN SOME LINES REPRESENTING METASTABLE");
   unit_write_line(out, " EQUILIBRIA.");
@@ -172,7 +174,7 @@ i64 record_node(NodeRun& r, bool case_a) {
   Ws w = r.w;
   const double x = cl_value(r.iax > 0 ? r.iax : 1, w);
   if (cl_axes() >= 2 || std::fabs(ns.alast - x) > 100.0 * kRelativePrecision * std::fabs(ns.alast)) {
-    qssave(cl_out(), 1, w, r.g, r.store);
+    qssave(output_unit(), 1, w, r.g, r.store);
     if (error_pending()) return 2;
   }
   ns.alast = case_a ? cl_value(cl_axes(), w) : x;
@@ -208,16 +210,16 @@ void store_exit(NodeRun& r, i64 rec) { qbsseql(kStartList, rec, r.node, r.w, r.g
 i64 exits_in_plane(NodeRun& r) {
   Ws w = r.w;
   w[r.la + axw::kDirection] = roptix[1];
-  for (i64 i = 1; i <= cl_axes(); ++i) cl_dir(i, w) = 0;
+  for (i64 i = 1; i <= cl_axes(); ++i) axis_direction(i, w) = 0;
   i64 ipot = 1;
   for (i64 i = 1; i <= cl_axes(); ++i) {
     if (w[cl_axis(i) + axw::kCode] <= 10) ipot = i;
   }
-  cl_dir(ipot, w) = 1;
+  axis_direction(ipot, w) = 1;
   roptix[2] = ipot;
   set_status(r.lpnew, 3, w);
   set_amount(r.lpnew, 0.0, w);
-  roptix[1] = cl_dir(ipot, w);
+  roptix[1] = axis_direction(ipot, w);
   i64 ia = 0;
   i64 ie = 0;
   for (const i64 l : chain(w, first_phase(w))) {
@@ -241,7 +243,7 @@ i64 exits_in_plane(NodeRun& r) {
       }
       ia = l;
     } else if (status(l, w) == 1) {
-      if (ie > 0) unit_write_line(cl_out(), " WHY? TWO ENTERED PHASES!");
+      if (ie > 0) output_line(" WHY? TWO ENTERED PHASES!");
       ie = l;
     }
   }
@@ -253,8 +255,8 @@ i64 exits_in_plane(NodeRun& r) {
     map_log(" WHY? NO PHASE TO SET ENTERED");
     return 2;
   }
-  roptix[1] = cl_dir(ipot, w);
-  cl_dir(ipot, w) = 0;
+  roptix[1] = axis_direction(ipot, w);
+  axis_direction(ipot, w) = 0;
   set_status(ie, 3, w);
   set_amount(ie, 0.0, w);
   set_status(ia, 1, w);
@@ -278,7 +280,7 @@ i64 exits_in_plane(NodeRun& r) {
   if (remove != 0 || (add != 0 && add != ie)) return 2;
   if (!evaluate_axes(w, r.g)) return 2;
   set_status(ie, 0, w);
-  cl_dir(ipot, w) = 1;
+  axis_direction(ipot, w) = 1;
   qaxval(w, r.g);
   store_exit(r, ie);
   return 2;
@@ -396,7 +398,7 @@ i64 exits_invariant(NodeRun& r) {
         w[r.la + axw::kDirection] = roptix[1];
         qaxval(w, r.g);
         set_status(lok[si], 0, w);
-        qssave(cl_out(), 1, w, r.g, r.store);
+        qssave(output_unit(), 1, w, r.g, r.store);
         if (!error_pending()) store_exit(r, lok[si]);
         set_status(lok[si], 3, w);
         set_status(lok[sj], 0, w);
@@ -425,12 +427,12 @@ i64 exits_case_a(NodeRun& r) {
   roptix[1] = w[r.la + axw::kDirection];
   w[r.la + axw::kDirection] = 0;
   if (mapmod[2] > 2) {
-    unit_write_line(cl_out(), concat({" CALCULATED ", fmt_i(mapmod[2], 5), " EQUILIBRIA"}));
+    output_line(concat({" CALCULATED ", fmt_i(mapmod[2], 5), " EQUILIBRIA"}));
     mapmod[2] = 1;
   }
   --mapmod[3];
-  qssave(cl_out(), mapmod[3], w, r.g, r.store);
-  if (!error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
+  qssave(output_unit(), mapmod[3], w, r.g, r.store);
+  if (!error_pending()) qssave(output_unit(), 1, w, r.g, r.store);
   if (error_pending()) return 2;
   if (roptix[1] == 0) {
     roptix[1] = roptix[2];

@@ -129,11 +129,9 @@ struct ClRun {
 // Shared by the tracer and its recovery.
 i64 cl_axes();
 i64 cl_axis(i64 i);
-i64& cl_dir(i64 i, Ws w);
 double cl_value(i64 i, Ws w);
 void cl_set_value(i64 i, double v, Ws w);
 bool cl_linear(i64 i, Ws w);
-i64 cl_out();
 // Status and amount of a phase record of the current equilibrium.
 inline i64 cl_status(i64 l, Ws w) { return w[l + zpw::kStatus]; }
 inline void cl_set_status(i64 l, i64 st, Ws w) { w[l + zpw::kStatus] = st; }
