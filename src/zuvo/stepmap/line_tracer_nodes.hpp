@@ -51,7 +51,7 @@ bool collect_node_values(double* p, i64 room, i64& n, Ws w);
 void qmjpot(double* p, i64 nmax, i64& n, Ws w);
 // The newest stored node whose n values y match p, |y - p| <= max(1, |p|)
 // times the tolerance, 0 when none (or without a saved-equilibria head);
-// q is work space of n reals.
+// q := the values of the last node looked at (n reals).
 i64 matching_node(const double* p, double* q, i64 n, double tolerance, Ws w);
 // node := the newest stored node whose n values match p within the
 // required accuracy, 0 when none; q is work space of n reals.
