@@ -64,16 +64,7 @@ void hold(i64 l, Ws w) {
   storr(l + zpw::kAmountChange, w, 0.0);
 }
 
-bool prepare(Ws w, Ws g) {
-  qaxval(w, g);
-  if (!error_pending()) qtpini(iqpreq(w), w, g);
-  i64 count = 0;
-  i64 apply = 0;
-  if (!error_pending()) qnewva(count, apply, 0.0, w, g);
-  if (!error_pending()) qiniid(w, g);
-  if (!error_pending()) qcomix(w, g);
-  return !error_pending();
-}
+bool prepare(Ws w, Ws g) { return cl_prepare(iqpreq(w), true, w, g); }
 
 bool iterate(i64& add, i64& remove, Ws w, Ws g) {
   w[iqpreq(w) + eqw::kIterations] = 0;

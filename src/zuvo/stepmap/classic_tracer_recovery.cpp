@@ -159,16 +159,18 @@ bool cl_reload_start(ClRun& r) {
   return true;
 }
 
-bool cl_prepare(ClRun& r, bool with_iniid) {
-  qaxval(r.w, r.g);
-  if (!error_pending()) qtpini(r.s.lokce, r.w, r.g);
+bool cl_prepare(i64 leq, bool with_iniid, Ws w, Ws g) {
+  qaxval(w, g);
+  if (!error_pending()) qtpini(leq, w, g);
   i64 count = 0;
   i64 apply = 0;
-  if (!error_pending()) qnewva(count, apply, 0.0, r.w, r.g);
-  if (with_iniid && !error_pending()) qiniid(r.w, r.g);
-  if (!error_pending()) qcomix(r.w, r.g);
+  if (!error_pending()) qnewva(count, apply, 0.0, w, g);
+  if (with_iniid && !error_pending()) qiniid(w, g);
+  if (!error_pending()) qcomix(w, g);
   return !error_pending();
 }
+
+bool cl_prepare(ClRun& r, bool with_iniid) { return cl_prepare(r.s.lokce, with_iniid, r.w, r.g); }
 
 void cl_put_aside(ClRun& r, i64 rec) {
   cl_set_status(rec, kStatusPutAside, r.w);

@@ -160,7 +160,10 @@ bool cl_reload_last(ClRun& r);
 bool cl_reload_start(ClRun& r);
 // The last axis with a direction becomes k (k with +1 when none).
 void cl_find_axis(ClRun& r);
-// qaxval, qtpini, qnewva, qcomix; false with the error set.
+// qaxval, qtpini of equilibrium leq, qnewva, qiniid when asked, qcomix:
+// a point set up for its calculation; false with the error set.
+bool cl_prepare(i64 leq, bool with_iniid, Ws w, Ws g);
+// The same for the tracer's equilibrium.
 bool cl_prepare(ClRun& r, bool with_iniid);
 // Adds the record to IPHSUS after compacting it (never past its end).
 void cl_put_aside(ClRun& r, i64 rec);
