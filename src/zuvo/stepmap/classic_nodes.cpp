@@ -526,6 +526,28 @@ void axis_choice(NodeRun& r) {
   }
 }
 
+// The node taken, in case A (a phase appears) or case B (one vanishes):
+// the axis choice, the released axis given back its direction and the axes
+// applied, the phase entered (case A) or stable again (case B), the node
+// recorded and its exits laid out.
+i64 take_node(NodeRun& r, bool case_a) {
+  Ws w = r.w;
+  axis_choice(r);
+  if (case_a) iqfri(w);
+  w[r.la + axw::kDirection] = roptix[1];
+  qaxval(w, r.g);
+  if (!error_pending()) qtpini(iqpreq(w), w, r.g);
+  if (error_pending()) return 2;
+  if (case_a) {
+    set_status(r.lpnew, 0, w);
+  } else {
+    set_status(r.lpold, 1, w);
+  }
+  const i64 recorded = record_node(r, case_a);
+  if (recorded != 0 || error_pending()) return recorded == 0 ? 2 : recorded;
+  return case_a ? exits_case_a(r) : exits_case_b(r);
+}
+
 i64 node_failed(NodeRun& r) {
   restore_axes(r);
   r.w[r.la + axw::kDirection] = roptix[1];
@@ -608,16 +630,7 @@ i64 case_a(NodeRun& r) {
         i64 mark = 0;
         qbstlj(mark);
       }
-      axis_choice(r);
-      iqfri(w);
-      w[r.la + axw::kDirection] = roptix[1];
-      qaxval(w, r.g);
-      if (!error_pending()) qtpini(iqpreq(w), w, r.g);
-      if (error_pending()) return 2;
-      set_status(r.lpnew, 0, w);
-      const i64 recorded = record_node(r, true);
-      if (recorded != 0 || error_pending()) return recorded == 0 ? 2 : recorded;
-      return exits_case_a(r);
+      return take_node(r, true);
     }
   }
   return node_failed(r);
@@ -694,15 +707,7 @@ i64 case_b(NodeRun& r) {
         (std::fabs(x - before) > 2.0 * std::fabs(r.dstep) || s * (r.dstep - before + x) < -1e-12)) {
       return fail();
     }
-    axis_choice(r);
-    w[r.la + axw::kDirection] = roptix[1];
-    qaxval(w, r.g);
-    if (!error_pending()) qtpini(iqpreq(w), w, r.g);
-    if (error_pending()) return 2;
-    set_status(r.lpold, 1, w);
-    const i64 recorded = record_node(r, false);
-    if (recorded != 0 || error_pending()) return recorded == 0 ? 2 : recorded;
-    return exits_case_b(r);
+    return take_node(r, false);
   }
   return fail();
 }
