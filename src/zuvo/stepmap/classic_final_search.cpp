@@ -11,6 +11,7 @@
 #include "support/process_services.hpp"
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -67,13 +68,13 @@ i64 three_phase(ClRun& r, i64 d0) {
   const i64 p0 = r.p0;
   const i64 h = s.h;
   if (!in_chain(p0, r)) return 0;
-  cl_dir(k, w) = 0;
+  axis_direction(k, w) = 0;
   const i64 p0_status = cl_status(p0, w);
   const double p0_amount = loadr(p0 + zpw::kAmount, w);
   hold(p0, w);
   const auto give_up = [&]() -> i64 {
-    cl_dir(o, w) = 0;
-    cl_dir(k, w) = d0;
+    axis_direction(o, w) = 0;
+    axis_direction(k, w) = d0;
     cl_set_status(p0, p0_status, w);
     storr(p0 + zpw::kAmount, w, p0_amount);
     if (h > 0) storr(h + zpw::kAmount, w, 0.0);
@@ -111,8 +112,8 @@ i64 three_phase(ClRun& r, i64 d0) {
     const double m = 0.5 * (hv + sv);
     cl_set_value(a, m + (m - pv) * 0.01, w);
   }
-  cl_dir(k, w) = d0;
-  cl_dir(o, w) = 1;
+  axis_direction(k, w) = d0;
+  axis_direction(o, w) = 1;
   cl_set_status(p0, p0_status, w);
   storr(p0 + zpw::kAmount, w, p0_amount);
   for (const i64 l : {h, t}) {
@@ -154,7 +155,7 @@ i64 three_phase(ClRun& r, i64 d0) {
       t = 0;
       continue;
     }
-    cl_dir(o, w) = 0;
+    axis_direction(o, w) = 0;
     hold(h, w);
     clear_marks(r);
     return 0;
@@ -165,8 +166,8 @@ i64 three_phase(ClRun& r, i64 d0) {
       cl_set_status(y, 0, w);
       return give_up();
     }
-    cl_dir(1, w) = 0;
-    cl_dir(2, w) = 0;
+    axis_direction(1, w) = 0;
+    axis_direction(2, w) = 0;
     hold(y, w);
     hold(h, w);
     qaxval(w, r.g);
@@ -212,8 +213,8 @@ Cl extrapolate_activity(ClRun& r, i64 a) {
   map_log("ATTEMPT TO EXTRAPOLATE ACTIVITY");
   const double one = 1.0;
   qscond(1, kLnActivity, indices, &one, kLowActivity, 0.0, 0, -1, 0, w, r.g);
-  const i64 da = cl_dir(a, w);
-  cl_dir(a, w) = 0;
+  const i64 da = axis_direction(a, w);
+  axis_direction(a, w) = 0;
   Cl after = Cl::Return;
   i64 failed = 0;
   if (!error_pending()) {
@@ -230,7 +231,7 @@ Cl extrapolate_activity(ClRun& r, i64 a) {
       } else if (std::fabs(v - xa) <= 2.0 * h) {
         cl_set_value(a, v, w);
         qaxval(w, r.g);
-        if (!error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
+        if (!error_pending()) qssave(output_unit(), 1, w, r.g, r.store);
         if (error_pending()) {
           cl_report(10, true);
           after = Cl::NextLine;
@@ -242,7 +243,7 @@ Cl extrapolate_activity(ClRun& r, i64 a) {
   // The added condition made inactive again and the axis given back.
   qscond(1, kLnActivity, indices, &one, kLowActivity, 0.0, -1, -1, 0, w, r.g);
   reserr();
-  cl_dir(a, w) = da == 0 ? 1 : da;
+  axis_direction(a, w) = da == 0 ? 1 : da;
   qcomix(w, r.g);
   reserr();
   if (failed != 0) {
@@ -259,17 +260,17 @@ Cl cl_final_search(ClRun& r) {
   Ws w = r.w;
   const i64 k = s.k;
   const double x0 = cl_value(k, w);
-  const i64 d0 = cl_dir(k, w);
-  cl_dir(k, w) = 0;
+  const i64 d0 = axis_direction(k, w);
+  axis_direction(k, w) = 0;
   qaxval(w, r.g);
   const auto reload = [&]() {
     if (s.kvar == 0 && nstep() < 3) {
-      cl_dir(k, w) = 0;
+      axis_direction(k, w) = 0;
       cl_reload_start(r);
     } else if (nstep() > 1) {
       cl_reload_last(r);
     }
-    cl_dir(k, w) = 0;
+    axis_direction(k, w) = 0;
   };
   const bool from_start = s.kvar == 0 && nstep() < 3;
   reload();
@@ -311,7 +312,7 @@ Cl cl_final_search(ClRun& r) {
       }
       if (kabort("DUMMY") == 1) {
         cl_set_status(l, 0, w);
-        cl_dir(k, w) = d0;
+        axis_direction(k, w) = d0;
         return Cl::NextLine;
       }
       const bool ok = cl_calculate(r);
@@ -335,7 +336,7 @@ Cl cl_final_search(ClRun& r) {
     }
   }
   cl_set_value(k, x0, w);
-  cl_dir(k, w) = d0;
+  axis_direction(k, w) = d0;
   if (found > 0) {
     qaxval(w, r.g);
     if (!error_pending()) qtpini(s.lokce, w, r.g);
@@ -350,7 +351,7 @@ Cl cl_final_search(ClRun& r) {
       if (w[cl_axis(o) + axw::kCode] >= 101) {
         a = o;
         s.k = o;
-        cl_dir(o, w) = 1;
+        axis_direction(o, w) = 1;
       } else {
         a = 0;
       }

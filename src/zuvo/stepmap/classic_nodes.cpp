@@ -22,6 +22,8 @@
 #include "zuvo/stepmap/classic_tracer.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/line_tracer_nodes.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
@@ -32,10 +34,9 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kNodeValueRoom = 8;
+constexpr i64 kClassicNodeValues = 8;
 constexpr i64 kTableRoom = 100;
 constexpr i64 kStartList = 3;
-constexpr i64 kChemicalPotential = 7;
 constexpr double kNodeTolerance = 5e-7;
 constexpr double kRelativePrecision = 1e-14;
 
@@ -66,27 +67,17 @@ void set_amount(i64 l, double a, Ws w) {
 }
 i64 first_phase(Ws w) { return w[iqpreq(w) + eqw::kPhases]; }
 
-// The iteration with a full count; add and remove its proposals; true when
-// it converged.
+// The iteration of the current equilibrium with a full count; add and
+// remove its proposals; true when it converged.
 bool iterate(i64& add, i64& remove, Ws w, Ws g) {
-  w[iqpreq(w) + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
-  add = -17;
-  remove = 0;
-  qthiss(1, counter, flag, add, remove, w, g);
-  return !error_pending();
+  return full_iteration(iqpreq(w), add, remove, w, g);
 }
 bool clean(i64 add, i64 remove) { return !error_pending() && add == 0 && remove == 0; }
 
+// Every axis value evaluated into its axis record; false with the error set.
 bool evaluate_axes(Ws w, Ws g) {
-  for (i64 i = 1; i <= cl_axes(); ++i) {
-    double v = 0.0;
-    qcncal(v, w[cl_axis(i) + axw::kCondition], w, g);
-    if (error_pending()) return false;
-    cl_set_value(i, v, w);
-  }
-  return true;
+  std::array<double, axl::kMaxAxes> values{};
+  return evaluate_axes(values.data(), w, g);
 }
 
 void restore_axes(NodeRun& r) {
@@ -118,7 +109,7 @@ bool jump_too_long(NodeRun& r, bool& again) {
 }
 
 void warning_block() {
-  const i64 out = cl_out();
+  const i64 out = output_unit();
   unit_write_line(out, " *** WARNING ***");
   unit_write_line(out, " THE DIAGRAM MAY CONTAIN SOME LINES REPRESENTING METASTABLE");
   unit_write_line(out, " EQUILIBRIA.");
@@ -177,47 +168,30 @@ i64 global_test(NodeRun& r, bool case_a, i64& add) {
   return 0;
 }
 
-// The node values: T, P and the chemical potentials, at most 8.
-i64 node_values(std::array<double, kNodeValueRoom>& x, Ws w) {
-  i64 n = 0;
-  for (const i64 p : chain(w, w[iqpreq(w) + eqw::kPotentials])) {
-    const i64 kind = w[p + ptw::kKind];
-    if (kind > 2 && kind != kChemicalPotential) continue;
-    if (n >= kNodeValueRoom) break;
-    x[static_cast<std::size_t>(n++)] = loadr(p + ptw::kValue, w);
-  }
-  return n;
-}
-
 // Recording the node. 0 go on with the exits, else the code that ends the
 // call (the error state may be set).
 i64 record_node(NodeRun& r, bool case_a) {
   Ws w = r.w;
   const double x = cl_value(r.iax > 0 ? r.iax : 1, w);
   if (cl_axes() >= 2 || std::fabs(ns.alast - x) > 100.0 * kRelativePrecision * std::fabs(ns.alast)) {
-    qssave(cl_out(), 1, w, r.g, r.store);
+    qssave(output_unit(), 1, w, r.g, r.store);
     if (error_pending()) return 2;
   }
   ns.alast = case_a ? cl_value(cl_axes(), w) : x;
   if (roptix[2] == 0) return 0;
   iqfri(w);
   if (error_pending()) return 2;
-  std::array<double, kNodeValueRoom> xb{};
-  const i64 n = node_values(xb, w);
-  const i64 head = w[iqpreq(w) + eqw::kStoreSlot];
-  if (head <= 0) return 1;
-  for (const i64 rec : chain(w, rword(w, head, savedh::kFirstNode))) {
-    bool same = true;
-    for (i64 k = 0; k < n && same; ++k) {
-      const double y = loadr(rec + 2 + k, w);
-      same = std::fabs(y - xb[static_cast<std::size_t>(k)]) <=
-             std::max(1.0, std::fabs(xb[static_cast<std::size_t>(k)])) * kNodeTolerance;
-    }
-    if (!same) continue;
-    unit_write_line(cl_out(), " Terminating at known equilibrium");
-    unit_flush(cl_out());
-    if (case_a) map_event(400, "Terminating at known equilibrium");
-    i64 node = rec;
+  // The node list of the line tracers, with the classic tracer's own node
+  // values (at most 8, the collection stops when they are full) and its
+  // fixed match tolerance.
+  std::array<double, kClassicNodeValues> xb{};
+  std::array<double, kClassicNodeValues> yb{};
+  i64 n = 0;
+  collect_node_values(xb.data(), kClassicNodeValues, n, w);
+  if (w[iqpreq(w) + eqw::kStoreSlot] <= 0) return 1;
+  if (const i64 known = matching_node(xb.data(), yb.data(), n, kNodeTolerance, w); known != 0) {
+    write_known_node(case_a);
+    i64 node = known;
     qbdex(node, r.lpfix, case_a ? r.lpnew : -r.lpold, w);
     if (node == kNoStartPointOfNode) {
       // Without an exit to delete the line arriving here is a duplicate:
@@ -226,26 +200,8 @@ i64 record_node(NodeRun& r, bool case_a) {
     }
     return 2;
   }
-  // The count is checked before the record is linked.
-  i64& count = rword(w, head, savedh::kNodeValues);
-  if (count != 0 && count != n) {
-    st2err(99999, "QBNPS", "WRONG NUMBER OF VALUES AT NODE POINT");
-    return 2;
-  }
-  i64 rec = 0;
-  wtake(rec, n + 2, w);
-  if (error_pending()) {
-    reserr();
-    map_log("TOO MANY NODES, CANNOT STORE THIS");
-    return 0;
-  }
-  w[rec] = rword(w, head, savedh::kFirstNode);
-  w[rec + 1] = 0;
-  rword(w, head, savedh::kFirstNode) = rec;
-  count = n;
-  for (i64 k = 0; k < n; ++k) storr(rec + 2 + k, w, xb[static_cast<std::size_t>(k)]);
-  r.node = rec;
-  return 0;
+  qmjnewnode(r.node, xb.data(), n, w, "QBNPS");
+  return error_pending() ? 2 : 0;
 }
 
 void store_exit(NodeRun& r, i64 rec) { qbsseql(kStartList, rec, r.node, r.w, r.g); }
@@ -254,16 +210,16 @@ void store_exit(NodeRun& r, i64 rec) { qbsseql(kStartList, rec, r.node, r.w, r.g
 i64 exits_in_plane(NodeRun& r) {
   Ws w = r.w;
   w[r.la + axw::kDirection] = roptix[1];
-  for (i64 i = 1; i <= cl_axes(); ++i) cl_dir(i, w) = 0;
+  for (i64 i = 1; i <= cl_axes(); ++i) axis_direction(i, w) = 0;
   i64 ipot = 1;
   for (i64 i = 1; i <= cl_axes(); ++i) {
     if (w[cl_axis(i) + axw::kCode] <= 10) ipot = i;
   }
-  cl_dir(ipot, w) = 1;
+  axis_direction(ipot, w) = 1;
   roptix[2] = ipot;
   set_status(r.lpnew, 3, w);
   set_amount(r.lpnew, 0.0, w);
-  roptix[1] = cl_dir(ipot, w);
+  roptix[1] = axis_direction(ipot, w);
   i64 ia = 0;
   i64 ie = 0;
   for (const i64 l : chain(w, first_phase(w))) {
@@ -287,7 +243,7 @@ i64 exits_in_plane(NodeRun& r) {
       }
       ia = l;
     } else if (status(l, w) == 1) {
-      if (ie > 0) unit_write_line(cl_out(), " WHY? TWO ENTERED PHASES!");
+      if (ie > 0) output_line(" WHY? TWO ENTERED PHASES!");
       ie = l;
     }
   }
@@ -299,8 +255,8 @@ i64 exits_in_plane(NodeRun& r) {
     map_log(" WHY? NO PHASE TO SET ENTERED");
     return 2;
   }
-  roptix[1] = cl_dir(ipot, w);
-  cl_dir(ipot, w) = 0;
+  roptix[1] = axis_direction(ipot, w);
+  axis_direction(ipot, w) = 0;
   set_status(ie, 3, w);
   set_amount(ie, 0.0, w);
   set_status(ia, 1, w);
@@ -324,7 +280,7 @@ i64 exits_in_plane(NodeRun& r) {
   if (remove != 0 || (add != 0 && add != ie)) return 2;
   if (!evaluate_axes(w, r.g)) return 2;
   set_status(ie, 0, w);
-  cl_dir(ipot, w) = 1;
+  axis_direction(ipot, w) = 1;
   qaxval(w, r.g);
   store_exit(r, ie);
   return 2;
@@ -442,7 +398,7 @@ i64 exits_invariant(NodeRun& r) {
         w[r.la + axw::kDirection] = roptix[1];
         qaxval(w, r.g);
         set_status(lok[si], 0, w);
-        qssave(cl_out(), 1, w, r.g, r.store);
+        qssave(output_unit(), 1, w, r.g, r.store);
         if (!error_pending()) store_exit(r, lok[si]);
         set_status(lok[si], 3, w);
         set_status(lok[sj], 0, w);
@@ -471,12 +427,12 @@ i64 exits_case_a(NodeRun& r) {
   roptix[1] = w[r.la + axw::kDirection];
   w[r.la + axw::kDirection] = 0;
   if (mapmod[2] > 2) {
-    unit_write_line(cl_out(), concat({" CALCULATED ", fmt_i(mapmod[2], 5), " EQUILIBRIA"}));
+    output_line(concat({" CALCULATED ", fmt_i(mapmod[2], 5), " EQUILIBRIA"}));
     mapmod[2] = 1;
   }
   --mapmod[3];
-  qssave(cl_out(), mapmod[3], w, r.g, r.store);
-  if (!error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
+  qssave(output_unit(), mapmod[3], w, r.g, r.store);
+  if (!error_pending()) qssave(output_unit(), 1, w, r.g, r.store);
   if (error_pending()) return 2;
   if (roptix[1] == 0) {
     roptix[1] = roptix[2];
@@ -570,6 +526,28 @@ void axis_choice(NodeRun& r) {
   }
 }
 
+// The node taken, in case A (a phase appears) or case B (one vanishes):
+// the axis choice, the released axis given back its direction and the axes
+// applied, the phase entered (case A) or stable again (case B), the node
+// recorded and its exits laid out.
+i64 take_node(NodeRun& r, bool case_a) {
+  Ws w = r.w;
+  axis_choice(r);
+  if (case_a) iqfri(w);
+  w[r.la + axw::kDirection] = roptix[1];
+  qaxval(w, r.g);
+  if (!error_pending()) qtpini(iqpreq(w), w, r.g);
+  if (error_pending()) return 2;
+  if (case_a) {
+    set_status(r.lpnew, 0, w);
+  } else {
+    set_status(r.lpold, 1, w);
+  }
+  const i64 recorded = record_node(r, case_a);
+  if (recorded != 0 || error_pending()) return recorded == 0 ? 2 : recorded;
+  return case_a ? exits_case_a(r) : exits_case_b(r);
+}
+
 i64 node_failed(NodeRun& r) {
   restore_axes(r);
   r.w[r.la + axw::kDirection] = roptix[1];
@@ -652,16 +630,7 @@ i64 case_a(NodeRun& r) {
         i64 mark = 0;
         qbstlj(mark);
       }
-      axis_choice(r);
-      iqfri(w);
-      w[r.la + axw::kDirection] = roptix[1];
-      qaxval(w, r.g);
-      if (!error_pending()) qtpini(iqpreq(w), w, r.g);
-      if (error_pending()) return 2;
-      set_status(r.lpnew, 0, w);
-      const i64 recorded = record_node(r, true);
-      if (recorded != 0 || error_pending()) return recorded == 0 ? 2 : recorded;
-      return exits_case_a(r);
+      return take_node(r, true);
     }
   }
   return node_failed(r);
@@ -738,15 +707,7 @@ i64 case_b(NodeRun& r) {
         (std::fabs(x - before) > 2.0 * std::fabs(r.dstep) || s * (r.dstep - before + x) < -1e-12)) {
       return fail();
     }
-    axis_choice(r);
-    w[r.la + axw::kDirection] = roptix[1];
-    qaxval(w, r.g);
-    if (!error_pending()) qtpini(iqpreq(w), w, r.g);
-    if (error_pending()) return 2;
-    set_status(r.lpold, 1, w);
-    const i64 recorded = record_node(r, false);
-    if (recorded != 0 || error_pending()) return recorded == 0 ? 2 : recorded;
-    return exits_case_b(r);
+    return take_node(r, false);
   }
   return fail();
 }

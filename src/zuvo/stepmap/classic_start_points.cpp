@@ -64,16 +64,7 @@ void hold(i64 l, Ws w) {
   storr(l + zpw::kAmountChange, w, 0.0);
 }
 
-bool prepare(Ws w, Ws g) {
-  qaxval(w, g);
-  if (!error_pending()) qtpini(iqpreq(w), w, g);
-  i64 count = 0;
-  i64 apply = 0;
-  if (!error_pending()) qnewva(count, apply, 0.0, w, g);
-  if (!error_pending()) qiniid(w, g);
-  if (!error_pending()) qcomix(w, g);
-  return !error_pending();
-}
+bool prepare(Ws w, Ws g) { return cl_prepare(iqpreq(w), true, w, g); }
 
 bool iterate(i64& add, i64& remove, Ws w, Ws g) {
   w[iqpreq(w) + eqw::kIterations] = 0;
@@ -123,7 +114,7 @@ bool value_in_phase(i64 i, i64 l, Ws w, Ws g) {
   double v = 0.0;
   qbbpcc(l, w[cl_axis(i) + axw::kCondition], v, w, g);
   if (error_pending()) {
-    const i64 out = cl_out();
+    const i64 out = output_unit();
     unit_write_line(out, concat({" THE CONDITION ON AXIS ", fmt_i(i, 2), " IS NOT SUITABLE FOR",
                                  " PHASE DIAGRAM CALCULATION."}));
     unit_write_line(out, concat({" PLEASE USE A", " NORMALIZED QUANTITY AND NOT ONE THAT", " DEPEND ON THE SIZE"}));
@@ -134,20 +125,11 @@ bool value_in_phase(i64 i, i64 l, Ws w, Ws g) {
   return true;
 }
 
-// The axis value evaluated from its condition; false with the error set.
-bool evaluate(i64 i, Ws w, Ws g) {
-  double v = 0.0;
-  qcncal(v, w[cl_axis(i) + axw::kCondition], w, g);
-  if (error_pending()) return false;
-  cl_set_value(i, v, w);
-  return true;
-}
-
 void searching_header(Call& c) {
   if (c.header) return;
   c.header = true;
-  unit_write_line(cl_out(), "");
-  unit_write_line(cl_out(), " SEARCHING FOR ZERO PHASE FRACTION LINES");
+  output_line("");
+  output_line(" SEARCHING FOR ZERO PHASE FRACTION LINES");
   if (!c.added) st.noadd = 2;
 }
 
@@ -198,10 +180,10 @@ bool default_positions(Call& c, bool def) {
   const bool run = !global_off && !(cl_axes() >= 3) && mapmod[1] != 1;
   if (!global_off && cl_axes() >= 3) map_log("DEFAULT START POINTS ONLY WITH 2 AXIS");
   for (int round = 0; run && round < 2; ++round) {
-    unit_write(cl_out(), def ? " GENERATING EXTRA MANY GLOBAL DEFAULT START POINTS"
-                             : " GLOBAL SEARCH FOR MISCIBILITY GAPS");
-    cl_dir(1, w) = 1;
-    cl_dir(2, w) = 1;
+    unit_write(output_unit(), def ? " GENERATING EXTRA MANY GLOBAL DEFAULT START POINTS"
+                                  : " GLOBAL SEARCH FOR MISCIBILITY GAPS");
+    axis_direction(1, w) = 1;
+    axis_direction(2, w) = 1;
     bool g_flag = false;
     i64 stored = 0;
     double x1 = cl_value(1, w);
@@ -240,7 +222,7 @@ bool default_positions(Call& c, bool def) {
       }
       reserr();
       if (!ok) continue;
-      unit_write(cl_out(), fmt_i(k, 3));
+      unit_write(output_unit(), fmt_i(k, 3));
       if (def) {
         for (const i64 code : position_codes(k)) {
           if (code == 0) continue;
@@ -253,25 +235,25 @@ bool default_positions(Call& c, bool def) {
         }
       }
     }
-    unit_write_line(cl_out(), "");
+    output_line("");
     mapmod[1] = 1;
     if (!g_flag) {
       if (def) {
-        unit_write_line(cl_out(), "");
-        unit_write_line(cl_out(), concat({" NUMBER OF START POINTS GENERATED: ", fmt_i(stored, 2)}));
+        output_line("");
+        output_line(concat({" NUMBER OF START POINTS GENERATED: ", fmt_i(stored, 2)}));
       }
       break;
     }
     if (!def) break;
     qstdel(kInitialList, -1, w);
     reserr();
-    unit_write_line(cl_out(), "");
-    unit_write_line(cl_out(), " NEW COMPOSITION SETS CREATED, NEW START POINTS NEEDED");
+    output_line("");
+    output_line(" NEW COMPOSITION SETS CREATED, NEW START POINTS NEEDED");
   }
   cl_set_value(1, qormal1.axis1, w);
   cl_set_value(2, qormal1.axis2, w);
-  cl_dir(1, w) = 1;
-  cl_dir(2, w) = 1;
+  axis_direction(1, w) = 1;
+  axis_direction(2, w) = 1;
   qaxval(w, g);
   if (!error_pending()) qtpini(iqpreq(w), w, g);
   reserr();
@@ -285,12 +267,12 @@ void requeue(Call& c, i64 d, i64 s, i64 k) {
     c.requeued = 0;
     return;
   }
-  const i64 before = cl_dir(d, w);
-  if (before == 0) cl_dir(d, w) = s;
+  const i64 before = axis_direction(d, w);
+  if (before == 0) axis_direction(d, w) = s;
   qaxval(w, c.g);
   if (!error_pending()) qbseql(kInitialList, k, w, c.g);
   reserr();
-  cl_dir(d, w) = before;
+  axis_direction(d, w) = before;
   qaxval(w, c.g);
   reserr();
 }
@@ -310,15 +292,15 @@ bool store_one(i64 code, Ws w, Ws g) {
 void switch_off_one(Ws w) {
   i64 off = 0;
   for (i64 i = 1; i <= cl_axes() && off == 0; ++i) {
-    if (cl_dir(i, w) != 0 && axis_code(i, w) > 10) off = i;
+    if (axis_direction(i, w) != 0 && axis_code(i, w) > 10) off = i;
   }
   for (i64 i = 1; i <= cl_axes() && off == 0; ++i) {
-    if (cl_dir(i, w) != 0 && axis_code(i, w) < 10) off = i;
+    if (axis_direction(i, w) != 0 && axis_code(i, w) < 10) off = i;
   }
   for (i64 i = cl_axes(); i >= 1 && off == 0; --i) {
-    if (cl_dir(i, w) != 0 && axis_code(i, w) < 10) off = i;
+    if (axis_direction(i, w) != 0 && axis_code(i, w) < 10) off = i;
   }
-  if (off > 0) cl_dir(off, w) = 0;
+  if (off > 0) axis_direction(off, w) = 0;
 }
 
 // The last axis whose code is below 10, else axis 1.
@@ -338,7 +320,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   Ws w = c.w;
   Ws g = c.g;
   for (i64 i = 1; i <= cl_axes(); ++i) {
-    if (i != free && cl_dir(i, w) != 0) cl_dir(i, w) = 0;
+    if (i != free && axis_direction(i, w) != 0) axis_direction(i, w) = 0;
   }
   qaxval(w, g);
   iqfri(w);
@@ -348,11 +330,11 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   if (free >= 1 && e > 0) {
     if (at_boundary) {
       cl_set_value(free, xb, w);
-    } else if (!evaluate(free, w, g)) {
+    } else if (!cl_evaluate_axis(free, w, g)) {
       return Stored::End;
     }
     for (const i64 dir : {1, -1}) {
-      cl_dir(free, w) = dir;
+      axis_direction(free, w) = dir;
       if (!store_one(0, w, g)) return Stored::End;
     }
     c.n += 2;
@@ -372,7 +354,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
       last = l;
       if (c.changes > 1) release(l, w);
       for (const i64 dir : {1, -1}) {
-        cl_dir(free, w) = dir;
+        axis_direction(free, w) = dir;
         if (!store_one(0, w, g)) return Stored::End;
         ++c.n;
       }
@@ -396,12 +378,12 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
       }
     }
     if (e1 == 0) return Stored::Next;
-    if (free < 1 || cl_dir(free, w) == 0) free = last_potential_axis(w);
+    if (free < 1 || axis_direction(free, w) == 0) free = last_potential_axis(w);
     if (!value_in_phase(free, e1, w, g)) return Stored::End;
-    cl_dir(free, w) = 1;
+    axis_direction(free, w) = 1;
     qaxval(w, g);
     if (error_pending() || !store_one(0, w, g)) return Stored::End;
-    cl_dir(free, w) = 0;
+    axis_direction(free, w) = 0;
     i64 stable = 0;  // the stable record met on the walk
     for (i64 l = w[eq + eqw::kPhases]; l > 0; l = w[l]) {
       if (status(l, w) == 1 && l != stable) {
@@ -429,13 +411,13 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
         continue;
       }
       release(l, w);
-      cl_dir(free, w) = 1;
-      if (!evaluate(free, w, g)) return Stored::End;
+      axis_direction(free, w) = 1;
+      if (!cl_evaluate_axis(free, w, g)) return Stored::End;
       if (!store_one(l, w, g)) return Stored::End;
       ++c.n;
       w[l + zpw::kStatus] = 3;
       storr(l + zpw::kDrivingForce, w, 0.0);
-      cl_dir(free, w) = 0;
+      axis_direction(free, w) = 0;
     }
   }
   // The last start point: the held phase with the most mixing made
@@ -445,13 +427,13 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   w[made_stable + zpw::kStatus] = 1;
   storr(made_stable + zpw::kAmount, w, 1.0);
   hold(e1, w);
-  cl_dir(free, w) = 0;
+  axis_direction(free, w) = 0;
   i64 add = 0;
   i64 remove = 0;
   if (!prepare(w, g) || !iterate(add, remove, w, g)) return Stored::Next;
   w[e1 + zpw::kStatus] = 0;
-  cl_dir(free, w) = 1;
-  if (!evaluate(free, w, g)) return Stored::End;
+  axis_direction(free, w) = 1;
+  if (!cl_evaluate_axis(free, w, g)) return Stored::End;
   if (!store_one(e1, w, g)) return Stored::End;
   ++c.n;
   return Stored::Done;
@@ -493,8 +475,8 @@ Global global_test(Call& c, i64& add, i64& remove, i64 d, i64 s, i64 k) {
       cl_set_value(1, qormal1.axis1, w);
       cl_set_value(2, qormal1.axis2, w);
     }
-    cl_dir(1, w) = 1;
-    cl_dir(2, w) = 1;
+    axis_direction(1, w) = 1;
+    axis_direction(2, w) = 1;
     qaxval(w, g);
     reserr();
     requeue(c, d, s, k);
@@ -540,7 +522,7 @@ Next direct_start_point(Call& c, i64 d, i64 s, i64 k, double f, bool searching) 
   for (i64 i = 1; i <= cl_axes(); ++i) {
     if (!value_in_phase(i, free, w, g)) return Next::End;
     if (held > 0) {
-      cl_dir(i, w) = 0;
+      axis_direction(i, w) = 0;
       --held;
     }
   }
@@ -555,13 +537,13 @@ Next direct_start_point(Call& c, i64 d, i64 s, i64 k, double f, bool searching) 
     return Next::Skip;
   }
   for (i64 i = 1; i <= cl_axes(); ++i) {
-    if (!evaluate(i, w, g)) return Next::End;
+    if (!cl_evaluate_axis(i, w, g)) return Next::End;
   }
   i64 free_axis = 0;
   for (i64 i = 1; i <= cl_axes(); ++i) {
-    const bool active = cl_dir(i, w) != 0;
+    const bool active = axis_direction(i, w) != 0;
     if (free_axis > 0 && active && axis_code(i, w) > 10) {
-      cl_dir(i, w) = 0;
+      axis_direction(i, w) = 0;
       continue;
     }
     if (axis_code(i, w) <= 10 || active) free_axis = i;
@@ -602,12 +584,12 @@ Next one_initial(Call& c) {
     if (d == 0 && w[cl_axis(j) + axw::kCode] < 10) {
       d = j;
     } else {
-      cl_dir(j, w) = -2;
+      axis_direction(j, w) = -2;
     }
   }
   if (d == 0) d = 1;
   const double x0 = cl_value(d, w);
-  cl_dir(d, w) = 1;
+  axis_direction(d, w) = 1;
   const double f = w[cl_axis(d) + axw::kCode] == 1 ? 4.0 : 1.0;
   bool turned = false;
   bool step_flag = a > 2000;
@@ -615,7 +597,7 @@ Next one_initial(Call& c) {
   for (i64 pass = 0; pass < kMostSteps; ++pass) {
     if (!prepare(w, g)) return Next::End;
     if (iqfri(w) != 0) {
-      qwacnd(cl_out(), w, g);
+      qwacnd(output_unit(), w, g);
       st1err(1677, "QMPSTE", "INCOMPATIBLE CONDITIONS AND AXIS CONDITIONS");
       return Next::End;
     }
@@ -636,7 +618,7 @@ Next one_initial(Call& c) {
           st2err(1123, "QMPSTE", "FOR ISOPLETS MAXIMUM TWO AXIS");
           return Next::End;
         }
-        if (c.n == 0) unit_write_line(cl_out(), "TIE-LINES NOT IN THE PLANE OF CALCULATION");
+        if (c.n == 0) output_line("TIE-LINES NOT IN THE PLANE OF CALCULATION");
         searching_header(c);
       } else {
         qdtyp.kind = 0;
@@ -688,7 +670,7 @@ Next one_initial(Call& c) {
     i64 p = remove > 0 ? remove : add;
     bool appearing = remove <= 0;
     hold(p, w);
-    cl_dir(d, w) = 0;
+    axis_direction(d, w) = 0;
     if (!prepare(w, g)) return Next::End;
     bool found = false;
     for (i64 t = 0; t <= kMostBoundaryTries && !found; ++t) {
@@ -719,7 +701,7 @@ Next one_initial(Call& c) {
     qcncal(xb, w[cl_axis(d) + axw::kCondition], w, g);
     if (error_pending()) return Next::End;
     if (searching) {
-      cl_dir(d, w) = 1;
+      axis_direction(d, w) = 1;
       const double next = qdtyp.kind != 1
                               ? (cl_linear(d, w) ? xb + s * f * inc(d)
                                                  : xb * std::pow(inc(d), static_cast<double>(s)))
@@ -735,7 +717,7 @@ Next one_initial(Call& c) {
         }
         reserr();
       }
-      cl_dir(d, w) = 0;
+      axis_direction(d, w) = 0;
       cl_set_value(d, xb, w);
       hold(p, w);
       if (!prepare(w, g) || !iterate(add, remove, w, g)) return Next::Line;
@@ -745,14 +727,14 @@ Next one_initial(Call& c) {
     if (!searching) {
       i64 next_axis = 0;
       for (i64 i = 1; i <= cl_axes(); ++i) {
-        if (cl_dir(i, w) == -2 && w[cl_axis(i) + axw::kCode] < 10) next_axis = i;
+        if (axis_direction(i, w) == -2 && w[cl_axis(i) + axw::kCode] < 10) next_axis = i;
       }
       for (i64 i = 1; i <= cl_axes() && next_axis == 0; ++i) {
-        if (cl_dir(i, w) == -2) next_axis = i;
+        if (axis_direction(i, w) == -2) next_axis = i;
       }
       if (next_axis == 0) return Next::Skip;
       d = next_axis;
-      cl_dir(d, w) = 1;
+      axis_direction(d, w) = 1;
       s = -1;
     }
     if (iqfri(w) > 0 || finished < cl_axes() - 1) continue;
@@ -778,17 +760,17 @@ void qmpste(Ws store, Ws w, Ws g) {
     st.noadd = 1;
     qormal1.added = 1;
   } else {
-    unit_write_line(cl_out(), "");
-    unit_write_line(cl_out(), " ORGANIZING START POINTS");
-    unit_write_line(cl_out(), "");
+    output_line("");
+    output_line(" ORGANIZING START POINTS");
+    output_line("");
     map_event(200, "ORGANIZING START POINTS");
     st.noadd = 0;
   }
   const auto failure_end = [&]() {
     sg2err(c.last_error);
-    unit_write_line(cl_out(), "");
-    unit_write_line(cl_out(), concat({" *** FAILED TO FIND START POINTS, LAST ERROR ", fmt_i(c.last_error, 5)}));
-    unit_write_line(cl_out(), " *** TRY TO SET OTHER CONDITIONS OR USE THE ADD COMMAND");
+    output_line("");
+    output_line(concat({" *** FAILED TO FIND START POINTS, LAST ERROR ", fmt_i(c.last_error, 5)}));
+    output_line(" *** TRY TO SET OTHER CONDITIONS OR USE THE ADD COMMAND");
   };
   qdwrek(w);
   if (!error_pending()) qcwrec(w, g);
@@ -827,7 +809,7 @@ void qmpste(Ws store, Ws w, Ws g) {
       sg2err(c.last_error);
       reserr();
       if (c.n % 10 == 0) {
-        unit_write_line(cl_out(), concat({" FOUND ", fmt_i(c.n / 2, 5), " LINES, CONTINUING WORKING HARD"}));
+        output_line(concat({" FOUND ", fmt_i(c.n / 2, 5), " LINES, CONTINUING WORKING HARD"}));
       }
     } else {
       sg2err(c.last_error);

@@ -14,6 +14,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
@@ -81,12 +82,7 @@ bool swap_ends(i64 k, i64& nstep, i64& kmode, Ws w, Ws g) {
   if (s == 0 || z == 0) return false;
   const double amount = loadr(s + zpw::kAmount, w);
   const auto calculate = [&](i64& add, i64& remove) {
-    qaxval(w, g);
-    if (!error_pending()) qtpini(eq, w, g);
-    i64 count = 0;
-    i64 apply = 0;
-    if (!error_pending()) qnewva(count, apply, 0.0, w, g);
-    if (!error_pending()) qcomix(w, g);
+    cl_prepare(eq, false, w, g);
     w[eq + eqw::kIterations] = 0;
     i64 counter = 0;
     i64 flag = 1;
@@ -293,20 +289,9 @@ bool tie_value(i64 lph, i64 j, double& value, Ws w, Ws g) {
 // new_phase: the record that wants to appear, 0 when none.
 bool tie_trial(i64& new_phase, Ws w, Ws g) {
   const i64 eq = w[r3h::kCurrent];
-  qaxval(w, g);
-  if (!error_pending()) qtpini(eq, w, g);
-  i64 count = 0;
-  i64 apply = 0;
-  if (!error_pending()) qnewva(count, apply, 0.0, w, g);
-  if (!error_pending()) qcomix(w, g);
-  if (error_pending()) return false;
-  w[eq + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
+  if (!cl_prepare(eq, false, w, g)) return false;
   i64 remove = 0;
-  new_phase = -17;
-  qthiss(1, counter, flag, new_phase, remove, w, g);
-  return !error_pending();
+  return full_iteration(eq, new_phase, remove, w, g);
 }
 
 // The tie-line method: both ends of the tie-line are followed and the

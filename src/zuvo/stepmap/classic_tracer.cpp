@@ -63,8 +63,8 @@ i64& nstep() { return mapmod[2]; }
 i64 diagram_type() { return qdtyp.kind; }
 
 void log_calculated(i64 n, const char* tail) {
-  unit_write_line(cl_out(), concat({" CALCULATED ", fmt_i(n, 5), tail}));
-  unit_flush(cl_out());
+  output_line(concat({" CALCULATED ", fmt_i(n, 5), tail}));
+  unit_flush(output_unit());
 }
 
 // NPR and LPR: the records of positive status in chain order.
@@ -219,8 +219,8 @@ Cl load_start(ClRun& r) {
   s.kvar = 0;
   s.k = 0;
   for (i64 i = 1; i <= cl_axes(); ++i) {
-    if (cl_dir(i, w) == 0) continue;
-    if (s.k > 0) cl_dir(s.k, w) = 0;
+    if (axis_direction(i, w) == 0) continue;
+    if (s.k > 0) axis_direction(s.k, w) = 0;
     s.k = i;
   }
   if (s.k == 0) {
@@ -229,9 +229,9 @@ Cl load_start(ClRun& r) {
     if (error_pending()) return Cl::Finish;
     s.kvar = -1;
     s.k = 1;
-    cl_dir(1, w) = 1;
+    axis_direction(1, w) = 1;
   }
-  s.d = cl_dir(s.k, w);
+  s.d = axis_direction(s.k, w);
   // The line start: the zero phase Z, the held phase H.
   r.z = -1;
   s.h = -1;
@@ -283,7 +283,7 @@ Cl load_start(ClRun& r) {
   if (r.irc > 0) rebuild_npr(r);
   if (r.nsteplast >= 3) log_calculated(r.nsteplast, " EQUILIBRIA");
   --mapmod[3];
-  qssave(cl_out(), mapmod[3], w, r.g, r.store);
+  qssave(output_unit(), mapmod[3], w, r.g, r.store);
   if (error_pending()) {
     cl_report(6, true);
     return Cl::NextLine;
@@ -293,7 +293,7 @@ Cl load_start(ClRun& r) {
     return Cl::NextLine;
   }
   qaxval(w, r.g);
-  if (!error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
+  if (!error_pending()) qssave(output_unit(), 1, w, r.g, r.store);
   if (error_pending()) {
     cl_report(7, true);
     return Cl::NextLine;
@@ -449,7 +449,7 @@ Cl accept(ClRun& r) {
     }
     if (nstep() > 1) append_cav(r, true);
     qaxval(w, r.g);
-    if (nstep() != 1 && !error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
+    if (nstep() != 1 && !error_pending()) qssave(output_unit(), 1, w, r.g, r.store);
     if (error_pending()) {
       cl_report(12, true);
       return Cl::NextLine;
@@ -614,8 +614,8 @@ Cl node(ClRun& r) {
 Cl continue_from_node(ClRun& r) {
   ClassicTracerState& s = r.s;
   Ws w = r.w;
-  if (cl_dir(s.k, w) == 0) cl_dir(s.k, w) = s.d;
-  s.d = cl_dir(s.k, w);
+  if (axis_direction(s.k, w) == 0) axis_direction(s.k, w) = s.d;
+  s.d = axis_direction(s.k, w);
   r.f = 0.3;
   r.m = 1;
   r.dx = 0.0;
@@ -646,9 +646,9 @@ Cl finish(ClRun& r) {
     reserr();
   }
   if (w[kGlobalIntervalWord] > 0) {
-    unit_write_line(cl_out(),
-                    concat({"MISCIBILITY GAPS WERE CHECKED EVERY ", fmt_i(w[kGlobalIntervalWord], 5), " CALCULATION"}));
-    unit_flush(cl_out());
+    unit_write_line(output_unit(), concat({"MISCIBILITY GAPS WERE CHECKED EVERY ",
+                                           fmt_i(w[kGlobalIntervalWord], 5), " CALCULATION"}));
+    unit_flush(output_unit());
   }
   w[r3h::kMaxIterations] = r.s.maxit;
   w[r3h::kPatience] = r.s.minit;
@@ -697,11 +697,9 @@ ClassicTracerState& classic_tracer_state() {
 
 i64 cl_axes() { return qispax.count; }
 i64 cl_axis(i64 i) { return qispax.record(i); }
-i64& cl_dir(i64 i, Ws w) { return w[cl_axis(i) + axw::kDirection]; }
 double cl_value(i64 i, Ws w) { return loadr(cl_axis(i) + axw::kValue, w); }
 void cl_set_value(i64 i, double v, Ws w) { storr(cl_axis(i) + axw::kValue, w, v); }
 bool cl_linear(i64 i, Ws w) { return w[cl_axis(i) + axw::kStepType] != axw::kLogarithmic; }
-i64 cl_out() { return output_unit(); }
 
 std::string cl_phase_name(i64 rec, Ws w, Ws g) {
   std::string name;
@@ -714,21 +712,13 @@ void cl_report(i64 code, bool report_error) {
   if (report_error) sg1err(pending);
   reserr();
   const std::string line = concat({" *** SORRY CANNOT CONTINUE *** ", fmt_i(code, 4)});
-  unit_write_line(cl_out(), line);
-  unit_write_line(cl_out(), "");
-  unit_flush(cl_out());
+  output_line(line);
+  output_line("");
+  unit_flush(output_unit());
   map_event(400, line);
 }
 
-bool cl_calculate(ClRun& r) {
-  r.w[r.s.lokce + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
-  r.nw = -17;
-  r.gone = 0;
-  qthiss(1, counter, flag, r.nw, r.gone, r.w, r.g);
-  return !error_pending();
-}
+bool cl_calculate(ClRun& r) { return full_iteration(r.s.lokce, r.nw, r.gone, r.w, r.g); }
 
 void qormal(i64& code, i64 size, double* cav, i64* npr, Ws store, Ws w, Ws g) {
   ClassicTracerState& s = classic_tracer_state();

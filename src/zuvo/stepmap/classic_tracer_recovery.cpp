@@ -81,20 +81,20 @@ Cl last_calculation(ClRun& r) {
       cl_report(3, false);
       return Cl::NextLine;
     }
-    if (!marked && cl_dir(i, w) == 0) {
+    if (!marked && axis_direction(i, w) == 0) {
       if (w[cl_axis(i) + axw::kCode] > 99) {
-        cl_dir(i, w) = -2;
+        axis_direction(i, w) = -2;
         marked = true;
       }
-    } else if (cl_dir(i, w) > -2) {
-      cl_dir(i, w) = 0;
+    } else if (axis_direction(i, w) > -2) {
+      axis_direction(i, w) = 0;
       released = i;
     }
   }
   if (!marked) return Cl::PointLoop;
   const std::string line = concat({" ERROR=", fmt_i(r.e, 5), ", ATTEMPTING ONE LAST CALCULATION"});
-  unit_write_line(cl_out(), line);
-  unit_flush(cl_out());
+  output_line(line);
+  unit_flush(output_unit());
   map_event(400, line);
   if (!cl_prepare(r, false) || !cl_calculate(r)) {
     if (nstep() != 1) {
@@ -109,20 +109,22 @@ Cl last_calculation(ClRun& r) {
   }
   cl_evaluate_axis(released, r);
   qaxval(w, r.g);
-  if (!error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
+  if (!error_pending()) qssave(output_unit(), 1, w, r.g, r.store);
   reserr();
   return Cl::NextLine;
 }
 
 }  // namespace
 
-bool cl_evaluate_axis(i64 i, ClRun& r) {
+bool cl_evaluate_axis(i64 i, Ws w, Ws g) {
   double v = 0.0;
-  qcncal(v, r.w[cl_axis(i) + axw::kCondition], r.w, r.g);
+  qcncal(v, w[cl_axis(i) + axw::kCondition], w, g);
   if (error_pending()) return false;
-  cl_set_value(i, v, r.w);
+  cl_set_value(i, v, w);
   return true;
 }
+
+bool cl_evaluate_axis(i64 i, ClRun& r) { return cl_evaluate_axis(i, r.w, r.g); }
 
 bool cl_reload_last(ClRun& r) {
   const i64 last = last_region_point(r.store);
@@ -138,12 +140,12 @@ bool cl_reload_last(ClRun& r) {
 void cl_find_axis(ClRun& r) {
   i64 found = 0;
   for (i64 i = 1; i <= cl_axes(); ++i) {
-    if (cl_dir(i, r.w) != 0) found = i;
+    if (axis_direction(i, r.w) != 0) found = i;
   }
   if (found > 0) {
     r.s.k = found;
   } else {
-    cl_dir(r.s.k, r.w) = 1;
+    axis_direction(r.s.k, r.w) = 1;
   }
 }
 
@@ -157,16 +159,18 @@ bool cl_reload_start(ClRun& r) {
   return true;
 }
 
-bool cl_prepare(ClRun& r, bool with_iniid) {
-  qaxval(r.w, r.g);
-  if (!error_pending()) qtpini(r.s.lokce, r.w, r.g);
+bool cl_prepare(i64 leq, bool with_iniid, Ws w, Ws g) {
+  qaxval(w, g);
+  if (!error_pending()) qtpini(leq, w, g);
   i64 count = 0;
   i64 apply = 0;
-  if (!error_pending()) qnewva(count, apply, 0.0, r.w, r.g);
-  if (with_iniid && !error_pending()) qiniid(r.w, r.g);
-  if (!error_pending()) qcomix(r.w, r.g);
+  if (!error_pending()) qnewva(count, apply, 0.0, w, g);
+  if (with_iniid && !error_pending()) qiniid(w, g);
+  if (!error_pending()) qcomix(w, g);
   return !error_pending();
 }
+
+bool cl_prepare(ClRun& r, bool with_iniid) { return cl_prepare(r.s.lokce, with_iniid, r.w, r.g); }
 
 void cl_put_aside(ClRun& r, i64 rec) {
   cl_set_status(rec, kStatusPutAside, r.w);
@@ -202,15 +206,15 @@ Cl cl_ladder(ClRun& r) {
   }
   if (nstep() <= 2) {
     if (s.kvar == 0) {
-      cl_dir(s.k, w) = 0;
+      axis_direction(s.k, w) = 0;
       i64 number = 0;
       i64 position = 0;
       qstloa(kStartList, number, position, w, r.g);
       if (error_pending()) return Cl::Finish;
       if (nstep() == 1) {
-        for (i64 i = 1; i <= cl_axes(); ++i) cl_dir(i, w) = 0;
+        for (i64 i = 1; i <= cl_axes(); ++i) axis_direction(i, w) = 0;
         s.k = s.k < cl_axes() ? s.k + 1 : 1;
-        cl_dir(s.k, w) = 1;
+        axis_direction(s.k, w) = 1;
       }
       cl_find_axis(r);
     }
@@ -256,8 +260,8 @@ Cl cl_reverse(ClRun& r) {
   Ws w = r.w;
   const i64 k = s.k;
   r.v = -1;
-  cl_dir(k, w) = -cl_dir(k, w);
-  s.d = cl_dir(k, w);
+  axis_direction(k, w) = -axis_direction(k, w);
+  s.d = axis_direction(k, w);
   const std::size_t j = static_cast<std::size_t>(k - 1);
   const double c = r.dx > 0.0 ? kReverseFraction : -kReverseFraction;
   const double h = qaspax.increment(k);
@@ -284,7 +288,7 @@ Cl cl_switch(ClRun& r) {
   ClassicTracerState& s = r.s;
   Ws w = r.w;
   if (s.kvar == 0 && nstep() < 3) {
-    cl_dir(s.k, w) = 0;
+    axis_direction(s.k, w) = 0;
     if (!cl_reload_start(r)) return Cl::Finish;
   } else if (nstep() >= 2 || s.kvar == 0) {
     cl_reload_last(r);
@@ -295,7 +299,7 @@ Cl cl_switch(ClRun& r) {
     if (r.v > -2) {
       r.v = -2;
       if (nstep() < 4) {
-        cl_dir(s.k, w) = 0;
+        axis_direction(s.k, w) = 0;
         s.k = s.k < cl_axes() ? s.k + 1 : s.k - 1;
         double x = 0.0;
         if (r.swap == 0) {
@@ -315,7 +319,7 @@ Cl cl_switch(ClRun& r) {
           if (nstep() > 1) nstep() = 1;
           r.v = 1;
         }
-        cl_dir(s.k, w) = 1;
+        axis_direction(s.k, w) = 1;
         if (nstep() == 3) nstep() = 2;
         cl_set_value(s.k, x, w);
         return Cl::PointLoop;
@@ -389,9 +393,9 @@ Cl cl_spinodal(ClRun& r) {
     if (cl_status(l, w) < 1) free = l;
   }
   if (free > 0) {
-    unit_write_line(cl_out(), "");
-    unit_write_line(cl_out(), concat({" FOUND THAT ", name, " IS INSIDE A SPINODAL."}));
-    unit_write_line(cl_out(), " TRYING TO FIND THE NODE POINT.");
+    output_line("");
+    output_line(concat({" FOUND THAT ", name, " IS INSIDE A SPINODAL."}));
+    output_line(" TRYING TO FIND THE NODE POINT.");
     cl_set_status(free, 0, w);
     std::array<i64, 30> newphl{};
     qmjbsv1(30, 0, newphl.data(), w, r.g);
@@ -408,16 +412,17 @@ Cl cl_spinodal(ClRun& r) {
     return Cl::NextLine;
   }
   if (testb(1, &roptim2.classic_map_bits)) {
-    unit_write_line(cl_out(), "");
-    unit_write_line(cl_out(), concat({" *** TERMINATING LINE AS ", name, " IS INSIDE A SPINODAL"}));
-    unit_write_line(cl_out(), " AND THERE ARE NO COMPOSITION SETS TO USE.");
-    unit_write_line(cl_out(), " MAPPING CONTINUES  BUT THE DIAGRAM MAY PARTIALLY BE METASTABLE.");
-    unit_write_line(cl_out(), "");
+    output_line("");
+    output_line(concat({" *** TERMINATING LINE AS ", name, " IS INSIDE A SPINODAL"}));
+    output_line(" AND THERE ARE NO COMPOSITION SETS TO USE.");
+    output_line(" MAPPING CONTINUES  BUT THE DIAGRAM MAY PARTIALLY BE METASTABLE.");
+    output_line("");
     return Cl::NextLine;
   }
-  unit_write_line(cl_out(), concat({" *** TERMINATING MAPPING AS ", name, " IS INSIDE A SPINODAL AND THERE ARE"}));
-  unit_write_line(cl_out(), " NO FREE COMPOSITION SETS.  WILL TRY TO CREATE ONE AND RESTART MAPPING.");
-  unit_write_line(cl_out(), "");
+  output_line(
+      concat({" *** TERMINATING MAPPING AS ", name, " IS INSIDE A SPINODAL AND THERE ARE"}));
+  output_line(" NO FREE COMPOSITION SETS.  WILL TRY TO CREATE ONE AND RESTART MAPPING.");
+  output_line("");
   qmgx.elements = std::min<i64>(nelnova(r.g), 40);
   qmgx.record = sp;
   for (i64 e = 1; e <= qmgx.elements; ++e) {
@@ -434,7 +439,7 @@ Cl cl_new_set(ClRun& r) {
   Ws w = r.w;
   reserr();
   for (i64 i = 1; i <= cl_axes(); ++i) {
-    cl_dir(i, w) = 1;
+    axis_direction(i, w) = 1;
     cl_evaluate_axis(i, r);
     reserr();
   }

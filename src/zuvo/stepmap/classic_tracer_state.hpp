@@ -129,11 +129,9 @@ struct ClRun {
 // Shared by the tracer and its recovery.
 i64 cl_axes();
 i64 cl_axis(i64 i);
-i64& cl_dir(i64 i, Ws w);
 double cl_value(i64 i, Ws w);
 void cl_set_value(i64 i, double v, Ws w);
 bool cl_linear(i64 i, Ws w);
-i64 cl_out();
 // Status and amount of a phase record of the current equilibrium.
 inline i64 cl_status(i64 l, Ws w) { return w[l + zpw::kStatus]; }
 inline void cl_set_status(i64 l, i64 st, Ws w) { w[l + zpw::kStatus] = st; }
@@ -145,6 +143,7 @@ inline void cl_set_amount(i64 l, double a, Ws w) {
 // The first phase record of the tracer's equilibrium.
 inline i64 cl_first_phase(ClRun& r) { return r.w[r.s.lokce + eqw::kPhases]; }
 // The value of axis i evaluated into its record; false with the error set.
+bool cl_evaluate_axis(i64 i, Ws w, Ws g);
 bool cl_evaluate_axis(i64 i, ClRun& r);
 // The name of the phase of record rec (composition set 1), trimmed.
 std::string cl_phase_name(i64 rec, Ws w, Ws g);
@@ -161,7 +160,10 @@ bool cl_reload_last(ClRun& r);
 bool cl_reload_start(ClRun& r);
 // The last axis with a direction becomes k (k with +1 when none).
 void cl_find_axis(ClRun& r);
-// qaxval, qtpini, qnewva, qcomix; false with the error set.
+// qaxval, qtpini of equilibrium leq, qnewva, qiniid when asked, qcomix:
+// a point set up for its calculation; false with the error set.
+bool cl_prepare(i64 leq, bool with_iniid, Ws w, Ws g);
+// The same for the tracer's equilibrium.
 bool cl_prepare(ClRun& r, bool with_iniid);
 // Adds the record to IPHSUS after compacting it (never past its end).
 void cl_put_aside(ClRun& r, i64 rec);

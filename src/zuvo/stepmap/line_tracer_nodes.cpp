@@ -84,10 +84,14 @@ i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g) {
   return node_code::kUnhandled;
 }
 
-void terminate_at_known_node(Ws w) {
+void write_known_node(bool send) {
   output_line(" Terminating at known equilibrium");
   unit_flush(output_unit());
-  map_event(400, "Terminating at known equilibrium");
+  if (send) map_event(400, "Terminating at known equilibrium");
+}
+
+void terminate_at_known_node(Ws w) {
+  write_known_node(true);
   qstdel(kStartList, 0, w);
 }
 
@@ -101,47 +105,49 @@ bool find_node(std::array<double, kNodeValueRoom + 1>& p, i64& n, i64& node, Ws 
   return !error_pending();
 }
 
-void qmjpot(double* p, i64 nmax, i64& n, Ws w) {
+bool collect_node_values(double* p, i64 room, i64& n, Ws w) {
   n = 0;
   const i64 eq = iqpreq(w);
-  if (eq == 0) return;
+  if (eq == 0) return true;
   for (const i64 r : chain(w, w[eq + eqw::kPotentials])) {
     const i64 kind = w[r + ptw::kKind];
     if (kind >= 3 && kind != kChemicalPotential) continue;
-    if (n >= nmax) {
-      st2err(99999, "QMJPOT", "TOO MANY POTENTIALS");
-      return;
-    }
+    if (n >= room) return false;
     p[n++] = loadr(r + ptw::kValue, w);
   }
+  return true;
 }
 
-void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w) {
-  node = 0;
+void qmjpot(double* p, i64 nmax, i64& n, Ws w) {
+  if (!collect_node_values(p, nmax, n, w)) st2err(99999, "QMJPOT", "TOO MANY POTENTIALS");
+}
+
+i64 matching_node(const double* p, double* q, i64 n, double tolerance, Ws w) {
   const i64 head = saved_head(w);
-  if (head <= 0) return;
-  const double eps = loadr(r3h::kAccuracy, w);
+  if (head <= 0) return 0;
   for (const i64 r : chain(w, first_node(head, w))) {
     bool same = true;
     for (i64 i = 0; i < n && same; ++i) {
       q[i] = loadr(r + noderec::kValues + i, w);
-      same = std::fabs(q[i] - p[i]) <= std::max(1.0, std::fabs(p[i])) * eps;
+      same = std::fabs(q[i] - p[i]) <= std::max(1.0, std::fabs(p[i])) * tolerance;
     }
-    if (same) {
-      node = r;
-      return;
-    }
+    if (same) return r;
   }
+  return 0;
 }
 
-void qmjnewnode(i64& node, const double* p, i64 n, Ws w) {
+void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w) {
+  node = matching_node(p, q, n, loadr(r3h::kAccuracy, w), w);
+}
+
+void qmjnewnode(i64& node, const double* p, i64 n, Ws w, std::string_view routine) {
   node = 0;
   const i64 head = saved_head(w);
   if (head <= 0) return;
   // The count is checked before anything is linked, so that the node list
   // never holds a record without its values.
   if (node_values(head, w) != 0 && node_values(head, w) != n) {
-    st2err(99999, "QNODE", "WRONG NUMBER OF VALUES AT NODE POINT");
+    st2err(99999, routine, "WRONG NUMBER OF VALUES AT NODE POINT");
     return;
   }
   wtake(node, n + noderec::kValues, w);

@@ -33,23 +33,34 @@ inline constexpr i64 kNotGlobal = 2009;
 // The global test at a new node: 0 when it passed (or is off), else 2008,
 // 2009, or 500 after logging `unhandled` with the code. The error cleared.
 i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g);
+// Writes " Terminating at known equilibrium" on the output unit and, with
+// `send`, sends it to the host.
+void write_known_node(bool send);
 // Writes and sends "Terminating at known equilibrium" and deletes the
 // line's start point (the last of list 3).
 void terminate_at_known_node(Ws w);
 // p := the node values of the current equilibrium (n of them), node := the
 // stored node they match, 0 when none; false with an error set.
 bool find_node(std::array<double, kNodeValueRoom + 1>& p, i64& n, i64& node, Ws w);
+// p := the node values of the current equilibrium in list order (the
+// potentials of temperature, pressure and the chemical potentials), at
+// most `room` of them; n their number. False when more were left out.
+bool collect_node_values(double* p, i64 room, i64& n, Ws w);
 // p := the node values of the current equilibrium, n their number; more
 // than nmax gives error 99999 "TOO MANY POTENTIALS" (routine "QMJPOT").
 void qmjpot(double* p, i64 nmax, i64& n, Ws w);
+// The newest stored node whose n values y match p, |y - p| <= max(1, |p|)
+// times the tolerance, 0 when none (or without a saved-equilibria head);
+// q := the values of the last node looked at (n reals).
+i64 matching_node(const double* p, double* q, i64 n, double tolerance, Ws w);
 // node := the newest stored node whose n values match p within the
 // required accuracy, 0 when none; q is work space of n reals.
 void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w);
 // Stores p as a new node (node := its record). A node count other than the
 // stored one gives error 99999 "WRONG NUMBER OF VALUES AT NODE POINT"
-// (routine "QNODE") and stores nothing; a full workspace stores nothing
-// and logs "TOO MANY NODES, CANNOT STORE THIS".
-void qmjnewnode(i64& node, const double* p, i64 n, Ws w);
+// (in the name of `routine`) and stores nothing; a full workspace stores
+// nothing and logs "TOO MANY NODES, CANNOT STORE THIS".
+void qmjnewnode(i64& node, const double* p, i64 n, Ws w, std::string_view routine = "QNODE");
 // limit := the limit of axis k that its condition has passed; false with
 // an error set, or with "PROBLEM IN SUBROUTINE QLNODE" logged when the
 // value lies within the limits.

@@ -151,19 +151,6 @@ void list_phases(std::string_view head, Ws w) {
   }
 }
 
-// One iteration of the equilibrium from a cleared iteration count; false on
-// an error, which stays set. add and remove name the phase records that the
-// iteration wants to enter or take out.
-bool iterate(i64 leq, i64& add, i64& remove, Ws w, Ws g) {
-  w[leq + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
-  add = -17;
-  remove = 0;
-  qthiss(1, counter, flag, add, remove, w, g);
-  return !error_pending();
-}
-
 void write_extrapolation(std::string_view kind, i64 loc, Ws w, Ws g) {
   std::string name;
   qbphn1(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, g);
@@ -181,7 +168,7 @@ Trial try_put_aside_set(i64& res, i64 leq, i64 loc, Ws w, Ws g) {
   i64 add = 0;
   i64 remove = 0;
   for (int k = 1; k <= 3; ++k) {
-    const bool ok = iterate(leq, add, remove, w, g);
+    const bool ok = full_iteration(leq, add, remove, w, g);
     if (!ok && k == 3) return Trial::Restore;
     reserr();
   }
@@ -191,7 +178,7 @@ Trial try_put_aside_set(i64& res, i64 leq, i64 loc, Ws w, Ws g) {
     return Trial::Restore;
   }
   const double d1 = loadr(loc + zpw::kDrivingForce, w);
-  if (!iterate(leq, add, remove, w, g)) return Trial::Restore;
+  if (!full_iteration(leq, add, remove, w, g)) return Trial::Restore;
   const double d2 = loadr(loc + zpw::kDrivingForce, w);
   if (std::fabs(d2 - d1) > kForceMargin) return Trial::Restore;
   if (d2 > kForceMargin) {
@@ -208,6 +195,16 @@ Trial try_put_aside_set(i64& res, i64 leq, i64 loc, Ws w, Ws g) {
 }
 
 }  // namespace
+
+bool full_iteration(i64 leq, i64& add, i64& remove, Ws w, Ws g) {
+  w[leq + eqw::kIterations] = 0;
+  i64 counter = 0;
+  i64 flag = 1;
+  add = -17;
+  remove = 0;
+  qthiss(1, counter, flag, add, remove, w, g);
+  return !error_pending();
+}
 
 void qbstlj(i64& flag) { flag = 1; }
 

@@ -16,6 +16,10 @@ inline constexpr i64 kStatusPutAside = -5;
 // Node word of qbdex when the node made no start point for the line.
 inline constexpr i64 kNoStartPointOfNode = -77;
 
+// One iteration of equilibrium leq from a cleared iteration count, asked
+// for a phase to add (add enters as -17); add and remove: the phase records
+// that the iteration wants to enter and take out. False with the error set.
+bool full_iteration(i64 leq, i64& add, i64& remove, Ws w, Ws g);
 // Marks a too long jump: flag := 1.
 void qbstlj(i64& flag);
 // Gives the phase and composition set of phase record loc its default

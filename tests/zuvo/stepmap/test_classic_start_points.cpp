@@ -123,7 +123,8 @@ TEST_F(ClassicStartPoints, SearchingStartSkipsEveryTwentiethRequeue) {
     remove = 0;
     // The calculation of a freshly loaded initial equilibrium: X(SN)
     // stepped, BCT_A5 not held.
-    if (armed && cl_dir(1, z) == 1 && z[bct + zpw::kStatus] != 3 && z[liquid + zpw::kStatus] == 1) {
+    if (armed && axis_direction(1, z) == 1 && z[bct + zpw::kStatus] != 3 &&
+        z[liquid + zpw::kStatus] == 1) {
       armed = false;
       add = bct;
     }

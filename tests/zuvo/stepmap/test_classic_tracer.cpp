@@ -3,6 +3,7 @@
 // recovery and its start points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
+#include "zuvo/stepmap/line_tracer_nodes.hpp"
 #include "zuvo/stepmap/map_lines.hpp"
 
 namespace vn::testing {
@@ -370,6 +372,43 @@ TEST_F(ClassicNodes, KnownNodeEndsTheLineArrivingAtIt) {
   EXPECT_NE(out.find(" Terminating at known equilibrium"), std::string::npos) << out;
   EXPECT_EQ(list_count(3), exits - 1);
   EXPECT_EQ(rword(s, region, region::kSuspended), 1);
+}
+
+// The eutectic is met again when every value of the recorded node lies
+// within max(1, |x|) times 5e-7 of the arriving one's, a tolerance tighter
+// than the workspace's accuracy: recorded with its values moved by a
+// fraction of that it is known, moved by 1.5 times it the line arriving
+// records a node of its own.
+TEST_F(ClassicNodes, KnownNodesMatchWithinTheirOwnTolerance) {
+  struct Case {
+    double shift;
+    bool known;
+  };
+  const Case cases[] = {{1e-7, true}, {7.5e-7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shift);
+    reset_classic_nodes();
+    qstdel(3, -1, z);
+    clear_nodes(z);
+    Ws s = new_store(200000);
+    EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 2);
+    ASSERT_GE(loadr(r3h::kAccuracy, z), 1e-6);
+    const i64 n = rword(z, z[eq() + eqw::kStoreSlot], savedh::kNodeValues);
+    ASSERT_GE(n, 4);
+    std::array<double, 8> any{};
+    std::array<double, 8> v{};
+    ASSERT_EQ(matching_node(any.data(), v.data(), n, 1e300, z), first_node());
+    clear_nodes(z);
+    for (double& x : v) x += c.shift * std::max(1.0, std::fabs(x));
+    i64 moved = 0;
+    qmjnewnode(moved, v.data(), n, z);
+    ASSERT_GT(moved, 0);
+    fresh();
+    EXPECT_EQ(arrive("BCT_A5", "FCC_A1", s), 2);
+    const std::string out = fresh();
+    EXPECT_EQ(out.find(" Terminating at known equilibrium") != std::string::npos, c.known) << out;
+    EXPECT_EQ(first_node() == moved, c.known);
+  }
 }
 
 // A node list that holds another number of values per node is not
