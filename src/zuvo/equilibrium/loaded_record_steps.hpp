@@ -11,9 +11,12 @@ namespace vn {
 
 // record_constitution_change with the iteration's phase data, when they
 // hold this record, used as they are: they were loaded for it since its
-// constitution last changed.
+// constitution last changed. structure_kept: the last update was this
+// record's, in the same run of the one-record iteration, and nothing since
+// has changed which of its constituents count, so the full structure that
+// update read (its fractions as the update left them) is used as it is.
 void record_constitution_change_loaded(i64 loc, i64 mode, double& step, const Damping* how, Ws w,
-                                       Ws g);
+                                       Ws g, bool structure_kept = false);
 
 // record_constitution_update with the record's full structure as its
 // constitution step read it, when that step came last for this record.

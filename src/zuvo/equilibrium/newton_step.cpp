@@ -196,9 +196,11 @@ void damped_step_limit(i64 loc, i64 matrix, double ymin, const Damping& how,
 // step.
 // With `only` above 0 just that record, whatever its status, and with its
 // driving force as the shift whatever its status; `loaded` says that the
-// iteration's phase data already hold that record as it stands.
+// iteration's phase data already hold that record as it stands, `kept`
+// that the full structure read for its last update still holds.
 template <typename Limit>
-void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool loaded = false) {
+void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool loaded = false,
+                          bool kept = false) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 word = mode == 0 ? ptw::kValue : ptw::kChange;
@@ -300,7 +302,7 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
       for (i64 i = 1; kind2 > 0 && i <= n; ++i) dy[i - 1] -= dp * iteration::vector_value(kind2, i, w);
     }
     for (i64 i = 1; i <= n; ++i) storr(matrix + i, w, dy[i - 1]);
-    if (!load_full(eq, loc, w, g)) return;
+    if (!(kept && full_loc == loc) && !load_full(eq, loc, w, g)) return;
     limit(loc, matrix, phase_ymin(loc, w, g));
     if (error_pending()) return;
   }
@@ -619,7 +621,7 @@ void reset_newton_step_memory() { memory = StepMemory{}; }
 namespace {
 
 void constitution_change_of(i64 loc, i64 mode, double& step, const Damping* how, Ws w, Ws g,
-                            bool loaded) {
+                            bool loaded, bool kept = false) {
   constitution_changes(
       mode, w, g,
       [&](i64 rec, i64 matrix, double ymin) {
@@ -633,7 +635,7 @@ void constitution_change_of(i64 loc, i64 mode, double& step, const Damping* how,
           if (y > ymin && y + d < 0.0) lower(step, -y / d);
         });
       },
-      loc, loaded);
+      loc, loaded, kept);
 }
 
 void constitution_update_of(i64 loc, i64& count, i64 apply, double step, bool step_control,
@@ -662,8 +664,8 @@ void record_constitution_change(i64 loc, i64 mode, double& step, const Damping* 
 }
 
 void record_constitution_change_loaded(i64 loc, i64 mode, double& step, const Damping* how, Ws w,
-                                       Ws g) {
-  constitution_change_of(loc, mode, step, how, w, g, true);
+                                       Ws g, bool structure_kept) {
+  constitution_change_of(loc, mode, step, how, w, g, true, structure_kept);
 }
 
 void record_constitution_update(i64 loc, i64& count, i64 apply, double step, bool step_control,

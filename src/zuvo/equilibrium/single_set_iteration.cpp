@@ -43,6 +43,10 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
   qinvr2b[2] = 1.0;
   i64 local = request == kSingleConverged ? 3 : 0;
   PassClock clock;
+  // Set once an update of the record has read its full structure: within
+  // this call only the record's fractions change, which that update wrote
+  // there too.
+  bool structure_kept = false;
   for (;;) {
     ++local;
     if (!next_iteration(eq, clock, "QEQUIL", w)) return;
@@ -54,7 +58,9 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
     // The phase matrix above loaded the record's phase data, and nothing
     // since has changed its constitution: the step reuses them.
     double step = 1.0;
-    if (loc != 0) record_constitution_change_loaded(loc, 0, step, &kRecordStep, w, g);
+    if (loc != 0) {
+      record_constitution_change_loaded(loc, 0, step, &kRecordStep, w, g, structure_kept);
+    }
     if (error_pending()) return;
     // The update follows the step directly: the constitution is the one
     // the step read.
@@ -62,6 +68,7 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
     record_constitution_update_loaded(loc, unconverged, 1, combined_step(step), true,
                                       kRecordUpdate, w, g);
     if (error_pending()) return;
+    structure_kept = true;
     advance_schedule(interval, counter, flag);
     if (unconverged > 0) continue;
     // Convergence needs two iterations unless one was asked for.

@@ -32,6 +32,15 @@ constexpr double kSameConstitution = 0.06;
 constexpr double kSameProperty = 0.001;
 constexpr double kOnThePlane = 1e-6;
 constexpr double kClearForce = 1e-4;
+// How far the state may have moved since a candidate was refined for its
+// refined constitution to serve as the start of the next refinement: T in
+// K, the relative change of P, and each element potential divided by RT.
+// Within these the runs from that start and from the grid point converge to
+// the same constitution (the minimum near it moves only a little), the
+// first in fewer iterations.
+constexpr double kNearTemperature = 1.0;
+constexpr double kNearPressure = 1e-9;
+constexpr double kNearPotential = 0.02;
 
 struct Candidate {
   i64 point = 0;
@@ -75,11 +84,20 @@ struct SetProperties {
   double entropy = 0.0;
 };
 
-const SetProperties& properties_of(i64 phase, i64 set, std::vector<SetProperties>& known, Ws g) {
-  for (const SetProperties& p : known) {
+// The sets read so far in one call: the first `count` entries of `sets`,
+// whose storage stays from call to call.
+struct KnownSets {
+  std::vector<SetProperties> sets;
+  std::size_t count = 0;
+};
+
+const SetProperties& properties_of(i64 phase, i64 set, KnownSets& known, Ws g) {
+  for (std::size_t k = 0; k < known.count; ++k) {
+    const SetProperties& p = known.sets[k];
     if (p.phase == phase && p.set == set) return p;
   }
-  SetProperties& p = known.emplace_back();
+  if (known.count == known.sets.size()) known.sets.emplace_back();
+  SetProperties& p = known.sets[known.count++];
   p.phase = phase;
   p.set = set;
   p.x.assign(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
@@ -95,7 +113,7 @@ const SetProperties& properties_of(i64 phase, i64 set, std::vector<SetProperties
 // taking-part composition set of the phase; known keeps the sets' values
 // met so far.
 bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double entropy, i64 nel,
-                   std::vector<SetProperties>& known, Ws w, Ws g) {
+                   KnownSets& known, Ws w, Ws g) {
   const i64 eq = w[r3h::kCurrent];
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kPhase] != phase || w[loc + zpw::kStatus] < 0) continue;
@@ -109,12 +127,116 @@ bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double
   return false;
 }
 
-// The distances of the grid points from the plane, reused from call to
-// call so that a test allocates nothing once the grid is built.
-std::vector<double>& distance_buffer() {
-  static std::vector<double> d;
-  return d;
+// A refined candidate as the next call may start from it: the candidate,
+// the site fractions of its grid point when it was refined, the state it
+// was refined at, and what the refinement reached.
+struct Remembered {
+  RefinedCandidate refined;
+  std::vector<double> grid_y;
+  double t = 0.0;
+  double p = 0.0;
+  std::vector<double> potentials;
+};
+
+// What one call refined, for the next call: the first `count` entries of
+// `entries`, and the workspaces and Gibbs energy system they were refined
+// in.
+struct Refinements {
+  std::vector<Remembered> entries;
+  std::size_t count = 0;
+  const i64* rova3 = nullptr;
+  const i64* rez = nullptr;
+  i64 stamp = 0;
+  i64 elements = 0;
+};
+
+// Storage of the refinement kept from call to call, so that a test
+// allocates nothing once the grid is built and its sizes have been met:
+// the distances of the grid points from the plane, the candidates and
+// their work arrays, and the refinements of the last call beside those of
+// the current one.
+struct Scratch {
+  std::vector<grid::phasegrid_t*> grids;
+  std::vector<double> distances;
+  std::vector<Candidate> cands;
+  std::vector<double> dist;
+  std::vector<i64> order;
+  std::vector<Refined> tried;
+  std::vector<double> y, other, saved, reached, xr;
+  KnownSets sets;
+  Refinements last;
+  Refinements now;
+};
+
+Scratch& scratch() {
+  static Scratch s;
+  return s;
 }
+
+// The refinement of the last call that may start this candidate: the same
+// grid point with the same site fractions, refined in these workspaces and
+// this Gibbs energy system at a state near the current one.
+const Remembered* earlier_refinement(const Refinements& last, i64 phase, i64 point,
+                                     const std::vector<double>& y, i64 count, const double* tp,
+                                     const double* potentials, i64 n, std::size_t rows) {
+  for (std::size_t k = 0; k < last.count; ++k) {
+    const Remembered& r = last.entries[k];
+    if (r.refined.phase != phase || r.refined.point != point) continue;
+    if (static_cast<i64>(r.grid_y.size()) != count || r.refined.y.size() != rows ||
+        !std::equal(r.grid_y.begin(), r.grid_y.end(), y.begin())) {
+      return nullptr;
+    }
+    if (std::abs(r.t - tp[0]) > kNearTemperature ||
+        std::abs(r.p - tp[1]) > kNearPressure * std::max(1.0, std::abs(tp[1]))) {
+      return nullptr;
+    }
+    for (i64 i = 0; i < n; ++i) {
+      if (!(std::abs(r.potentials[static_cast<std::size_t>(i)] - potentials[i]) <= kNearPotential)) {
+        return nullptr;
+      }
+    }
+    return &r;
+  }
+  return nullptr;
+}
+
+// Begins the refinements of a call: those of the last call may serve only
+// in the same workspaces and Gibbs energy system with the same elements.
+void begin_refinements(Scratch& s, i64 n, Ws w, Ws g) {
+  const i64 stamp = g[rezh::kStamp];
+  if (s.last.rova3 != w.data() || s.last.rez != g.data() || s.last.stamp != stamp ||
+      s.last.elements != n) {
+    s.last.count = 0;
+  }
+  s.now.count = 0;
+  s.now.rova3 = w.data();
+  s.now.rez = g.data();
+  s.now.stamp = stamp;
+  s.now.elements = n;
+}
+
+// Notes a refined candidate among the refinements of the current call.
+void remember(Refinements& now, const Refined& t, bool from_earlier, double force,
+              const std::vector<double>& reached, const std::vector<double>& grid_y, i64 count,
+              const double* tp, const double* potentials, i64 n) {
+  if (now.count == now.entries.size()) now.entries.emplace_back();
+  Remembered& r = now.entries[now.count++];
+  r.refined.phase = t.phase;
+  r.refined.point = t.point;
+  r.refined.from_earlier = from_earlier;
+  r.refined.force = force;
+  r.refined.y.assign(reached.begin(), reached.end());
+  r.grid_y.assign(grid_y.begin(), grid_y.begin() + count);
+  r.t = tp[0];
+  r.p = tp[1];
+  r.potentials.assign(potentials, potentials + n);
+}
+
+// Ends a call: its refinements become those the next call may start from.
+struct HandOver {
+  Scratch& s;
+  ~HandOver() { std::swap(s.last, s.now); }
+};
 
 i64 total_points(const std::vector<grid::phasegrid_t*>& grids) {
   i64 n = 0;
@@ -124,7 +246,11 @@ i64 total_points(const std::vector<grid::phasegrid_t*>& grids) {
 
 }  // namespace
 
-double refined_driving_force(i64 loc, i64 eq, Ws w, Ws g) {
+namespace {
+
+// The two single-set runs of refined_driving_force; converged := both ended
+// without an error.
+double refine_record(i64 loc, i64 eq, bool& converged, Ws w, Ws g) {
   const FactorisedPhaseInverses factorised;
   w[eq + eqw::kIterations] = 0;
   i64 counter = 0;
@@ -132,18 +258,41 @@ double refined_driving_force(i64 loc, i64 eq, Ws w, Ws g) {
   i64 add = 0;
   i64 remove = 0;
   qthisss(loc, 1, counter, flag, add, remove, w, g);
-  if (!error_pending()) {
+  converged = !error_pending();
+  if (converged) {
     counter = 0;
     flag = 1;
     qthisss(loc, 1, counter, flag, add, remove, w, g);
+    converged = !error_pending();
   }
   reserr();
   return loadr(loc + zpw::kDrivingForce, w);
 }
 
+}  // namespace
+
+double refined_driving_force(i64 loc, i64 eq, Ws w, Ws g) {
+  bool converged = false;
+  return refine_record(loc, eq, converged, w, g);
+}
+
+std::vector<RefinedCandidate> last_refined_candidates() {
+  const Refinements& last = scratch().last;
+  std::vector<RefinedCandidate> out;
+  for (std::size_t k = 0; k < last.count; ++k) out.push_back(last.entries[k].refined);
+  return out;
+}
+
+void forget_refined_candidates() {
+  Scratch& s = scratch();
+  s.last.count = 0;
+  s.now.count = 0;
+}
+
 void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   const i64 n = nelnova(g);
-  std::vector<grid::phasegrid_t*> grids;
+  Scratch& scratch_of_calls = scratch();
+  std::vector<grid::phasegrid_t*>& grids = scratch_of_calls.grids;
   const i64 total = equilibrium_grids(grids, w);
   if (total == 0) {
     st2err(3045, "ROPTSTZ", "NO GRIDPOINTS");
@@ -167,7 +316,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   std::array<i64, kBins + 1> histogram{};
   double farthest = 0.0;
   bool first = true;
-  std::vector<double>& distances = distance_buffer();
+  std::vector<double>& distances = scratch_of_calls.distances;
   distances.resize(static_cast<std::size_t>(total_points(grids)));
   std::size_t at = 0;
   for (const grid::phasegrid_t* pg : grids) {
@@ -216,7 +365,8 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     }
   }
   const double threshold = 1e-6 * std::pow(1.2, static_cast<double>(k - 1));
-  std::vector<Candidate> cands;
+  std::vector<Candidate>& cands = scratch_of_calls.cands;
+  cands.clear();
   cands.reserve(kMostCandidates);
   at = 0;
   for (const grid::phasegrid_t* pg : grids) {
@@ -229,9 +379,11 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     }
     at = next;
   }
-  std::vector<double> dist(cands.size());
+  std::vector<double>& dist = scratch_of_calls.dist;
+  dist.resize(cands.size());
   for (std::size_t c = 0; c < cands.size(); ++c) dist[c] = cands[c].distance;
-  std::vector<i64> order(cands.size());
+  std::vector<i64>& order = scratch_of_calls.order;
+  order.resize(cands.size());
   if (!cands.empty()) sortdx(static_cast<i64>(cands.size()), dist.data(), order.data());
 
   const i64 eq = w[r3h::kCurrent];
@@ -239,14 +391,22 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   gettp(tp, g);
   i64 refined = 0;
   const i64 most_refined = std::max<i64>(10, 65 * n - 95);
-  std::vector<Refined> tried;
+  std::vector<Refined>& tried = scratch_of_calls.tried;
+  tried.clear();
   tried.reserve(kMostRefined + 1);
-  std::vector<double> y, other, saved, current;
-  std::vector<double> xr(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
-  std::vector<SetProperties> sets;
+  std::vector<double>& y = scratch_of_calls.y;
+  std::vector<double>& other = scratch_of_calls.other;
+  std::vector<double>& saved = scratch_of_calls.saved;
+  std::vector<double>& reached = scratch_of_calls.reached;
+  std::vector<double>& xr = scratch_of_calls.xr;
+  xr.assign(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
+  KnownSets& sets = scratch_of_calls.sets;
+  sets.count = 0;
   // The refinements change constitutions only: T, P and every function
   // stay, so each parameter's function is evaluated once for all of them.
   const TpValueMemory same_t_and_p;
+  begin_refinements(scratch_of_calls, n, w, g);
+  const HandOver hand_over{scratch_of_calls};
 
   for (const i64 idx : order) {
     const Candidate& cand = cands[static_cast<std::size_t>(idx - 1)];
@@ -294,12 +454,21 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     reserr();
     if (near) continue;
 
-    // Refine the candidate in set 1 and put set 1 back afterwards.
+    // Refine the candidate in set 1 and put set 1 back afterwards. A
+    // candidate the last call refined at a state near this one starts from
+    // the constitution it reached then.
     saved.assign(rows, 0.0);
     i64 m = 0;
     gsphgy(ph, 1, m, saved.data(), g);
+    const Remembered* earlier = earlier_refinement(scratch_of_calls.last, ph, cand.point, y, count,
+                                                   tp, potentials, n, rows);
     i64 set = 1;
-    gspyf(ph, set, y.data(), g);
+    if (earlier != nullptr) {
+      reached.assign(earlier->refined.y.begin(), earlier->refined.y.end());
+      gspyf(ph, set, reached.data(), g);
+    } else {
+      gspyf(ph, set, y.data(), g);
+    }
     reserr();
     i64 loc = 0;
     qffind(loc, ph, 1, w);
@@ -309,7 +478,16 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     }
     qtrany(loc, w, g);
     const i64 saved_force = w[loc + zpw::kDrivingForce];
-    const double force = refined_driving_force(loc, eq, w, g);
+    bool converged = false;
+    const double force = refine_record(loc, eq, converged, w, g);
+    // The constitution reached, for the next call to start from.
+    if (converged) {
+      reached.assign(rows, 0.0);
+      m = 0;
+      gsphgy(ph, 1, m, reached.data(), g);
+      converged = !error_pending() && m == static_cast<i64>(rows);
+      reserr();
+    }
     // The amount, element fractions, G and S of the refined set only
     // decide whether a force above the best may replace it: a force that
     // is not above the best needs none of them.
@@ -337,6 +515,8 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     std::copy_n(y.begin(), std::min(count, kStoredFractions), t.y.begin());
     tried.push_back(t);
     ++refined;
+    if (converged) remember(scratch_of_calls.now, t, earlier != nullptr, force, reached, y, count,
+                            tp, potentials, n);
 
     if (!may_replace || std::abs(moles) < 0.01) continue;
     i64 nlim = 0;

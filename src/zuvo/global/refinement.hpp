@@ -2,8 +2,12 @@
 // hyperplane of given potentials are refined with the single-set
 // iteration, and the one whose refined constitution has the largest
 // driving force, and is no composition set of the equilibrium yet, is
-// returned.
+// returned. A candidate that the call before refined, at a state near the
+// current one, starts from the constitution it reached then: its runs
+// converge to the same constitution in fewer iterations.
 #pragma once
+
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -14,6 +18,23 @@ namespace vn {
 // Errors 3045 "NO GRIDPOINTS", 3046 "NO ELEMENTS", 3050 "Phase not found in
 // list" (routine "ROPTSTZ").
 void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g);
+
+// A candidate that the last call of roptstz2 refined: its grid point,
+// whether its runs started from the constitution that the call before
+// refined the same point to (rather than from the grid point), the
+// constitution of set 1 they reached and the driving force they left.
+struct RefinedCandidate {
+  i64 phase = 0;
+  i64 point = 0;
+  bool from_earlier = false;
+  double force = 0.0;
+  std::vector<double> y;
+};
+// The candidates the last call refined to the end, in the order refined.
+std::vector<RefinedCandidate> last_refined_candidates();
+// Forgets what the calls so far refined: the next call starts every
+// candidate from its grid point.
+void forget_refined_candidates();
 
 // The phase record loc refined alone at the current potentials of
 // equilibrium eq (the single-set iteration twice, its errors cleared): the

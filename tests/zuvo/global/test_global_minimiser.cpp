@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
@@ -196,6 +197,44 @@ TEST_F(GlobalMinimiser, CopperNickelFromItsConditionsAlone) {
   copper_nickel();
   ASSERT_EQ(minimise(0), 0) << message();
   expect_copper_nickel();
+}
+
+// A test at a state near that of the test before starts each candidate it
+// refines again from the constitution reached then: it reaches the
+// constitutions and driving forces that the runs from the grid points
+// reach. A state farther away starts every candidate from its grid point.
+TEST_F(GlobalMinimiser, RefiningFromTheLastTestsConstitutionsReachesWhatTheGridPointsReach) {
+  copper_nickel();
+  ASSERT_EQ(minimise(0), 0) << message();
+  const auto test_at = [&](double t) {
+    condition("T", t);
+    i64 result = 0;
+    qequil(0, result, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    ASSERT_EQ(minimise(30), 0) << message();
+  };
+  test_at(1000.25);
+  const std::vector<RefinedCandidate> warm = last_refined_candidates();
+  forget_refined_candidates();
+  ASSERT_EQ(minimise(30), 0) << message();
+  const std::vector<RefinedCandidate> cold = last_refined_candidates();
+  ASSERT_FALSE(cold.empty());
+  ASSERT_EQ(warm.size(), cold.size());
+  int from_earlier = 0;
+  for (std::size_t k = 0; k < cold.size(); ++k) {
+    EXPECT_EQ(warm[k].phase, cold[k].phase) << k;
+    EXPECT_EQ(warm[k].point, cold[k].point) << k;
+    EXPECT_FALSE(cold[k].from_earlier) << k;
+    if (warm[k].from_earlier) ++from_earlier;
+    EXPECT_NEAR(warm[k].force, cold[k].force, 1e-10) << k;
+    ASSERT_EQ(warm[k].y.size(), cold[k].y.size()) << k;
+    for (std::size_t i = 0; i < cold[k].y.size(); ++i) {
+      EXPECT_NEAR(warm[k].y[i], cold[k].y[i], 1e-8) << k << " " << i;
+    }
+  }
+  EXPECT_GT(from_earlier, 0);
+  test_at(1010.0);
+  for (const RefinedCandidate& c : last_refined_candidates()) EXPECT_FALSE(c.from_earlier);
 }
 
 // The grid kept between calls belongs to the system it was made for. The

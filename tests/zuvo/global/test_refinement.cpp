@@ -76,6 +76,9 @@ class Refinement : public HandGridTest {
     system({"ALPHA", "BETA"}, false);
     rp = RefineProbe{};
     rp.on = true;
+    // Every candidate starts from its grid point, whatever earlier tests
+    // refined.
+    forget_refined_candidates();
     rp.refine = [](double) { return std::pair{-1.0, 0.5}; };
   }
   void TearDown() override {
