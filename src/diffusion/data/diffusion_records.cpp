@@ -160,6 +160,8 @@ void ddcdt(i64 lc, Ws iw, Ws rez) {
 }
 
 void ddiar(i64& li, Ws iw, Ws /*rez*/) {
+  // Walked by hand: each record is released, and li follows the walk so
+  // that a failed release leaves it at the records still held.
   while (li != 0) {
     const i64 r = li;
     const DrivingForceView df(iw, r);
@@ -320,7 +322,7 @@ void release_condition_record(i64& lb, Ws iw) {
 }
 
 void ddlrrv(i64& link, Ws iw) {
-  for (i64 r = link; r != 0; r = RangeView(iw, r).next()) {
+  for (const i64 r : chain<RangeRecord>(iw, link)) {
     if (i64& tree = RangeView(iw, r)[rangerec::kTree]; tree > 0) delfun(tree, iw);
   }
   if (link != 0) delrec(link, rangerec::kWords, 1, iw);

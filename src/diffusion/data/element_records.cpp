@@ -147,9 +147,10 @@ i64 idglbc(i64 key, Ws iw) {
 }
 
 i64 idgalb(i64 key, Ws iw) {
+  // Walked by hand: the last link word is kept to append a new entry there.
   i64 link = dws::kGlobalList;
   i64 entry = 0;
-  for (i64 e = iw[link]; e > 0; link = e + 1, e = iw[link]) {
+  for (i64 e = iw[link]; e > 0; link = e + glist::kNext, e = iw[link]) {
     if (GlobalListView(iw, e)[glist::kKey] == key) {
       entry = e;
       break;
