@@ -292,6 +292,7 @@ struct Solve {
     if (every == 1) return;
     const i64 last = iw[m + steprec::kLastStoredStep];
     const i64 first = iw[dws::kFirstTimeStep];
+    // Walked by hand: the word that links to each step is kept to unlink it.
     i64 link = dws::kFirstTimeStep;
     for (i64 ts = iw[link]; ts > 0; ts = iw[link]) {
       const i64 number = TimeStepView(iw, ts)[tsrec::kNumber];
