@@ -638,7 +638,7 @@ void Solve::run(i64& first_call) {
       return leave();
     }
     thin_steps();
-    if (static_cast<double>(iwfree(iw)) < 0.3 * static_cast<double>(iw[2])) {
+    if (static_cast<double>(iwfree(iw)) < 0.3 * static_cast<double>(iw[freelist::kWorkspaceSize])) {
       dasvws(iw, p3, scr, rez);
       if (error_pending()) return leave();
     }
