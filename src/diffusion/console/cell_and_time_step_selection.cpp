@@ -384,7 +384,8 @@ void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez) {
     return;
   }
   vokfil.read_position = 0;
-  const i64 capacity = diffusion[2] > 0 ? diffusion[2] : dws::kWords;
+  const i64 held = diffusion[freelist::kWorkspaceSize];
+  const i64 capacity = held > 0 ? held : dws::kWords;
   StoredPlace place;
   const bool found = find_place(wanted, unit, capacity, place);
   if (!found) {
@@ -418,7 +419,7 @@ void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez) {
   const i64 quiet = main > 0 ? diffusion[main + mainrec::kQuiet] : 0;
   std::copy(copy.begin(), copy.end(), diffusion.at(1));
   std::fill(diffusion.at(static_cast<i64>(copy.size()) + 1), diffusion.at(capacity + 1), 0);
-  diffusion[2] = capacity;
+  diffusion[freelist::kWorkspaceSize] = capacity;
   diffusion[main_copy + mainrec::kQuiet] = quiet;
   diffusion[main_copy + mainrec::kCurrentTimeStep] = selected;
   diffusion[main_copy + mainrec::kPreviousTimeStep] = 0;
