@@ -282,7 +282,7 @@ void take_site_fractions(Ws iw, const PhaseView& lap, i64 m, i64 n) {
   lap[phrec::kSiteFractions] = sites;
   i64 k = 0;
   for (const i64 c : chain<DiffusionRecord>(iw, lap[phrec::kSites]))
-    SiteView(iw, c)[siterec::kValueIndex] = sites + 2 + (k++) * n;
+    SiteView(iw, c)[siterec::kValueIndex] = sites + yfarr::kFirstValue + (k++) * n;
 }
 
 // 7.2. The region's per-point arrays for n points. A phase without site
