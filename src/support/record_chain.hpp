@@ -74,11 +74,57 @@ class RecordChain {
   i64 first_;
 };
 
+// A chain walked for release: the link of each record is read before the
+// body runs on it, so that the body may release (or overwrite) the record
+// it stands on, as the hand-written release loop
+//   for (i64 r = first, next = 0; r > 0; r = next) { next = w[r + 1]; drels(r, n, w); }
+// does. A body must not relink the record that follows: its link is read
+// when the walk moves there, before that record's body.
+template <i64 Link>
+class ReleasingChain {
+ public:
+  class iterator {
+   public:
+    using value_type = i64;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(Ws w, i64 r) : w_(w), r_(r) { read_link(); }
+    i64 operator*() const { return r_; }
+    iterator& operator++() {
+      r_ = next_;
+      read_link();
+      return *this;
+    }
+    void operator++(int) { ++*this; }
+    bool operator==(std::default_sentinel_t) const { return r_ <= 0; }
+
+   private:
+    void read_link() { next_ = r_ > 0 ? w_[r_ + Link] : 0; }
+    Ws w_;
+    i64 r_ = 0;
+    i64 next_ = 0;
+  };
+
+  ReleasingChain(Ws w, i64 first) : w_(w), first_(first) {}
+  iterator begin() const { return iterator(w_, first_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  Ws w_;
+  i64 first_;
+};
+
 // The records of the chain that begins with the record at `first` (a head
 // word's value), linked as Kind says (Kind::kLink).
 template <class Kind = LinkedThroughWord0>
 RecordChain<link_offset<Kind>()> chain(Ws w, i64 first) {
   return RecordChain<link_offset<Kind>()>(w, first);
+}
+// The same records for a walk whose body releases them (see ReleasingChain):
+//   for (const i64 r : chain_for_release<DiffusionRecord>(w, first)) drels(r, n, w);
+template <class Kind = LinkedThroughWord0>
+ReleasingChain<link_offset<Kind>()> chain_for_release(Ws w, i64 first) {
+  return ReleasingChain<link_offset<Kind>()>(w, first);
 }
 // The first record of the chain for which `wanted` holds (a walk that
 // stops there), 0 when none does:
@@ -95,5 +141,9 @@ template <class Kind = LinkedThroughWord0>
 void chain(const i64* words, i64 first) = delete;
 template <class Kind = LinkedThroughWord0>
 void chain(i64* words, i64 first) = delete;
+template <class Kind = LinkedThroughWord0>
+void chain_for_release(const i64* words, i64 first) = delete;
+template <class Kind = LinkedThroughWord0>
+void chain_for_release(i64* words, i64 first) = delete;
 
 }  // namespace vn

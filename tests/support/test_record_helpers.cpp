@@ -117,6 +117,30 @@ TEST(RecordChain, ReadsTheLinkOnlyAfterTheBody) {
   EXPECT_EQ(seen, (std::vector<i64>{10, 30}));
 }
 
+TEST(RecordChain, ForReleaseReadsTheLinkBeforeTheBody) {
+  // A body that wipes the record it stands on (as a release that hands the
+  // words back does) still walks the whole chain, with either link word;
+  // the plain walk stops at the wiped link.
+  std::vector<i64> w(60, 0);
+  Ws ws(w.data(), 60);
+  std::vector<i64> seen;
+  const auto wipe = [&](i64 r) {
+    seen.push_back(r);
+    for (i64 k = 0; k < 3; ++k) ws[r + k] = 0;
+  };
+  for (const i64 r : chain_for_release(ws, lay_chain(w, 0, {10, 40, 20}))) wipe(r);
+  EXPECT_EQ(seen, (std::vector<i64>{10, 40, 20}));
+  seen.clear();
+  for (const i64 r : chain_for_release<TestRegion>(ws, lay_chain(w, 1, {30, 5}))) wipe(r);
+  EXPECT_EQ(seen, (std::vector<i64>{30, 5}));
+  seen.clear();
+  for (const i64 r : chain<TestRegion>(ws, lay_chain(w, 1, {30, 5}))) wipe(r);
+  EXPECT_EQ(seen, (std::vector<i64>{30}));
+  seen.clear();
+  for (const i64 r : chain_for_release(ws, 0)) wipe(r);
+  EXPECT_TRUE(seen.empty());
+}
+
 TEST(RecordView, ReadsAndWritesNamedWordsByType) {
   std::vector<i64> w(40, 0);
   Ws ws(w.data(), 40);

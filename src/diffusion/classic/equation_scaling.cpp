@@ -69,7 +69,7 @@ void new_scale_record(i64 neq, Ws iw) {
   l = 0;
   dtake(l, std::max<i64>(neq, 0) + 2, iw);
   iw[l + kArrayCount] = neq;
-  for (i64 k = 1; k <= neq; ++k) storr(l + 1 + k, iw, 1.0);
+  for (i64 k = 1; k <= neq; ++k) storr(l + kArrayCount + k, iw, 1.0);
 }
 
 void set_scale(i64 k, double s, Ws iw) {

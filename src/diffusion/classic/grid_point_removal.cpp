@@ -7,6 +7,7 @@
 #include "diffusion/classic/region_point_arrays.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/site_fraction_profiles.hpp"
 #include "support/host_messages.hpp"
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
@@ -35,7 +36,9 @@ std::vector<std::vector<double>> region_profiles(i64 ldef, i64 n, Ws iw) {
     if (sf <= 0) continue;
     for (i64 k = 0; k < iw[sf + kArrayCount]; ++k) {
       std::vector<double> y(static_cast<std::size_t>(n));
-      for (i64 i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = loadr(sf + 2 + k * n + i, iw);
+      for (i64 i = 0; i < n; ++i) {
+        y[static_cast<std::size_t>(i)] = loadr(sf + yfarr::kFirstValue + k * n + i, iw);
+      }
       rows.push_back(std::move(y));
     }
   }

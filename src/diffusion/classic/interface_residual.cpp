@@ -73,11 +73,13 @@ bool velocities_unchanged(const Trial& c, const double* x) {
   i64 list = 0;
   if (first_cell > 0) dcgpst(list, first_cell, -1, 0, 0, iw);
   same = same && list == 0;
-  for (i64 lu = iw[m + mainrec::kInterfaces]; same && lu > 0; lu = UnknownView(iw, lu).next()) {
+  for (const i64 lu : chain<UnknownRecord>(iw, iw[m + mainrec::kInterfaces])) {
+    if (!same) break;
     same = iw[lu + unkrec::kKind] == unkrec::kVelocity;
   }
   same = same && iw[m + mainrec::kCoarsening] == 0 && iw[dws::kParaequilibrium] == 0;
-  for (i64 lc = first_cell; same && lc > 0; lc = CellView(iw, lc).next()) {
+  for (const i64 lc : chain<CellRecord>(iw, first_cell)) {
+    if (!same) break;
     for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + linkrec::kInterfacePhases] != 0) same = false;
     }

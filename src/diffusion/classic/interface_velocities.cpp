@@ -9,6 +9,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_integrals.hpp"
+#include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "rez/data/index_tables.hpp"
@@ -218,7 +219,7 @@ void dccpir(i64 lts, Ws iw, double* /*w*/, double* /*gridw*/) {
         const i64 a = iw[lap + phrec::kSiteFractions];
         const i64 nc = a > 0 ? iw[a + kArrayCount] : 0;
         for (i64 c = 0; c < nc; ++c) {
-          const i64 base = a + 1 + c * n;  // value of point i at base + i
+          const i64 base = a + yfarr::kPerPoint + c * n;  // value of point i at base + i
           const double y1 = loadr(base + 1, iw);
           const double yn = loadr(base + n, iw);
           for (i64 i = 1; i <= n; ++i) {

@@ -15,6 +15,7 @@
 #include "diffusion/interface/interface_start_values.hpp"
 #include "diffusion/classic/region_events.hpp"
 #include "diffusion/data/region_lookup.hpp"
+#include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/classic/grid_redistribution.hpp"
 #include "diffusion/classic/region_records.hpp"
 #include "diffusion/data/rova3_lines.hpp"
@@ -48,8 +49,6 @@ constexpr std::size_t kNameBuffer = 32;
 constexpr i64 kNameChars = 24;
 constexpr i64 kConditionWords = 11;
 constexpr i64 kTextConditions = 2;
-constexpr i64 kTextChars = 48;
-constexpr i64 kTextWords = 6;
 constexpr double kHalf = 0.5;
 constexpr double kCylinder = 6.28318530718;
 constexpr double kSphere = 4.18879020478667;
@@ -507,7 +506,7 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
   const double dtmin = loadr(m + mainrec::kSmallestTimestep, iw);
   storr(m + mainrec::kCarriedTimestep, iw, dtmin);
   storr(m + mainrec::kTimestep, iw, dtmin);
-  storr(m + 66, iw, dtmin);
+  storr(m + steprec::kAcceptedTimestep, iw, dtmin);
   return true;
 }
 
@@ -531,7 +530,8 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
       const i64 texts = iw[condition + condrec::kTexts];
       std::vector<std::string> lines;
       for (i64 k = 0; k < n; ++k) {
-        const std::string text = loadc(kTextChars, iw.at(texts + 1 + k * kTextWords));
+        const std::string text =
+            loadc(condrec::kTextChars, iw.at(texts + condrec::text_word(k + 1)));
         const std::string_view item = trim_blanks(text);
         if (item.find_first_not_of(' ') == std::string_view::npos) continue;
         // A condition text from the workspace is one condition: it may not
@@ -558,8 +558,9 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
     const i64 lsv = lts > 0 ? iw[lts + tsrec::kStartValues] : 0;
     const i64 most = idnc(rez) - 3;
     i64 used = 0;
-    for (i64 e = lsv > 0 ? iw[lsv + startrec::kPotentials] : 0; e > 0 && used < most;
-         e = PotentialStartView(iw, e).next()) {
+    const i64 first = lsv > 0 ? iw[lsv + startrec::kPotentials] : 0;
+    for (const i64 e : chain<PotentialStartEntry>(iw, first)) {
+      if (used >= most) break;
       const PotentialStartView entry(iw, e);
       if (entry[potstart::kBoundary] != ordinal || entry[potstart::kCell] != cell) continue;
       ++used;
@@ -570,7 +571,7 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
       const std::string text = kind == 1   ? "ACR(" + element + ")"
                                : kind == 2 ? "LNACR(" + element + ")"
                                            : "MUR(" + element + ")";
-      const double value = loadr(e + 2, iw);
+      const double value = entry[potstart::kValue];
       if (vokdbg.level >= 1) write_list(output_unit(), {text, value});
       dscond(text, value, p3, rez);
     }

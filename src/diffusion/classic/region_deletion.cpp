@@ -159,8 +159,12 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
         shift_region_ends(lr, lower, upper, size, iw, p3, rez, scr);
       };
       i64 count = 0;
-      for (i64 lr = first_link, rp = 0; lr > 0; rp = lr, lr = LinkView(iw, lr).next()) {
-        if (++count != deleted) continue;
+      i64 rp = 0;  // the link before lr
+      for (const i64 lr : chain<RegionLink>(iw, first_link)) {
+        if (++count != deleted) {
+          rp = lr;
+          continue;
+        }
         if (count == 1) {
           shift(lr, -w, 0.0);
         } else if (LinkView(iw, lr).next() > 0 && iw[lr + linkrec::kRegion] > 0) {

@@ -2,6 +2,7 @@
 
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/site_fraction_profiles.hpp"
 #include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 
@@ -54,13 +55,15 @@ void regrid_region(i64 ldef, const std::vector<double>& xn, const std::vector<Po
       iw[a + kArrayCount] = nc;
       for (i64 k = 0; k < nc; ++k) {
         for (i64 i = 0; i < nn; ++i) {
-          storr(a + 2 + k * nn + i, iw,
-                value_at(sf + 2 + k * n, n, sources[static_cast<std::size_t>(i)], iw));
+          const PointSource& source = sources[static_cast<std::size_t>(i)];
+          storr(a + yfarr::kFirstValue + k * nn + i, iw,
+                value_at(sf + yfarr::kFirstValue + k * n, n, source, iw));
         }
       }
       for (const i64 c : chain<DiffusionRecord>(iw, lap[phrec::kSites])) {
         i64& first = SiteView(iw, c)[siterec::kValueIndex];
-        if (first > 0 && n > 0) first = a + 2 + (first - sf - 2) / n * nn;
+        if (first > 0 && n > 0)
+          first = a + yfarr::kFirstValue + (first - sf - yfarr::kFirstValue) / n * nn;
       }
       drels(sf, iw[sf], iw);
       lap[phrec::kSiteFractions] = a;

@@ -507,10 +507,13 @@ void dcireg(i64 lr, Ws iw, Ws rez, double*) {
       dtake(a, nn * nc + 2, iw);
       if (a <= 0) return;
       iw[a + kArrayCount] = nc;
-      for (i64 k = 0; k < nc; ++k) join(sa + 2 + k * na, sb + 2 + k * nb, a + 2 + k * nn);
+      constexpr i64 kFirst = yfarr::kFirstValue;
+      for (i64 k = 0; k < nc; ++k) {
+        join(sa + kFirst + k * na, sb + kFirst + k * nb, a + kFirst + k * nn);
+      }
       for (const i64 c : chain<DiffusionRecord>(iw, iw[pa + phrec::kSites])) {
         i64& first = SiteView(iw, c)[siterec::kValueIndex];
-        if (first > 0 && na > 0) first = a + 2 + (first - sa - 2) / na * nn;
+        if (first > 0 && na > 0) first = a + kFirst + (first - sa - kFirst) / na * nn;
       }
       drels(sa, iw[sa], iw);
       iw[pa + phrec::kSiteFractions] = a;

@@ -157,6 +157,7 @@ void SolveLadder::drop_failed_interface_potentials() {
   if (sv <= 0) return;
   const i64 cell = iw[m_ + mainrec::kSelectedCell];
   const i64 boundary = iw[m_ + mainrec::kSelectedInterface];
+  // Walked by hand: the word that links to each entry is kept to unlink it.
   i64 link = sv + startrec::kPotentials;
   for (i64 e = iw[link]; e > 0; e = iw[link]) {
     const PotentialStartView entry(iw, e);

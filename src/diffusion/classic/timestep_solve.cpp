@@ -292,6 +292,7 @@ struct Solve {
     if (every == 1) return;
     const i64 last = iw[m + steprec::kLastStoredStep];
     const i64 first = iw[dws::kFirstTimeStep];
+    // Walked by hand: the word that links to each step is kept to unlink it.
     i64 link = dws::kFirstTimeStep;
     for (i64 ts = iw[link]; ts > 0; ts = iw[link]) {
       const i64 number = TimeStepView(iw, ts)[tsrec::kNumber];
@@ -637,7 +638,7 @@ void Solve::run(i64& first_call) {
       return leave();
     }
     thin_steps();
-    if (static_cast<double>(iwfree(iw)) < 0.3 * static_cast<double>(iw[2])) {
+    if (static_cast<double>(iwfree(iw)) < 0.3 * static_cast<double>(iw[freelist::kWorkspaceSize])) {
       dasvws(iw, p3, scr, rez);
       if (error_pending()) return leave();
     }

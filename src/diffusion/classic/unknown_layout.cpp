@@ -97,13 +97,15 @@ i64 matrix_phase(i64 ldef, Ws iw) {
 template <class Copy>
 bool copy_list(i64 entry, i64 first, i64 room, const char* tag, Copy copy, Ws iw) {
   i64 r = first;
-  for (i64 k = 0; entry > 0; ++k, entry = iw[entry + link_offset<DiffusionRecord>()]) {
+  i64 k = 0;
+  for (const i64 e : chain<DiffusionRecord>(iw, entry)) {
     if (k >= room || r <= 0) {
       st1err(1234, "NMKLUR", tag);
       return false;
     }
-    if (!copy(r, entry)) return true;  // the list ends here
+    if (!copy(r, e)) return true;  // the list ends here
     r = UnknownView(iw, r).next();
+    ++k;
   }
   return true;
 }

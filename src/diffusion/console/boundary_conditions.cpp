@@ -35,9 +35,8 @@ constexpr i64 kGasInterface = 9;
 // The kinds of a mixed or gas slot; the stored code is the kind + 0.5.
 constexpr i64 kZeroFlux = 1;
 constexpr i64 kActivity = 2;
-// Words of one state-variable text (48 characters).
-constexpr i64 kTextWords = 6;
-constexpr std::size_t kTextCharacters = 48;
+// The characters of one state-variable text.
+constexpr std::size_t kTextCharacters = condrec::kTextChars;
 // The question engine's code for an input that ended inside a question.
 constexpr i64 kInputEnded = 1040;
 // The zero flux of a mixed slot, read as a piecewise function of time.
@@ -119,7 +118,7 @@ std::string element_name(i64 e, Ws rez) {
 // The matrix phase records from `from` along the phase list.
 std::vector<i64> matrix_phases(i64 from, Ws iw) {
   std::vector<i64> out;
-  for (i64 lap = from; lap > 0; lap = PhaseView(iw, lap).next()) {
+  for (const i64 lap : chain<PhaseRecord>(iw, from)) {
     if (PhaseView(iw, lap)[phrec::kType] == phrec::kMatrix) out.push_back(lap);
   }
   return out;
@@ -265,7 +264,7 @@ bool state_variable_slots(Setup& s) {
              answer, j == 1 ? "N=1" : "NONE", filhlp);
       if (error_pending()) return false;
     }
-    storc(static_cast<i64>(kTextCharacters), s.iw.at(texts + kTextWords * (j - 1) + 1),
+    storc(static_cast<i64>(kTextCharacters), s.iw.at(texts + condrec::text_word(j)),
           fixed_width(answer, kTextCharacters));
   }
   return true;
@@ -544,13 +543,11 @@ void debndc(std::string& line, i64& pos, i64 cell, i64 cell_record, Ws iw, Ws ro
   i64 link = first;
   if (which == 2) {
     // The last region: the record before the closing one.
-    for (i64 r = first; r > 0; r = LinkView(iw, r).next()) {
+    const i64 last = find_in_chain<RegionLink>(iw, first, [&](i64 r) {
       const i64 next = LinkView(iw, r).next();
-      if (next > 0 && LinkView(iw, next).next() == 0) {
-        link = r;
-        break;
-      }
-    }
+      return next > 0 && LinkView(iw, next).next() == 0;
+    });
+    if (last > 0) link = last;
   }
   Setup s{BoundaryEntry::kCell, line, pos, iw, rova3, rez};
   s.place = boundaries + (which == 1 ? i64{glist::kLower} : i64{glist::kUpper});

@@ -212,13 +212,10 @@ bool find_place(const Wanted& wanted, i64 unit, i64 capacity, StoredPlace& place
 }
 
 void delete_other_time_steps(i64 selected, Ws iw, Ws rez) {
-  for (i64 ts = iw[dws::kFirstTimeStep]; ts > 0;) {
-    const i64 next = iw[ts + tsrec::kNext];
-    if (ts != selected) {
-      delets(ts, iw, rez);
-      if (error_pending()) return;
-    }
-    ts = next;
+  for (const i64 ts : chain_for_release<TimeStepRecord>(iw, iw[dws::kFirstTimeStep])) {
+    if (ts == selected) continue;
+    delets(ts, iw, rez);
+    if (error_pending()) return;
   }
   iw[dws::kFirstTimeStep] = selected;
   iw[selected + tsrec::kNext] = 0;
@@ -240,10 +237,12 @@ double side_value(i64 lap, i64 point, double dx, Ws iw, Ws rez, Ws rova3) {
   i64 set = std::max<i64>(iw[lap + phrec::kSet], 1);
   std::array<double, kMostConstituents> y{};
   i64 k = 0;
-  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < kMostConstituents; c = iw[c + siterec::kNext], ++k) {
+  for (const i64 c : chain<SiteRecord>(iw, iw[lap + phrec::kSites])) {
+    if (k >= kMostConstituents) break;
     const i64 at = iw[c + siterec::kValueIndex];
     if (at <= 0) return best;
     y[static_cast<std::size_t>(k)] = loadr(at + point - 1, iw);
+    ++k;
   }
   gspyf(iph, set, y.data(), rez);
   if (error_pending()) {
@@ -385,7 +384,8 @@ void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez) {
     return;
   }
   vokfil.read_position = 0;
-  const i64 capacity = diffusion[2] > 0 ? diffusion[2] : dws::kWords;
+  const i64 held = diffusion[freelist::kWorkspaceSize];
+  const i64 capacity = held > 0 ? held : dws::kWords;
   StoredPlace place;
   const bool found = find_place(wanted, unit, capacity, place);
   if (!found) {
@@ -419,7 +419,7 @@ void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez) {
   const i64 quiet = main > 0 ? diffusion[main + mainrec::kQuiet] : 0;
   std::copy(copy.begin(), copy.end(), diffusion.at(1));
   std::fill(diffusion.at(static_cast<i64>(copy.size()) + 1), diffusion.at(capacity + 1), 0);
-  diffusion[2] = capacity;
+  diffusion[freelist::kWorkspaceSize] = capacity;
   diffusion[main_copy + mainrec::kQuiet] = quiet;
   diffusion[main_copy + mainrec::kCurrentTimeStep] = selected;
   diffusion[main_copy + mainrec::kPreviousTimeStep] = 0;

@@ -13,8 +13,7 @@ namespace vn {
 namespace {
 
 constexpr std::size_t kLabelWidth = 24;
-constexpr std::size_t kExpressionWidth = 48;
-constexpr i64 kExpressionWords = 6;
+constexpr std::size_t kExpressionWidth = condrec::kTextChars;
 
 // The kinds of a boundary condition, by their number.
 constexpr std::array<std::string_view, 9> kKindNames = {
@@ -120,7 +119,7 @@ class SideListing {
   bool expressions(i64 n) {
     const i64 texts = iw_[side_ + condrec::kTexts];
     for (i64 i = 1; i <= n && texts > 0; ++i) {
-      const std::string text = loadc(kExpressionWidth, iw_.at(texts + kExpressionWords * i - 5));
+      const std::string text = loadc(kExpressionWidth, iw_.at(texts + condrec::text_word(i)));
       if (!trim_blanks(text).empty())
         unit_write_line(unit_, concat({" State variable expression #", fmt_i(i, 3), "   ",
                                        trim_blanks(text)}));

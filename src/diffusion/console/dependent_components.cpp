@@ -44,7 +44,8 @@ bool candidates(i64 lap, std::string_view label, Candidates& c, Ws iw, Ws rez) {
   const i64 phase = iw[lap + phrec::kPhase];
   const i64 header = lgwvok(rez);
   i64 type = -1;
-  for (i64 r = header > 0 ? rez[header + ddr::kMobilityChain] : 0; r > 0; r = rez[r + mobrec::kNext]) {
+  const i64 first = header > 0 ? rez[header + ddr::kMobilityChain] : 0;
+  for (const i64 r : chain<PhaseMobilityRecord>(rez, first)) {
     if (rez[r + mobrec::kPhase] == phase) {
       type = rez[r + mobrec::kType];
       break;

@@ -74,8 +74,9 @@ i64 entry_for(i64 head, i64 phase, i64 element, i64 words, IntWord<Kind> phase_w
               IntWord<Kind> element_word, bool& made, Ws iw) {
   using View = RecordView<Kind>;
   made = false;
+  // Walked by hand: the last link word is kept to append a new entry there.
   i64 link = head;
-  for (; iw[link] > 0; link = iw[link] + 1) {
+  for (; iw[link] > 0; link = iw[link] + link_offset<Kind>()) {
     const View e(iw, iw[link]);
     if (e[phase_word] == phase && e[element_word] == element) return iw[link];
   }

@@ -173,10 +173,11 @@ void dwx2yf(i64 type, i64 phase, i64, double* values, i64 points, i64 offset, i6
           sums.data(), rez);
     if (error_pending()) return;
     i64 m = 0;
-    for (i64 r = iw[lap + phrec::kSites]; r > 0; r = iw[r + siterec::kNext], ++m) {
+    for (const i64 r : chain<SiteRecord>(iw, iw[lap + phrec::kSites])) {
+      const i64 site = m++;
       const i64 index = iw[r + siterec::kRunning];
       if (index < 1 || index > kMaxPhaseConstituents) continue;
-      values[offset + m * points + k - 1] = fractions[static_cast<std::size_t>(index - 1)];
+      values[offset + site * points + k - 1] = fractions[static_cast<std::size_t>(index - 1)];
     }
   }
   send("SET-CONDITION *=NONE;!", rova3, scratch, rez);

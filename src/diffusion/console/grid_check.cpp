@@ -10,6 +10,7 @@
 #include "bridge/bridge.hpp"
 #include "diffusion/classic/outside_services.hpp"
 #include "diffusion/data/data.hpp"
+#include "diffusion/data/site_fraction_profiles.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/support.hpp"
 
@@ -80,7 +81,9 @@ class GridGenerator {
   void generate(const RegionPlace& place);
 
  private:
-  double y(i64 sf, i64 c, i64 i) const { return loadr(sf + 1 + (c - 1) * n_ + i, iw_); }
+  double y(i64 sf, i64 c, i64 i) const {
+    return loadr(sf + yfarr::kPerPoint + (c - 1) * n_ + i, iw_);
+  }
   double first_interval(i64 lap, i64 i) const;
   double bounded(double r, bool several_phases) const {
     const double b = std::min(r, bound_);
@@ -265,7 +268,7 @@ void GridGenerator::interpolate(i64 definition, const std::vector<double>& fresh
       const double x1 = x_[static_cast<std::size_t>(i1 - 1)];
       const double x2 = x_[static_cast<std::size_t>(i2 - 1)];
       for (i64 c = 1; c <= m; ++c) {
-        storr(fresh_sf + 1 + (c - 1) * points + j, iw_,
+        storr(fresh_sf + yfarr::kPerPoint + (c - 1) * points + j, iw_,
               dinter(x, y(sf, c, i1), y(sf, c, i2), x1, x2));
       }
       if (vf > 0)
@@ -280,7 +283,8 @@ void GridGenerator::interpolate(i64 definition, const std::vector<double>& fresh
       iw_[lap + phrec::kVolumeFractions] = fresh_vf;
     }
     for (const i64 s : chain<DiffusionRecord>(iw_, iw_[lap + phrec::kSites]))
-      iw_[s + siterec::kValueIndex] = fresh_sf + 2 + (iw_[s + siterec::kRunning] - 1) * points;
+      iw_[s + siterec::kValueIndex] =
+          fresh_sf + yfarr::kFirstValue + (iw_[s + siterec::kRunning] - 1) * points;
   }
   drels(iw_[definition + regrec::kGrid], n_ + 1, iw_);
   iw_[definition + regrec::kPoints] = points;

@@ -184,8 +184,8 @@ bool UtilitiesDialogue::additions() {
       reserr();
       return false;
     }
-    pairs[2 * (j - 1)] = phase;
-    pairs[2 * (j - 1) + 1] = set;
+    pairs[hutil::kAdditionPairWords * (j - 1) + hutil::kAdditionPhase] = phase;
+    pairs[hutil::kAdditionPairWords * (j - 1) + hutil::kAdditionSet] = set;
     storr(u_.address() + hutil::kAdditionValues + j - 1, s_.iw,
           real("ADDITION (J/MOL FORMULA UNIT): ", 0.0));
     const bool more = yes("ADDITION FOR MORE PHASES:", false);

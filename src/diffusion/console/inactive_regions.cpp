@@ -84,6 +84,7 @@ void match_entries(i64 cell, i64 vacancy, Ws iw, Ws rova3, Ws rez) {
 // to that one (or between an inactive entry and the active one it is
 // attached to) changes places with its upper neighbour.
 void reorder_entries(i64 cell, Ws iw) {
+  // Walked by hand: entries change places on the way.
   i64 prev = 0;
   i64 cur = iw[cell + cellrec::kDrivingForces];
   while (cur != 0) {

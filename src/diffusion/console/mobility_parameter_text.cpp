@@ -315,6 +315,7 @@ bool KineticWalk::parameters(i64 rec) {
 // The parameter records of the chain hanging from word `link`; records
 // without any function are unlinked and released.
 bool KineticWalk::chain_of(i64 link, bool at_end_member, bool& written) {
+  // Walked by hand: the link word of each record is kept to unlink it.
   for (i64 p = w[link]; p > 0;) {
     const i64 next = w[p + prw::kNext];
     const i64 degree = w[p + prw::kDegree];
@@ -343,6 +344,7 @@ bool KineticWalk::chain_of(i64 link, bool at_end_member, bool& written) {
 // Interaction records hanging from word `link`, depth-first; a record
 // that gave no line and has no deeper record is unlinked and released.
 bool KineticWalk::interactions(i64 link, i64 depth) {
+  // Walked by hand: the link word of each record is kept to unlink it.
   for (i64 ir = w[link]; ir > 0;) {
     const i64 next = w[ir + irw::kNext];
     if (depth > kMaxDepth) {

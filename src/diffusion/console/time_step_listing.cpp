@@ -69,7 +69,7 @@ StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times,
   // Each entry is read into a scratch copy of its saved words and checked
   // before its links are followed; the live workspace takes the last copy
   // over only when the whole walk has read sound entries.
-  const i64 size = iw[2];
+  const i64 size = iw[freelist::kWorkspaceSize];
   std::vector<i64> copy;
   const auto read = [&](i64& mode, i64& flag) {
     i64 used = 0;

@@ -84,7 +84,7 @@ std::string number_text(double value) {
 }
 
 void set_reference_states(Ws diffusion, Ws rova3, Ws scratch, Ws rez) {
-  const i64 size = diffusion[2];
+  const i64 size = diffusion[freelist::kWorkspaceSize];
   i64 walked = 0;
   for (const i64 r : chain<LinkedThrough<refrec::kNext>>(diffusion, diffusion[dws::kReferenceStates])) {
     if (r + refrec::kWords > size || ++walked > size) break;
@@ -154,7 +154,7 @@ void dredaw(std::string& line, i64& pos, i64 unit, std::string& name, std::strin
     gparc("CONTINUE ANYWAY ", line, pos, 1, answer, "NO", nohelp);
     const bool go_on = !error_pending() && to_upper(trim_blanks(answer)).starts_with("Y");
     if (!go_on) {
-      const i64 size = diffusion[2];
+      const i64 size = diffusion[freelist::kWorkspaceSize];
       std::fill(diffusion.at(1), diffusion.at(size + 1), 0);
       dpfini(size, diffusion);
       copy_to_width(name, "NONE");
@@ -165,7 +165,7 @@ void dredaw(std::string& line, i64& pos, i64 unit, std::string& name, std::strin
   rova3_line("!", rova3, scratch, rez);
   take_over(copies[2], rova3);
   take_over(copies[3], scratch);
-  qinit(rova3[2], rova3);
+  qinit(rova3[freelist::kWorkspaceSize], rova3);
   if (!error_pending()) qcinit(rova3, rez);
   if (!error_pending()) qptini(rova3, rez);
   if (!error_pending()) qspini(rova3, rez);

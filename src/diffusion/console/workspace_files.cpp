@@ -135,7 +135,7 @@ void dmnsw(std::string& line, i64& pos, Ws rez, Ws rova3, Ws scratch, Ws iw) {
 
   const bool quiet = main[mainrec::kQuiet] != 0;
   const std::string file(trim_blanks(name));
-  const StoreContent content = store_content(vokfil.unit, file, iw[2]);
+  const StoreContent content = store_content(vokfil.unit, file, iw[freelist::kWorkspaceSize]);
   if (!may_overwrite(content, quiet, line, pos)) return;
   if (!write_store(vokfil.unit, file, rez, rova3, scratch, iw)) return;
   main[mainrec::kStoreFileState] = kFullSetSaved;

@@ -26,6 +26,7 @@
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
+#include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
@@ -206,7 +207,7 @@ class ElementConversionMemo {
     gettp(tp, iwg);
     key_.clear();
     key_.push_back(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iwg.data())));
-    key_.push_back(static_cast<std::uint64_t>(iwg[1]));
+    key_.push_back(static_cast<std::uint64_t>(iwg[freelist::kFirstArea]));
     key_.push_back(static_cast<std::uint64_t>(iph));
     key_.push_back(std::bit_cast<std::uint64_t>(tp[0]));
     key_.push_back(std::bit_cast<std::uint64_t>(tp[1]));

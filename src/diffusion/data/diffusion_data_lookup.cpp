@@ -34,7 +34,7 @@ bool dfddph(i64 iph, i64& ldd, Ws iw) {
     st2err(1000, "DMCALC", "No diffusion data");
     return false;
   }
-  for (i64 rec = iw[header + ddr::kMobilityChain]; rec > 0; rec = iw[rec + mobrec::kNext]) {
+  for (const i64 rec : chain<PhaseMobilityRecord>(iw, iw[header + ddr::kMobilityChain])) {
     if (iw[rec + mobrec::kPhase] == iph) {
       ldd = rec;
       return true;

@@ -7,10 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "database/mobility_parameters.hpp"
 #include "database/outside_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/types.hpp"
 
 namespace vn {
+
+// The phase diffusion (LDD) records, chained from the diffusion-data
+// record through mobrec::kNext.
+using PhaseMobilityRecord = LinkedThrough<mobrec::kNext>;
 
 // True with the LDD record of REZ phase iph in ldd. False, with the error
 // set silently: "No diffusion data" (DMCALC) without the header, "NO

@@ -20,7 +20,7 @@ namespace {
 // word 0. Anything else is a broken tree: error 1234 and the fatal stop,
 // and nothing is released.
 bool release(i64 l, i64 n, Ws iw) {
-  const bool fits = l > 2 && n >= 2 && l <= iw[2] - n + 1;
+  const bool fits = l > 2 && n >= 2 && l <= iw[freelist::kWorkspaceSize] - n + 1;
   if (fits && iw[l] == n) {
     wrels(l, n, iw);
     return !error_pending();
@@ -79,8 +79,8 @@ bool release_condition_arrays(i64 lb, Ws iw) {
 
 void dtake(i64& l, i64 n, Ws iw) {
   const i64 asked = l;
-  const i64 first_before = iw[1];
-  const i64 size_before = iw[2];
+  const i64 first_before = iw[freelist::kFirstArea];
+  const i64 size_before = iw[freelist::kWorkspaceSize];
   wtake(l, n, iw);
   i64 code = 0;
   if (sg1err(code)) {
@@ -88,7 +88,8 @@ void dtake(i64& l, i64 n, Ws iw) {
     const i64 unit = output_unit();
     wlist(iw);
     write_list(unit, {" DTAKE a:", asked, n, l, n});
-    write_list(unit, {" DTAKE b:", first_before, size_before, iw[1], iw[2]});
+    write_list(unit, {" DTAKE b:", first_before, size_before, iw[freelist::kFirstArea],
+                       iw[freelist::kWorkspaceSize]});
     l = 0;
     dstop(" FATAL ERROR IN DTAKE");
     return;
@@ -103,7 +104,7 @@ void delrec(i64& l, i64 n, i64 k, Ws iw) {
   if (current == 0) return;
   if (k >= 0) {
     // A chain longer than the workspace has words is a loop.
-    for (i64 guard = iw[2]; iw[current + k] != 0 && guard > 0; --guard) {
+    for (i64 guard = iw[freelist::kWorkspaceSize]; iw[current + k] != 0 && guard > 0; --guard) {
       const i64 next = iw[current + k];
       if (!release(current, n, iw)) {
         l = current;
@@ -160,6 +161,8 @@ void ddcdt(i64 lc, Ws iw, Ws rez) {
 }
 
 void ddiar(i64& li, Ws iw, Ws /*rez*/) {
+  // Walked by hand: each record is released, and li follows the walk so
+  // that a failed release leaves it at the records still held.
   while (li != 0) {
     const i64 r = li;
     const DrivingForceView df(iw, r);
@@ -320,7 +323,7 @@ void release_condition_record(i64& lb, Ws iw) {
 }
 
 void ddlrrv(i64& link, Ws iw) {
-  for (i64 r = link; r != 0; r = RangeView(iw, r).next()) {
+  for (const i64 r : chain<RangeRecord>(iw, link)) {
     if (i64& tree = RangeView(iw, r)[rangerec::kTree]; tree > 0) delfun(tree, iw);
   }
   if (link != 0) delrec(link, rangerec::kWords, 1, iw);

@@ -329,6 +329,12 @@ constexpr IntWord<ConditionRecord> kPhases{7};
 constexpr IntWord<ConditionRecord> kSets{8};
 constexpr IntWord<ConditionRecord> kExtra{9};
 constexpr IntWord<ConditionRecord> kTexts{10};
+// The condition texts (word 10): an array of texts of kTextWords words
+// (kTextChars characters) behind its size word; text j (from 1) begins at
+// word text_word(j) of the array.
+inline constexpr i64 kTextWords = 6;
+inline constexpr i64 kTextChars = 8 * kTextWords;
+constexpr i64 text_word(i64 j) { return kTextWords * (j - 1) + 1; }
 }  // namespace condrec
 
 // Time-step record (header word 10) and its starting-value record.
@@ -551,6 +557,10 @@ constexpr IntWord<SiteRecord> kValueIndex{4};
 constexpr IntWord<SiteRecord> kIndependent{5};
 constexpr RealWord<SiteRecord> kLeftY{6};
 constexpr RealWord<SiteRecord> kRightY{7};
+// The constituent's values at the interface on either side, as the
+// pearlite front update takes them from its neighbour.
+constexpr RealWord<SiteRecord> kLeftInterfaceValue{9};
+constexpr RealWord<SiteRecord> kRightInterfaceValue{10};
 constexpr RealWord<SiteRecord> kRatio{13};
 constexpr IntWord<SiteRecord> kRunning{14};
 constexpr RealWord<SiteRecord> kSites{15};

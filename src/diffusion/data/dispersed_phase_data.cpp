@@ -72,7 +72,7 @@ Found find_phase(i64 lts, i64 cell, i64 reg, i64 iph, i64 ics, bool every, Ws iw
 // Site fraction c (from 1) at point ipt of a site-fraction array laid out
 // for n points.
 double site_fraction(i64 array, i64 c, i64 n, i64 ipt, Ws iw) {
-  return loadr(array + 1 + (c - 1) * n + ipt, iw);
+  return loadr(array + yfarr::kPerPoint + (c - 1) * n + ipt, iw);
 }
 
 // Where new point ipt lies in the old grid of n points (offsets from x0):

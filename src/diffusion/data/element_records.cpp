@@ -6,6 +6,7 @@
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/site_fraction_profiles.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"
@@ -130,7 +131,8 @@ void dcrlsr(i64 link, i64 base, i64 npt, double& sum, double* ratio, const i64* 
       SiteView(iw, r)[siterec::kSublattice] = s;
       SiteView(iw, r)[siterec::kRunning] = j;
       SiteView(iw, r)[siterec::kSpecies] = sp;
-      SiteView(iw, r)[siterec::kValueIndex] = base != 0 ? base + 2 + (j - 1) * npt : 0;
+      SiteView(iw, r)[siterec::kValueIndex] =
+          base != 0 ? base + yfarr::kFirstValue + (j - 1) * npt : 0;
       const bool dependent = n == 1 || k == 1 || sp == ispv || dcisva(sp, rez);
       SiteView(iw, r)[siterec::kIndependent] = dependent ? 0 : 1;
       SiteView(iw, r)[siterec::kRatio] = ratio[s - 1];
@@ -147,9 +149,10 @@ i64 idglbc(i64 key, Ws iw) {
 }
 
 i64 idgalb(i64 key, Ws iw) {
+  // Walked by hand: the last link word is kept to append a new entry there.
   i64 link = dws::kGlobalList;
   i64 entry = 0;
-  for (i64 e = iw[link]; e > 0; link = e + 1, e = iw[link]) {
+  for (i64 e = iw[link]; e > 0; link = e + glist::kNext, e = iw[link]) {
     if (GlobalListView(iw, e)[glist::kKey] == key) {
       entry = e;
       break;

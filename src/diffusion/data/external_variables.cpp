@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/database.hpp"
+#include "support/record_chain.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
@@ -13,6 +14,11 @@
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
+
+namespace {
+// The entries of the kinetic-variable chain link through kinvar::kNext.
+using KineticVariableEntry = LinkedThrough<kinvar::kNext>;
+}  // namespace
 
 namespace {
 
@@ -26,10 +32,8 @@ i64 kinetic_variable_entry(i64 code, Ws rez) {
   const i64 record = lgwvok(rez);
   if (record <= 0) return 0;
   const i64 wanted = -std::abs(code);
-  for (i64 e = rez[record + kinvar::kChainHead]; e > 0; e = rez[e + kinvar::kNext]) {
-    if (rez[e + kinvar::kCode] == wanted) return e;
-  }
-  return 0;
+  const auto has_code = [&](i64 e) { return rez[e + kinvar::kCode] == wanted; };
+  return find_in_chain<KineticVariableEntry>(rez, rez[record + kinvar::kChainHead], has_code);
 }
 
 i64 register_kinetic_variable(const i64* arguments, Ws rez) {
@@ -39,7 +43,7 @@ i64 register_kinetic_variable(const i64* arguments, Ws rez) {
     return 0;
   }
   i64 last = 0;
-  for (i64 e = rez[record + kinvar::kChainHead]; e > 0; e = rez[e + kinvar::kNext]) {
+  for (const i64 e : chain<KineticVariableEntry>(rez, rez[record + kinvar::kChainHead])) {
     if (std::equal(arguments, arguments + kinvar::kArgumentCount, rez.at(e + kinvar::kArguments))) {
       return rez[e + kinvar::kCode];
     }

@@ -21,6 +21,7 @@
 #include "support/console_units.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -205,7 +206,7 @@ void calxrd(i64 mode, i64 iph, i64 ics, double& s, Ws iwp, Ws iwg) {
     if (error_pending()) return;
     factor = amount_of(loc, iwp);
   }
-  for (i64 rec = iwp[eq + eqw::kComponents]; rec > 0; rec = iwp[rec]) {
+  for (const i64 rec : chain(iwp, iwp[eq + eqw::kComponents])) {
     if (iwp[rec + cmw::kStatus] != 1) continue;
     // The electron and the vacancy (elements -1 and 0) are no
     // substitutional elements; qpmass would read them as all components.

@@ -36,6 +36,7 @@ i64 main_record(Ws iw) { return iw[dws::kMainRecord]; }
 
 // The first entry of the list for (phase, element), 0 when none.
 i64 list_entry(i64 head, i64 iel, i64 iph, Ws iw) {
+  // Walked by hand with a bound, so that a damaged list cannot loop.
   i64 guard = 0;
   for (i64 e = head; e > 0 && guard < dws::kWords; e = iw[e + kListNext], ++guard) {
     if (iw[e + kPhaseWord] == iph && iw[e + kElementWord] == iel) return e;

@@ -37,6 +37,8 @@ constexpr double kTiny = 1e-36;
 // Below this an activation sum counts as "no data".
 constexpr double kNoData = -1e10;
 constexpr i64 kCorrectionVariables = 5;
+// The index words of a compiled variable follow its state-variable code.
+constexpr i64 kVariableIndexWords = 1;
 // The ordering record of a phase mobility record (its word kOrdering):
 // the compiled order functions of Q and of the frequency factor, and the
 // disordered phase the ordered one is combined with.
@@ -440,8 +442,9 @@ void dgtord(i64 ord, i64 ifun, double& value, Ws iw, Ws iwp) {
   double vars[16] = {};
   const i64 count = std::min<i64>(n, 16);
   for (i64 i = 1; i <= count; ++i) {
-    const i64 base = c + kCompiledVariableWords * i - 5;
-    qcavar(vars[i - 1], 0, iw[base], iw.at(base + 1), iwp, iw);
+    // Variable i: its state-variable code, then its index words.
+    const i64 code_word = c + kCompiledVariableWords * i - 5;
+    qcavar(vars[i - 1], 0, iw[code_word], iw.at(code_word + kVariableIndexWords), iwp, iw);
   }
   i64 code = 0;
   if (sg1err(code)) return;

@@ -29,7 +29,7 @@ void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw) {
   // abbreviates another one ("ALPHA" and the engine's "ALPHA_2"); only
   // abbreviations can be ambiguous. The chain is at most as long as the
   // workspace has words.
-  i64 guard = iw[2];
+  i64 guard = iw[freelist::kWorkspaceSize];
   for (i64 r = CellView(iw, cell)[cellrec::kFirstLink]; r > 0 && guard > 0;
        r = LinkView(iw, r).next(), --guard) {
     const i64 d = LinkView(iw, r)[linkrec::kRegion];
@@ -73,7 +73,7 @@ void dupdgc(i64 time_step, Ws iw) {
     i64 r = CellView(iw, cell)[cellrec::kFirstLink];
     if (r <= 0) continue;
     double position = LinkView(iw, r)[linkrec::kPosition];
-    i64 guard = iw[2];
+    i64 guard = iw[freelist::kWorkspaceSize];
     for (; r > 0 && LinkView(iw, r).next() > 0 && guard > 0; r = LinkView(iw, r).next(), --guard) {
       const i64 d = LinkView(iw, r)[linkrec::kRegion];
       if (d == 0) continue;
@@ -92,7 +92,7 @@ void dgrdup(i64 time_step, Ws iw, double* w) {
     i64 r = CellView(iw, cell)[cellrec::kFirstLink];
     if (r <= 0) continue;
     double t = std::max<double>(0.0, LinkView(iw, r)[linkrec::kPosition]);
-    i64 guard = iw[2];
+    i64 guard = iw[freelist::kWorkspaceSize];
     for (; r > 0 && guard > 0; r = LinkView(iw, r).next(), --guard) {
       LinkView(iw, r)[linkrec::kPosition] = t;
       const i64 d = LinkView(iw, r)[linkrec::kRegion];

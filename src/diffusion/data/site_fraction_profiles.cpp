@@ -85,7 +85,7 @@ void dlyfwp(i64 lrg, i64 lap, i64 ic, double* y, Ws iw) {
   const i64 a = PhaseView(iw, lap)[phrec::kSiteFractions];
   if (a <= 0) return;
   const i64 n = RegionView(iw, lrg)[regrec::kPoints];
-  for (i64 j = 1; j <= n; ++j) y[j - 1] = loadr(a + 1 + (ic - 1) * n + j, iw);
+  for (i64 j = 1; j <= n; ++j) y[j - 1] = loadr(a + yfarr::kPerPoint + (ic - 1) * n + j, iw);
 }
 
 void dmovpr(i64 lts, Ws iw, Ws p3, Ws rez, double* u, double* y) {

@@ -25,8 +25,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kMainRecordWord = 14;
-constexpr i64 kStartValuesWord = 85;
 constexpr i64 kDefaultEquilibrium = 10301;
 constexpr double kSmallest = 1e-10;
 constexpr double kSameFraction = 1e-4;
@@ -71,17 +69,17 @@ void du2ycp_reset() { kept() = Kept(); }
 void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts, Ws diffusion,
             Ws rez, Ws rova3) {
   Kept& k = kept();
-  const i64 lic = diffusion ? diffusion[kMainRecordWord] : 0;
+  const i64 lic = diffusion ? diffusion[dws::kMainRecord] : 0;
   if (lic <= 0) {
     st2err(1000, "DU2YCP", "DU2YCP: LIC=0");
     return;
   }
-  const i64 lap = diffusion[lic + 1];
+  const i64 lap = diffusion[lic + mainrec::kCurrentPhase];
   if (lap <= 0) {
     st2err(1000, "DU2YCP", "DU2YCP: LAP=0");
     return;
   }
-  if (phase != diffusion[lap + 2]) {
+  if (phase != diffusion[lap + phrec::kPhase]) {
     st2err(1000, "DU2YCP", "DU2YCP: NO SUCH PHASE");
     return;
   }
@@ -164,7 +162,7 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
       }
     }
   }
-  const i64 start_values = diffusion[lic + kStartValuesWord];
+  const i64 start_values = diffusion[lic + mainrec::kForcedStartValues];
   if (start_values == 1 && !send("SET-ALL-START F;!", rova3, rez)) return;
   const i64 level = vokdbg.level;
   if (level <= 2) vokdbg.level = 0;

@@ -33,7 +33,7 @@ constexpr double kR = 8.31451;
 constexpr double kTwoR = 16.62902;
 constexpr i64 kLineLength = 512;
 constexpr i64 kNameWidth = 24;
-constexpr i64 kConditionWidth = 48;
+constexpr i64 kConditionWidth = condrec::kTextChars;
 constexpr i64 kEnteredStatus = 3;
 
 using Vec = std::vector<double>;
@@ -88,7 +88,7 @@ i64 dependent_element(bool lower, Ws iw, Ws rez) {
   const i64 cell = iw[step + tsrec::kFirstCell.word];
   if (cell <= 0) return 0;
   i64 region = 0;
-  for (i64 l = iw[cell + cellrec::kFirstLink.word]; l > 0; l = iw[l + linkrec::kNext.word]) {
+  for (const i64 l : chain<RegionLink>(iw, iw[cell + cellrec::kFirstLink.word])) {
     const i64 d = iw[l + linkrec::kRegion.word];
     if (d <= 0) continue;
     region = d;
@@ -98,7 +98,7 @@ i64 dependent_element(bool lower, Ws iw, Ws rez) {
   const i64 phase = iw[region + regrec::kFirstPhase.word];
   if (phase <= 0) return 0;
   const i64 va = vacancy(rez);
-  for (i64 e = iw[phase + phrec::kElements.word]; e > 0; e = iw[e + elrec::kNext.word]) {
+  for (const i64 e : chain<ElementRecord>(iw, iw[phase + phrec::kElements.word])) {
     const i64 el = iw[e + elrec::kElement.word];
     if (iw[e + elrec::kRole.word] == 0 && iw[e + elrec::kZeroVolume.word] == 1 && el != va) {
       return el;
@@ -334,7 +334,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
     if (kind == hombc::kStateVariables) {
       const i64 texts = iw[side + condrec::kTexts.word];
       for (i64 i = 0; i < iw[side + condrec::kCount.word] && texts > 0; ++i) {
-        const std::string text = loadc(kConditionWidth, iw.at(texts + 1 + 6 * i));
+        const std::string text = loadc(kConditionWidth, iw.at(texts + condrec::text_word(i + 1)));
         if (!safe_condition(text)) {
           std::fill(j, j + n, 0.0);
           error = 1;
@@ -412,7 +412,8 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
       set_temperature_and_pressure(c);
       const i64 texts = iw[side + condrec::kTexts.word];
       for (i64 i = 0; i < iw[side + condrec::kCount.word] && texts > 0; ++i) {
-        const std::string text(trim_blanks(loadc(kConditionWidth, iw.at(texts + 1 + 6 * i))));
+        const std::string text(
+            trim_blanks(loadc(kConditionWidth, iw.at(texts + condrec::text_word(i + 1)))));
         if (!text.empty()) command(concat({"SET-CONDITION ", text, ";!"}), rova3, companion, rez);
       }
       i64 e = 0;

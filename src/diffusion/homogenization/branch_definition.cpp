@@ -197,14 +197,16 @@ void mrxinit_branch(Ws iw, Ws rez, Ws rova3, Ws scratch, i64 settings, i64 t_con
   mrxrefstate(iw, rez, rova3, scratch);
   const i64 additions = options[hutil::kConstantAdditions];
   for (i64 q = 1; q <= additions; ++q) {
-    const i64 entry = options.address() + hutil::kAdditionPairs.word + 2 * (q - 1);
+    const i64 entry =
+        options.address() + hutil::kAdditionPairs.word + hutil::kAdditionPairWords * (q - 1);
+    const i64 phase = iw[entry + hutil::kAdditionPhase];
+    const i64 set = iw[entry + hutil::kAdditionSet];
     const double addition = loadr(options.address() + hutil::kAdditionValues.word + q - 1, iw);
     for (i64 j = 1; j <= nph; ++j) {
-      if (phase_status[j - 1] != 1 || iw[rez_index + j - 1] != iw[entry] ||
-          iw[sets + j - 1] != iw[entry + 1]) {
+      if (phase_status[j - 1] != 1 || iw[rez_index + j - 1] != phase || iw[sets + j - 1] != set) {
         continue;
       }
-      phase_addition(rez, rova3, branch, iw[entry], iw[entry + 1], addition, error);
+      phase_addition(rez, rova3, branch, phase, set, addition, error);
       if (error != 0) {
         say("ERROR SETTING PHASE ADDITION");
         return;

@@ -60,6 +60,7 @@ void mrxgridupdate_compbased(i64& changed, i64 root_at, i64 cell, Ws iw, double*
   i64 merges = 0;
   i64 v = grid[hcellgrid::kFirstVolume];
   bool first_pair = true;
+  // Walked by hand: a merge or a split decides which volume comes next.
   while (v > 0) {
     if (grid[hcellgrid::kVolumes] - merges < 4) return;
     const i64 n = VolumeView(iw, v)[hvol::kNext];

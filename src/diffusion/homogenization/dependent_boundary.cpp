@@ -44,7 +44,7 @@ void enter_bc_for_dependent(std::string& line, i64& pos, i64 side, i64& failure,
   }
   if (!lower) {
     i64 with_region = 0;
-    for (i64 l = link; l > 0; l = iw[l + linkrec::kNext.word]) {
+    for (const i64 l : chain<RegionLink>(iw, link)) {
       if (iw[l + linkrec::kRegion.word] > 0) with_region = l;
     }
     link = with_region > 0 ? with_region : link;
@@ -107,7 +107,7 @@ void enter_bc_for_dependent(std::string& line, i64& pos, i64 side, i64& failure,
     va = 0;
   }
   i64 dependent = 0;
-  for (i64 e = elements; e > 0; e = iw[e + elrec::kNext.word]) {
+  for (const i64 e : chain<ElementRecord>(iw, elements)) {
     const i64 el = iw[e + elrec::kElement.word];
     if (iw[e + elrec::kRole.word] == 0 && iw[e + elrec::kZeroVolume.word] == 1 && el != va) {
       dependent = el;

@@ -291,6 +291,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
     return;
   }
   if (!composition_mode) {
+    // Walked by hand: a split or merge changes the volumes that follow.
     for (i64 v = grid[hcellgrid::kFirstVolume]; v > 0;) {
       i64 u = VolumeView(iw, v)[hvol::kNext];
       if (!is_interface(iw, v)) {

@@ -76,6 +76,8 @@ bool find_missing_side(Adjustment& a, const HomInterfaceSides& sides, i64 side, 
   const i64* upper_set = phase_set(a.iw, sides.upper_subregion);
   found = 0;
   i64 w = side < 0 ? sides.lower : sides.upper;
+  // Walked by hand: down the previous links on the lower side, up the next
+  // links on the upper one.
   while (w > 0) {
     mrxinitinter_1(w, time, a.iw, a.rova3, a.rez, a.scratch, a.settings, error, a.work);
     if (error != 0) {

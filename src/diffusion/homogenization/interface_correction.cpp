@@ -344,7 +344,7 @@ void mrxgridupdate_corrintlfi(i64 root_at, i64 cell, double factor, Ws iw, Ws ro
   };
 
   // 1. A subregion of one volume right after the cell's first interface.
-  for (i64 jv = first; jv > 0; jv = VolumeView(iw, jv)[hvol::kNext]) {
+  for (const i64 jv : chain<HomVolumeRecord>(iw, first)) {
     if (region_of(iw, jv) > 0) continue;
     const i64 m = VolumeView(iw, jv)[hvol::kNext];
     const i64 s = m > 0 ? i64(VolumeView(iw, m)[hvol::kNext]) : 0;
@@ -366,7 +366,7 @@ void mrxgridupdate_corrintlfi(i64 root_at, i64 cell, double factor, Ws iw, Ws ro
   const double thin = settings[hgrid::kWord13];
 
   // 3. Every interface volume in order.
-  for (i64 u = first; u > 0; u = VolumeView(iw, u)[hvol::kNext]) {
+  for (const i64 u : chain<HomVolumeRecord>(iw, first)) {
     const VolumeView uv(iw, u);
     if (uv[hvol::kRegion] > 0) continue;
     const i64 prev = uv[hvol::kPrevious];

@@ -62,10 +62,8 @@ std::vector<InterfacePoint> cell_points(Ws iw, i64 cell) {
 
 // Releases the interface-state chain with its arrays.
 void release_states(Ws iw, i64& head, i64 nel) {
-  i64 next = 0;
-  for (i64 r = head; r > 0; r = next) {
+  for (const i64 r : chain_for_release<HomRootChainRecord>(iw, head)) {
     const StateView state(iw, r);
-    next = state[hrootchain::kNext];
     release_hom_array(state, hrootchain::kPreviousPotentials, nel);
     release_hom_array(state, hrootchain::kPotentials, nel);
     drels(r, hrootchain::kWords, iw);

@@ -370,10 +370,10 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
     v2[hvol::kNext] = q;
     qv[hvol::kPrevious] = f2;
     hom_replace_entry(iw, pv[hvol::kNeighbours], 2, q, f1);
-    iw[v1[hvol::kNeighbours]] = prev;
-    iw[v1[hvol::kNeighbours] + 1] = f2;
-    iw[v2[hvol::kNeighbours]] = f1;
-    iw[v2[hvol::kNeighbours] + 1] = q;
+    iw[v1[hvol::kNeighbours] + hvol::kLowerSlot] = prev;
+    iw[v1[hvol::kNeighbours] + hvol::kUpperSlot] = f2;
+    iw[v2[hvol::kNeighbours] + hvol::kLowerSlot] = f1;
+    iw[v2[hvol::kNeighbours] + hvol::kUpperSlot] = q;
     hom_replace_entry(iw, qv[hvol::kNeighbours], 2, prev, f2);
     const i64 old = q_lower_face;  // between PREV and q
     hom_replace_entry(iw, pv[hvol::kFaces], 2, old, u1);
@@ -383,10 +383,10 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
     s2[hface::kLower] = f1;
     SurfaceView(iw, old)[hface::kLower] = f2;
     SurfaceView(iw, old)[hface::kUpper] = q;
-    iw[v1[hvol::kFaces]] = u1;
-    iw[v1[hvol::kFaces] + 1] = u2;
-    iw[v2[hvol::kFaces]] = u2;
-    iw[v2[hvol::kFaces] + 1] = old;
+    iw[v1[hvol::kFaces] + hvol::kLowerSlot] = u1;
+    iw[v1[hvol::kFaces] + hvol::kUpperSlot] = u2;
+    iw[v2[hvol::kFaces] + hvol::kLowerSlot] = u2;
+    iw[v2[hvol::kFaces] + hvol::kUpperSlot] = old;
     link_before<HomFaceRecord>(iw, u1, old, grid[hcellgrid::kFirstFace]);
     link_before<HomFaceRecord>(iw, u2, old, grid[hcellgrid::kFirstFace]);
     const i64 old_point = iw[SurfaceView(iw, old)[hface::kGridPoints]];
@@ -400,12 +400,12 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
     v2[hvol::kPrevious] = f1;
     v2[hvol::kNext] = q;
     qv[hvol::kPrevious] = f2;
-    const i64 code = iw[qv[hvol::kNeighbours]];
-    iw[v1[hvol::kNeighbours]] = code;
-    iw[v1[hvol::kNeighbours] + 1] = f2;
-    iw[v2[hvol::kNeighbours]] = f1;
-    iw[v2[hvol::kNeighbours] + 1] = q;
-    iw[qv[hvol::kNeighbours]] = f2;
+    const i64 code = iw[qv[hvol::kNeighbours] + hvol::kLowerSlot];
+    iw[v1[hvol::kNeighbours] + hvol::kLowerSlot] = code;
+    iw[v1[hvol::kNeighbours] + hvol::kUpperSlot] = f2;
+    iw[v2[hvol::kNeighbours] + hvol::kLowerSlot] = f1;
+    iw[v2[hvol::kNeighbours] + hvol::kUpperSlot] = q;
+    iw[qv[hvol::kNeighbours] + hvol::kLowerSlot] = f2;
     v1[hvol::kAtOuterBoundary] = 1;
     qv[hvol::kAtOuterBoundary] = 0;
     const i64 old = q_lower_face;  // the old outer surface
@@ -418,10 +418,10 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
     s2[hface::kLower] = f1;
     os[hface::kLower] = f2;
     os[hface::kUpper] = q;
-    iw[v1[hvol::kFaces]] = u1;
-    iw[v1[hvol::kFaces] + 1] = u2;
-    iw[v2[hvol::kFaces]] = u2;
-    iw[v2[hvol::kFaces] + 1] = old;
+    iw[v1[hvol::kFaces] + hvol::kLowerSlot] = u1;
+    iw[v1[hvol::kFaces] + hvol::kUpperSlot] = u2;
+    iw[v2[hvol::kFaces] + hvol::kLowerSlot] = u2;
+    iw[v2[hvol::kFaces] + hvol::kUpperSlot] = old;
     link_before<HomFaceRecord>(iw, u1, old, grid[hcellgrid::kFirstFace]);
     link_before<HomFaceRecord>(iw, u2, old, grid[hcellgrid::kFirstFace]);
     const i64 old_point = iw[os[hface::kGridPoints]];
@@ -434,12 +434,12 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
     v1[hvol::kPrevious] = q;
     v1[hvol::kNext] = f2;
     v2[hvol::kPrevious] = f1;
-    const i64 code = iw[qv[hvol::kNeighbours] + 1];
-    iw[qv[hvol::kNeighbours] + 1] = f1;
-    iw[v1[hvol::kNeighbours]] = q;
-    iw[v1[hvol::kNeighbours] + 1] = f2;
-    iw[v2[hvol::kNeighbours]] = f1;
-    iw[v2[hvol::kNeighbours] + 1] = code;
+    const i64 code = iw[qv[hvol::kNeighbours] + hvol::kUpperSlot];
+    iw[qv[hvol::kNeighbours] + hvol::kUpperSlot] = f1;
+    iw[v1[hvol::kNeighbours] + hvol::kLowerSlot] = q;
+    iw[v1[hvol::kNeighbours] + hvol::kUpperSlot] = f2;
+    iw[v2[hvol::kNeighbours] + hvol::kLowerSlot] = f1;
+    iw[v2[hvol::kNeighbours] + hvol::kUpperSlot] = code;
     v2[hvol::kAtOuterBoundary] = 1;
     qv[hvol::kAtOuterBoundary] = 0;
     const i64 old = q_upper_face;  // the old outer surface
@@ -451,10 +451,10 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
     s1[hface::kLower] = f1;
     s2[hface::kLower] = f2;
     s2[hface::kOneSided] = 1;
-    iw[v1[hvol::kFaces]] = old;
-    iw[v1[hvol::kFaces] + 1] = u1;
-    iw[v2[hvol::kFaces]] = u1;
-    iw[v2[hvol::kFaces] + 1] = u2;
+    iw[v1[hvol::kFaces] + hvol::kLowerSlot] = old;
+    iw[v1[hvol::kFaces] + hvol::kUpperSlot] = u1;
+    iw[v2[hvol::kFaces] + hvol::kLowerSlot] = u1;
+    iw[v2[hvol::kFaces] + hvol::kUpperSlot] = u2;
     link_after<HomFaceRecord>(iw, u1, old);
     link_after<HomFaceRecord>(iw, u2, u1);
     const i64 old_point = iw[os[hface::kGridPoints]];
@@ -580,6 +580,7 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
   const SubregionView holder(iw, subregion);
   i64& list = holder[hsubregion::kLowerInactive] == head ? holder[hsubregion::kLowerInactive]
                                                          : holder[hsubregion::kUpperInactive];
+  // Walked by hand: the link word that holds each record is kept to unlink it.
   for (i64* link = &list; *link > 0;) {
     const i64 rec = *link;
     if (InactiveView(iw, rec)[hinact::kIndex] == group) {

@@ -102,7 +102,7 @@ void mrxgridupdate_24(i64 root_at, i64 cell, Ws iw, Ws rova3, Ws rez, Ws scratch
   t.xn = RecordView<HomGridPointRecord>(iw, last_point)[hgridpt::kCoordinate];
   t.length = t.xn - t.x0;
 
-  for (i64 r = first_sub; r > 0; r = SubregionView(iw, r)[hsubregion::kNext]) {
+  for (const i64 r : chain<HomSubregionRecord>(iw, first_sub)) {
     const SubregionView sub(iw, r);
     const bool lower_end = r == first_sub && any_flagged(iw, sub[hsubregion::kLowerInactive]);
     const bool upper_end = sub[hsubregion::kNext] <= 0 && any_flagged(iw, sub[hsubregion::kUpperInactive]);

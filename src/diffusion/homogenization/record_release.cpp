@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diffusion/data/diffusion_records.hpp"
@@ -111,46 +112,32 @@ void restore_memory_fraction(Ws iw, const RootView& root, const std::vector<i64>
 
 template <class Kind>
 void release_chain(Ws iw, i64& head, i64 words) {
-  i64 r = head;
-  head = 0;
-  while (r > 0) {
-    const i64 next = RecordView<Kind>(iw, r).next();
-    drels(r, words, iw);
-    r = next;
-  }
+  const i64 first = std::exchange(head, 0);
+  for (const i64 r : chain_for_release<Kind>(iw, first)) drels(r, words, iw);
 }
 
 void release_grid_lists(Ws iw, i64 root_at, const std::vector<i64>& cells) {
   for (const i64 c : cells) {
     const i64 grid = grid_of(iw, c);
     if (grid <= 0) continue;
-    i64& head = GridView(iw, grid)[hcellgrid::kFirstGridPoint];
-    i64 r = head;
-    head = 0;
-    for (i64 next = 0; r > 0; r = next) {
-      next = RecordView<HomGridPointRecord>(iw, r)[hgridpt::kNext];
+    const i64 first = std::exchange(GridView(iw, grid)[hcellgrid::kFirstGridPoint], 0);
+    for (const i64 r : chain_for_release<HomGridPointRecord>(iw, first)) {
       mrxgridupdate_rellve(r, root_at, iw);
     }
   }
   for (const i64 c : cells) {
     const i64 grid = grid_of(iw, c);
     if (grid <= 0) continue;
-    i64& head = GridView(iw, grid)[hcellgrid::kFirstFace];
-    i64 r = head;
-    head = 0;
-    for (i64 next = 0; r > 0; r = next) {
-      next = RecordView<HomFaceRecord>(iw, r)[hface::kNext];
+    const i64 first = std::exchange(GridView(iw, grid)[hcellgrid::kFirstFace], 0);
+    for (const i64 r : chain_for_release<HomFaceRecord>(iw, first)) {
       mrxgridupdate_rellsu(r, root_at, iw);
     }
   }
   for (const i64 c : cells) {
     const i64 grid = grid_of(iw, c);
     if (grid <= 0) continue;
-    i64& head = GridView(iw, grid)[hcellgrid::kFirstVolume];
-    i64 r = head;
-    head = 0;
-    for (i64 next = 0; r > 0; r = next) {
-      next = RecordView<HomVolumeRecord>(iw, r)[hvol::kNext];
+    const i64 first = std::exchange(GridView(iw, grid)[hcellgrid::kFirstVolume], 0);
+    for (const i64 r : chain_for_release<HomVolumeRecord>(iw, first)) {
       mrxgridupdate_rellfi(r, root_at, iw);
     }
   }
@@ -167,22 +154,17 @@ void release_grid_lists(Ws iw, i64 root_at, const std::vector<i64>& cells) {
   for (const i64 c : cells) {
     const i64 grid = grid_of(iw, c);
     if (grid <= 0) continue;
-    i64& head = GridView(iw, grid)[hcellgrid::kFirstSubregion];
-    i64 r = head;
-    head = 0;
-    for (i64 next = 0; r > 0; r = next) {
-      next = SubregionView(iw, r)[hsubregion::kNext];
+    const i64 first = std::exchange(GridView(iw, grid)[hcellgrid::kFirstSubregion], 0);
+    for (const i64 r : chain_for_release<HomSubregionRecord>(iw, first)) {
       mrxgridupdate_rellr2(r, root_at, iw);
     }
   }
 }
 
 void release_phase_records(Ws iw, const SystemView& system, i64 nel) {
-  i64 r = system[hsys::kFirstPhase];
-  system[hsys::kFirstPhase] = 0;
-  for (i64 next = 0; r > 0; r = next) {
+  const i64 first = std::exchange(system[hsys::kFirstPhase], 0);
+  for (const i64 r : chain_for_release<HomPhaseRecord>(iw, first)) {
     const RecordView<HomPhaseRecord> phase(iw, r);
-    next = phase[hphase::kNext];
     release_hom_array(phase, hphase::kElementClasses, nel);
     release_hom_array(phase, hphase::kSublatticeArray, phase[hphase::kSublattices]);
     drels(r, hphase::kWords, iw);
@@ -228,12 +210,9 @@ void release_cell_grids(Ws iw, const std::vector<i64>& cells, i64 nel) {
 
 void release_region_blocks(Ws iw, const std::vector<i64>& cells) {
   for (const i64 c : cells) {
-    i64& head = CellRecView(iw, c)[hcell::kFirstRegionBlock];
-    i64 r = head;
-    head = 0;
-    for (i64 next = 0; r > 0; r = next) {
+    const i64 first = std::exchange(CellRecView(iw, c)[hcell::kFirstRegionBlock], 0);
+    for (const i64 r : chain_for_release<HomRegionBlock>(iw, first)) {
       const RecordView<HomRegionBlock> block(iw, r);
-      next = block[hblock::kNext];
       const i64 n = block[hblock::kPoints];
       release_hom_array(block, hblock::kPointers, n + 1);
       release_hom_array(block, hblock::kIndices, 3 * n - 2);
@@ -287,9 +266,8 @@ void mrxrel_all(i64 output, i64 root_at, Ws iw, Ws rez, Ws rova3, i64& status) {
   }
 
   i64& chain_head = root[hroot::kNineWordChain];
-  for (i64 r = chain_head, next = 0; r > 0; r = next) {
+  for (const i64 r : chain_for_release<HomRootChainRecord>(iw, chain_head)) {
     const RecordView<HomRootChainRecord> record(iw, r);
-    next = record[hrootchain::kNext];
     release_hom_array(record, hrootchain::kFirstArray, nel);
     release_hom_array(record, hrootchain::kSecondArray, nel);
     drels(r, hrootchain::kWords, iw);

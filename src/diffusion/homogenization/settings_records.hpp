@@ -220,7 +220,12 @@ inline constexpr IntWord<HomUtilitiesSettings> kExplicitSubstitutional{10};
 inline constexpr IntWord<HomUtilitiesSettings> kSubstitutionalFlags{11};
 inline constexpr IntWord<HomUtilitiesSettings> kSaveAverage{12};
 inline constexpr IntWord<HomUtilitiesSettings> kConstantAdditions{13};
+// The phases with a constant addition: from word 14 on two words each, the
+// phase and its composition set; the additions themselves from word 134.
 inline constexpr IntWord<HomUtilitiesSettings> kAdditionPairs{14};
+inline constexpr i64 kAdditionPhase = 0;
+inline constexpr i64 kAdditionSet = 1;
+inline constexpr i64 kAdditionPairWords = 2;
 inline constexpr RealWord<HomUtilitiesSettings> kAdditionValues{134};
 inline constexpr IntWord<HomUtilitiesSettings> kMobilityPrefactors{194};
 // Links to the mobility prefactors and to the element constants (reals)

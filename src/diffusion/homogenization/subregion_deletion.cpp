@@ -172,7 +172,7 @@ void mrxgridupdate_delsubr(i64 r_at, i64 root_at, i64 cell, Ws iw, Ws rova3, Ws 
 
   // 2. The removed matter: every volume from L0 to H0.
   Reals removed(static_cast<std::size_t>(nel), 0.0);
-  for (i64 v = l0; v > 0; v = VolumeView(iw, v)[hvol::kNext]) {
+  for (const i64 v : chain<HomVolumeRecord>(iw, l0)) {
     const Reals m = hom_load_reals(iw, VolumeView(iw, v)[hvol::kMoles], nel);
     for (i64 i = 0; i < nel; ++i) removed[i] += m[i];
     if (v == h0) break;
@@ -337,7 +337,8 @@ void mrxgridupdate_delsubr(i64 r_at, i64 root_at, i64 cell, Ws iw, Ws rova3, Ws 
     if (fh[hface::kLower] == h0) fh[hface::kLower] = fl[hface::kLower];
   }
 
-  // 13. The removed volumes go with one surface and one point each.
+  // 13. The removed volumes go with one surface and one point each: three
+  // chains walked side by side, each link read before its record goes.
   for (i64 v = l0, s = f_l, b = b_l; v > 0;) {
     const i64 next_v = VolumeView(iw, v)[hvol::kNext];
     const i64 next_s = SurfaceView(iw, s)[hface::kNext];

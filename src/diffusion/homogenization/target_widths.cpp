@@ -113,12 +113,12 @@ void mrxgridupdate_optwid(i64 root_at, i64 cell, Ws iw, i64& /*error*/) {
 
   i64 current = first;
   double pos = lower_end;
-  for (i64 r = grid[hcellgrid::kFirstSubregion]; r > 0; r = SubregionView(iw, r)[hsubregion::kNext]) {
+  for (const i64 r : chain<HomSubregionRecord>(iw, grid[hcellgrid::kFirstSubregion])) {
     const SubregionView sub(iw, r);
     const HomVolumeSpan cur = hom_volume_span(iw, current);
     const double start = cur.lo + (1.0 - sub[hsubregion::kLowerShare]) * cur.width();
     i64 end_volume = last;
-    for (i64 v = VolumeView(iw, current)[hvol::kNext]; v > 0; v = VolumeView(iw, v)[hvol::kNext]) {
+    for (const i64 v : chain<HomVolumeRecord>(iw, VolumeView(iw, current)[hvol::kNext])) {
       if (VolumeView(iw, v)[hvol::kRegion] < 0) {
         end_volume = v;
         break;

@@ -456,7 +456,8 @@ void mrxsim_save(bool first, i64& error, i64& since_store, i64 settings, i64 opt
     mrxfiledump(first, time_step, settings, error, iw, rova3, rez, scratch, work);
   since_store = 0;
   if (root[hroot::kSkipSaving] == 1) return;
-  if (static_cast<double>(iwfree(iw)) < kFreeShare * static_cast<double>(iw[2])) {
+  const double words = static_cast<double>(iw[freelist::kWorkspaceSize]);
+  if (static_cast<double>(iwfree(iw)) < kFreeShare * words) {
     dasvws(iw, rova3, scratch, rez);
     i64 code = 0;
     if (sg2err(code)) {

@@ -12,6 +12,7 @@
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
+#include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
@@ -252,7 +253,7 @@ RegionGrid region_grid(const Store& s, i64 start, bool first_region, bool last_r
     g.x.push_back(VolumeView(iw, start)[hvol::kMidpoint]);
     g.volumes.push_back(start);
   }
-  for (i64 v = VolumeView(iw, start)[hvol::kNext]; v > 0; v = VolumeView(iw, v)[hvol::kNext]) {
+  for (const i64 v : chain<HomVolumeRecord>(iw, VolumeView(iw, start)[hvol::kNext])) {
     const VolumeView vol(iw, v);
     g.end = v;
     if (vol[hvol::kRegion] <= 0) break;
@@ -281,7 +282,7 @@ void take_site_fractions(Ws iw, const PhaseView& lap, i64 m, i64 n) {
   lap[phrec::kSiteFractions] = sites;
   i64 k = 0;
   for (const i64 c : chain<DiffusionRecord>(iw, lap[phrec::kSites]))
-    SiteView(iw, c)[siterec::kValueIndex] = sites + 2 + (k++) * n;
+    SiteView(iw, c)[siterec::kValueIndex] = sites + yfarr::kFirstValue + (k++) * n;
 }
 
 // 7.2. The region's per-point arrays for n points. A phase without site
@@ -313,7 +314,7 @@ void resize_region(const Store& s, const RegionView& region, i64 n) {
     }
     i64 m = 0;
     if (lap[phrec::kSiteFractions] > 0) {
-      m = iw[lap[phrec::kSiteFractions] + 1];
+      m = iw[lap[phrec::kSiteFractions] + yfarr::kPerPoint];
       drels(lap[phrec::kSiteFractions], m * old + 2, iw);
     } else {
       m = constituents_of(lap[phrec::kPhase], lap[phrec::kSet], s.rez);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "database/mobility_parameters.hpp"
 #include "database/outside_services.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
@@ -85,9 +86,9 @@ StructureBuffer& structure_buffer() {
   return buffer;
 }
 
-// The constitution class of the cached phase (absolute value of LDD word
-// 8).
-i64 phase_class(Ws lws) { return std::abs(lws[pstphd.ldd + 8]); }
+// The constitution class of the cached phase (absolute value of the class
+// word of its mobility record LDD).
+i64 phase_class(Ws lws) { return std::abs(lws[pstphd.ldd + mobrec::kClass]); }
 
 // Common start of fik, dfikdu and muk: value := missing marker; false when
 // an error is pending or the cache cannot be loaded.
@@ -165,7 +166,7 @@ void updphd(i64 iph, i64 ics, Ws lws, i64) {
     st2err(102, "UPDPHD", "NO SUCH PHASE OR COMPOSITION SET");
     return;
   }
-  const i64 klass = std::abs(lws[ldd + 8]);
+  const i64 klass = std::abs(lws[ldd + mobrec::kClass]);
   if (klass < 1 || klass > 4) {
     st2err(101, "UPDPHD", "ILLEGAL PHASE TYPE");
     return;

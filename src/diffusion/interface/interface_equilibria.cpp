@@ -56,7 +56,7 @@ namespace vn {
 namespace {
 
 constexpr i64 kText = 512;
-constexpr i64 kConditionText = 48;
+constexpr i64 kConditionText = condrec::kTextChars;
 constexpr i64 kFractions = 1000;
 // Matrix phases of one side region handled in turn at a type-6 boundary.
 constexpr std::size_t kSidePhases = 20;
@@ -254,8 +254,8 @@ void enter_all(i64 lrg, Call& c) {
 // Text j (1-based) of a type-2 condition record: 48 characters in 6 words.
 std::string condition_text(i64 r, i64 j, Ws iw) {
   const i64 arr = iw[r + condrec::kTexts];
-  if (arr <= 0 || iw[arr] < 6 * j + 1) return {};
-  return loadc(kConditionText, &iw[arr + 1 + 6 * (j - 1)]);
+  if (arr <= 0 || iw[arr] < condrec::kTextWords * j + 1) return {};
+  return loadc(kConditionText, &iw[arr + condrec::text_word(j)]);
 }
 
 // A stored text pasted into a command line must stay one condition.

@@ -185,12 +185,10 @@ void dgipau(double& pos, double& vel, i64 cell, i64 b, std::span<const double> x
   const i64 nb = iw[cell + cellrec::kLastBoundary];
   if (b != 1 && b != nb) {
     const i64 m = iw[dws::kMainRecord];
-    i64 lur = iw[m + mainrec::kInterfaces];
-    for (; lur > 0; lur = UnknownView(iw, lur).next()) {
-      if (iw[lur + unkrec::kSavedCell] == iw[cell + cellrec::kNumber] &&
-          iw[lur + unkrec::kSavedBoundary] == b)
-        break;
-    }
+    const i64 lur = find_in_chain<UnknownRecord>(iw, iw[m + mainrec::kInterfaces], [&](i64 r) {
+      return iw[r + unkrec::kSavedCell] == iw[cell + cellrec::kNumber] &&
+             iw[r + unkrec::kSavedBoundary] == b;
+    });
     if (lur <= 0) {
       dstop("LUR = 0 IN DCALEQ ");
       return;
@@ -255,7 +253,7 @@ void desufe(i64 lrg, double* u, Ws iw, Ws p3, Ws rez) {
   i64 dependent = 0;
   bool first = true;
   const i64 m = iw[dws::kMainRecord];
-  for (i64 lap = first_phase(lrg, iw); lap > 0; lap = PhaseView(iw, lap).next(), first = false) {
+  for (const i64 lap : chain<PhaseRecord>(iw, first_phase(lrg, iw))) {
     const i64 iph = iw[lap + phrec::kPhase];
     const i64 ics = iw[lap + phrec::kSet];
     if (!read_constitution(iph, ics, c, rez)) return;
@@ -291,6 +289,7 @@ void desufe(i64 lrg, double* u, Ws iw, Ws p3, Ws rez) {
       u[slot] += part;
       if (!dczvcm(iel, rez)) total += part;
     }
+    first = false;
   }
   // Without a dependent element there is no closing value.
   if (dependent != 0) {

@@ -908,10 +908,18 @@ struct OldScheme {
       if (trial == 3) return zv ? 1.2 : 1.8;
       return 1.0;
     };
+    // One subset record per choice of free elements: linked through word 1,
+    // the subset's numbers from word 2 on (number k at word k + 1).
+    constexpr i64 kSubsetLink = 1;
+    constexpr i64 kSubsetNumbers = 2;
+    const auto member = [&](i64 r, i64 k) { return iw[r + kSubsetNumbers + k - 1]; };
     i64 lhead = 0;
     std::vector<i64> jarr0(static_cast<std::size_t>(std::max<i64>(nfree, 1)), 0);
     std::vector<i64> work(jarr0.size(), 0);
-    if (nfree >= 1) dcrcl(lhead, nfree + 2, 2, 1, nfree, nelc, jarr0.data(), work.data(), iw);
+    if (nfree >= 1) {
+      dcrcl(lhead, nfree + 2, kSubsetNumbers, kSubsetLink, nfree, nelc, jarr0.data(), work.data(),
+            iw);
+    }
     if (error_pending()) {
       if (lhead > 0) delrec(lhead, nfree + 2, 1, iw);
       return;
@@ -930,7 +938,7 @@ struct OldScheme {
           ++ntry;
           bool ok = true;
           for (i64 k = 1; k <= nfree && ok; ++k) {
-            const i64 idx = iw[r + 1 + k];
+            const i64 idx = member(r, k);
             const i64 el = isetsp[static_cast<std::size_t>(idx - 1)];
             const double v = rmu0[static_cast<std::size_t>(idx - 1)];
             dscond(unknown_text(s, el), k == j ? scaled(v, stage3_factor(el, trial)) : v, s.p3,
@@ -951,11 +959,11 @@ struct OldScheme {
           if (ok) {
             keep_constitution(s.pl, s.cl, yf1);
             keep_constitution(s.pr, s.cr, yf2);
-            const i64 ej = isetsp[static_cast<std::size_t>(iw[r + 1 + j] - 1)];
+            const i64 ej = isetsp[static_cast<std::size_t>(member(r, j) - 1)];
             if (ej >= 0 && ej <= kMaxElementIndex) ++iptarr[static_cast<std::size_t>(ej)];
             if (trial == 1) {
               for (i64 k = 1; k <= nfree; ++k) {
-                const i64 el = isetsp[static_cast<std::size_t>(iw[r + 1 + k] - 1)];
+                const i64 el = isetsp[static_cast<std::size_t>(member(r, k) - 1)];
                 if (el >= 0 && el <= kMaxElementIndex) ++iptarr[static_cast<std::size_t>(el)];
               }
             }
@@ -974,7 +982,7 @@ struct OldScheme {
         }
       }
       for (i64 k = 1; k <= nfree; ++k) {
-        const i64 el = isetsp[static_cast<std::size_t>(iw[r + 1 + k] - 1)];
+        const i64 el = isetsp[static_cast<std::size_t>(member(r, k) - 1)];
         search_line(s, concat({"SET-CONDITION ", prefix, element_text(el, s.rez), ")=NONE;!"}));
         reserr();
       }

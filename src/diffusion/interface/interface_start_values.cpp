@@ -1,6 +1,7 @@
 #include "diffusion/interface/interface_start_values.hpp"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "database/outside_services.hpp"
@@ -216,6 +217,7 @@ void store_potentials(i64 lsv, i64 h, i64 cell, Ws iw) {
     i64* before = &iw[lsv + startrec::kPotentials];  // link to the first entry past the group
     i64 count = 0, target = 0;
     bool in_group = false;
+    // Walked by hand: the link word before the group is kept to insert there.
     for (i64* next = before; *next > 0; next = &iw[*next + potstart::kNext]) {
       const i64 e = *next;
       const PotentialStartView entry(iw, e);
@@ -261,7 +263,8 @@ bool store_boundary_values(i64& head, i64 words, i64 side, i64 number_word, std:
   i64 j = 0, number = 0;
   i64* next = &head;
   if (any) {
-    for (i64 e = head; e > 0 && j < result.n; e = iw[e + cellstart::kNext]) {
+    for (const i64 e : chain<CellBoundaryStartEntry>(iw, head)) {
+      if (j >= result.n) break;
       ++number;
       if (!of_side(e) || loadr1(iw[e + cellstart::kValue]) != kMissingReal) continue;
       storr1(iw[e + cellstart::kValue], result.rmuval[static_cast<std::size_t>(j)]);
@@ -400,8 +403,9 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
   i64* next = &iw[lsv + startrec::kInterfaces];
   while (*next > 0) next = &iw[*next + ifstart::kNext];
   for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    i64 previous = 0;
-    for (i64 l = iw[c + cellrec::kFirstLink]; l > 0; previous = l, l = LinkView(iw, l).next()) {
+    i64 last = 0;
+    for (const i64 l : chain<RegionLink>(iw, iw[c + cellrec::kFirstLink])) {
+      const i64 previous = std::exchange(last, l);  // the link before l
       if (!inner_interface(l, iw)) continue;
       i64 e = 0;
       dtake(e, startrec::kInterfaceWords, iw);

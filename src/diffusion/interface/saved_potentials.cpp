@@ -165,12 +165,12 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
     std::sort(b.begin(), b.end());
     bool changed = a != b;
     for (std::size_t k = 0; k < n; ++k) {
-      iw[records[k] + 7] = c[k].element;
-      storr1(iw[records[k] + 5], c[k].value);
+      iw[records[k] + unkrec::kElement] = c[k].element;
+      storr1(iw[records[k] + unkrec::kValue], c[k].value);
     }
     if (mode == 1 && !changed && n == records.size() && c.size() > n && n > 0) {
-      iw[records[n - 1] + 7] = c[n].element;
-      storr1(iw[records[n - 1] + 5], c[n].value);
+      iw[records[n - 1] + unkrec::kElement] = c[n].element;
+      storr1(iw[records[n - 1] + unkrec::kValue], c[n].value);
       new_set[n - 1] = c[n].element;
       changed = true;
     }

@@ -20,6 +20,7 @@
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
+#include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -50,9 +51,9 @@ void scratch_value(std::string_view prefix, i64 iph, i64 ics, i64 iel, i64 iref,
   value = kMissingReal;
   const i64 header = lgwvok(lws);
   const i64 va = header > 0 ? lws[header + ddr::kVacancyElement] : kMissingInt;
-  // Only the words the caller's workspace has (its size is word 2): a
+  // Only the words the caller's workspace has (its size in its header): a
   // host's workspace may be smaller than the engine's.
-  const i64 size = lwp[2];
+  const i64 size = lwp[freelist::kWorkspaceSize];
   if (size < 3) {
     st2err(1000, "NMUK", "NO ROVA-3 WORKSPACE");
     return;

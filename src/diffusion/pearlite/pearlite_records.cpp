@@ -17,6 +17,7 @@
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
+#include "diffusion/data/site_fraction_profiles.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
@@ -121,8 +122,8 @@ bool set_up_lamella(i64 lap, i64 iph, i64 lpe, i64 ratio_word, i64 n, Ws iw, Ws 
       iw[c + siterec::kSpecies] = isp;
       iw[c + siterec::kSublattice] = s;
       iw[c + siterec::kRunning] = k;
-      iw[c + siterec::kValueIndex] = a + 2 + n * (k - 1);
-      for (i64 p = 0; p < n; ++p) storr(a + 2 + n * (k - 1) + p, iw, kMissingReal);
+      iw[c + siterec::kValueIndex] = a + yfarr::kFirstValue + n * (k - 1);
+      for (i64 p = 0; p < n; ++p) storr(a + yfarr::kFirstValue + n * (k - 1) + p, iw, kMissingReal);
       iw[c + siterec::kIndependent] =
           count > 1 && !dcisva(isp, rez) && isp != dependent_species ? 1 : 0;
       storr(c + siterec::kRatio, iw, ratio);

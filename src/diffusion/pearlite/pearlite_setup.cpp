@@ -613,7 +613,7 @@ void getlmx(i64 lpe, i64 iel, i64& lmx, Ws iw) {
     return;
   }
   const i64 wanted = iel < 0 ? -iel : iel;
-  for (i64 r = iw[lpe + pearlite::kChain]; r != 0; r = iw[r + pearlmx::kNext]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[lpe + pearlite::kChain])) {
     if (iw[r + pearlmx::kElement] == wanted) {
       lmx = r;
       return;

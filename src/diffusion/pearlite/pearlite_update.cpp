@@ -235,7 +235,8 @@ void caj(i64 lrg, Ws iw, Ws rez) {
     if (found == 0) continue;
     const i64 lmx = pearlite_solve::element_model(found, iw);
     if (lmx <= 0) return;
-    const double value = right ? -loadr(c + 10, iw) : loadr(c + 9, iw);
+    const double value = right ? -loadr(c + siterec::kRightInterfaceValue, iw)
+                               : loadr(c + siterec::kLeftInterfaceValue, iw);
     storr(lmx + pearlmx::kNeighbourConstituent, iw, value);
   }
 }

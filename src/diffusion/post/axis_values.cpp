@@ -237,7 +237,7 @@ double flux(const Point& at, const i64* desc, Ws iw, Ws rez, Ws p3) {
   i64 lap = at.l0;
   if (phase >= 1 && phase != at.p0) {
     lap = 0;
-    for (i64 r = partner_of(at.l0, iw); r > 0; r = partner_of(r, iw)) {
+    for (const i64 r : chain<PhaseRecord>(iw, partner_of(at.l0, iw))) {
       if (type_of(r, iw) != phrec::kMatrix) return 0.0;
       if (phase_of(r, iw) == phase) {
         lap = r;
@@ -407,7 +407,7 @@ void rtvaxv(i64 kind, i64 point, i64 lts, i64 region, i64 region_index, double i
     if (diri[record + symrec::kNested] == 0) {
       result = symbol_value(at, record, iw, rez, diri, p3);
     } else {
-      for (i64 r = diri[symrec::kHeaderWord]; r > 0; r = diri[r + symrec::kNext]) {
+      for (const i64 r : chain<SymbolRecord>(diri, diri[symrec::kHeaderWord])) {
         result = symbol_value(at, r, iw, rez, diri, p3);
         if (error_pending() || r == record) break;
       }

@@ -30,6 +30,8 @@ namespace {
 constexpr std::size_t kVariableChars = 48;
 constexpr std::size_t kLineChars = 256;
 constexpr i64 kDumpNameChars = 32;
+// The file name goes into the dump-name record from its second word on.
+constexpr i64 kContourDumpNameWord = 1;
 constexpr double kNoValue = -1e-37;
 
 // What GENERATE_CONTOUR_DATA keeps between its calls beside the blocks.
@@ -363,7 +365,10 @@ void pstgcd(std::string& line, i64& pos, Ws diri, Ws /*diffusion*/, Ws rez, Ws r
   const bool label = yeschk(answer);
   txtell(" Creating contours ... ");
   const i64 dump = diri[psth::kExpFiles];
-  if (dump > 0) storc(kDumpNameChars, diri.at(dump + 1), fixed_width(file_name, kDumpNameChars));
+  if (dump > 0) {
+    storc(kDumpNameChars, diri.at(dump + kContourDumpNameWord),
+          fixed_width(file_name, kDumpNameChars));
+  }
   exp_header(unit, rez);
   gparcd(" Include experimental file", line, pos, 1, answer, "NO", nohelp);
   if (error_pending()) return finish();

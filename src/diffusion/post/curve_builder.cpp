@@ -203,7 +203,8 @@ struct Builder {
   // the end of the file or on an error.
   bool read_entry(i64& read_mode, i64& flag) {
     i64 used = 0;
-    const i64 capacity = iw[2] > 0 ? iw[2] : dws::kWords;
+    const i64 held = iw[freelist::kWorkspaceSize];
+    const i64 capacity = held > 0 ? held : dws::kWords;
     if (!read_entry_in_use(vokfil.unit, kStoreList, read_mode, flag, capacity, copy, used)) return false;
     if (static_cast<i64>(copy.size()) > capacity ||
         !diffusion_store_entry_fits(Ws(copy.data()), static_cast<i64>(copy.size()))) {

@@ -153,6 +153,8 @@ std::optional<MarkerCrossing> marker_crossing(double x1, double y1, double x2, d
 }
 
 void pdlrec(i64& first, i64 size, i64 link_offset, Ws w) {
+  // Walked by hand: the link word is the caller's, and each record is
+  // released once its link is read.
   i64 r = first;
   while (r > 0) {
     const i64 next = w[r + link_offset];

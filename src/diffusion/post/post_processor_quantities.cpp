@@ -63,7 +63,7 @@ void rtvyfr(i64 lap, i64 point, double* yf, Ws iw, Ws rez) {
   const i64 a = iw[lap + phrec::kSiteFractions];
   const i64 end = a > 0 ? a + iw[a] : 0;
   i64 ordinal = 0;
-  for (i64 c = iw[lap + phrec::kSites]; c > 0; c = iw[c + siterec::kNext]) {
+  for (const i64 c : chain<SiteRecord>(iw, iw[lap + phrec::kSites])) {
     ++ordinal;
     const i64 first = iw[c + siterec::kValueIndex];
     const i64 at = first + point - 1;

@@ -88,7 +88,8 @@ void updrnt(Ws diffusion) {
   // The last stored workspace holds every region the run created; it is
   // read into a scratch copy so that the live workspace and the records
   // that callers hold stay as they were.
-  const i64 capacity = diffusion[2] > 0 ? diffusion[2] : dws::kWords;
+  const i64 held = diffusion[freelist::kWorkspaceSize];
+  const i64 capacity = held > 0 ? held : dws::kWords;
   std::vector<i64> copy;
   i64 used = 0;
   i64 mode = 2;

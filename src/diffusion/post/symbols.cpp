@@ -103,10 +103,8 @@ bool table_arguments(std::string& line, i64& pos, std::vector<std::string>& args
 i64 iqrfnc(std::string_view name, Ws diri) {
   const std::string n = lookup_name(name);
   if (n.empty()) return 0;
-  for (i64 r = head(diri); r > 0; r = diri[r + symrec::kNext]) {
-    if (stored_name(r, diri).starts_with(n)) return r;
-  }
-  return 0;
+  return find_in_chain<SymbolRecord>(diri, head(diri),
+                                     [&](i64 r) { return stored_name(r, diri).starts_with(n); });
 }
 
 void pstifn(i64 kind, std::string& line, i64& pos, i64& code, std::string& name, Ws diri, Ws rez,
@@ -226,7 +224,7 @@ void pstwrf(i64 unit, i64 record, Ws diri) {
 void pstqfn(i64 code, std::string& name, i64& record, Ws diri) {
   record = 0;
   if (code >= ppvar::kFirstSymbol) {
-    for (i64 r = head(diri); r > 0; r = diri[r + symrec::kNext]) {
+    for (const i64 r : chain<SymbolRecord>(diri, head(diri))) {
       if (diri[r + symrec::kCode] != code) continue;
       record = r;
       const std::string stored = stored_name(r, diri);
@@ -251,10 +249,10 @@ void list_symbols(std::string_view answer, Ws diri) {
     output_line("");
     output_line(" ** D E F I N E D   S Y M B O L S **");
     output_line("");
-    for (i64 r = first; r > 0; r = diri[r + symrec::kNext]) pstwrf(output_unit(), r, diri);
+    for (const i64 r : chain<SymbolRecord>(diri, first)) pstwrf(output_unit(), r, diri);
     return;
   }
-  for (i64 r = first; r > 0; r = diri[r + symrec::kNext]) {
+  for (const i64 r : chain<SymbolRecord>(diri, first)) {
     if (diri[r + symrec::kCode] != 0 && stored_name(r, diri).starts_with(wanted))
       pstwrf(output_unit(), r, diri);
   }

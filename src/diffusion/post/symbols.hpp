@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/record_chain.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -34,6 +35,8 @@ constexpr i64 argument_code(i64 i) { return 13 * i - 8; }
 // Its text, 256 characters.
 constexpr i64 argument_text(i64 i) { return 32 * i + 168; }
 }  // namespace symrec
+// Symbol records are chained through symrec::kNext.
+using SymbolRecord = LinkedThrough<symrec::kNext>;
 
 // The first record whose name agrees with the given name (its first 8
 // characters up to a blank; a shorter name selects the first symbol that
