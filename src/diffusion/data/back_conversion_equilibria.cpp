@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -319,10 +322,19 @@ bool read_back(double* yf, i64 iph, i64 ics, Ws iwg) {
 }  // namespace
 
 Ws scratch_workspace(BackConversion which) {
-  static std::array<std::vector<i64>, 3> workspaces;
-  std::vector<i64>& w = workspaces[static_cast<std::size_t>(which)];
-  if (w.empty()) w.assign(static_cast<std::size_t>(kScratchWorkspaceWords) + 1, 0);
-  return Ws(w.data());
+  // Zeroed by calloc: the system hands the 40 MB over page by page as the
+  // workspace reaches them, instead of clearing all of it at once.
+  struct Free {
+    void operator()(i64* p) const { std::free(p); }
+  };
+  static std::array<std::unique_ptr<i64, Free>, 3> workspaces;
+  std::unique_ptr<i64, Free>& w = workspaces[static_cast<std::size_t>(which)];
+  if (!w) {
+    const std::size_t words = static_cast<std::size_t>(kScratchWorkspaceWords) + 1;
+    w.reset(static_cast<i64*>(std::calloc(words, sizeof(i64))));
+    if (!w) throw std::bad_alloc();
+  }
+  return Ws(w.get());
 }
 
 bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
