@@ -6,6 +6,7 @@
 
 #include "diffusion/classic/profile_remap.hpp"
 #include "diffusion/classic/region_point_arrays.hpp"
+#include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
@@ -78,6 +79,7 @@ void remap_phases(i64 ldef, const std::vector<double>& xo, double& dl, double& d
     for (i64 i = 1; i <= n; ++i) {
       for (std::size_t k = 0; k < une; ++k) u[k] = profiles[k * un + static_cast<std::size_t>(i - 1)];
       dlyfw(ldef, l, i, y.data(), iw);
+      const GridPointConversionScope at_point(i);
       spie2y(y.data(), u.data(), l, iw, pw, gw, sw);
       dsyfw(ldef, l, i, y.data(), iw);
     }

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 
@@ -178,14 +182,35 @@ void listed_elements(i64 iph, i64 lap, Ws iw, Ws iwg, std::vector<i64>& listed, 
   }
 }
 
+// The site fractions `start` as the constitution from which the scratch
+// equilibrium's phase (composition set 1) is calculated: in REZ and in the
+// equilibrium's phase record. False, with the error pending, when either
+// refuses them.
+bool start_from(i64 iph, const double* start, Ws iwse, Ws iwg) {
+  i64 set = 1;
+  gspyf(iph, set, start, iwg);
+  if (error_pending()) return false;
+  i64 loc = 0;
+  qffind(loc, iph, 1, iwse);
+  if (error_pending()) return false;
+  if (loc <= 0) {
+    st2err(1243, "SPIE2Y", " ERROR SETTING START CONSTITUTION");
+    return false;
+  }
+  qtrany(loc, iwse, iwg);
+  return !error_pending();
+}
+
 // Results of the element conversion's scratch equilibria while a scope is
 // open. An equilibrium's outcome is fixed by the REZ workspace (its
 // address and first free block, which moves with every record taken or
 // released), the phase, T and P, the listed elements with their
-// u-fractions and the constitution of composition set 1 it starts from: a
-// calculation from the same words is answered by the site fractions it
-// gave, which are also stored back into REZ as the calculation leaves
-// them.
+// u-fractions, the constitution of composition set 1 on entry and the
+// start the calculation is given (none, or the site fractions set on the
+// phase before it): a calculation from the same words is answered by the
+// site fractions it gave, which are also stored back into REZ as the
+// calculation leaves them. Beside them, what the last conversion at each
+// grid point reached, the start of the next one there.
 class ElementConversionMemo {
  public:
   bool active() const { return depth_ > 0; }
@@ -194,11 +219,34 @@ class ElementConversionMemo {
     if (--depth_ <= 0) {
       depth_ = 0;
       results_.clear();
+      reached_.clear();
     }
   }
-  // Builds the key of a conversion; false when the starting constitution
+  // The grid point whose conversions run now (below 1: none).
+  i64& point() { return point_; }
+  // The site fractions the last conversion of phase record lap at the
+  // current grid point reached, null when there is none.
+  const std::vector<double>* reached(i64 lap, Ws iwg) {
+    if (point_ < 1) return nullptr;
+    point_key(lap, iwg);
+    const auto it = reached_.find(point_key_);
+    return it == reached_.end() ? nullptr : &it->second;
+  }
+  // Notes yf as what the conversion of phase record lap at the current
+  // grid point reached.
+  void note_reached(i64 lap, const double* yf, Ws iwg) {
+    if (point_ < 1 || start_.nc <= 0) return;
+    if (reached_.size() >= kMaxResults) reached_.clear();
+    point_key(lap, iwg);
+    reached_[point_key_].assign(yf, yf + start_.nc);
+  }
+  // The constitution of composition set 1 read by the last key().
+  const MobilityStructure& entry() const { return start_; }
+  // Builds the key of a conversion that starts from `start` (null: the
+  // scratch equilibrium's own start); false when the constitution on entry
   // cannot be read (the conversion then runs as it is).
-  bool key(i64 iph, const std::vector<i64>& listed, const double* ue, Ws iwg) {
+  bool key(i64 iph, const std::vector<i64>& listed, const double* ue, const std::vector<double>* start,
+           Ws iwg) {
     if (!start_.read(iph, 1, iwg)) {
       reserr();
       return false;
@@ -216,6 +264,10 @@ class ElementConversionMemo {
       key_.push_back(std::bit_cast<std::uint64_t>(ue[j]));
     }
     for (i64 k = 0; k < start_.nc; ++k) key_.push_back(std::bit_cast<std::uint64_t>(start_.fraction(k + 1)));
+    key_.push_back(start != nullptr ? 1 : 0);
+    if (start != nullptr) {
+      for (const double y : *start) key_.push_back(std::bit_cast<std::uint64_t>(y));
+    }
     return true;
   }
   const std::vector<double>* find() const {
@@ -238,10 +290,20 @@ class ElementConversionMemo {
       return static_cast<std::size_t>(h);
     }
   };
+  void point_key(i64 lap, Ws iwg) {
+    point_key_.assign({static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iwg.data())),
+                       static_cast<std::uint64_t>(lap), static_cast<std::uint64_t>(point_)});
+  }
+
   int depth_ = 0;
+  i64 point_ = 0;
   MobilityStructure start_;
   std::vector<std::uint64_t> key_;
+  std::vector<std::uint64_t> point_key_;
   std::unordered_map<std::vector<std::uint64_t>, std::vector<double>, Hash> results_;
+  // What the last conversion at each grid point reached, by REZ
+  // workspace, phase record and grid point.
+  std::unordered_map<std::vector<std::uint64_t>, std::vector<double>, Hash> reached_;
 };
 
 ElementConversionMemo& element_memo() {
@@ -261,10 +323,19 @@ bool read_back(double* yf, i64 iph, i64 ics, Ws iwg) {
 }  // namespace
 
 Ws scratch_workspace(BackConversion which) {
-  static std::array<std::vector<i64>, 3> workspaces;
-  std::vector<i64>& w = workspaces[static_cast<std::size_t>(which)];
-  if (w.empty()) w.assign(static_cast<std::size_t>(kScratchWorkspaceWords) + 1, 0);
-  return Ws(w.data());
+  // Zeroed by calloc: the system hands the 40 MB over page by page as the
+  // workspace reaches them, instead of clearing all of it at once.
+  struct Free {
+    void operator()(i64* p) const { std::free(p); }
+  };
+  static std::array<std::unique_ptr<i64, Free>, 3> workspaces;
+  std::unique_ptr<i64, Free>& w = workspaces[static_cast<std::size_t>(which)];
+  if (!w) {
+    const std::size_t words = static_cast<std::size_t>(kScratchWorkspaceWords) + 1;
+    w.reset(static_cast<i64*>(std::calloc(words, sizeof(i64))));
+    if (!w) throw std::bad_alloc();
+  }
+  return Ws(w.get());
 }
 
 bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
@@ -468,6 +539,11 @@ bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, W
 }
 
 bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
+  return scratch_elements_from(yf, ue, lap, nullptr, iw, iwg, iwx);
+}
+
+bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* start, Ws iw, Ws iwg,
+                           Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kElements);
   const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   if (!set_up(BackConversion::kElements, kScratchEquilibrium, iph, iw, iwse, iwx, iwg))
@@ -514,34 +590,76 @@ bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws i
       }
     }
   }
-  if (!calculate(BackConversion::kElements, iwse, iwx, iwg)) return false;
+  if (start != nullptr) {
+    if (!start_from(iph, start, iwse, iwg) || !run(iwse, iwx, iwg, "COMP-EQ - ;!")) {
+      reserr();
+      vokdbg.failure_code = 0;
+      return false;
+    }
+  } else if (!calculate(BackConversion::kElements, iwse, iwx, iwg)) {
+    return false;
+  }
   return read_back(yf, iph, 1, iwg);
 }
 
 ElementConversionMemoScope::ElementConversionMemoScope() { element_memo().open(); }
 ElementConversionMemoScope::~ElementConversionMemoScope() { element_memo().close(); }
 
+GridPointConversionScope::GridPointConversionScope(i64 point) : outer_(element_memo().point()) {
+  element_memo().point() = point;
+}
+GridPointConversionScope::~GridPointConversionScope() { element_memo().point() = outer_; }
+
 bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
   ElementConversionMemo& memo = element_memo();
   bool keyed = false;
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
+  // The start: what the last conversion at this grid point reached, copied
+  // since the memory may change below.
+  static std::vector<double> start;
+  static std::vector<i64> listed;
+  bool warm = false;
   if (memo.active() && !error_pending()) {
-    const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
-    static std::vector<i64> listed;
     i64 left = 0;
     listed_elements(iph, lap, iw, iwg, listed, left);
-    keyed = memo.key(iph, listed, ue, iwg);
+    if (const std::vector<double>* reached = memo.reached(lap, iwg)) {
+      start = *reached;
+      warm = true;
+    }
+    keyed = memo.key(iph, listed, ue, warm ? &start : nullptr, iwg);
+    warm = warm && keyed && static_cast<i64>(start.size()) == memo.entry().nc;
     if (const std::vector<double>* y = keyed ? memo.find() : nullptr) {
       std::copy(y->begin(), y->end(), yf);
       i64 set = 1;
       gspyf(iph, set, yf, iwg);
       if (error_pending()) return false;
       vokdbg.failure_code = 0;
+      memo.note_reached(lap, yf, iwg);
       return true;
     }
   }
+  if (warm) {
+    if (prepare_scratch(BackConversion::kElements, iwg, iwx) &&
+        scratch_elements_from(yf, ue, lap, start.data(), iw, iwg, iwx) && !error_pending()) {
+      memo.store(yf);
+      memo.note_reached(lap, yf, iwg);
+      return true;
+    }
+    // Not reached from there: the conversion runs afresh, from the
+    // constitution REZ held on entry.
+    reserr();
+    vokdbg.failure_code = 0;
+    i64 set = 1;
+    gspyf(iph, set, memo.entry().fractions(), iwg);
+    if (error_pending()) return false;
+    keyed = memo.key(iph, listed, ue, nullptr, iwg);
+  }
   if (!prepare_scratch(BackConversion::kElements, iwg, iwx)) return false;
   if (!scratch_elements(yf, ue, lap, iw, iwg, iwx) || error_pending()) return false;
-  if (keyed) memo.store(yf);
+  if (keyed) {
+    memo.store(yf);
+    memo.note_reached(lap, yf, iwg);
+  }
   return true;
 }
 

@@ -30,12 +30,26 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx);
 bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iwx);
 bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, Ws iwx);
 bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx);
+// scratch_elements with the phase's constitution `start` (null: as
+// scratch_elements) set on REZ and on the scratch equilibrium's phase
+// before the calculation; a calculation from a start that fails leaves
+// no error and lists nothing (false).
+bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* start, Ws iw, Ws iwg,
+                           Ws iwx);
 // spie2y's conversion by scratch equilibrium: prepared and calculated, or,
 // while an ElementConversionMemoScope is open, answered from an earlier
 // calculation that started from the same REZ state, phase, T, P,
 // u-fractions and constitution, with the same site fractions stored back
 // into REZ. True when yf was filled.
 bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx);
+// While an ElementConversionMemoScope and a GridPointConversionScope are
+// open, a conversion by scratch equilibrium starts from the site fractions
+// that the last conversion of the phase at the same grid point reached (in
+// a time step, the previous step's result there; the grid point is that of
+// the phase record converted); when the calculation
+// from there fails, REZ gets its constitution on entry back and the
+// conversion runs afresh.
+//
 // Opens the memory of element conversions for its lifetime (nested scopes
 // share one memory, forgotten when the outermost closes).
 class ElementConversionMemoScope {
@@ -44,6 +58,19 @@ class ElementConversionMemoScope {
   ~ElementConversionMemoScope();
   ElementConversionMemoScope(const ElementConversionMemoScope&) = delete;
   ElementConversionMemoScope& operator=(const ElementConversionMemoScope&) = delete;
+};
+// The grid point (its number in the region of the phase record converted,
+// below 1: none) whose conversions run during its lifetime; the one before
+// comes back when it closes.
+class GridPointConversionScope {
+ public:
+  explicit GridPointConversionScope(i64 point);
+  ~GridPointConversionScope();
+  GridPointConversionScope(const GridPointConversionScope&) = delete;
+  GridPointConversionScope& operator=(const GridPointConversionScope&) = delete;
+
+ private:
+  i64 outer_;
 };
 // The scratch workspace of a conversion (taken on first use).
 Ws scratch_workspace(BackConversion which);

@@ -14,6 +14,7 @@
 
 #include "database/mobility_parameters.hpp"
 #include "database/outside_services.hpp"
+#include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
@@ -189,6 +190,8 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
     st2err(1000, "PDEF", "GRID POINT NUMBER ABOVE 1000");
     return;
   }
+  // The conversions of this call belong to grid point ip.
+  const GridPointConversionScope at_point(ip);
   const i64 lic = iwd[dws::kMainRecord];
   if (lic < 1) {
     dstop("PDEF: LIC=0");

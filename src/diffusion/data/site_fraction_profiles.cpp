@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/outside_services.hpp"
@@ -160,6 +161,7 @@ void dmdfvw(i64 lts, Ws iw, Ws p3, Ws rez, double* uw) {
             ue[static_cast<std::size_t>(k++)] = offset != 0 ? uw[m + offset - 2] : 0.0;
             if (k == kConversionElements) break;
           }
+          const GridPointConversionScope at_point(m);
           spie2y(yf.data(), ue.data(), p, iw, p3, rez, vokstp());
           if (error_pending()) reserr();
           dsyfw(d, p, m, yf.data(), iw);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/outside_services.hpp"
+#include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/dispersed_phase_data.hpp"
@@ -144,6 +145,7 @@ bool walk_time_step(i64 lts, const Walk& how, const char* routine, Ws iw, Ws rez
             corrected[m++] = u[static_cast<std::size_t>(e + shift - 1)] + how.redist[e - 1];
           }
           if (how.mode != 1) continue;
+          const GridPointConversionScope at_point(i);
           spie2y(yf.data(), corrected.data(), p, iw, Ws(), rez, vokstp());
           if (error_pending()) return false;
           dsyfw(lrg, p, i, yf.data(), iw);

@@ -81,7 +81,9 @@ class ComputeSequence {
   i64 equilibrium() const { return eq_; }
 
   CommandEnd run() {
-    syscpu(0, start_);
+    // The CPU seconds serve only the iteration line, which a handed-in
+    // line does not write.
+    if (!line_mode()) syscpu(0, start_);
     last_phase_failure() = PhaseFailure{};
     eq_ = iqpreq(w_);
     if (eq_ == 0) return CommandEnd::check;
@@ -379,9 +381,9 @@ class ComputeSequence {
       reserr();
     }
     order_sets(0);
-    i64 now = 0;
-    syscpu(0, now);
     if (!line_mode()) {
+      i64 now = 0;
+      syscpu(0, now);
       write_formatted(output_unit(), "(1X,I5,' ITS,  CPU TIME USED ',I3,' SECONDS')",
                       {iterations_, now - start_});
     }

@@ -309,24 +309,55 @@ CommandEnd command_not_available(const Rova3Call& c, i64 slot) {
 namespace {
 
 // The command loop shared by every entry.
-void command_loop(Rova3Call& c) {
-  std::array<MonitorHandler, kConsoleSlots> handlers;
-  for (i64 slot = 1; slot <= kConsoleSlots; ++slot) {
-    handlers[static_cast<std::size_t>(slot - 1)] = [&c, slot](std::string&, i64& pos) {
-      CommandEnd end = CommandEnd::loop;
-      {
-        // One command is one calculation for the model warnings it may give.
-        GFunctionCalculation calculation;
-        end = run_slot(c, slot, pos);
-      }
-      if (end == CommandEnd::leave) return MonitorStep::leave;
-      if (end == CommandEnd::check && end_of_command(c)) return MonitorStep::leave;
-      return MonitorStep::next;
-    };
+// The call whose commands the slot handlers run: each call's loop names
+// itself for its lifetime, and the call it is nested in (a command that
+// hands a line on) comes back after it.
+class RunningCall {
+ public:
+  explicit RunningCall(Rova3Call& c) : outer_(running()) { running() = &c; }
+  ~RunningCall() { running() = outer_; }
+  RunningCall(const RunningCall&) = delete;
+  RunningCall& operator=(const RunningCall&) = delete;
+  static Rova3Call& call() { return *running(); }
+
+ private:
+  static Rova3Call*& running() {
+    static Rova3Call* c = nullptr;
+    return c;
   }
+  Rova3Call* outer_;
+};
+
+// One handler for each command slot, made once: a handed-in line would
+// otherwise build the whole table again for every line.
+const std::array<MonitorHandler, kConsoleSlots>& slot_handlers() {
+  static const std::array<MonitorHandler, kConsoleSlots> handlers = [] {
+    std::array<MonitorHandler, kConsoleSlots> h;
+    for (i64 slot = 1; slot <= kConsoleSlots; ++slot) {
+      h[static_cast<std::size_t>(slot - 1)] = [slot](std::string&, i64& pos) {
+        Rova3Call& c = RunningCall::call();
+        CommandEnd end = CommandEnd::loop;
+        {
+          // One command is one calculation for the model warnings it may
+          // give.
+          GFunctionCalculation calculation;
+          end = run_slot(c, slot, pos);
+        }
+        if (end == CommandEnd::leave) return MonitorStep::leave;
+        if (end == CommandEnd::check && end_of_command(c)) return MonitorStep::leave;
+        return MonitorStep::next;
+      };
+    }
+    return h;
+  }();
+  return handlers;
+}
+
+void command_loop(Rova3Call& c) {
+  const RunningCall running(c);
   MonitorLoop loop;
   loop.commands = table_of(c);
-  loop.handlers = handlers;
+  loop.handlers = slot_handlers();
   loop.ambiguous_text = " Ambiguous command, use ?";
   loop.write_message = console_message;
   // A pending error is noted in vokdbg; a handed-in line keeps it set, every

@@ -485,6 +485,74 @@ TEST_F(ScratchConversions, RepeatedElementConversionInsideARunIsAnsweredFromTheF
   EXPECT_EQ(again, first);
 }
 
+// Inside a run a grid point's element conversion starts from what the
+// last one there reached (REZ holds it when the calculation begins, where
+// a fresh conversion has the scratch equilibrium's own start) and gets the
+// same site fractions, the closed form of the ideal phase; a start from
+// which the calculation fails is dropped without a listing and the
+// conversion made afresh; another grid point has no start.
+TEST_F(ScratchConversions, GridPointConversionStartsFromItsLastResult) {
+  const i64 three = record("THREE", "B");
+  const i64 iph = ph("THREE");
+  auto constitution = [&] {
+    std::vector<double> y(5, 0.0);
+    i64 set = 1, nsl = 0;
+    std::vector<i64> nkl(10, 0), knr(10, 0);
+    std::vector<double> sites(10, 0.0);
+    double extra[5] = {};
+    gsphs(iph, set, nsl, nkl.data(), knr.data(), y.data(), sites.data(), extra, w);
+    return y;
+  };
+  // The constitution each calculation starts from; the first "COMP-EQ"
+  // while fail_next is set is refused.
+  std::vector<std::vector<double>> starts;
+  bool fail_next = false;
+  qequic_reaction() = [&](const std::string& line) {
+    qequic_runs_lines() = true;
+    if (line.find("COMP-EQ") == std::string::npos) return;
+    starts.push_back(constitution());
+    if (fail_next) {
+      fail_next = false;
+      qequic_runs_lines() = false;
+      vokdbg.failure_code = 1;
+    }
+  };
+  auto ideal = [](double u) { return std::vector<double>{u, 1.0 - u, u, 1.0 - u, 1.0}; };
+  const std::vector<double> entry = {0.5, 0.5, 0.5, 0.5, 1.0};
+  auto convert = [&](double u) {
+    std::vector<double> yf(5, -1.0);
+    i64 set = 1;
+    gspyf(iph, set, entry.data(), w);
+    spie2y(yf.data(), std::vector<double>{u}.data(), three, iw(), Ws(), w, vokstp());
+    EXPECT_EQ(code(), 0) << message();
+    return yf;
+  };
+  const ElementConversionMemoScope run;
+  {
+    const GridPointConversionScope point(7);
+    const std::vector<double> first = convert(0.3);
+    expect_near(first, ideal(0.3), 1e-8, "first at the point");
+    const std::vector<double> second = convert(0.32);
+    expect_near(second, ideal(0.32), 1e-8, "from the last result");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1], first);
+    EXPECT_NE(starts[0], first);
+
+    qequic_lines().clear();
+    fail_next = true;
+    expect_near(convert(0.34), ideal(0.34), 1e-8, "after a failed start");
+    ASSERT_EQ(starts.size(), 4u);
+    EXPECT_EQ(starts[2], second);
+    EXPECT_EQ(starts[3], starts[0]);
+    EXPECT_EQ(lines_with("LIST-CONDITION"), 0);
+  }
+  const GridPointConversionScope other(8);
+  expect_near(convert(0.36), ideal(0.36), 1e-8, "another point");
+  ASSERT_EQ(starts.size(), 5u);
+  EXPECT_EQ(starts[4], starts[0]);
+  qequic_reaction() = nullptr;
+}
+
 TEST_F(ScratchConversions, FailedComponentDefinitionPutsBackTheStoreFileNames) {
   const i64 three = record("THREE", "B");
   const SstfilBlock saved = sstfil;
