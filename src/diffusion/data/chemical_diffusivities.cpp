@@ -140,6 +140,34 @@ bool read_stored(i64 pk, i64 pj, i64 m, double& dc, double& lb, double& tf, Ws i
   return true;
 }
 
+// Leaves the stored matrices in the diffusion cache dcdd, where readers of
+// the whole matrix look after evaluating one element: D in the flux block
+// and L' in the L-matrix block, entry (k, j) at the REZ indices of the
+// independent elements k and j. The rest of the blocks' rows and columns
+// 1..top is cleared first, so that nothing an earlier computation or a
+// phase definition left there is read as this state's.
+void leave_in_cache(const i64* independent, i64 m, i64 top, Ws iwd) {
+  const i64 lic = iwd[dws::kMainRecord];
+  const i64 rec = lic > 0 ? MainView(iwd, lic)[mainrec::kDiffusionMatrix] : 0;
+  if (rec <= 0 || iwd[rec + dmrec::kOrder] != m) return;
+  top = std::min(top, kPdefComponents);
+  for (const i64 block : {dcddw::kFlux, dcddw::kLMatrix}) {
+    for (i64 j = 1; j <= top; ++j) std::fill_n(&dcdd_at(block, 1, j), top, 0.0);
+  }
+  const i64 d = iwd[rec + dmrec::kDiffusivities];
+  const i64 l = iwd[rec + dmrec::kCoefficients];
+  for (i64 b = 1; b <= m; ++b) {
+    for (i64 a = 1; a <= m; ++a) {
+      const i64 k = independent[a - 1];
+      const i64 j = independent[b - 1];
+      if (k > top || j > top) continue;
+      const i64 offset = idind(a, b, m) - 1;
+      if (d > 0) dcdd_at(dcddw::kFlux, k, j) = loadr(d + offset, iwd);
+      if (l > 0) dcdd_at(dcddw::kLMatrix, k, j) = loadr(l + offset, iwd);
+    }
+  }
+}
+
 // A quantity that cannot be evaluated: the error line is written and the
 // error stays set, so that no value is shown or handed on for it; the
 // constitutions taken aside before are put back.
@@ -183,9 +211,11 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
   i64 m = 0;
   i64 pk = 0;
   i64 pj = 0;
+  i64 top = 0;
   {
     i64 x = 0;
     for (ffel(x, iwg); x != kMissingInt; fnel(x, iwg)) {
+      top = std::max(top, x);
       if (x < 0 || x == va || x == dep || ielsip(x, iph, iwg)) continue;
       if (m >= kMatrixOrder) {
         st2err(1234, "DCHEMD", "TOO MANY ELEMENTS");
@@ -212,6 +242,7 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
   gettp(tp, iwg);
   if (kind != 0 && dcdiud(iph, ics, tp, dep, iwd, iwg)) {
     read_stored(pk, pj, m, dc, lb, tf, iwd);
+    leave_in_cache(independent.data(), m, top, iwd);
     return;
   }
   const double rt = rsi(iwg) * tp[0];
@@ -271,6 +302,7 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
   dc = w.dcout[at(pk, pj, m)];
   tf = full ? allbl3[3] : 0.0;
   read_stored(pk, pj, m, dc, lb, tf, iwd);
+  leave_in_cache(independent.data(), m, top, iwd);
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ inline constexpr i64 kPressure = 11;
 // dc, lb and tf := D(k, j), L'(k, j) and Φ(k, j) of the phase, composition
 // set, species k, j and dependent species of the index array indy (words
 // 1-5) at the current state of iwg; iwd the diffusion workspace holding
-// the stored record. kind 0 always recomputes; kind 1 or 7 of a NONE phase
+// the stored record. Whenever the answer comes from the stored record (just
+// computed or still valid), D and L' are also left in the flux and L-matrix
+// blocks of dcdd at the REZ indices of the independent elements, the rest
+// of their rows and columns cleared. kind 0 always recomputes; kind 1 or 7 of a NONE phase
 // writes "NO MOBILITY DATA, RESULTS MAY BE MISLEADING". Errors (routine
 // "DCHEMD", silent): 1002 "NO SUCH DIFFUSING ELEMENT K", 1003 "NO SUCH
 // GRADIENT ELEMENT J", 1004 "ZERO VOLUME SPECIE NOT ALLOWED AS DEPENDENT

@@ -237,7 +237,8 @@ void qdijd(i64 selector, i64 phase, i64 set, i64 dependent, i64 n, const i64* is
     }
     return;
   }
-  // The test evaluation left the phase's matrices in the diffusion cache.
+  // The test evaluation left the phase's matrices of this state in the
+  // diffusion cache.
   const auto refuse_zero = [&](double v) {
     if (v != 0.0) return false;
     st1err(kFailed, reader.routine, reader.failure);

@@ -39,8 +39,9 @@ void getmobda(i64 phase, i64 set, i64 dependent, i64 n, const i64* is, double* m
 
 // getdijda (even selector) and getmobda (odd) in one: diffusion data of
 // kinds 1, 2, 6 and 7 are read by name (the diagonal, or every mobility);
-// any other kind takes the values the first evaluation left in the
-// diffusion cache, where a value of exactly 0 fails with 3411 (QDIJD). A
+// any other kind takes the values that the test evaluation of the first
+// diagonal entry leaves in the diffusion cache, where a value of exactly 0
+// fails with 3411 (QDIJD). A
 // matrix phase without diffusion data is refused with an error.
 void qdijd(i64 selector, i64 phase, i64 set, i64 dependent, i64 n, const i64* is, double* dij,
            double* mobilities, double factor, Ws rova3, Ws rez);

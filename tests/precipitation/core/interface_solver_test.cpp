@@ -6,6 +6,7 @@
 // rate of a particle of AB in an ideal solution.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -14,8 +15,10 @@
 #include "bridge/equilibrium_entries.hpp"
 #include "common/unit_capture.hpp"
 #include "diffusion/data/chemical_diffusivities.hpp"
+#include "diffusion/data/phase_definition.hpp"
 #include "precipitation/core/growth_equation.hpp"
 #include "precipitation/core/interface_solver_fixture.hpp"
+#include "precipitation/core/kinetic_data.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/status_change.hpp"
 #include "zuvo/equilibrium/statuses.hpp"
@@ -109,13 +112,29 @@ TEST_F(TernarySolver, SolutionIsLocalEquilibriumWithBalancedFluxes) {
 }
 
 // The diffusion matrix of B and C (A dependent) in the ideal matrix at its
-// site fractions y, worked out by hand: fluxes J_k = -sum_i (delta_ki -
-// u_k [i substitutional]) M_i u_i grad mu_i with mu_A = RT ln(yA yVA),
-// mu_B = RT ln(yB yVA), mu_C = RT ln(yC / yVA), u = y, and the mobilities
-// exp(yA yVA Q / RT) / RT from the single MQ end members, the carbon one
-// times yVA for its vacant interstitial sites. The run gives C the SPECIAL
-// component status and keeps the vacancy pseudo-element suspended in REZ;
-// neither may change the matrix.
+// current site fractions y, worked out by hand: fluxes J_k = -sum_i
+// (delta_ki - u_k [i substitutional]) M_i u_i grad mu_i with mu_A = RT
+// ln(yA yVA), mu_B = RT ln(yB yVA), mu_C = RT ln(yC / yVA), u = y, and the
+// mobilities exp(yA yVA Q / RT) / RT from the single MQ end members, the
+// carbon one times yVA for its vacant interstitial sites.
+std::array<std::array<double, 2>, 2> closed_form_matrix(double rt, i64 fcc, Ws w) {
+  i64 set = 1, nsub = 0;
+  std::array<i64, 10> counts{};
+  std::array<i64, 20> species{};
+  std::array<double, 20> y{};
+  std::array<double, 10> sites{};
+  std::array<double, 3> sums{};
+  gsphs(fcc, set, nsub, counts.data(), species.data(), y.data(), sites.data(), sums.data(), w);
+  EXPECT_EQ(nsub, 2);
+  const double ya = y[0], yb = y[1], yc = y[2], yva = y[3];
+  const auto mobility = [&](double q) { return std::exp(ya * yva * q / rt) / rt; };
+  const double ma = mobility(-200000.0), mb = mobility(-190000.0), mc = yva * mobility(-150000.0);
+  return {{{rt * (ya * mb + yb * ma), rt * ya * yb * (ma - mb) / yva},
+           {rt * yc * (ma - mb), rt * (mc / yva + yc * (ya * ma + yb * mb) / yva)}}};
+}
+
+// The run gives C the SPECIAL component status and keeps the vacancy
+// pseudo-element suspended in REZ; neither may change the matrix.
 TEST_F(TernarySolver, DiffusionMatrixIsTheClosedFormInEveryStatus) {
   const i64 fcc = phase_index("FCC_A1");
   const i64 bc = phase_index("ABC");
@@ -139,28 +158,59 @@ TEST_F(TernarySolver, DiffusionMatrixIsTheClosedFormInEveryStatus) {
     const std::array<double, 900> d = diffusion_here(p3(), w, fcc);
     ASSERT_EQ(fel1.code, 0) << message();
 
-    i64 set = 1, nsub = 0;
-    std::array<i64, 10> counts{};
-    std::array<i64, 20> species{};
-    std::array<double, 20> y{};
-    std::array<double, 10> sites{};
-    std::array<double, 3> sums{};
-    gsphs(fcc, set, nsub, counts.data(), species.data(), y.data(), sites.data(), sums.data(), w);
-    ASSERT_EQ(nsub, 2);
-    const double ya = y[0], yb = y[1], yc = y[2], yva = y[3];
-    const double rt = kR * kT;
-    const auto mobility = [&](double q) { return std::exp(ya * yva * q / rt) / rt; };
-    const double ma = mobility(-200000.0), mb = mobility(-190000.0), mc = yva * mobility(-150000.0);
-    const double by_hand[2][2] = {
-        {rt * (ya * mb + yb * ma), rt * ya * yb * (ma - mb) / yva},
-        {rt * yc * (ma - mb), rt * (mc / yva + yc * (ya * ma + yb * mb) / yva)}};
+    const auto by_hand = closed_form_matrix(kR * kT, fcc, w);
     for (i64 i = 0; i < 2; ++i) {
       for (i64 k = 0; k < 2; ++k) {
-        const double expected = by_hand[i][k];
+        const double expected = by_hand[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
         EXPECT_NEAR(d[static_cast<std::size_t>(i + 30 * k)], expected, 1e-6 * std::abs(expected)) << i << k;
       }
     }
   }
+  qelsts(3, 1, p3(), w);
+  gzcsts(va, 1, 1, -1, w);
+}
+
+// The combined reader takes the whole matrix from the diffusion cache after
+// evaluating one element: whatever an earlier state, status or phase
+// definition left in the cache, it reads the closed form of the state it
+// evaluates, recomputed or taken from the matrix stored for that state.
+TEST_F(TernarySolver, CombinedReaderTakesTheMatrixOfItsOwnEvaluation) {
+  const i64 fcc = phase_index("FCC_A1");
+  const i64 bc = phase_index("ABC");
+  i64 va = 0;
+  gsela("VA", va, w);
+  const i64 is[2] = {2, 3};
+  struct Case {
+    const char* what;
+    double xb, xc;
+    i64 carbon;   // component status of C
+    i64 vacancy;  // REZ status of the vacancy element
+  };
+  for (const Case& c : {Case{"first state", 0.10, 0.012, 1, 1},
+                        Case{"another state", 0.05, 0.02, 1, 1},
+                        Case{"vacancy suspended", 0.05, 0.02, 1, 0},
+                        Case{"as in a run", 0.05, 0.02, 2, 0},
+                        Case{"back to the first state", 0.10, 0.012, 2, 0}}) {
+    SCOPED_TRACE(c.what);
+    gzcsts(va, 1, c.vacancy, -1, w);
+    qelsts(3, c.carbon, p3(), w);
+    ASSERT_TRUE(matrix_at(c.xb, c.xc, p3(), w, fcc, bc)) << message();
+    // What a phase definition of another phase would leave.
+    std::fill(dcdd.r, dcdd.r + dcddw::kWords, -1.0);
+    std::array<double, kDiffusionLead * kDiffusionLead> dij{};
+    std::array<double, 20> mobilities{};
+    qdijd(0, fcc, 1, 1, 2, is, dij.data(), mobilities.data(), 2.0, p3(), w);
+    ASSERT_EQ(fel1.code, 0) << message();
+    const auto by_hand = closed_form_matrix(kR * kT, fcc, w);
+    for (std::size_t i = 0; i < 2; ++i) {
+      for (std::size_t k = 0; k < 2; ++k) {
+        const double expected = 2.0 * by_hand[i][k];
+        const double got = dij[i + static_cast<std::size_t>(kDiffusionLead) * k];
+        EXPECT_NEAR(got, expected, 1e-6 * std::abs(expected)) << i << k;
+      }
+    }
+  }
+  std::fill(dcdd.r, dcdd.r + dcddw::kWords, 0.0);
   qelsts(3, 1, p3(), w);
   gzcsts(va, 1, 1, -1, w);
 }

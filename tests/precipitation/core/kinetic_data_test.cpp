@@ -14,6 +14,7 @@
 #include "precipitation/core/system_fixture.hpp"
 #include "support/engine_workspaces.hpp"
 #include "database/mobility_parameters.hpp"
+#include "diffusion/data/chemical_diffusivities.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/phase_definition.hpp"
 
@@ -97,14 +98,18 @@ TEST_F(KineticData, CombinedReader) {
   EXPECT_EQ(code(), 0) << message();
   for (const i64 e : {0, 1}) EXPECT_NEAR(m[e] / (kD0 / (8.31451 * kT)), 1.0, 1e-8) << e;
   w[ldd + mobrec::kType] = kind;
-  // Other kinds take the matrix the evaluation left in the diffusion
-  // cache, and refuse an entry of 0.
-  dcdd_at(dcddw::kFlux, el("B"), el("B")) = kD0;
+  // Other kinds take the matrix that the test evaluation leaves in the
+  // diffusion cache, whatever was there before, and refuse an entry of 0,
+  // which NONE data give.
+  dcdd_at(dcddw::kFlux, el("B"), el("B")) = -1.0;
   qdijd(0, fcc, 1, el("A"), 1, is, dij.data(), m.data(), 3.0, p3(), w);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_NEAR(dij[0] / (3.0 * kD0), 1.0, 1e-8);
-  dcdd_at(dcddw::kFlux, el("B"), el("B")) = 0.0;
+  // The matrix stored for the mobility data would answer at this state.
+  ddcdim(vokpar());
+  w[ldd + mobrec::kType] = mobtype::kNone;
   qdijd(0, fcc, 1, el("A"), 1, is, dij.data(), m.data(), 3.0, p3(), w);
+  w[ldd + mobrec::kType] = kind;
   EXPECT_EQ(code(), 3411);
   EXPECT_EQ(routine(), "QDIJD");
   EXPECT_EQ(message(), "FAILED TO GET DIFFUSIVITY DATA");
