@@ -340,6 +340,16 @@ class ScratchConversions : public Conversions {
     Conversions::TearDown();
   }
   Ws z() { return Ws(rova3_.data()); }
+  // The first five site fractions REZ holds for composition set 1 of a phase.
+  std::vector<double> site_fractions_of(i64 iph) {
+    std::vector<double> y(5, 0.0);
+    i64 set = 1, nsl = 0;
+    std::vector<i64> nkl(10, 0), knr(10, 0);
+    std::vector<double> sites(10, 0.0);
+    double extra[5] = {};
+    gsphs(iph, set, nsl, nkl.data(), knr.data(), y.data(), sites.data(), extra, w);
+    return y;
+  }
   static i64 lines_with(const std::string& part) {
     i64 n = 0;
     for (const std::string& l : qequic_lines()) n += l.find(part) != std::string::npos ? 1 : 0;
@@ -424,15 +434,7 @@ TEST_F(ScratchConversions, NoConvergenceLeavesTheFractions) {
 TEST_F(ScratchConversions, RepeatedElementConversionInsideARunIsAnsweredFromTheFirst) {
   const i64 three = record("THREE", "B");
   const i64 iph = ph("THREE");
-  auto constitution = [&] {
-    std::vector<double> y(5, 0.0);
-    i64 set = 1, nsl = 0;
-    std::vector<i64> nkl(10, 0), knr(10, 0);
-    std::vector<double> sites(10, 0.0);
-    double extra[5] = {};
-    gsphs(iph, set, nsl, nkl.data(), knr.data(), y.data(), sites.data(), extra, w);
-    return y;
-  };
+  auto constitution = [&] { return site_fractions_of(iph); };
   auto put = [&](std::vector<double> y) {
     i64 set = 1;
     gspyf(iph, set, y.data(), w);
@@ -494,15 +496,7 @@ TEST_F(ScratchConversions, RepeatedElementConversionInsideARunIsAnsweredFromTheF
 TEST_F(ScratchConversions, GridPointConversionStartsFromItsLastResult) {
   const i64 three = record("THREE", "B");
   const i64 iph = ph("THREE");
-  auto constitution = [&] {
-    std::vector<double> y(5, 0.0);
-    i64 set = 1, nsl = 0;
-    std::vector<i64> nkl(10, 0), knr(10, 0);
-    std::vector<double> sites(10, 0.0);
-    double extra[5] = {};
-    gsphs(iph, set, nsl, nkl.data(), knr.data(), y.data(), sites.data(), extra, w);
-    return y;
-  };
+  auto constitution = [&] { return site_fractions_of(iph); };
   // The constitution each calculation starts from; the first "COMP-EQ"
   // while fail_next is set is refused.
   std::vector<std::vector<double>> starts;
