@@ -202,7 +202,7 @@ class ClassicRunSession {
     const Ws w = host::diffusion();
     const i64 f = take(funcrec::kWords);
     storc(1, w.at(f + funcrec::kName), "T");
-    w[f + 1] = w[dws::kFunctions];
+    w[f + funcrec::kNext] = w[dws::kFunctions];
     w[dws::kFunctions] = f;
     std::string line = fixed_width("0 " + std::to_string(t) + "; * N", 80);
     i64 pos = 0;

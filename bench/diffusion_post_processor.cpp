@@ -55,8 +55,8 @@ std::vector<i64> workspace(i64 n, double time) {
     *link = region;
     link = &w[region + 1];
     vn::dtake(entry, 40, w);
-    w[entry + 2] = 1;
-    vn::storc(24, w.at(entry + 3), name);
+    w[entry + vn::regionname::kCell] = 1;
+    vn::storc(24, w.at(entry + vn::regionname::kName), name);
     *name_link = entry;
     name_link = &w[entry + 1];
   }

@@ -68,13 +68,14 @@ class DispersedRegion : public vn::bench::ClassicRunSession {
     vn::gspha("BETA", w[beta + vn::phrec::kPhase], vn::host::rez());
     w[beta + vn::phrec::kSet] = 1;
     w[beta + vn::phrec::kType] = vn::phrec::kSpheroid;
-    w[matrix + 1] = beta;
+    w[matrix + vn::phrec::kNext] = beta;
     const i64 vf = vn::bench::take(kPoints + 1);
     w[beta + vn::phrec::kVolumeFractions] = vf;
     std::vector<double> y(2 * kPoints, vn::kMissingReal);
     vn::cfd_enter_compositions(1, "ALPHA", "BETA", "A", 2, kPoints, y.data());
     const i64 a = w[beta + vn::phrec::kSiteFractions];
-    for (i64 k = 0; k < 2 * kPoints; ++k) vn::storr(a + 2 + k, w, vn::kMissingReal);
+    for (i64 k = 0; k < 2 * kPoints; ++k)
+      vn::storr(a + vn::yfarr::kFirstValue + k, w, vn::kMissingReal);
     for (i64 p = 1; p <= kPoints; ++p) vn::storr(vf + p, w, vn::kMissingReal);
     i64 number = 0;
     for (i64 l = link; l > 0; l = w[l + 1]) {

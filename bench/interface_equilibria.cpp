@@ -75,10 +75,10 @@ class TernaryCell {
       next = &iw[links.back() + 1];
     }
     // The fixed chemical potential of A at the inner interface.
-    const i64 fixed = take(16);
-    vn::storr1(iw[fixed + 5], -5000.0);
-    iw[fixed + 6] = 1;
-    iw[fixed + 7] = element("A");
+    const i64 fixed = take(vn::unkrec::kWords);
+    vn::storr1(iw[fixed + vn::unkrec::kValue], -5000.0);
+    iw[fixed + vn::unkrec::kIndex] = 1;
+    iw[fixed + vn::unkrec::kElement] = element("A");
     iw[main + vn::mainrec::kInnerPotentials] = fixed;
     for (const i64 link : links) {
       i64 number = 0;
@@ -133,7 +133,7 @@ class TernaryCell {
     vn::dcrlci(lap, element("B"), iw, w);
     const i64 nc = static_cast<i64>(y.size());
     const i64 a = take(nc * 3 + 2);
-    iw[a + 1] = nc;
+    iw[a + vn::yfarr::kPerPoint] = nc;
     for (i64 c = 1; c <= nc; ++c) {
       for (i64 p = 1; p <= 3; ++p) vn::storr1(iw[a + 1 + (c - 1) * 3 + p], y[static_cast<std::size_t>(c - 1)]);
     }
@@ -156,7 +156,7 @@ class TernaryCell {
   void function(const std::string& name, const std::string& text) {
     const i64 f = take(vn::funcrec::kWords);
     vn::storc(static_cast<i64>(name.size()), &iw[f + vn::funcrec::kName], name);
-    iw[f + 1] = iw[vn::dws::kFunctions];
+    iw[f + vn::funcrec::kNext] = iw[vn::dws::kFunctions];
     iw[vn::dws::kFunctions] = f;
     const i64 r = take(vn::rangerec::kWords);
     iw[f + vn::funcrec::kFirstRange] = r;

@@ -69,8 +69,8 @@ class PearliteCell {
     pearlite_link = take(vn::linkrec::kWords);
     const i64 last = take(vn::linkrec::kWords);
     iw[cell + vn::cellrec::kFirstLink] = gamma_link;
-    iw[gamma_link + 1] = pearlite_link;
-    iw[pearlite_link + 1] = last;
+    iw[gamma_link + vn::linkrec::kNext] = pearlite_link;
+    iw[pearlite_link + vn::linkrec::kNext] = last;
     iw[gamma_link + vn::linkrec::kRegion] = gamma_region();
     const i64 d = take(vn::regrec::kWords);
     iw[pearlite_link + vn::linkrec::kRegion] = d;
@@ -95,7 +95,7 @@ class PearliteCell {
       iw[laps[k] + vn::phrec::kType] = vn::phrec::kLamellar;
     }
     iw[d + vn::regrec::kFirstPhase] = pa;
-    iw[pa + 1] = pb;
+    iw[pa + vn::phrec::kNext] = pb;
     vn::pclsrr(d, iw, w);
     if (vn::error_pending()) return;
     update();  // the equilibria and the start values of the step before
@@ -146,7 +146,7 @@ class PearliteCell {
     vn::gsela("FE", fe, w);
     vn::dcrlci(lap, fe, iw, w);
     const i64 a = take(3 * n + 2);
-    iw[a + 1] = 3;
+    iw[a + vn::yfarr::kPerPoint] = 3;
     iw[lap + vn::phrec::kSiteFractions] = a;
     const char* species[3] = {"FE", "C", "VA"};
     const double y[3] = {1.0, 0.035, 0.965};
@@ -158,9 +158,9 @@ class PearliteCell {
       iw[c + vn::siterec::kSpecies] = sp;
       iw[c + vn::siterec::kSublattice] = k == 0 ? 1 : 2;
       iw[c + vn::siterec::kRunning] = k + 1;
-      iw[c + vn::siterec::kValueIndex] = a + 2 + n * k;
+      iw[c + vn::siterec::kValueIndex] = a + vn::yfarr::kFirstValue + n * k;
       vn::storr(c + vn::siterec::kRatio, iw, 1.0);
-      for (i64 p = 0; p < n; ++p) vn::storr(a + 2 + n * k + p, iw, y[k]);
+      for (i64 p = 0; p < n; ++p) vn::storr(a + vn::yfarr::kFirstValue + n * k + p, iw, y[k]);
       *link = c;
       link = &iw[c + 1];
     }

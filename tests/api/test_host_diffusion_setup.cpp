@@ -233,7 +233,7 @@ class DiffusionWorkspaceTest : public DiffusionSetupTest {
     iw[lap_ + phrec::kType] = phrec::kMatrix;
     i64 array = 0;
     take(array, 2 * 5 + 2);
-    iw[array + 1] = 2;
+    iw[array + yfarr::kPerPoint] = 2;
     iw[lap_ + phrec::kSiteFractions] = array;
     ASSERT_EQ(fel1.code, 0) << message();
   }
@@ -442,7 +442,7 @@ class StoreFileTest : public DiffusionWorkspaceTest {
           iw[dws::kFirstTimeStep] = ts;
           iw[main_ + mainrec::kCurrentTimeStep] = ts;
         } else {
-          iw[previous + 1] = ts;
+          iw[previous + tsrec::kNext] = ts;
         }
         previous = ts;
       }

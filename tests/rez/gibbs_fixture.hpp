@@ -172,8 +172,8 @@ class GibbsTest : public WithParameters<PhaseTest> {
     const i64 n = static_cast<i64>(a.size() + b.size() + c.size());
     wtake(rec, 5 + n, w);
     EXPECT_EQ(code(), 0);
-    w[rec] = w[node + 2];
-    w[rec + 1] = record_code;
+    w[rec + prw::kNext] = w[node + irw::kProperties];
+    w[rec + prw::kType] = record_code;
     w[rec + 2] = static_cast<i64>(a.size());
     w[rec + 3] = static_cast<i64>(b.size());
     w[rec + 4] = static_cast<i64>(c.size());
@@ -181,7 +181,7 @@ class GibbsTest : public WithParameters<PhaseTest> {
     for (const auto* g : {&a, &b, &c}) {
       for (const i64 x : *g) w[rec + e++] = x;
     }
-    w[node + 2] = rec;
+    w[node + irw::kProperties] = rec;
     return rec;
   }
   // A magnetic record linked at the head of the phase's addition chain.

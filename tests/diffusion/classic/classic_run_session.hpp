@@ -19,6 +19,7 @@
 #include "rez/data/data.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 
@@ -43,11 +44,7 @@ class ClassicRunSession : public HostSession {
   // The global function "T": one range of TIME from 0 without upper limit.
   static void temperature_function(double t) {
     const Ws w = iw();
-    i64 f = 0;
-    dtake(f, funcrec::kWords, w);
-    storc(1, w.at(f + funcrec::kName), "T");
-    w[f + 1] = w[dws::kFunctions];
-    w[dws::kFunctions] = f;
+    const i64 f = add_function(w, "T");
     std::string line = fixed_width("0 " + std::to_string(t) + "; * N", 80);
     i64 pos = 0;
     dprmp3("T", line, pos, f + funcrec::kFirstRange, w);

@@ -138,14 +138,14 @@ TEST_F(OneRegionRun, TenFixedStepsEndAtTheEndTime) {
 TEST_F(OneRegionRun, RegionsThatCannotRunAreRefusedBeforeTheRun) {
   const Ws w = iw();
   const i64 a = w[lap_ + phrec::kSiteFractions];
-  const double kept = loadr(a + 2, w);
-  storr(a + 2, w, -0.01);
+  const double kept = loadr(a + yfarr::kFirstValue, w);
+  storr(a + yfarr::kFirstValue, w, -0.01);
   EXPECT_EQ(simulate(), 1);
   EXPECT_EQ(fel1.code, 1234);
   EXPECT_EQ(message(), "NEGATIVE START FRACTION IN REGION ALPHA");
   EXPECT_EQ(time_steps().size(), 1u);
   reserr();
-  storr(a + 2, w, kept);
+  storr(a + yfarr::kFirstValue, w, kept);
   w[region_ + regrec::kPoints] = 2;
   EXPECT_EQ(simulate(), 1);
   EXPECT_EQ(fel1.code, 1234);

@@ -13,6 +13,7 @@
 #include "support/expressions.hpp"
 #include "support/process_services.hpp"
 #include "support/packed_text.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -161,11 +162,7 @@ TEST_F(OneRegionRun, LargestTimestepOfTheTemperatureRange) {
   }
   set_real(mainrec::kEndTime, 1000.0);
   EXPECT_DOUBLE_EQ(dmaxdt(50.0, w), 100.0);  // no "T": a tenth of the end time
-  i64 f = 0;
-  dtake(f, funcrec::kWords, w);
-  storc(1, w.at(f + funcrec::kName), "T");
-  w[f + 1] = w[dws::kFunctions];
-  w[dws::kFunctions] = f;
+  const i64 f = add_function(w, "T");
   std::string line = fixed_width("0 1000; 100 Y 1000; 300 Y 900; * N", 80);
   i64 pos = 0;
   dprmp3("T", line, pos, f + funcrec::kFirstRange, w);
@@ -183,17 +180,14 @@ TEST_F(OneRegionRun, LabyrinthFactorOfARegion) {
   const Ws w = iw();
   EXPECT_EQ(derdm(1, 1, "ALPHA", 1e-6, w, rez()), 1.0);
   auto entry = [&](i64 cell, const std::string& name, const std::string& text) {
-    i64 e = 0;
-    dtake(e, 7, w);
-    i64* link = &w[main() + mainrec::kRegionFunctions];
-    while (*link > 0) link = &w[*link + 1];
-    *link = e;
-    w[e + 3] = cell;
-    storc(24, w.at(e + 4), fixed_width(name, 24));
+    const LabyrinthView e(w, take_record(w, labyrec::kWords));
+    append_record(w, main() + mainrec::kRegionFunctions, e.address());
+    e[labyrec::kCell] = cell;
+    e.set_text(labyrec::kRegionName, fixed_width(name, 24));
     std::vector<std::string> names = {"T", "P", "VOLFR", "X"};
     std::vector<i64> addresses(4, 0);
     i64 pos = 1, used = 0;
-    putfun(text, pos, 4, names, addresses, w[e + 2], used, w);
+    putfun(text, pos, 4, names, addresses, e[labyrec::kTree], used, w);
     ASSERT_EQ(fel1.code, 0) << message();
   };
   const double tp[2] = {1000.0, 1e5};

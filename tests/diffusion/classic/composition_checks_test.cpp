@@ -6,6 +6,7 @@
 
 #include "diffusion/classic/composition_checks.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -92,11 +93,7 @@ class RegionChecks : public OneRegionRun {
   // found: one range of TIME from 0 to 100 with the given expression.
   static void position_function(const std::string& expression) {
     const Ws w = iw();
-    i64 f = 0;
-    dtake(f, funcrec::kWords, w);
-    storc(1, w.at(f + funcrec::kName), "T");
-    w[f + 1] = w[dws::kFunctions];
-    w[dws::kFunctions] = f;
+    const i64 f = add_function(w, "T");
     std::string line = fixed_width("0 " + expression + "; 100 N", 80);
     i64 pos = 0;
     dprmp6("T", line, pos, f + funcrec::kFirstRange, w);

@@ -34,7 +34,7 @@ class DispersedPhases : public TwoPhaseCouple {
     gspha("BETA", w[beta_ + phrec::kPhase], rez());
     w[beta_ + phrec::kSet] = 1;
     w[beta_ + phrec::kType] = phrec::kSpheroid;
-    w[matrix_ + 1] = beta_;
+    w[matrix_ + phrec::kNext] = beta_;
     w[beta_ + phrec::kVolumeFractions] = take(n_ + 1);
     fill_volume_fractions(kMissingReal);
     std::vector<double> y(static_cast<std::size_t>(2 * n_), kMissingReal);
@@ -145,7 +145,7 @@ TEST_F(DispersedPhases, APhaseWithoutSiteFractionsAddsNothingToThePoint) {
   w[extra + phrec::kSiteFractions] = a;
   w[extra + phrec::kVolumeFractions] = take(n_ + 1);
   for (i64 p = 1; p <= n_; ++p) storr(w[extra + phrec::kVolumeFractions] + p, w, kMissingReal);
-  w[beta_ + 1] = extra;
+  w[beta_ + phrec::kNext] = extra;
   clear_site_fractions(extra);
   const std::vector<double> ub = two_phase_profile();
   matrix_profile(d_, ub);

@@ -168,14 +168,8 @@ TEST_F(EquationScaling, FoldIntoStoredValues) {
   // velocity entry of the same interface.
   const i64 saved = take(startrec::kWords);
   w[lts_ + tsrec::kStartValues] = saved;
-  const i64 pe = take(startrec::kPotentialWords);
-  w[pe + 3] = 2;
-  w[pe + 5] = 1;
-  w[saved + startrec::kPotentials] = pe;
-  const i64 ve = take(startrec::kInterfaceWords);
-  w[ve + 3] = 2;
-  w[ve + 4] = 1;
-  w[saved + startrec::kInterfaces] = ve;
+  const i64 pe = add_potential_start(w, saved, 0.0, 0, 1, 2);
+  const i64 ve = add_interface_start(w, saved, 0.0, 1, 2);
 
   for (const i64 activity : {0, 1}) {
     SCOPED_TRACE(activity ? "activities" : "potentials");
@@ -190,7 +184,7 @@ TEST_F(EquationScaling, FoldIntoStoredValues) {
     w[v + unkrec::kSavedCell] = 1;
     w[v + unkrec::kSavedBoundary] = 2;
     const i64 p = take(unkrec::kWords);
-    w[v + 1] = p;
+    w[v + unkrec::kNext] = p;
     w[p + unkrec::kKind] = unkrec::kPotential;
     w[p + unkrec::kIndex] = 2;
     w[p + unkrec::kElement] = 5;
@@ -202,18 +196,18 @@ TEST_F(EquationScaling, FoldIntoStoredValues) {
     word(mainrec::kRightPotentials) = 0;
     word(mainrec::kType7Potentials) = 0;
     word(mainrec::kTemperatureUnknown) = 0;
-    w[pe + 4] = 0;
+    w[pe + potstart::kElement] = 0;
 
     std::vector<double> x = {5.0, 1.5};  // velocity 5e-7 <= |AMIN|
     drescl(x.data(), w);
     const double g = activity ? 1.005 * 1.005 : 1.005;
     EXPECT_NEAR(loadr(p + unkrec::kValue, w), -2000.0 * g, 1e-9);
-    EXPECT_NEAR(loadr(pe + 2, w), -2000.0 * g, 1e-9);
+    EXPECT_NEAR(loadr(pe + potstart::kValue, w), -2000.0 * g, 1e-9);
     EXPECT_EQ(w[pe + 4], 5);
     EXPECT_EQ(x[1], 1.0);
     EXPECT_NEAR(loadr(v + unkrec::kScale, w), 1e-6, 1e-18);
     EXPECT_NEAR(x[0], 0.5, 1e-12);
-    EXPECT_NEAR(loadr(ve + 2, w), 5e-7, 1e-18);
+    EXPECT_NEAR(loadr(ve + ifstart::kVelocity, w), 5e-7, 1e-18);
 
     // With AMIN > 0 the scale becomes the velocity.
     set_real(mainrec::kFluxScaling, 1e-6);

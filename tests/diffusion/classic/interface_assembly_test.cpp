@@ -204,9 +204,7 @@ TEST_F(InterfaceAssembly, BalancesOnTheLaidOutUnknowns) {
   const double vs = 1e-8, s1 = 1e-3, s2 = 2e-3, x = 1.3;
   const i64 lsv = take(startrec::kWords);
   iw()[lts_ + tsrec::kStartValues] = lsv;
-  const i64 e = take(startrec::kInterfaceWords);
-  iw()[lsv + startrec::kInterfaces] = e;
-  storr(e + 2, iw(), vs);
+  add_interface_start(iw(), lsv, vs, 0, 0);
   // Both ALPHA phases hold A dependent, B and C independent.
   for (const i64 link : {links_[0], links_[1]}) {
     const i64 lap = iw()[iw()[link + linkrec::kRegion] + regrec::kFirstPhase];
@@ -222,11 +220,8 @@ TEST_F(InterfaceAssembly, BalancesOnTheLaidOutUnknowns) {
   nmklur(lts_, neq, nmb, ncb, nact, iw(), host::rova3(), host::scratch(), rez());
   ASSERT_EQ(fel1.code, 0) << message();
   ASSERT_EQ(neq, 2);
-  const i64 scales = take(neq + 2);
-  iw()[scales + 1] = neq;
-  storr(scales + 2, iw(), s1);
-  storr(scales + 3, iw(), s2);
-  iw()[main() + mainrec::kScaleFactors] = scales;
+  const double scales[] = {s1, s2};
+  add_scale_record(iw(), scales, neq);
   const double crb = 0.1, crc = 0.2, clb = 0.3, clc = 0.05;
   const double jrb = 1e-9, jrc = -3e-9, jlb = 4e-9, jlc = 1e-9, jra = 2e-9, jla = -1e-9;
   side(true, links_[1], b_, crb, jrb);

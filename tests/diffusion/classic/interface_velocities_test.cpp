@@ -94,11 +94,11 @@ TEST_F(InterfaceVelocities, FreshProfileIsStraight) {
   const double z[] = {0.0, 1e-6, 2e-6, 30e-6, 50e-6};
   for (i64 p = 1; p <= 5; ++p) storr(g + p, w, z[p - 1]);
   const i64 lap = w[d + regrec::kFirstPhase];
-  const i64 y = take(1 + 3 * 5);
-  w[y + 1] = 3;
+  const i64 y = take(yfarr::kFirstValue + 3 * 5);
+  w[y + yfarr::kPerPoint] = 3;
   const double curved[3][5] = {{0.9, 0.5, 0.4, 0.3, 0.1}, {0.05, 0.3, 0.4, 0.5, 0.6}, {0.05, 0.2, 0.2, 0.2, 0.3}};
   for (i64 c = 0; c < 3; ++c) {
-    for (i64 p = 1; p <= 5; ++p) storr(y + 1 + c * 5 + p, w, curved[c][p - 1]);
+    for (i64 p = 1; p <= 5; ++p) storr(site_fraction_word(y, 5, c + 1, p), w, curved[c][p - 1]);
   }
   w[lap + phrec::kSiteFractions] = y;
   w[lap + 10] = -1;

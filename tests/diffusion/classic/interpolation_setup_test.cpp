@@ -10,6 +10,7 @@
 #include "diffusion/classic/scheme_recorder.hpp"
 #include "diffusion/classic/side_records.hpp"
 #include "rez/data/elements.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -31,11 +32,7 @@ class SchemeSetUp : public OneRegionRun {
   // given as prompt answers (kind 2: TIME only).
   static void temperature(const std::string& answers) {
     const Ws w = iw();
-    i64 f = 0;
-    dtake(f, funcrec::kWords, w);
-    storc(1, w.at(f + funcrec::kName), "T");
-    w[f + 1] = w[dws::kFunctions];
-    w[dws::kFunctions] = f;
+    const i64 f = add_function(w, "T");
     std::string line = fixed_width(answers, 120);
     i64 pos = 0;
     dprmp3("T", line, pos, f + funcrec::kFirstRange, w);
@@ -72,7 +69,7 @@ TEST_F(SchemeSetUp, EveryPhaseGetsOneBranchOnceWithItsFunctions) {
   dtake(dependent, elrec::kWords, iw());
   iw()[dependent + elrec::kElement] = va;
   iw()[dependent + elrec::kRole] = 0;
-  iw()[last + 1] = dependent;
+  iw()[last + elrec::kNext] = dependent;
 
   dinitips(iw(), p3(), rez());
   reserr();

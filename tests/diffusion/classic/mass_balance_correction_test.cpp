@@ -192,8 +192,8 @@ TEST_F(MassCorrection, CorrectedFractionsStayWithinZeroAndOne) {
   const i64 lap = w[upper_ + regrec::kFirstPhase];
   const i64 a = w[lap + phrec::kSiteFractions];
   for (i64 p = 1; p <= kPoints; ++p) {
-    storr(a + 1 + p, w, 0.5);
-    storr(a + 1 + kPoints + p, w, 0.5);
+    storr(site_fraction_word(a, kPoints, 1, p), w, 0.5);
+    storr(site_fraction_word(a, kPoints, 2, p), w, 0.5);
   }
   set_real(mainrec::kFluxCorrection, 1.0);
   move_interface();
@@ -243,7 +243,7 @@ TEST_P(MassCorrectionGuard, StoredProfilesAreUnchanged) {
       const i64 lb = take(glist::kBoundaryWords);
       w[entry + glist::kBoundaries] = lb;
       w[lb + glist::kUpper] = take(condrec::kWords);
-      w[entry + 1] = w[dws::kGlobalList];
+      w[entry + glist::kNext] = w[dws::kGlobalList];
       w[dws::kGlobalList] = entry;
       break;
     }

@@ -133,12 +133,12 @@ TEST_F(Paraequilibrium, TheInterfaceEnergyIsAddedToTheGrowingPhaseOnly) {
   i64 root = 0, used = 0, pos = 1;
   putfun("5E7;", pos, static_cast<i64>(names.size()), names, addresses, root, used, iw());
   ASSERT_EQ(fel1.code, 0) << message();
-  const i64 energy = take(5);
-  iw()[energy + 2] = iw()[cell_ + cellrec::kNumber];
-  iw()[energy + 3] = iw()[lap_[0] + phrec::kPhase];
-  iw()[energy + 4] = iw()[lap_[1] + phrec::kPhase];
-  iw()[energy + 5] = root;
-  iw()[dws::kInterfaceEnergies] = energy;
+  const InterfaceTensionView energy(iw(), take(tensionrec::kWords));
+  energy[tensionrec::kCell] = iw()[cell_ + cellrec::kNumber];
+  energy[tensionrec::kLeftPhase] = iw()[lap_[0] + phrec::kPhase];
+  energy[tensionrec::kRightPhase] = iw()[lap_[1] + phrec::kPhase];
+  energy[tensionrec::kFunction] = root;
+  iw()[dws::kInterfaceEnergies] = energy.address();
   storr(word(mainrec::kInterfaces) + unkrec::kScale, iw(), 1e-9);
   const double xb = 0.35;
   const double plain = -(1.0 - xb) * kStabilityA - xb * kStabilityB;
@@ -251,11 +251,11 @@ TEST_F(Paraequilibrium, OnlyOneCellOfTwoRegions) {
   // A second cell.
   const i64 second = take(cellrec::kWords);
   iw()[second + cellrec::kFirstLink] = links_[0];
-  iw()[cell_ + 1] = second;
+  iw()[cell_ + cellrec::kNext] = second;
   EXPECT_EQ(dpechk(ts, iw()), kFalse);
   EXPECT_EQ(fel1.code, 1992);
   reserr();
-  iw()[cell_ + 1] = 0;
+  iw()[cell_ + cellrec::kNext] = 0;
   // Without para-equilibrium nothing is checked.
   iw()[dws::kParaequilibrium] = 0;
   iw()[links_[1] + linkrec::kRegion] = 0;
@@ -283,19 +283,19 @@ class ParaequilibriumResidual : public Paraequilibrium {
     storr(word(mainrec::kInterfaces) + unkrec::kScale, iw(), 1e-9);
     word(mainrec::kEquationsEvaluated) = 1;  // no timestep trial
   }
-  // A list of two records (words 1 next, 2 element, 3 kind, 4 the
-  // parameter), B's and A's, of one kind; a parameter that is a fraction
-  // is B's, A's the remainder.
+  // A list of two paraequilibrium records, B's and A's, of one kind; a
+  // parameter that is a fraction is B's, A's the remainder.
   void list(i64 kind, double parameter) {
     i64 next = 0;
     for (const char* element : {"A", "B"}) {
       i64 r = 0;
       dtake(r, 5, iw());
-      gsela(element, iw()[r + 2], rez());
-      iw()[r + 1] = next;
-      iw()[r + 3] = kind;
+      const ParaequilibriumView e(iw(), r);
+      gsela(element, e[perec::kElement], rez());
+      e[perec::kNext] = next;
+      e[perec::kKind] = kind;
       const bool remainder = std::string(element) == "A" && (kind < 1 || kind > 3);
-      storr(r + 4, iw(), remainder ? 1.0 - parameter : parameter);
+      e[perec::kParameter] = remainder ? 1.0 - parameter : parameter;
       next = r;
     }
     iw()[dws::kParaequilibrium] = next;

@@ -26,6 +26,7 @@
 #include "rez/data/data.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -234,11 +235,7 @@ class PearliteRun : public HostSession {
 
   static void temperature_function() {
     const Ws w = iw();
-    i64 f = 0;
-    dtake(f, funcrec::kWords, w);
-    storc(1, w.at(f + funcrec::kName), "T");
-    w[f + 1] = w[dws::kFunctions];
-    w[dws::kFunctions] = f;
+    const i64 f = add_function(w, "T");
     std::string line = fixed_width("0 " + std::to_string(kT) + "; * N", 80);
     i64 pos = 0;
     dprmp3("T", line, pos, f + funcrec::kFirstRange, w);
@@ -373,8 +370,9 @@ TEST_F(PearliteRun, FixedStoichiometryFluxesFromTheSavedPotentials) {
   const double mu[2] = {-1000.0, -3000.0};
   for (int k = 0; k < 2; ++k) {
     const i64 r = take(linkrec::kPotentialWords);
-    w[r + 2] = fe;
-    storr(r + 3, w, mu[k]);
+    const LinkPotentialView p(w, r);
+    p[linkpot::kElement] = fe;
+    p[linkpot::kPotential] = mu[k];
     w[links_[k] + linkrec::kPotentials] = r;
   }
   std::vector<std::array<double, 4>> fluxes;

@@ -165,8 +165,9 @@ TEST_F(RegionChanges, NeighboursOfTheSamePhasesMerge) {
     }
     w[d + regrec::kGrid] = g;
     const i64 a = take(n + 2);
-    w[a + 1] = 1;
-    for (i64 p = 1; p <= n; ++p) storr(a + 1 + p, w, y[static_cast<std::size_t>(p - 1)]);
+    w[a + yfarr::kPerPoint] = 1;
+    for (i64 p = 1; p <= n; ++p)
+      storr(site_fraction_word(a, n, 1, p), w, y[static_cast<std::size_t>(p - 1)]);
     w[w[d + regrec::kFirstPhase] + phrec::kSiteFractions] = a;
   };
   profile(ra, 2, 1.0, {0.1, 0.3});
@@ -350,11 +351,11 @@ TEST_F(RegionChanges, ANewFirstOrLastRegionTakesOverTheOuterBoundaryCondition) {
   const i64 lower = text_condition({"T=1000"});
   const i64 p = phase_at(links_[0], 1.0, 0.0);
   iw()[p + kPhaseScheduled] = 1;
-  iw()[p + 11] = lower;
+  iw()[p + phrec::kCondition] = lower;
   const i64 upper = text_condition({"T=1100"});
   const i64 x = inactive_region(cell_, 3, 1.0, 0.0, false, "TOP");
   iw()[x + kRegionScheduled] = 1;
-  iw()[x + 29] = a_;
+  iw()[x + dfrec::kDependent] = a_;
   iw()[x + dfrec::kCondition] = upper;
   RegionChange change;
   ASSERT_TRUE(create(change)) << message();

@@ -58,11 +58,11 @@ class RegionGridRecords : public TwoRegionRecords {
     const Ws w = iw();
     const i64 n = points(k);
     const i64 a = take(2 * n + 2);
-    w[a + 1] = 2;
+    w[a + yfarr::kPerPoint] = 2;
     const std::vector<double> c = coordinates(k);
     for (i64 i = 1; i <= n; ++i) {
-      storr(a + 1 + i, w, f(c[static_cast<std::size_t>(i - 1)]));
-      storr(a + 1 + n + i, w, 1.0 - f(c[static_cast<std::size_t>(i - 1)]));
+      storr(site_fraction_word(a, n, 1, i), w, f(c[static_cast<std::size_t>(i - 1)]));
+      storr(site_fraction_word(a, n, 2, i), w, 1.0 - f(c[static_cast<std::size_t>(i - 1)]));
     }
     w[phase(k) + phrec::kSiteFractions] = a;
     i64* next = &w[phase(k) + phrec::kSites];

@@ -30,8 +30,7 @@ class RegionRecords : public TwoRegionRecords {
     // A temperature function "T" of 1000 K from time 0.
     i64 f = take(funcrec::kWords);
     storc(1, iw().at(f + funcrec::kName), "T");
-    iw()[f + 1] = iw()[dws::kFunctions];
-    iw()[dws::kFunctions] = f;
+    prepend_record(iw(), dws::kFunctions, f);
     std::string line = fixed_width("0 1000; * N", 80);
     i64 pos = 0;
     dprmp3("T", line, pos, f + funcrec::kFirstRange, iw());
@@ -112,25 +111,9 @@ class RegionRecords : public TwoRegionRecords {
   void saved(i64 lts, const std::vector<Saved>& velocities, const std::vector<Saved>& potentials) {
     const i64 lsv = take(startrec::kWords);
     iw()[lts + tsrec::kStartValues] = lsv;
-    i64 link = lsv + startrec::kInterfaces;
-    for (const Saved& s : velocities) {
-      const i64 e = take(startrec::kInterfaceWords);
-      iw()[e + 3] = s.boundary;
-      iw()[e + 4] = s.cell;
-      storr(e + 2, iw(), s.value);
-      iw()[link] = e;
-      link = e + 1;
-    }
-    link = lsv + startrec::kPotentials;
-    for (const Saved& s : potentials) {
-      const i64 e = take(startrec::kPotentialWords);
-      iw()[e + 3] = s.boundary;
-      iw()[e + 4] = b_;
-      iw()[e + 5] = s.cell;
-      storr(e + 2, iw(), s.value);
-      iw()[link] = e;
-      link = e + 1;
-    }
+    for (const Saved& s : velocities) add_interface_start(iw(), lsv, s.value, s.cell, s.boundary);
+    for (const Saved& s : potentials)
+      add_potential_start(iw(), lsv, s.value, b_, s.cell, s.boundary);
   }
   // (cell, boundary) of the saved velocity or potential entries of lts.
   static std::vector<std::pair<i64, i64>> saved_entries(i64 lts, bool potentials) {

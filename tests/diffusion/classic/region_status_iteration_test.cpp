@@ -144,7 +144,7 @@ TEST_F(StatusIteration, AnEventStepThatReachesTheEndTimeFinishesTheRun) {
       EXPECT_DOUBLE_EQ(real(mainrec::kFluxCorrection), 0.25);
     }
     delets(current(), iw(), rez());
-    iw()[lts_ + 1] = 0;
+    iw()[lts_ + tsrec::kNext] = 0;
   }
 }
 

@@ -31,7 +31,7 @@ class SecondMatrixPhase : public TwoPhaseCouple {
     gspha("BETA", w[beta_ + phrec::kPhase], rez());
     w[beta_ + phrec::kSet] = 1;
     w[beta_ + phrec::kType] = phrec::kSecondMatrix;
-    w[matrix_ + 1] = beta_;
+    w[matrix_ + phrec::kNext] = beta_;
     w[beta_ + phrec::kVolumeFractions] = take(n_ + 1);
     fill_volume_fractions(kMissingReal);
     std::vector<double> y;

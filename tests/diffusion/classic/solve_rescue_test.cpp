@@ -285,7 +285,7 @@ class FailedSolve : public Ladder {
     storr(velocity_ + unkrec::kScale, w, 1e-9);
     w[velocity_ + unkrec::kCell] = 1;
     w[velocity_ + unkrec::kBoundary] = 2;
-    w[velocity_ + 1] = potential_;
+    w[velocity_ + unkrec::kNext] = potential_;
     w[potential_ + unkrec::kKind] = unkrec::kPotential;
     w[potential_ + unkrec::kIndex] = 2;
     w[potential_ + unkrec::kVelocityRecord] = velocity_;

@@ -18,6 +18,7 @@
 #include "diffusion/classic/mass_balance_report.hpp"
 #include "numerics/solver_test_support.hpp"
 #include "support/units.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -172,11 +173,7 @@ TEST_F(UniformEnthalpy, HeatBalanceAtTheLastIndex) {
   const double dt = 10.0, q_rate = 250.0;
   {
     const Ws w = iw();
-    i64 f = 0;
-    dtake(f, funcrec::kWords, w);
-    storc(1, w.at(f + funcrec::kName), "Q");
-    w[f + 1] = w[dws::kFunctions];
-    w[dws::kFunctions] = f;
+    const i64 f = add_function(w, "Q");
     std::string line = fixed_width("0 " + std::to_string(q_rate) + "; * N", 80);
     i64 pos = 0;
     dprmp3("Q", line, pos, f + funcrec::kFirstRange, w);
@@ -211,8 +208,9 @@ TEST_F(UniformEnthalpy, HeatBalanceAtTheLastIndex) {
     word(mainrec::kScaleFactors) = 0;
     if (c.scale > 0.0) {
       const i64 scales = take(neq + 2);
-      iw()[scales + 1] = neq;
-      storr(scales + 2, iw(), c.scale);
+      const CountedReals s = counted_reals(iw(), scales);
+      s.count() = neq;
+      s[1] = c.scale;
       word(mainrec::kScaleFactors) = scales;
     }
     std::vector<double> w(4 * kRegionPoints), u(4 * kRegionPoints, 0.25);

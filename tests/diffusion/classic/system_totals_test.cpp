@@ -122,14 +122,14 @@ TEST_F(SystemTotals, TheReportListsTheFractionsAndTheSize) {
 
   // Interface potentials at debug level 1: only a changed, set pair.
   vokdbg.level = 1;
-  i64 r1 = take(6), r2 = take(6), r3 = take(6);
+  i64 r1 = take(savedpot::kWords), r2 = take(savedpot::kWords), r3 = take(savedpot::kWords);
   iw()[dws::kSavedPotentials] = r1;
-  iw()[r1 + 1] = r2;
-  iw()[r2 + 1] = r3;
+  iw()[r1 + savedpot::kNext] = r2;
+  iw()[r2 + savedpot::kNext] = r3;
   const i64 b = element("B");
   for (const i64 r : {r1, r2, r3}) {
-    iw()[r + 2] = 3;
-    iw()[r + 3] = b;
+    iw()[r + savedpot::kKey] = 3;
+    iw()[r + savedpot::kElement] = b;
   }
   storr(r1 + 4, iw(), 2.0);
   storr(r1 + 5, iw(), 2.5);
@@ -189,8 +189,8 @@ TEST_F(ManyElementTotals, LongReportLinesContinueIndented) {
   const i64 n = kRegionPoints;
   const i64 a = iw()[lap_ + phrec::kSiteFractions];
   for (i64 p = 1; p <= n; ++p) {
-    storr(a + 1 + p, iw(), 1.0 - 0.123456789012);
-    storr(a + 1 + n + p, iw(), 0.123456789012);
+    storr(site_fraction_word(a, n, 1, p), iw(), 1.0 - 0.123456789012);
+    storr(site_fraction_word(a, n, 2, p), iw(), 0.123456789012);
   }
   word(mainrec::kCurrentTimeStep) = lts_;
   const std::string out = report();
@@ -256,8 +256,8 @@ TEST_F(ZeroVolumeTotals, PointsFullOfAZeroVolumePhaseAddNothing) {
   for (i64 p = 1; p <= n; ++p) storr(vf + p, iw(), p <= 50 ? 1.0 : 0.5);
   iw()[lap + phrec::kVolumeFractions] = vf;
   const i64 sf = take(n + 2);
-  iw()[sf + 1] = 1;
-  for (i64 p = 1; p <= n; ++p) storr(sf + 1 + p, iw(), kMissingReal);
+  iw()[sf + yfarr::kPerPoint] = 1;
+  for (i64 p = 1; p <= n; ++p) storr(site_fraction_word(sf, n, 1, p), iw(), kMissingReal);
   iw()[lap + phrec::kSiteFractions] = sf;
 
   std::vector<double> uf(80, 9.0);

@@ -29,13 +29,14 @@ class ThinRegionPoints : public TwoRegionRecords {
     // array 2000*x on R2.
     const i64 lap = iw()[region(1) + regrec::kFirstPhase];
     sf_ = take(3 * 5 + 2);
-    iw()[sf_ + 1] = 3;
+    iw()[sf_ + yfarr::kPerPoint] = 3;
     i64 prev = 0;
     for (i64 k = 1; k <= 3; ++k) {
-      for (i64 p = 1; p <= 5; ++p) storr(sf_ + 2 + (k - 1) * 5 + p - 1, iw(), profile(k, x_of(p)));
-      const i64 c = take(16);
-      iw()[c + siterec::kValueIndex] = sf_ + 2 + (k - 1) * 5;
-      if (prev > 0) iw()[prev + 1] = c; else iw()[lap + phrec::kSites] = c;
+      for (i64 p = 1; p <= 5; ++p)
+        storr(site_fraction_word(sf_, 5, k, p), iw(), profile(k, x_of(p)));
+      const i64 c = take(siterec::kWords);
+      iw()[c + siterec::kValueIndex] = site_fraction_word(sf_, 5, k, 1);
+      if (prev > 0) iw()[prev + siterec::kNext] = c; else iw()[lap + phrec::kSites] = c;
       prev = c;
     }
     iw()[lap + phrec::kSiteFractions] = sf_;

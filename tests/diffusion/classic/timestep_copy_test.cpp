@@ -97,7 +97,7 @@ class TimestepCopy : public OneRegionRun {
     // record with two element-model records and one start-value record.
     lamella_ = words(phrec::kWords);
     w[lamella_ + phrec::kType] = phrec::kLamellar;
-    w[lap + 1] = lamella_;
+    w[lap + phrec::kNext] = lamella_;
     pearlite_ = take(pearlite::kWords);
     w[region_ + regrec::kPearlite] = pearlite_;
     w[pearlite_ + pearlite::kChain] = words(17, {words(17, {0, 2}), 1});
@@ -243,8 +243,8 @@ TEST_F(TimestepCopy, ReleasingEitherStepLeavesTheOther) {
   // Released copy: everything it took comes back and the old step stands.
   dtcopy(lts_, w, rez());
   ASSERT_EQ(fel1.code, 0) << message();
-  i64 n = w[lts_ + 1];
-  w[lts_ + 1] = 0;
+  i64 n = w[lts_ + tsrec::kNext];
+  w[lts_ + tsrec::kNext] = 0;
   delets(n, w, rez());
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(free_words(w), before);
@@ -269,8 +269,8 @@ TEST_F(TimestepCopy, ReleasingEitherStepLeavesTheOther) {
                    3.0);
   const i64 mid = free_words(w);
   dtcopy(n, w, rez());
-  const i64 m = w[n + 1];
-  w[n + 1] = 0;
+  const i64 m = w[n + tsrec::kNext];
+  w[n + tsrec::kNext] = 0;
   delets(m, w, rez());
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(free_words(w), mid);

@@ -178,7 +178,7 @@ TEST_F(SolveRun, RunsThatDoNotFitTheDiffusionStepAreRefused) {
          for (int k = 0; k < 20; ++k) {
            const i64 le = take(elrec::kWords);
            iw()[le + elrec::kRole] = 1;
-           iw()[le + 1] = iw()[lap_ + phrec::kElements];
+           iw()[le + elrec::kNext] = iw()[lap_ + phrec::kElements];
            iw()[lap_ + phrec::kElements] = le;
          }
        },
@@ -268,8 +268,8 @@ TEST_F(TrialOnRegion, NewStepStaysWithinTheChangeFactorOfTheLastOne) {
   {
     const i64 a = iw()[lap_ + phrec::kSiteFractions];
     for (i64 p = 1; p <= kRegionPoints; ++p) {
-      storr(a + 1 + p, iw(), 0.8);
-      storr(a + 1 + kRegionPoints + p, iw(), 0.2);
+      storr(site_fraction_word(a, kRegionPoints, 1, p), iw(), 0.8);
+      storr(site_fraction_word(a, kRegionPoints, 2, p), iw(), 0.2);
     }
   }
   struct Case {

@@ -98,7 +98,7 @@ TEST_F(TrialRun, BoundaryVelocitiesComeFromTheVelocityUnknowns) {
     return r;
   };
   const i64 first = velocity(links_[1], 1, 2.0);
-  w[first + 1] = velocity(third, 2, 5.0);
+  w[first + unkrec::kNext] = velocity(third, 2, 5.0);
   word(mainrec::kInterfaces) = first;
   const double x[] = {3.0, -0.5};
   struct Case {

@@ -138,7 +138,7 @@ class TwoRegionRecords : public HostSession {
       } else {
         w[r + unkrec::kKind] = unkrec::kPotential;
         w[r + unkrec::kIndex] = static_cast<i64>(k + 1);
-        w[prev + 1] = r;
+        w[prev + unkrec::kNext] = r;
       }
       w[r + unkrec::kComponent] = elements[k];
       w[r + unkrec::kVelocityRecord] = velocity;
@@ -146,11 +146,7 @@ class TwoRegionRecords : public HostSession {
       w[r + unkrec::kBoundary] = w[right + linkrec::kBoundary];
       prev = r;
     }
-    const i64 n = static_cast<i64>(scales.size());
-    const i64 s = take(n + 2);
-    w[s + 1] = n;
-    for (i64 k = 0; k < n; ++k) storr(s + 2 + k, w, scales[static_cast<std::size_t>(k)]);
-    w[main() + mainrec::kScaleFactors] = s;
+    add_scale_record(w, scales.data(), static_cast<i64>(scales.size()));
   }
 
   // Side values of element e (position in ALPHA: A 1, B 2, C 3).

@@ -28,7 +28,7 @@ class UnknownLayout : public TwoRegionRecords {
     closing_ = take(linkrec::kWords);
     w[closing_ + linkrec::kBoundary] = 4;
     storr(closing_ + linkrec::kPosition, w, 3.0 * kInterface);
-    w[links_[2] + 1] = closing_;
+    w[links_[2] + linkrec::kNext] = closing_;
     w[cell_ + cellrec::kLastBoundary] = 4;
     lsv_ = take(startrec::kWords);
     w[lts_ + tsrec::kStartValues] = lsv_;
@@ -36,46 +36,28 @@ class UnknownLayout : public TwoRegionRecords {
 
   // Appends a saved velocity entry / potential entry to the record.
   void velocity_entry(double v, i64 cell, i64 boundary) {
-    const i64 e = append(startrec::kInterfaces, startrec::kInterfaceWords);
-    storr(e + 2, iw(), v);
-    iw()[e + 3] = boundary;
-    iw()[e + 4] = cell;
+    add_interface_start(iw(), lsv_, v, cell, boundary);
   }
   void potential_entry(double v, i64 element, i64 cell, i64 boundary) {
-    const i64 e = append(startrec::kPotentials, startrec::kPotentialWords);
-    storr(e + 2, iw(), v);
-    iw()[e + 3] = boundary;
-    iw()[e + 4] = element;
-    iw()[e + 5] = cell;
+    add_potential_start(iw(), lsv_, v, element, cell, boundary);
   }
   void cell_boundary_entry(double v, i64 element) {
-    const i64 e = append(startrec::kCellBoundaries, startrec::kCellBoundaryWords);
-    storr(e + 2, iw(), v);
-    iw()[e + 3] = element;
+    add_cell_boundary_start(iw(), lsv_, v, element);
   }
   void activity_entry(double v, i64 element, i64 side) {
-    const i64 e = append(startrec::kOuterBoundaries, startrec::kOuterBoundaryWords);
-    storr(e + 2, iw(), v);
-    iw()[e + 3] = element;
-    iw()[e + 4] = side;
+    add_outer_boundary_start(iw(), lsv_, v, element, side);
   }
   // An empty second cell after the first.
   void second_cell() {
     const i64 c2 = take(cellrec::kWords);
     iw()[c2 + cellrec::kNumber] = 2;
-    iw()[cell_ + 1] = c2;
+    iw()[cell_ + cellrec::kNext] = c2;
   }
   // An iterative activity condition at one end of cell 1 leaving `open`
   // values to solve for.
   void activity_end(i64 side, i64 open) {
     const i64 r = make_side_record(iw(), 1, side, kIterativeActivityCondition, b_);
     iw()[r + condrec::kCount] = open + 1;
-  }
-  i64 append(i64 chain, i64 words) {
-    i64* link = &iw()[lsv_ + chain];
-    while (*link > 0) link = &iw()[*link + 1];
-    *link = take(words);
-    return *link;
   }
 
   // Element records of the first phase of region link `link`, the given
@@ -470,7 +452,7 @@ TEST_F(UnknownLayout, Refusals) {
       iw()[lsv + startrec::kOuterBoundaries] = 0;
     }
     iw()[main() + mainrec::kTemperatureSource] = 0;
-    iw()[cell_ + 1] = 0;
+    iw()[cell_ + cellrec::kNext] = 0;
     const i64 entry = idglbc(1, iw());
     if (entry > 0) iw()[entry + glist::kLower] = iw()[entry + glist::kUpper] = 0;
   }

@@ -7,6 +7,7 @@
 
 #include "diffusion/console/grid_check.hpp"
 #include "diffusion/console/monitor_session.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -90,8 +91,8 @@ class GridCheck : public MonitorSession {
     const i64 n = w[d + regrec::kPoints];
     const i64 sf = w[w[d + regrec::kFirstPhase] + phrec::kSiteFractions];
     for (i64 p = 1; p <= n; ++p) {
-      storr(sf + 1 + p, w, 1.0 - yb[static_cast<std::size_t>(p - 1)]);
-      storr(sf + 1 + n + p, w, yb[static_cast<std::size_t>(p - 1)]);
+      storr(site_fraction_word(sf, n, 1, p), w, 1.0 - yb[static_cast<std::size_t>(p - 1)]);
+      storr(site_fraction_word(sf, n, 2, p), w, yb[static_cast<std::size_t>(p - 1)]);
     }
   }
 };

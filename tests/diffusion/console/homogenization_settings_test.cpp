@@ -502,20 +502,20 @@ TEST_F(HomogenizationPrompt, AdvancedOptionsAreChosenByName) {
 TEST_F(HomogenizationPrompt, LatticeFixedFrameKeepsTheZeroVolumeFlags) {
   const i64 data = lgwvok(rez());
   ASSERT_GT(data, 0);
-  rez()[data + 16] = 4321;
+  rez()[data + ddr::kZeroVolumeSpecies] = 4321;
   iw()[dws::kModelSelection] = 0;
   UnitCapture out(output_unit());
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS SOLVE Y"), 0) << message();
   EXPECT_TRUE(has(out.text(), "INFO: ENABLING HOMOGENIZATION MODEL"));
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS SOLVE Y"), 0) << message();
-  EXPECT_EQ(rez()[data + 16], 0);
+  EXPECT_EQ(rez()[data + ddr::kZeroVolumeSpecies], 0);
   EXPECT_EQ(w(h_.system, 35), 4321);
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS SOLVE N"), 0) << message();
-  EXPECT_EQ(rez()[data + 16], 4321);
+  EXPECT_EQ(rez()[data + ddr::kZeroVolumeSpecies], 4321);
   EXPECT_EQ(w(h_.system, 35), 0);
   EXPECT_EQ(w(h_.system, 32), 0);
   EXPECT_EQ(iw()[dws::kModelSelection], 1);
-  rez()[data + 16] = 0;
+  rez()[data + ddr::kZeroVolumeSpecies] = 0;
 }
 
 TEST_F(HomogenizationPrompt, TwoBoundaryTypes) {

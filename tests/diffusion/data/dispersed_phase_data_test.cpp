@@ -26,7 +26,7 @@ class DispersedPhaseData : public CapturedDiffusionWorkspace<kOut, 5'000> {
     iw[p + phrec::kPhase] = iph;
     iw[p + phrec::kSet] = 1;
     iw[p + phrec::kType] = type;
-    if (previous > 0) iw[previous + 1] = p;
+    if (previous > 0) iw[previous + phrec::kNext] = p;
     if (!fractions.empty()) {
       i64 a = 0;
       dtake(a, static_cast<i64>(fractions.size()) + 1, iw);
@@ -202,12 +202,12 @@ TEST_F(DispersedPhaseData, NothingIsGivenUpWhileTheBoundariesRestOrMoveOut) {
   iw[main + mainrec::kPreviousTimeStep] = ts;
   iw[ts + tsrec::kFirstCell] = cell;
   iw[cell + cellrec::kFirstLink] = link;
-  iw[link + 1] = last;
+  iw[link + linkrec::kNext] = last;
   iw[link + linkrec::kRegion] = def;
   storr(last + linkrec::kPosition, iw, 1e-5);
   for (const auto& [vlo, vhi] : {std::pair{0.0, 0.0}, std::pair{-1e-9, 1e-9}}) {
-    storr(def + 8, iw, vlo);
-    storr(def + 9, iw, vhi);
+    storr(def + regrec::kLowerVelocity, iw, vlo);
+    storr(def + regrec::kUpperVelocity, iw, vhi);
     res = 5.0;
     dcatsp(def, 1, res, Ws(), Ws(), iw);
     EXPECT_EQ(res, 0.0) << vlo;

@@ -77,7 +77,7 @@ class GridPoints : public GetDataTest {
     i64 a = 0;
     const i64 nc = static_cast<i64>(y.size());
     dtake(a, nc * kPoints + 2, iw());
-    iw()[a + 1] = nc;
+    iw()[a + yfarr::kPerPoint] = nc;
     for (i64 c = 1; c <= nc; ++c) {
       for (i64 p = 1; p <= kPoints; ++p) {
         storr1(iw()[a + 1 + (c - 1) * kPoints + p], y[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(p - 1)]);
@@ -93,8 +93,9 @@ class GridPoints : public GetDataTest {
   void stored_start(i64 lap, i64 word, const std::vector<double>& y) {
     i64 s = 0;
     dtake(s, static_cast<i64>(y.size()) + 2, iw());
-    iw()[s + 1] = static_cast<i64>(y.size());
-    for (std::size_t c = 0; c < y.size(); ++c) storr1(iw()[s + 2 + static_cast<i64>(c)], y[c]);
+    const CountedReals values = counted_reals(iw(), s);
+    values.count() = static_cast<i64>(y.size());
+    for (std::size_t c = 0; c < y.size(); ++c) values[static_cast<i64>(c) + 1] = y[c];
     iw()[lap + word] = s;
   }
   // The current constitution of composition set 1 in REZ.

@@ -7,6 +7,7 @@
 #include "diffusion/data/kinetic_coefficients.hpp"
 #include "diffusion/mobility_fixture.hpp"
 #include "diffusion/data/thermodynamic_factors.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -42,14 +43,15 @@ class MobilityAdjustments : public MobilityTest {
     EXPECT_FALSE(error_pending()) << text;
     return root;
   }
-  // Prepends an entry (phase, element, word 4) to the list at `link`.
+  // Prepends an entry (phase, element, and an estimate's expression or a
+  // factor's bits) to the list at `link`.
   void entry(i64 link, i64 phase, i64 element, i64 value) {
-    const i64 e = take(5);
-    iw[e + 1] = iw[link];
-    iw[e + 2] = phase;
-    iw[e + 3] = element;
-    iw[e + 4] = value;
-    iw[link] = e;
+    const MobilityAdjustmentView e(iw, take(adjrec::kWords));
+    e[adjrec::kNext] = iw[link];
+    e[adjrec::kPhase] = phase;
+    e[adjrec::kElement] = element;
+    e[adjrec::kEstimate] = value;
+    iw[link] = e.address();
   }
   i64 el(const std::string& name) {
     i64 index = 0;
@@ -141,11 +143,11 @@ TEST_F(MobilityAdjustments, GrainBoundaryAndDislocationAddition) {
   EXPECT_EQ(temperature(), t0);
   // Both parts.
   iw[gb + gbrec::kGrainSize] = tree("2E-6+TIME*1E-9;", {"T", "P", "TIME"});
-  storr(gb + 2, iw, 5e-10);
-  storr(gb + 3, iw, 0.5);
+  storr(gb + gbrec::kThickness, iw, 5e-10);
+  storr(gb + gbrec::kBoundaryActivation, iw, 0.5);
   iw[gb + gbrec::kDislocations] = tree("1E13+0*T;", {"T", "P", "TIME"});
-  storr(gb + 5, iw, 2.5e-10);
-  storr(gb + 6, iw, 0.7);
+  storr(gb + gbrec::kBurgers, iw, 2.5e-10);
+  storr(gb + gbrec::kCoreActivation, iw, 0.7);
   const double r = kGasConstant;
   const double t1 = t0 + 0.001;
   const double a0 = m0 / (r * t0);
@@ -236,12 +238,11 @@ TEST_F(MobilityAdjustments, ThermalDiffusionCoefficientOfAGridPoint) {
   dcrlei(lap, el("B"), iw, w);
   ASSERT_EQ(code(), 0) << message();
   for (const auto& [name, q] : {std::pair<const char*, double>{"A", 2.0}, {"B", 5.0}}) {
-    const i64 r = take(6);
-    iw[r + 1] = iw[dws::kHeatTransfer];
-    iw[r + 2] = ph("FCC_A1");
-    iw[r + 4] = el(name);
-    storr(r + 5, iw, q);
-    iw[dws::kHeatTransfer] = r;
+    const HeatTransportView heat(iw, take(heatrec::kWords));
+    heat[heatrec::kPhase] = ph("FCC_A1");
+    heat[heatrec::kElement] = el(name);
+    heat[heatrec::kHeat] = q;
+    prepend_record(iw, dws::kHeatTransfer, heat.address());
   }
   const double u[3] = {0.5, 0.3, 0.9};
   std::vector<i64> scratch(1000, 0);

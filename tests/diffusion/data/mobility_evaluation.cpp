@@ -274,10 +274,11 @@ TEST_F(MobilityTest, SmallReaders) {
   Ws iw(words.data());
   winit(1999, dws::kHeaderWords, iw);
   i64 r = 0;
-  dtake(r, 6, iw);
-  iw[r + 2] = ph("FECP");
-  iw[r + 4] = 3;
-  storr(r + 5, iw, 0.25);
+  dtake(r, heatrec::kWords, iw);
+  const HeatTransportView heat(iw, r);
+  heat[heatrec::kPhase] = ph("FECP");
+  heat[heatrec::kElement] = 3;
+  heat[heatrec::kHeat] = 0.25;
   iw[dws::kHeatTransfer] = r;
   double val = -1.0;
   dgtqp(val, 3, ph("FECP"), iw);

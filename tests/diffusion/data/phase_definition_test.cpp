@@ -336,9 +336,9 @@ TEST_F(PhaseDefinitionTest, InterpolationScheme) {
   i64 numbers = 0, phases = 0;
   wtake(numbers, 2, iw());
   wtake(phases, 2, iw());
-  iw()[rec + 1] = 1;
-  iw()[rec + 2] = numbers;
-  iw()[rec + 3] = phases;
+  iw()[rec + schemerec::kCount] = 1;
+  iw()[rec + schemerec::kNumbers] = numbers;
+  iw()[rec + schemerec::kPhases] = phases;
   iw()[numbers] = 5;
   iw()[phases] = ph("FCC_A1");
   iw()[main_ + mainrec::kInterpolationSchemes] = rec;

@@ -51,7 +51,7 @@ class SimulationEquilibria : public BoundaryFixture {
     const i64 lbc = idgalb(1, iw());
     const i64 r = take(condrec::kWords);
     iw()[r + condrec::kType] = 2;
-    iw()[lbc + 1] = r;
+    iw()[lbc + glist::kLower] = r;
   }
   std::string number(double v) {
     std::string t(40, ' ');
@@ -92,12 +92,12 @@ TEST_F(SimulationEquilibria, EquilibriaWithTheirReferenceStates) {
 
 TEST_F(SimulationEquilibria, ReferenceStateOfAllComponentsOnTheirOwnReference) {
   // The record SET_REFERENCE_STATE keeps for "*" and "SER".
-  const i64 r = take(6);
+  const i64 r = take(refrec::kWords);
   iw()[dws::kReferenceStates] = r;
-  iw()[r + 2] = -1;
-  iw()[r + 3] = 0;
-  storr1(iw()[r + 4], 298.15);
-  storr1(iw()[r + 5], 1e5);
+  iw()[r + refrec::kSpecies] = -1;
+  iw()[r + refrec::kPhase] = 0;
+  storr1(iw()[r + refrec::kTemperature], 298.15);
+  storr1(iw()[r + refrec::kPressure], 1e5);
   const i64 cell = take(cellrec::kWords), link = take(linkrec::kWords);
   iw()[cell + cellrec::kNumber] = 3;
   i64 n = 0;
@@ -158,8 +158,8 @@ TEST_F(SimulationEquilibria, ZeroVolumePhasesAtABoundary) {
   phase_record(rg, "GRAPH", phrec::kMatrix, {1.0});
   phase_record(rf, "FCC_A1", phrec::kMatrix, {0.5, 0.5, 0.0, 1.0});
   const i64 prev = take(linkrec::kWords), curr = take(linkrec::kWords), last = take(linkrec::kWords);
-  iw()[prev + 1] = curr;
-  iw()[curr + 1] = last;
+  iw()[prev + linkrec::kNext] = curr;
+  iw()[curr + linkrec::kNext] = last;
   iw()[curr + linkrec::kBoundary] = 2;
   struct Case {
     i64 left, right, flag;
@@ -180,7 +180,7 @@ TEST_F(SimulationEquilibria, ZeroVolumePhasesAtABoundary) {
   const i64 lbc = idgalb(2, iw());
   const i64 r9 = take(condrec::kWords);
   iw()[r9 + condrec::kType] = 9;
-  iw()[lbc + 1] = r9;
+  iw()[lbc + glist::kLower] = r9;
   i64 flag = 5;
   vp = -3.0;
   vc = -4.0;

@@ -898,7 +898,7 @@ TEST_F(MatrixFunction, MoreThanEightPhaseRecordsAreRefused) {
   for (int k = 0; k < 6; ++k) {
     const i64 lap = phase_record("FCC_A1", el("A"));
     iw[lap + phrec::kSet] = 1;
-    iw[last + 1] = lap;
+    iw[last + phrec::kNext] = lap;
     last = lap;
   }
   std::string line = "0 1; 1 N";

@@ -60,7 +60,7 @@ class DiffusionRecords : public ::testing::Test {
   // An array of n values with its count in word 1 (count+2 words).
   i64 counted(i64 count) {
     const i64 r = take(count + 2);
-    iw[r + 1] = count;
+    counted_ints(iw, r).count() = count;
     return r;
   }
   // An area taken straight from the workspace manager.
@@ -186,7 +186,7 @@ TEST_F(DiffusionRecords, PearliteRecordGoesOnce) {
   iw[region + regrec::kPearlite] = p;
   for (const i64 word : {pearlite::kFirst, pearlite::kSecond}) {
     const i64 r = take(5);
-    iw[r + 2] = 2;  // its size is its word 2 plus 3
+    iw[r + pearlsv::kUnknowns] = 2;  // its size is this count plus 3
     iw[p + word] = r;
   }
   chain(p + pearlite::kChain, pearlite::kChainWords, 2);
@@ -255,21 +255,21 @@ TEST_F(DiffusionRecords, DeletingATimeStepGivesBackExactlyWhatItTook) {
   i64 shared = 0;
   for (int i = 0; i < 3; ++i) {
     const i64 r = take(shortel::kWords);
-    iw[r + 1] = shared;
+    iw[r + shortel::kNext] = shared;
     shared = r;
   }
   const i64 shared_words = shared_before - free_words();
   i64 next = 0;
   for (int copy = 0; copy < 2; ++copy) {
     const i64 lap = take(phrec::kWords);
-    iw[lap + 1] = next;
+    iw[lap + phrec::kNext] = next;
     next = lap;
     iw[lap + phrec::kType] = phrec::kLamellar;
     iw[lap + phrec::kSpeciesRecord] = take(nsp + 3);
     iw[lap + phrec::kVolumeFractions] = take(npt + 1);
     iw[lap + phrec::kArray13] = take(npt + 1);
     const i64 y = take(2 * npt + 2);
-    iw[y + 1] = 2;
+    iw[y + yfarr::kPerPoint] = 2;
     iw[lap + phrec::kSiteFractions] = y;
     chain(lap + phrec::kSites, siterec::kWords, 2);
     chain(lap + phrec::kElements, elrec::kWords, 2);

@@ -49,7 +49,7 @@ class RegionLookup : public ::testing::Test {
         iw[cell_ + cellrec::kFirstLink] = link;
         storr(link + linkrec::kPosition, iw, start);
       } else {
-        iw[previous + 1] = link;
+        iw[previous + linkrec::kNext] = link;
       }
       previous = link;
       links_.push_back(link);
@@ -150,7 +150,7 @@ TEST_F(RegionLookup, SiteFractionsOfOnePointGoToTheirWords) {
   i64 lap = 0, array = 0;
   dtake(lap, phrec::kWords, iw);
   dtake(array, 3 * 4 + 2, iw);
-  iw[array + 1] = 3;
+  iw[array + yfarr::kPerPoint] = 3;
   iw[lap + phrec::kSiteFractions] = array;
   const double y[3] = {0.1, 0.2, 0.7};
   dsyfw(d, lap, 2, y, iw);

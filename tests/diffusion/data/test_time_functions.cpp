@@ -9,6 +9,7 @@
 
 #include "common/unit_capture.hpp"
 #include "diffusion/diffusion.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -61,10 +62,7 @@ class TimeFunctions : public ::testing::Test {
   }
   // A global function record named `name`; returns its first-range link.
   i64 function(std::string_view name) {
-    const i64 f = take(funcrec::kWords);
-    storc(static_cast<i64>(name.size()), iw.at(f + funcrec::kName), name);
-    iw[f + 1] = iw[dws::kFunctions];
-    iw[dws::kFunctions] = f;
+    const i64 f = add_function(iw, name);
     return f + funcrec::kFirstRange;
   }
   std::string out() { return capture_->text(); }
@@ -193,7 +191,7 @@ TEST_F(TimeFunctions, TemperatureFromTimeStepRecords) {
   storr(step + tsrec::kTemperature, iw, 0.0);
   EXPECT_EQ(dctemp(1.0, 0.0, ierr, iw), 1e-14);
   const i64 next = take(tsrec::kWords);
-  iw[step + 1] = next;
+  iw[step + tsrec::kNext] = next;
   storr(next + tsrec::kTemperature, iw, 975.0);
   EXPECT_EQ(dctemp(1.0, 0.0, ierr, iw), 975.0);
 }

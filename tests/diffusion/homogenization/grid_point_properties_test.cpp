@@ -16,6 +16,7 @@
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/grid_fixture.hpp"
 #include "diffusion/homogenization/scheme_lookup_double.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -174,11 +175,7 @@ TEST_F(GridPointProperties, LabyrinthFunctionGivesWordEighteen) {
   const i64 e = g_.iw[g_.s.cell_grid + hcellgrid::kFirstSubregion.word];
   g_.iw[e + hsubregion::kLabyrinthPhase.word] = 2;  // factor 1 without an expression
   for (const char* name : {"T", "P"}) {
-    i64 f = 0;
-    dtake(f, funcrec::kWords, g_.iw);
-    storc(1, g_.iw.at(f + funcrec::kName), name);
-    g_.iw[f + 1] = g_.iw[dws::kFunctions];
-    g_.iw[dws::kFunctions] = f;
+    const i64 f = add_function(g_.iw, name);
     std::string line = fixed_width("0 1000; 100 N", 80);
     i64 pos = 0;
     dprmp6(name, line, pos, f + funcrec::kFirstRange, g_.iw);

@@ -14,6 +14,7 @@
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/grid_fixture.hpp"
 #include "diffusion/homogenization/labyrinth_factor.hpp"
+#include "diffusion/record_builders.hpp"
 #include "support/expressions.hpp"
 
 namespace vn::testing {
@@ -45,11 +46,7 @@ class LabyrinthFactor : public ::testing::Test {
   void time_function(const std::string& name, const std::string& expression,
                      const std::string& end = "100") {
     const Ws w = g_.iw;
-    i64 f = 0;
-    dtake(f, funcrec::kWords, w);
-    storc(1, w.at(f + funcrec::kName), name);
-    w[f + 1] = w[dws::kFunctions];
-    w[dws::kFunctions] = f;
+    const i64 f = add_function(w, name);
     std::string line = fixed_width("0 " + expression + "; " + end + " N", 80);
     i64 pos = 0;
     dprmp6(name, line, pos, f + funcrec::kFirstRange, w);

@@ -183,11 +183,11 @@ TEST_F(PotentialsAndMobilities, PhaseWithoutValuesGetsZeroAndConsumesNothing) {
 
 TEST_F(PotentialsAndMobilities, EstimatesAndElementConstantsSkipTheirValues) {
   // An estimate 1E-9 for element index 5 (element 2) in phase index 7.
-  const i64 e = g_.take(4);
-  g_.iw[e + 2] = 7;
-  g_.iw[e + 3] = 5;
-  g_.iw[e + 4] = compile("1E-9");
-  g_.iw[main_ + mainrec::kMobilityEstimates] = e;
+  const MobilityAdjustmentView e(g_.iw, g_.take(adjrec::kWords));
+  e[adjrec::kPhase] = 7;
+  e[adjrec::kElement] = 5;
+  e[adjrec::kEstimate] = compile("1E-9");
+  g_.iw[main_ + mainrec::kMobilityEstimates] = e.address();
   g_.iw[g_.s.utilities + hutil::kConstantMobility.word] = 1;
   ASSERT_EQ(run(), 0) << out();
   EXPECT_DOUBLE_EQ(mob[0], gamma(1, 1) * point[0]);

@@ -208,7 +208,7 @@ TEST_F(TimeStepStore, SiteFractionsAtEveryPointOfAStoredRegion) {
   const PhaseView lap(iw(), region[regrec::kFirstPhase]);
   i64 sites = 0;
   dtake(sites, 2 * 4 + 2, iw());
-  iw()[sites + 1] = 2;
+  iw()[sites + yfarr::kPerPoint] = 2;
   lap[phrec::kSiteFractions] = sites;
   const std::vector<i64> v = volumes();
   std::vector<double> composition(8, 0.0), scratch_reals(4, 0.0);

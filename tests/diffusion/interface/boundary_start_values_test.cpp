@@ -35,16 +35,11 @@ class BoundaryStartValues : public InterfaceCell {
   // An entry of the outer-boundary (side -1 or 1) or, side 0, of the
   // cell-boundary list.
   void stored(i64 side, const char* element, double value) {
-    i64& lsv = iw()[lts_ + tsrec::kStartValues];
-    if (lsv == 0) lsv = take(startrec::kWords);
-    const i64 list = side == 0 ? startrec::kCellBoundaries : startrec::kOuterBoundaries;
-    const i64 e = take(side == 0 ? startrec::kCellBoundaryWords : startrec::kOuterBoundaryWords);
-    storr1(iw()[e + 2], value);
-    iw()[e + 3] = el(element);
-    if (side != 0) iw()[e + 4] = side;
-    i64* next = &iw()[lsv + list];
-    while (*next > 0) next = &iw()[*next + 1];
-    *next = e;
+    const i64 lsv = start_values_of(iw(), lts_);
+    if (side == 0)
+      add_cell_boundary_start(iw(), lsv, value, el(element));
+    else
+      add_outer_boundary_start(iw(), lsv, value, el(element), side);
   }
   void outer(i64 side) {
     qequic_runs_lines() = true;
@@ -60,7 +55,7 @@ class BoundaryStartValues : public InterfaceCell {
   // site fractions y.
   void second_cell(const std::vector<double>& y) {
     const i64 cell = take(cellrec::kWords);
-    iw()[cell_ + 1] = cell;
+    iw()[cell_ + cellrec::kNext] = cell;
     iw()[cell + cellrec::kNumber] = 2;
     const i64 r = region();
     const i64 lap = phase_record(r, "FCC_A1", phrec::kMatrix, y);
@@ -68,7 +63,7 @@ class BoundaryStartValues : public InterfaceCell {
     const i64 first = take(linkrec::kWords);
     const i64 last = take(linkrec::kWords);
     iw()[cell + cellrec::kFirstLink] = first;
-    iw()[first + 1] = last;
+    iw()[first + linkrec::kNext] = last;
     iw()[first + linkrec::kRegion] = r;
     iw()[first + linkrec::kBoundary] = 1;
     iw()[last + linkrec::kBoundary] = 2;

@@ -172,7 +172,7 @@ TEST_F(BinaryCell, StopsReturnWithTheErrorSet) {
                         Case{"21 matrix phases", " TOO MANY MATRIX PHASES IN A REGION"}}) {
     const std::string what = c.what;
     iw()[cell_ + cellrec::kNumber] = what == "no equilibria" ? 9 : 1;
-    iw()[lbc + 2] = what == "no equilibria" ? 0 : r;
+    iw()[lbc + glist::kUpper] = what == "no equilibria" ? 0 : r;
     if (what == "21 matrix phases") {
       for (const i64 word : {condrec::kFunctions, condrec::kActivityFunctions, condrec::kValues}) iw()[r + word] = take(2);
       for (int k = 0; k < 20; ++k) phase_record(right_, "BCC_A2", phrec::kMatrix, {0.4, 0.6, 1.0});
@@ -188,8 +188,7 @@ class WatchedPhases : public BinaryCell {
  protected:
   i64 record(const std::vector<std::string>& phases) {
     const i64 d = take(dfrec::kWords);
-    iw()[d + 1] = iw()[cell_ + cellrec::kDrivingForces];
-    iw()[cell_ + cellrec::kDrivingForces] = d;
+    prepend_record(iw(), cell_ + cellrec::kDrivingForces, d);
     iw()[d + dfrec::kBoundary] = 2;
     iw()[d + dfrec::kToEvaluate] = -1;
     iw()[d + dfrec::kPhaseCount] = static_cast<i64>(phases.size());
@@ -252,7 +251,7 @@ class StoredConditionTexts : public BinaryCell {
       storc(48, &iw()[arr + 1 + 6 * static_cast<i64>(j)], fixed_width(t[j], 48));
     }
     iw()[r + condrec::kTexts] = arr;
-    iw()[lbc + 1] = r;
+    iw()[lbc + glist::kLower] = r;
   }
 };
 
@@ -287,13 +286,13 @@ class TernaryCell : public InterfaceCell {
     if (HasFatalFailure()) return;
     inner_ = potential(el("A"), 0.3, 1);
     iw()[main_ + mainrec::kInnerPotentials] = inner_;
-    iw()[inner_ + 1] = potential(el("B"), 0.2, 1);
+    iw()[inner_ + unkrec::kNext] = potential(el("B"), 0.2, 1);
   }
   i64 potential(i64 iel, double v, i64 index) {
-    const i64 r = take(16);
-    storr1(iw()[r + 5], v);
-    iw()[r + 6] = index;
-    iw()[r + 7] = iel;
+    const i64 r = take(unkrec::kWords);
+    storr1(iw()[r + unkrec::kValue], v);
+    iw()[r + unkrec::kIndex] = index;
+    iw()[r + unkrec::kElement] = iel;
     return r;
   }
   // Takes a condition off in the current equilibrium.
@@ -344,7 +343,7 @@ TEST_F(TernaryCell, RightBoundaryPotentialsOnlyInTheirMode) {
   const std::vector<std::string> both = {"MUR(A)-MUR(B)", "MUR(C)"};
   for (const Case& c : {Case{"A", 2, 0, "both"}, Case{"A", 1, 0, ""}, Case{"A", 2, 1, ""}}) {
     const i64 first = potential(el("A"), -4000.0, 1);
-    iw()[first + 1] = potential(el("C"), -3000.0, 1);
+    iw()[first + unkrec::kNext] = potential(el("C"), -3000.0, 1);
     iw()[main_ + mainrec::kRightPotentials] = first;
     iw()[lts_ + tsrec::kCells] = c.steps;
     iw()[main_ + mainrec::kCoarsening] = c.coarsening;

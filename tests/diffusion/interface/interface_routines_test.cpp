@@ -112,12 +112,12 @@ TEST_F(InterfaceRoutines, InterfaceEnergyFunctionsAndPositions) {
   dcgpst(out, cell, -1, ll, lr, iw());
   EXPECT_EQ(out, 0);
   iw()[cell + cellrec::kInterfaceProperties] = 77;
-  const i64 r = take(5);
-  iw()[r + 2] = 4;
-  iw()[r + 3] = phase_index("FCC_A1");
-  iw()[r + 4] = phase_index("BCC_A2");
-  iw()[r + 5] = 99;
-  iw()[dws::kInterfaceEnergies] = r;
+  const InterfaceTensionView r(iw(), take(tensionrec::kWords));
+  r[tensionrec::kCell] = 4;
+  r[tensionrec::kLeftPhase] = phase_index("FCC_A1");
+  r[tensionrec::kRightPhase] = phase_index("BCC_A2");
+  r[tensionrec::kFunction] = 99;
+  iw()[dws::kInterfaceEnergies] = r.address();
   dcgpst(out, cell, 2, ll, lr, iw());
   EXPECT_EQ(out, 99);
   dcgpst(out, cell, 2, lr, ll, iw());
@@ -126,14 +126,14 @@ TEST_F(InterfaceRoutines, InterfaceEnergyFunctionsAndPositions) {
   EXPECT_EQ(out, 77);
 
   // dgipau: the bound from the cell length, the velocity from the unknown.
-  const i64 lur = take(16);
-  const i64 unknown = take(4);
-  iw()[lur + 9] = unknown;
-  iw()[lur + 14] = 4;
-  iw()[lur + 15] = 2;
-  iw()[unknown + 2] = 2;
-  storr1(iw()[unknown + 3], 1e-7);
-  iw()[main_ + mainrec::kInterfaces] = lur;
+  const UnknownView lur(iw(), take(unkrec::kWords));
+  const UnknownView unknown(iw(), take(4));  // the words up to the scale
+  lur[unkrec::kVelocityRecord] = unknown.address();
+  lur[unkrec::kSavedCell] = 4;
+  lur[unkrec::kSavedBoundary] = 2;
+  unknown[unkrec::kVelocityIndex] = 2;
+  unknown[unkrec::kScale] = 1e-7;
+  iw()[main_ + mainrec::kInterfaces] = lur.address();
   storr1(iw()[main_ + mainrec::kTimestep], 10.0);
   struct Case {
     double length, stored, x2, pos, vel;
@@ -155,7 +155,7 @@ TEST_F(InterfaceRoutines, InterfaceEnergyFunctionsAndPositions) {
   dgipau(pos, vel, cell, 3, std::vector<double>{0.0, 9.0}, iw());
   EXPECT_EQ(pos, 3.0);
   EXPECT_EQ(vel, 0.0);
-  iw()[lur + 15] = 7;
+  lur[unkrec::kSavedBoundary] = 7;
   dgipau(pos, vel, cell, 2, std::vector<double>{0.0, 9.0}, iw());
   EXPECT_EQ(code(), kFatalStopCode);
   EXPECT_EQ(message(), "LUR = 0 IN DCALEQ");
@@ -211,13 +211,13 @@ TEST_F(InterfaceRoutines, AmountWeightedUFractionsOfARegion) {
 
   // The saved potentials of a boundary take MUR(A) of the ideal phase:
   // RT (ln y(A) + ln y(VA)), y(A) = 0.7, y(VA) = 1 - 1/9.
-  const i64 r = take(6), other = take(6);
+  const i64 r = take(savedpot::kWords), other = take(savedpot::kWords);
   iw()[dws::kSavedPotentials] = r;
-  iw()[r + 1] = other;
-  iw()[r + 2] = 1002;
-  iw()[r + 3] = el("A");
-  iw()[other + 2] = 1003;
-  iw()[other + 3] = el("A");
+  iw()[r + savedpot::kNext] = other;
+  iw()[r + savedpot::kKey] = 1002;
+  iw()[r + savedpot::kElement] = el("A");
+  iw()[other + savedpot::kKey] = 1003;
+  iw()[other + savedpot::kElement] = el("A");
   std::string line(80, ' ');
   dspsav(line, 1002, 4, iw(), p3(), w);
   dspsav(line, 1002, 5, iw(), p3(), w);

@@ -70,18 +70,8 @@ class StartSchemes : public InterfaceCell {
 
   // A determined potential entry of the interface for element `element`.
   void potential(const char* element, double value) {
-    i64& lsv = iw()[lts_ + tsrec::kStartValues];
-    if (lsv == 0) lsv = take(startrec::kWords);
-    const i64 e = take(startrec::kPotentialWords);
-    storr1(iw()[e + 2], value);
-    iw()[e + 3] = 2;
-    iw()[e + 4] = el(element);
-    iw()[e + 5] = 1;
-    iw()[e + 7] = phase_index("FCC_A1");
-    iw()[e + 8] = phase_index("BCC_A2");
-    i64* next = &iw()[lsv + startrec::kPotentials];
-    while (*next > 0) next = &iw()[*next + 1];
-    *next = e;
+    add_potential_start(iw(), start_values_of(iw(), lts_), value, el(element), 1, 2, 0,
+                        phase_index("FCC_A1"), phase_index("BCC_A2"));
   }
 
   // Two-phase equilibrium 1002 with both phases fixed and the potential of

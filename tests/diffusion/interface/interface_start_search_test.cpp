@@ -51,18 +51,8 @@ class InterfaceStartSearch : public InterfaceCell {
   }
   // A potential entry of the interface at position h of cell `cell`.
   void potential(i64 h, i64 cell, const char* element, double value, i64 left, i64 right) {
-    i64& lsv = iw()[lts_ + tsrec::kStartValues];
-    if (lsv == 0) lsv = take(startrec::kWords);
-    const i64 e = take(startrec::kPotentialWords);
-    storr1(iw()[e + 2], value);
-    iw()[e + 3] = h;
-    iw()[e + 4] = el(element);
-    iw()[e + 5] = cell;
-    iw()[e + 7] = left;
-    iw()[e + 8] = right;
-    i64* next = &iw()[lsv + startrec::kPotentials];
-    while (*next > 0) next = &iw()[*next + 1];
-    *next = e;
+    add_potential_start(iw(), start_values_of(iw(), lts_), value, el(element), cell, h, 0, left,
+                        right);
   }
   std::string out() { return capture_->text(); }
 

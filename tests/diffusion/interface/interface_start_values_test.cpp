@@ -27,6 +27,7 @@
 #include "diffusion/interface/start_scheme_double.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -187,20 +188,8 @@ class InterfaceStartValues : public BoundaryFixture {
   }
   // A potential entry appended to the list by hand.
   i64 stored(i64 cell, i64 h, const char* element, i64 place, double value, i64 left, i64 right) {
-    i64& lsv = iw()[lts_ + tsrec::kStartValues];
-    if (lsv == 0) lsv = take(startrec::kWords);
-    const i64 e = take(startrec::kPotentialWords);
-    storr1(iw()[e + 2], value);
-    iw()[e + 3] = h;
-    iw()[e + 4] = el(element);
-    iw()[e + 5] = cell;
-    iw()[e + 6] = place;
-    iw()[e + 7] = left;
-    iw()[e + 8] = right;
-    i64* next = &iw()[lsv + startrec::kPotentials];
-    while (*next > 0) next = &iw()[*next + 1];
-    *next = e;
-    return e;
+    return add_potential_start(iw(), start_values_of(iw(), lts_), value, el(element), cell, h,
+                               place, left, right);
   }
   i64 free_words() {
     i64 total = 0;
@@ -310,7 +299,7 @@ TEST_F(InterfaceStartValues, StoredGroupsFollowTheInterfacesFromCallToCall) {
   const i64 r = region();
   phase_record(r, "BCC_A2", phrec::kMatrix, {0.3, 0.3, 0.4, 0.1, 0.9});
   iw()[last + linkrec::kRegion] = r;
-  iw()[last + 1] = added;
+  iw()[last + linkrec::kNext] = added;
   renumber(one);
   new_[{1, 3}] = {0, {{"A", -5.0}, {"B", -6.0}}, 0};
   calls_.clear();
@@ -345,15 +334,7 @@ TEST_F(InterfaceStartValues, PruningReleasesTheEntriesOfVanishedInterfaces) {
   iw()[lts_ + tsrec::kStartValues] = lsv;
   // Interface entries: (position, cell, left, right).
   const auto interface_entry = [&](i64 h, i64 c, i64 left, i64 right) {
-    const i64 e = take(startrec::kInterfaceWords);
-    storr1(iw()[e + 2], 1.0);
-    iw()[e + 3] = h;
-    iw()[e + 4] = c;
-    iw()[e + 5] = left;
-    iw()[e + 6] = right;
-    i64* next = &iw()[lsv + startrec::kInterfaces];
-    while (*next > 0) next = &iw()[*next + 1];
-    *next = e;
+    add_interface_start(iw(), lsv, 1.0, c, h, left, right);
   };
   interface_entry(2, 1, fcc, bcc);  // kept
   interface_entry(3, 1, bcc, fcc);  // kept
@@ -396,11 +377,7 @@ TEST_F(InterfaceStartValues, TheLastLinkOfAGasInterfaceKeepsItsEntry) {
   iw()[sides + glist::kUpper] = cond;
   const i64 lsv = take(startrec::kWords);
   iw()[lts_ + tsrec::kStartValues] = lsv;
-  const i64 e = take(startrec::kInterfaceWords);
-  iw()[lsv + startrec::kInterfaces] = e;
-  iw()[e + 3] = 2;
-  iw()[e + 4] = 1;
-  iw()[e + 5] = fcc;
+  const i64 e = add_interface_start(iw(), lsv, 0.0, 1, 2, fcc);
   dchsav(lts_, iw());
   EXPECT_EQ(iw()[lsv + startrec::kInterfaces], e);
   // Without the gas interface the last link matches nothing.
@@ -466,16 +443,11 @@ TEST_F(InterfaceStartValues, BoundaryValuesFillTheirLists) {
     return out;
   };
   const auto entry = [&](i64 which, double value, const char* element, i64 side) {
-    i64& lsv = iw()[lts_ + tsrec::kStartValues];
-    if (lsv == 0) lsv = take(startrec::kWords);
-    const i64 e = take(which == startrec::kOuterBoundaries ? startrec::kOuterBoundaryWords
-                                                           : startrec::kCellBoundaryWords);
-    storr1(iw()[e + 2], value);
-    iw()[e + 3] = el(element);
-    if (which == startrec::kOuterBoundaries) iw()[e + 4] = side;
-    i64* next = &iw()[lsv + which];
-    while (*next > 0) next = &iw()[*next + 1];
-    *next = e;
+    const i64 lsv = start_values_of(iw(), lts_);
+    if (which == startrec::kOuterBoundaries)
+      add_outer_boundary_start(iw(), lsv, value, el(element), side);
+    else
+      add_cell_boundary_start(iw(), lsv, value, el(element));
   };
 
   // One cell: no cell-end values are asked.
@@ -660,10 +632,7 @@ class RealSchemes : public BoundaryFixture {
     BoundaryFixture::TearDown();
   }
   void function(std::string_view name, std::string_view text) {
-    const i64 f = take(funcrec::kWords);
-    storc(static_cast<i64>(name.size()), &iw()[f + funcrec::kName], name);
-    iw()[f + 1] = iw()[dws::kFunctions];
-    iw()[dws::kFunctions] = f;
+    const i64 f = add_function(iw(), name);
     const i64 r = take(rangerec::kWords);
     iw()[f + funcrec::kFirstRange] = r;
     iw()[r + rangerec::kKind] = 1;

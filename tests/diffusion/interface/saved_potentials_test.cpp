@@ -52,20 +52,21 @@ class SavedPotentials : public BoundaryFixture {
       *next = links_.back();
       next = &iw()[links_.back() + 1];
     }
-    lur_ = take(16);
-    iw()[lur_ + 8] = 1;
-    iw()[lur_ + 10] = links_[1];
-    iw()[lur_ + 11] = links_[0];
+    lur_ = take(unkrec::kWords);
+    const UnknownView velocity(iw(), lur_);
+    velocity[unkrec::kKind] = unkrec::kVelocity;
+    velocity[unkrec::kRightRegion] = links_[1];
+    velocity[unkrec::kLeftRegion] = links_[0];
     iw()[main_ + mainrec::kInterfaces] = lur_;
-    fixed_ = take(16);
-    iw()[fixed_ + 7] = el("A");
-    iw()[fixed_ + 14] = 1;
-    iw()[fixed_ + 15] = 2;
-    second_ = take(16);
-    iw()[second_ + 7] = el("D");
-    iw()[second_ + 14] = 1;
-    iw()[second_ + 15] = 2;
-    iw()[fixed_ + 1] = second_;
+    // Two potentials saved at boundary 2 of cell 1, A's then D's.
+    for (i64* r : {&fixed_, &second_}) {
+      *r = take(unkrec::kWords);
+      const UnknownView potential(iw(), *r);
+      potential[unkrec::kElement] = el(r == &fixed_ ? "A" : "D");
+      potential[unkrec::kSavedCell] = 1;
+      potential[unkrec::kSavedBoundary] = 2;
+    }
+    iw()[fixed_ + unkrec::kNext] = second_;
     iw()[main_ + mainrec::kInnerPotentials] = fixed_;
     iw()[main_ + mainrec::kUnknownKind] = 1;
     qequic_runs_lines() = true;

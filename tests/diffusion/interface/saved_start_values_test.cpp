@@ -140,7 +140,7 @@ TEST_F(SavedStartValues, ProfileEndsRefreshOnlyExistingStartConstitutions) {
     for (i64 i = 1; i <= kPoints; ++i) storr1(iw()[y + 1 + (j - 1) * kPoints + i], 0.1 * static_cast<double>(j) + 0.01 * static_cast<double>(i));
   }
   const i64 lower = take(6);
-  iw()[lower + 1] = 4;
+  counted_reals(iw(), lower).count() = 4;
   iw()[lap + phrec::kStart5] = lower;
   deq2sv(lts_, iw());
   ASSERT_EQ(code(), 0) << message();
@@ -152,7 +152,7 @@ TEST_F(SavedStartValues, ProfileEndsRefreshOnlyExistingStartConstitutions) {
   }
   // The upper one takes the last point.
   const i64 upper = take(6);
-  iw()[upper + 1] = 4;
+  counted_reals(iw(), upper).count() = 4;
   iw()[lap + phrec::kStart6] = upper;
   deq2sv(lts_, iw());
   for (i64 j = 1; j <= 4; ++j) EXPECT_DOUBLE_EQ(real(upper + 1 + j), 0.1 * static_cast<double>(j) + 0.03) << j;

@@ -46,9 +46,8 @@ TEST_F(SavedInterfacePotentials, EveryComponentButTheVacancyReplacingTheChain) {
   EXPECT_NEAR(mu[1], kR * kT * std::log(xb), 1e-3);
   // A further call replaces the whole chain, a stray record included.
   const i64 stray = take(linkrec::kPotentialWords);
-  iw()[stray + 2] = el("VA");
-  iw()[stray + 1] = iw()[link + linkrec::kPotentials];
-  iw()[link + linkrec::kPotentials] = stray;
+  iw()[stray + linkpot::kElement] = el("VA");
+  prepend_record(iw(), link + linkrec::kPotentials, stray);
   dsavmu(link, iw(), p3(), w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(chain().first, (std::vector<std::string>{"A", "B"}));
@@ -116,10 +115,10 @@ class RegionFluxes : public BoundaryFixture {
       i64* next = &iw()[l + linkrec::kPotentials];
       for (const auto& [element, value] : mu[h]) {
         const i64 r = take(linkrec::kPotentialWords);
-        iw()[r + 2] = element;
-        storr1(iw()[r + 3], value);
+        iw()[r + linkpot::kElement] = element;
+        storr1(iw()[r + linkpot::kPotential], value);
         *next = r;
-        next = &iw()[r + 1];
+        next = &iw()[r + linkpot::kNext];
       }
       links.push_back(l);
     }

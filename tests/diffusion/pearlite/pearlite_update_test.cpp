@@ -23,6 +23,7 @@
 #include "diffusion/pearlite/pearlite_spacing.hpp"
 #include "diffusion/pearlite/pearlite_update.hpp"
 #include "diffusion/post/post_processor_quantities.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 namespace {
@@ -72,17 +73,17 @@ class PearliteUpdate : public PearliteModel {
     dcrlci(lap, el("FE"), iw(), w);
     site_records(lap, {"FE", "C", "VA"}, {1, 2, 2});
     const i64 a = take(3 * n + 2);
-    iw()[a + 1] = 3;
+    iw()[a + yfarr::kPerPoint] = 3;
     iw()[lap + phrec::kSiteFractions] = a;
     i64 k = 0;
     for (i64 c = iw()[lap + phrec::kSites]; c > 0; c = iw()[c + 1], ++k) {
-      iw()[c + siterec::kValueIndex] = a + 2 + n * k;
+      iw()[c + siterec::kValueIndex] = site_fraction_word(a, n, k + 1, 1);
       storr(c + siterec::kRatio, iw(), 1.0);
-      storr(c + 9, iw(), 0.11);
-      storr(c + 10, iw(), 0.22);
+      storr(c + siterec::kLeftInterfaceValue, iw(), 0.11);
+      storr(c + siterec::kRightInterfaceValue, iw(), 0.22);
       for (i64 p = 1; p <= n; ++p) {
         const double y = p == (front_at_end ? n : 1) ? kFarPoint : kOtherPoints;
-        storr(a + 2 + n * k + p - 1, iw(), k == 0 ? 1.0 : k == 1 ? y : 1.0 - y);
+        storr(site_fraction_word(a, n, k + 1, p), iw(), k == 0 ? 1.0 : k == 1 ? y : 1.0 - y);
       }
     }
     gamma_lap_ = lap;
@@ -102,7 +103,7 @@ class PearliteUpdate : public PearliteModel {
       iw()[lap + phrec::kType] = phrec::kLamellar;
     }
     iw()[lrg + regrec::kFirstPhase] = pa;
-    iw()[pa + 1] = pb;
+    iw()[pa + phrec::kNext] = pb;
     pclsrr(lrg, iw(), w);
     ASSERT_EQ(code(), 0) << message();
   }
@@ -718,7 +719,7 @@ TEST_F(PearliteSubstitutionalLamella, SiteFractionsOfTheNewPoint) {
     iw()[lap + phrec::kType] = phrec::kLamellar;
   }
   iw()[d + regrec::kFirstPhase] = pa;
-  iw()[pa + 1] = pb;
+  iw()[pa + phrec::kNext] = pb;
   pclsrr(d, iw(), w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(real_word(lpe + pearlite::kAlphaSiteRatio), 3.0);

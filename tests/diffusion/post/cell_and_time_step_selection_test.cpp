@@ -131,7 +131,8 @@ TEST_F(Selection, HomogenizationSpanOfACellWithoutInnerInterfaces) {
   const i64 ts = step(1);
   const i64 cell = iw()[ts + tsrec::kFirstCell];
   const i64 alpha = iw()[cell + cellrec::kFirstLink];
-  iw()[alpha + 1] = iw()[iw()[alpha + 1] + 1];  // ALPHA, then the closing record
+  // ALPHA, then the closing record.
+  iw()[alpha + linkrec::kNext] = iw()[iw()[alpha + linkrec::kNext] + linkrec::kNext];
   std::vector<double> x(10);
   struct Case {
     double smallest, largest, span;

@@ -154,7 +154,7 @@ std::vector<i64> tiny_entry(double time) {
   w[link + linkrec::kRegion] = def;
   w[cell + cellrec::kFirstLink] = link;
   dtake(closing, linkrec::kWords, w);
-  w[link + 1] = closing;
+  w[link + linkrec::kNext] = closing;
   return words;
 }
 

@@ -30,8 +30,8 @@ class HomogenizationSpan : public MobilityTest {
     const i64 second = region({0.0, 0.05, 0.5});
     const i64 closing = take(linkrec::kWords);
     iw()[cell + cellrec::kFirstLink] = first;
-    iw()[first + 1] = second;
-    iw()[second + 1] = closing;
+    iw()[first + linkrec::kNext] = second;
+    iw()[second + linkrec::kNext] = closing;
   }
   Ws iw() { return Ws(iw_.data()); }
   i64 take(i64 n) {

@@ -56,7 +56,7 @@ class IntegralQuantities : public OneRegionRun {
       if (previous_cell == 0) {
         w[ts + tsrec::kFirstCell] = cell;
       } else {
-        w[previous_cell + 1] = cell;
+        w[previous_cell + cellrec::kNext] = cell;
       }
       previous_cell = cell;
       i64 previous_link = 0;
@@ -69,7 +69,7 @@ class IntegralQuantities : public OneRegionRun {
         if (previous_link == 0) {
           w[cell + cellrec::kFirstLink] = link;
         } else {
-          w[previous_link + 1] = link;
+          w[previous_link + linkrec::kNext] = link;
         }
         previous_link = link;
       }

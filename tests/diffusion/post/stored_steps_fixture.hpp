@@ -73,7 +73,7 @@ class StoredStepsTest : public ::testing::Test {
       if (previous == 0) {
         w[dws::kFirstTimeStep] = ts;
       } else {
-        w[previous + 1] = ts;
+        w[previous + tsrec::kNext] = ts;
       }
       previous = ts;
       i64 last_cell = 0;
@@ -82,7 +82,7 @@ class StoredStepsTest : public ::testing::Test {
         if (last_cell == 0) {
           w[ts + tsrec::kFirstCell] = cell;
         } else {
-          w[last_cell + 1] = cell;
+          w[last_cell + cellrec::kNext] = cell;
         }
         last_cell = cell;
       }
@@ -92,12 +92,13 @@ class StoredStepsTest : public ::testing::Test {
     for (const char* name : {"ALPHA", "BETA"}) {
       i64 e = 0;
       dtake(e, 40, w);
-      w[e + 2] = 1;
-      storc(24, w.at(e + 3), name);
+      const RegionNameView entry(w, e);
+      entry[regionname::kCell] = 1;
+      entry.set_text(regionname::kName, name);
       if (before == 0) {
         w[dws::kRegionNames] = e;
       } else {
-        w[before + 1] = e;
+        w[before + regionname::kNext] = e;
       }
       before = e;
     }
@@ -144,8 +145,8 @@ class StoredStepsTest : public ::testing::Test {
     dtake(closing, linkrec::kWords, w);
     storr(closing + linkrec::kPosition, w, 3.0);
     w[cell + cellrec::kFirstLink] = alpha;
-    w[alpha + 1] = beta;
-    w[beta + 1] = closing;
+    w[alpha + linkrec::kNext] = beta;
+    w[beta + linkrec::kNext] = closing;
     return cell;
   }
   static i64 region(Ws w, const char* name, const std::vector<double>& grid, double lower) {

@@ -131,14 +131,14 @@ class FractionLimitsReaderTest : public FractionLimitsTest {
  protected:
   // Links a record at the head of the phase's addition chain.
   void push(i64 phase_rec, i64 add) {
-    w[add] = w[phase_rec + phw::kAdditions];
+    w[add + addw::kNext] = w[phase_rec + phw::kAdditions];
     w[phase_rec + phw::kAdditions] = add;
   }
   i64 other_addition(i64 type) {
     i64 add = 0;
     wtake(add, 4, w);
     EXPECT_EQ(code(), 0);
-    w[add + 1] = type;
+    w[add + addw::kType] = type;
     return add;
   }
 };

@@ -319,7 +319,7 @@ TEST_F(SiteFractions, WorkWordIsClearedUnlessBit18KeepsIt) {
   const i64 rec = rec_of("BCC");
   auto set_work_words = [&] {
     for (const i64 s : {1, 2}) {
-      for (const i64 c : list(rec, s)) w[c + 2] = 7;
+      for (const i64 c : list(rec, s)) w[c + conw::kWork] = 7;
     }
   };
   auto work_words = [&] {

@@ -46,7 +46,7 @@ class EndMemberQuantities : public GibbsTest {
       gschkf(lad, w);
     } else {
       wtake(lad, 4, w);
-      w[lad + 1] = type;
+      w[lad + addw::kType] = type;
     }
     EXPECT_EQ(code(), 0);
     w[lad] = w[rec + phw::kAdditions];
@@ -311,7 +311,7 @@ TEST_F(EndMemberQuantities, ReferenceStates) {
   reserr();
 
   // A marked end-member record is refused with an error, not a process end.
-  w[em + 3] = -74;
+  w[em + emw::kFirstConstituent] = -74;
   g3pc(iph, species_index("FE"), v, w);
   EXPECT_EQ(code(), 1777);
   EXPECT_EQ(message(), "Wrong way 2");

@@ -293,8 +293,8 @@ i64 volume_and_additions(GibbsTest& f) {
   f.param("BMAGN", "VOLADD", {"NI"}, {}, {}, {"0.3"});
   i64 lad = 0;
   wtake(lad, 2, f.w);
-  f.w[lad] = 0;
-  f.w[lad + 1] = kZrO2Addition;
+  f.w[lad + addw::kNext] = 0;
+  f.w[lad + addw::kType] = kZrO2Addition;
   f.w[rec + phw::kAdditions] = lad;
   f.fractions(rec, {0.4, 0.6});
   return rec;

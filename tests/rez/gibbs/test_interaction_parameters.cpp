@@ -75,7 +75,7 @@ TEST_F(InteractionParameters, ConstituentListLimit) {
   // Nine entries (all CR, fraction 0) are accepted; ten are not.
   const i64 nine = list_record(node, -1, {}, {}, std::vector<i64>(9, cr));
   ASSERT_TRUE(calculate(rec));
-  w[node + 2] = w[nine];
+  w[node + irw::kProperties] = w[nine + prw::kNext];
   list_record(node, -1, {}, {}, std::vector<i64>(10, cr));
   i64 ics = 1;
   gzqall(rec, ics, w);
@@ -148,7 +148,7 @@ TEST_F(InteractionParameters, PowerSeriesUnderAMarker) {
   const double p = 0.35 * 0.65;
   // Variable the end member's fraction (-10), then the interaction's (-20).
   EXPECT_NEAR(excess(rec, y), p * (-4000.0 + 3000.0 * 0.35 + 1000.0 * 0.35 * 0.35), 1e-9);
-  w[marker + 1] = -20;
+  w[marker + prw::kType] = -20;
   EXPECT_NEAR(excess(rec, y), p * (-4000.0 + 3000.0 * 0.65 + 1000.0 * 0.65 * 0.65), 1e-9);
   // The marker is cleared with its chain: a second phase is plain again.
   const i64 plain = phase_rec("PLAIN", {1.0}, "FE NI");
@@ -163,9 +163,10 @@ class DirectCalls : public InteractionParameters {
   i64 record(i64 type, i64 degree) {
     i64 rec = 0;
     wtake(rec, 5 + degree, w);
-    w[rec + 1] = type;
-    w[rec + 2] = degree;
-    for (i64 d = 0; d <= degree; ++d) w[rec + 4 + d] = compile(std::to_string(100 * (d + 1)) + ";");
+    w[rec + prw::kType] = type;
+    w[rec + prw::kDegree] = degree;
+    for (i64 d = 0; d <= degree; ++d)
+      w[rec + prw::kFunctions + d] = compile(std::to_string(100 * (d + 1)) + ";");
     return rec;
   }
   void node(i64 s1, i64 s2) {

@@ -319,7 +319,7 @@ TEST_F(PhaseCalculation, IdealPhaseOfFiveThousandConstituents) {
       i64 con = 0;
       wtake(con, 5, w);
       ASSERT_EQ(code(), 0);
-      w[con + 1] = w[first + 1];
+      w[con + conw::kSpecies] = w[first + conw::kSpecies];
       storr(con + 4, w, 1.0 / 5000.0);
       w[last] = con;
       last = con;
@@ -352,13 +352,13 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
   };
   const i64 em = end_member_record(rec, {"FE"});
   const i64 node = interaction_node(em, 1, "NI");
-  const i64 lrec = w[node + 2];
+  const i64 lrec = w[node + irw::kProperties];
   const std::vector<Case> cases = {
       {"excess model 2", [&] { w[rec + phw::kExcessModel] = 2; }, 1144, "GZQALL",
        "NOT WITH TURBO"},
       {"ideal with excess", [&] { setb(1, w.at(rec + phw::kBits)); }, 1145, "GZQALL",
        "IDEAL PHASE WITH EXCESS TERMS"},
-      {"interaction type 32", [&] { w[lrec + 1] = 32; }, 1147, "GSQCL",
+      {"interaction type 32", [&] { w[lrec + prw::kType] = 32; }, 1147, "GSQCL",
        "ILLEGAL PROPERTY TYPE"},
       {"aqueous", [&] { setb(13, w.at(rec + phw::kBits)); }, 1149, "GZQALL",
        "No aqueous model in GZQALL"},
@@ -380,13 +380,13 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
       {"unknown addition", [&] {
          i64 lad = 0;
          wtake(lad, 4, w);
-         w[lad + 1] = 7;
+         w[lad + addw::kType] = 7;
          w[rec + phw::kAdditions] = lad;
        }, 1144, "GZQALL", "NOT WITH TURBO"},
   };
   for (const Case& c : cases) {
     const std::vector<i64> saved(w.at(rec), w.at(rec) + 13);
-    const i64 saved_type = w[lrec + 1];
+    const i64 saved_type = w[lrec + prw::kType];
     c.spoil();
     i64 ics = 1;
     gzqall(rec, ics, w);
@@ -396,13 +396,13 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
     EXPECT_EQ(gsqc.phase, 0) << c.what;
     reserr();
     std::copy(saved.begin(), saved.end(), w.at(rec));
-    w[lrec + 1] = saved_type;
+    w[lrec + prw::kType] = saved_type;
   }
   // An end-member parameter of an illegal type.
   param("G", "OTHER", {"FE"}, {}, {}, {"-1000"});
-  const i64 grec = w[end_member_record(other, {"FE"}) + 2];
+  const i64 grec = w[end_member_record(other, {"FE"}) + emw::kProperties];
   for (const i64 type : {0, 32}) {
-    w[grec + 1] = type;
+    w[grec + prw::kType] = type;
     i64 ics = 1;
     gzqall(other, ics, w);
     EXPECT_EQ(code(), 1146) << type;
@@ -411,7 +411,7 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
     reserr();
   }
   // Types this engine leaves out are passed over.
-  w[grec + 1] = 19;
+  w[grec + prw::kType] = 19;
   ASSERT_TRUE(calculate(other));
   EXPECT_EQ(gsq0(19, 1), 0.0);
 }
@@ -434,11 +434,11 @@ TEST_F(PhaseCalculation, InteractionDepth) {
   ASSERT_GT(node, 0);
   i64 prec = 0;
   wtake(prec, 6, w);
-  w[prec + 1] = 1;
-  w[prec + 2] = 1;
-  w[prec + 4] = compile("1;");
-  w[prec + 5] = compile("2;");
-  w[node + 2] = prec;
+  w[prec + prw::kType] = 1;
+  w[prec + prw::kDegree] = 1;
+  w[prec + prw::kFunctions] = compile("1;");
+  w[prec + prw::kFunctions + 1] = compile("2;");
+  w[node + irw::kProperties] = prec;
   i64 ics = 1;
   gzqall(rec, ics, w);
   EXPECT_EQ(code(), 1148);

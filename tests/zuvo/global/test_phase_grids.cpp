@@ -232,12 +232,12 @@ TEST_F(PhaseGrids, InvalidPointsAreMarkedAndSkipped) {
   const i64 liq = liquid();
   i64 limits = 0;
   wtake(limits, 6, w);
-  w[limits + 1] = kFractionLimitsAddition;
+  w[limits + addw::kType] = kFractionLimitsAddition;
   w[limits + 2] = 1;
   w[limits + 3] = element_index("NI");
   w[limits + 4] = 0;
   w[limits + 5] = 500;
-  w[limits] = w[liq + phw::kAdditions];
+  w[limits + addw::kNext] = w[liq + phw::kAdditions];
   w[liq + phw::kAdditions] = limits;
   read_system();
   roptim1[2] = 300;
