@@ -46,7 +46,8 @@ i64 last_in_buffer(Ws store) {
   for (const i64 r : chain<StoreRegionRecord>(store, store[storeh::kFirstRegion])) {
     if (guard >= kMostEntries) break;
     if (rword(store, r, region::kSuspended) != 1) {
-      for (const i64 p : chain<StoredEquilibriumRecord>(store, rword(store, r, region::kFirstPoint))) {
+      for (const i64 p :
+           chain<StoredEquilibriumRecord>(store, rword(store, r, region::kFirstPoint))) {
         if (guard >= kMostEntries) break;
         last = p;
         ++guard;
