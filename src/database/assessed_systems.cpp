@@ -5,6 +5,7 @@
 
 #include "database/database_tables.hpp"
 #include "database/record_items.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 
@@ -18,10 +19,10 @@ constexpr i64 kLineWidth = 78;
 std::vector<std::string> assessed_texts() {
   std::vector<std::string> texts;
   Ws w = tdbwrk.ws();
-  i64 rec = w[tdbh::kAssessedHead];
-  for (i64 guard = 0; rec > 0 && guard < kTdbWorkSize; ++guard) {
+  i64 guard = 0;
+  for (const i64 rec : chain(w, w[tdbh::kAssessedHead])) {
+    if (guard++ >= kTdbWorkSize) break;
     texts.push_back(tdbitem::load_text(rec, 1, 2, w));
-    rec = w[rec];
   }
   return texts;
 }

@@ -6,6 +6,7 @@
 #include "database/record_items.hpp"
 #include "support/error_state.hpp"
 #include "support/number_reading.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 
 namespace vn {
@@ -15,10 +16,10 @@ namespace {
 std::vector<std::string> option_texts() {
   std::vector<std::string> texts;
   Ws w = tdbwrk.ws();
-  i64 rec = w[tdbh::kOptionsHead];
-  for (i64 guard = 0; rec > 0 && guard < kTdbWorkSize; ++guard) {
+  i64 guard = 0;
+  for (const i64 rec : chain(w, w[tdbh::kOptionsHead])) {
+    if (guard++ >= kTdbWorkSize) break;
     texts.push_back(to_upper(tdbitem::load_text(rec, 1, 2, w)));
-    rec = w[rec];
   }
   return texts;
 }

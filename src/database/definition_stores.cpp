@@ -16,6 +16,7 @@
 #include "support/number_reading.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -326,8 +327,9 @@ bool tdb_store_file_definition(char code, std::string file, Ws w) {
 }
 
 bool tdb_has_file_definition(char code, Ws w) {
-  i64 rec = w[tdbh::kFileTypeHead];
-  for (i64 step = 0; rec > 0 && step < kMaxChainSteps; ++step, rec = w[rec]) {
+  i64 step = 0;
+  for (const i64 rec : chain(w, w[tdbh::kFileTypeHead])) {
+    if (step++ >= kMaxChainSteps) break;
     if (loadc(1, w.at(rec + tdbfile::kCode))[0] == code) return true;
   }
   return false;

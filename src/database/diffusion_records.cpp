@@ -21,6 +21,7 @@
 #include "support/number_reading.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -40,6 +41,8 @@ constexpr i64 kVersionWithDisorderName = 19;
 constexpr i64 kOrderedBit = 23;
 constexpr i64 kDisorderedBit = 24;
 constexpr i64 kChainGuard = 100000;
+// The phase mobility records, chained from the diffusion-data record.
+using MobilityRecord = LinkedThrough<mobrec::kNext>;
 
 enum Model : i64 {
   kDilute = 1,
@@ -98,8 +101,8 @@ i64 record_of_phase(i64 phase, Ws rez) {
   const i64 ddr_record = lgwvok(rez);
   if (ddr_record <= 0) return 0;
   i64 guard = 0;
-  for (i64 rec = rez[ddr_record + ddr::kMobilityChain]; rec > 0 && guard < kChainGuard;
-       rec = rez[rec + mobrec::kNext], ++guard) {
+  for (const i64 rec : chain<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain])) {
+    if (guard++ >= kChainGuard) break;
     if (rez[rec + mobrec::kPhase] == phase) return rec;
   }
   return find_mobility_record(phase_name(phase, rez), rez);
@@ -486,12 +489,12 @@ void delldd(Ws rez) {
   release_sized(rez[ddr_record + ddr::kZeroVolumeElements], rez);
   // The records differ in size: each goes with the size in its word 0.
   i64 guard = 0;
-  for (i64 rec = rez[ddr_record + ddr::kMobilityChain]; rec > 0 && guard < kChainGuard; ++guard) {
-    const i64 next = rez[rec + mobrec::kNext];
+  for (const i64 rec :
+       chain_for_release<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain])) {
+    if (guard++ >= kChainGuard) break;
     release_subrecords(rec, rez);
     drels(rec, rez[rec], rez);
     if (error_pending()) break;
-    rec = next;
   }
   reserr();
   rez[ddr_record + ddr::kMobilityChain] = 0;
@@ -518,7 +521,8 @@ void tdbmup(Ws rez) {
       if (element_flags > 0) rez[element_flags + 1] = nel;
     }
     i64 guard = 0;
-    for (i64 z = t[tdbh::kZeroVolumeHead]; z > 0 && guard < kTdbWorkSize; z = t[z], ++guard) {
+    for (const i64 z : chain(t, t[tdbh::kZeroVolumeHead])) {
+      if (guard++ >= kTdbWorkSize) break;
       // Entries of 0 (names that are no species) are skipped.
       const i64 number = t[z + 1];
       if (number < 1 || number > tdbiii.species) continue;
@@ -538,8 +542,8 @@ void tdbmup(Ws rez) {
     }
   }
   i64 guard = 0;
-  for (i64 rec = rez[ddr_record + ddr::kMobilityChain]; rec > 0 && guard < kChainGuard;
-       rec = rez[rec + mobrec::kNext], ++guard) {
+  for (const i64 rec : chain<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain])) {
+    if (guard++ >= kChainGuard) break;
     const std::string name(trim_blanks(loadc(24, rez.at(rec + mobrec::kName))));
     i64 phase = 0;
     dgspha(name, phase, rez);
@@ -659,7 +663,8 @@ void tdbdfc(Ws rez, Ws diffusion, Ws /*rova3*/) {
   if (t[tdbh::kDiffusionHead] <= 0 || ddr_record <= 0) return;
   const auto& table = models();
   i64 guard = 0;
-  for (i64 d = t[tdbh::kDiffusionHead]; d > 0 && guard < kTdbWorkSize; d = t[d], ++guard) {
+  for (const i64 d : chain(t, t[tdbh::kDiffusionHead])) {
+    if (guard++ >= kTdbWorkSize) break;
     reserr();
     const std::string text = loadc(t[d + 1], t.at(d + 2));
     i64 pos = 0;
@@ -725,8 +730,8 @@ void tdbctm(Ws rez, Ws /*diffusion*/) {
   const i64 ddr_record = lgwvok(rez);
   if (ddr_record <= 0) return;
   i64 guard = 0;
-  for (i64 rec = rez[ddr_record + ddr::kMobilityChain]; rec > 0 && guard < kChainGuard;
-       rec = rez[rec + mobrec::kNext], ++guard) {
+  for (const i64 rec : chain<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain])) {
+    if (guard++ >= kChainGuard) break;
     const i64 type = rez[rec + mobrec::kType];
     const i64 klass = rez[rec + mobrec::kClass];
     const std::string name(trim_blanks(loadc(24, rez.at(rec + mobrec::kName))));

@@ -156,7 +156,8 @@ void tdbsmp(Ws rez, Ws /*diffusion*/) {
       fixed_width("SIMPLISTIC", 24), fixed_width("ORDERED", 24), fixed_width("OLD_ORDERED", 24)};
   Ws t = tdbwrk.ws();
   i64 guard = 0;
-  for (i64 rec = t[tdbh::kDiffusionHead]; rec > 0 && guard < kTdbWorkSize; rec = t[rec], ++guard) {
+  for (const i64 rec : chain(t, t[tdbh::kDiffusionHead])) {
+    if (guard++ >= kTdbWorkSize) break;
     const std::string text = loadc(t[rec + 1], t.at(rec + 2));
     i64 pos = 0;
     const i64 kind = ncomp3(text, kinds.data(), 3, pos);

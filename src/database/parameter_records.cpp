@@ -24,6 +24,7 @@
 #include "support/fortran_format.hpp"
 #include "support/number_reading.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -432,8 +433,9 @@ void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i
 void tdbcrd(i64 kind, Ws rez, i64& missing) {
   Ws t = tdbwrk.ws();
   const i64 unit = sgteio.list() + 1;
-  i64 rec = t[tdbh::kRandomFileHead];
-  for (i64 steps = 0; rec > 0 && steps < kMaxChainSteps; ++steps, rec = t[rec]) {
+  i64 steps = 0;
+  for (const i64 rec : chain(t, t[tdbh::kRandomFileHead])) {
+    if (steps++ >= kMaxChainSteps) break;
     const std::string text = loadc(t[rec + 1], t.at(rec + 2));
     i64 p = 0;
     i64 k = 0;

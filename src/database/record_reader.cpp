@@ -7,6 +7,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
@@ -159,14 +160,14 @@ void tdbwdi(i64 unit, i64 kind, std::string_view description, Ws w) {
     unit_write_line(unit, "This database does not support the DATABASE_INFORMATION command");
     return;
   }
-  i64 record = w[tdbh::kInformationHead];
-  for (i64 guard = 0; record > 0 && guard < kTdbWorkSize; ++guard) {
+  i64 guard = 0;
+  for (const i64 record : chain(w, w[tdbh::kInformationHead])) {
+    if (guard++ >= kTdbWorkSize) break;
     if (w[record + 1] == kind) {
       const i64 n = std::clamp<i64>(w[record + 2], 0, size_of(bigstr.text));
       loadc(n, w.at(record + 3), bigstr.text);
       awrice(unit, 1, 1, 78, '\'', std::string_view(bigstr.text).substr(0, static_cast<std::size_t>(n)));
     }
-    record = w[record];
   }
 }
 

@@ -19,6 +19,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -168,8 +169,9 @@ std::string with_phase(std::string text, std::string_view phase) {
 void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_view phase,
                  PhaseStep& step) {
   Ws t = tdbwrk.ws();
-  i64 rec = t[tdbh::kActionHead];
-  for (i64 steps = 0; rec > 0 && steps < kMaxChainSteps && !step.ended; ++steps, rec = t[rec]) {
+  i64 steps = 0;
+  for (const i64 rec : chain(t, t[tdbh::kActionHead])) {
+    if (steps++ >= kMaxChainSteps || step.ended) break;
     const std::string code = loadc(1, t.at(rec + 1));
     if (codes.find(code[0]) == std::string_view::npos) continue;
     const i64 length = std::clamp<i64>(t[rec + 2], 0, static_cast<i64>(kActionText));

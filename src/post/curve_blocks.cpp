@@ -7,6 +7,7 @@
 #include "post/axis_values.hpp"
 #include "post/post_records.hpp"
 #include "post/triangle_clip.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -184,7 +185,8 @@ void ptiepl(i64 unit, i64 mode, i64 interval, i64 n, const double* x, i64 x_seco
 void p3pgsp(std::string& text, Ws rova3, Ws rez) {
   std::string out = "FOR: ";
   const i64 eq = rova3[r3h::kCurrent];
-  for (i64 e = eq > 0 ? rova3[eq + eqw::kPhases] : 0; e > 0 && out.size() < 128; e = rova3[e]) {
+  for (const i64 e : chain(rova3, eq > 0 ? rova3[eq + eqw::kPhases] : 0)) {
+    if (out.size() >= 128) break;
     if (rova3[e + zpw::kStatus] <= 0) continue;
     // The first composition set by the phase name alone, a further one
     // with "#" and its number.

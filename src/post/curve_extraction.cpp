@@ -56,6 +56,7 @@ i64 axis_conditions(Ws rova3, i64* conditions) {
 
 void release_label_chain(Ws post) {
   const i64 size = post[psth::kSize];
+  // By hand: a record's link is read only once it is known to lie inside the workspace.
   for (i64 r = post[psth::kLabelChain], k = 0; r > 0 && r + 3 < size && k < size; ++k) {
     const i64 next = post[r];
     const i64 words = post[r + 3] / 4 + 5;
@@ -689,7 +690,8 @@ void Walk::walk_line(i64 line) {
 }
 
 void Walk::walk_buffer() {
-  for (i64 r = store[storeh::kFirstRegion]; r > 0 && !stop; r = rword(store, r, region::kNext)) {
+  for (const i64 r : chain<StoreRegionRecord>(store, store[storeh::kFirstRegion])) {
+    if (stop) break;
     if (rword(store, r, region::kSuspended) == 1) continue;
     walk_line(r);
   }

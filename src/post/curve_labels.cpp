@@ -11,6 +11,7 @@
 #include "post/outside_services.hpp"
 #include "post/post_records.hpp"
 #include "post/triangle_clip.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -27,6 +28,8 @@ constexpr std::size_t kDrawnTextChars = 75;
 namespace lrec {
 constexpr i64 kNext = 0, kDrawn = 1, kNumber = 2, kLength = 3, kText = 4;
 }  // namespace lrec
+// The label-list records, chained through lrec::kNext.
+using LabelRecord = LinkedThrough<lrec::kNext>;
 
 i64 record_words(i64 length) { return length / 4 + 5; }
 
@@ -55,6 +58,7 @@ bool visible(double px, double py, Ws post) {
 
 void release_label_list(Ws post) {
   const i64 size = post[psth::kSize];
+  // By hand: a record's link is read only once it is known to lie inside the workspace.
   for (i64 r = post[psth::kLabelChain], guard = 0; r > 0 && r + lrec::kLength < size && guard < size;
        ++guard) {
     const i64 next = post[r + lrec::kNext];
@@ -71,11 +75,11 @@ void release_label_list(Ws post) {
 i64 find_label(Ws post, std::string_view key) {
   const std::string wanted = right_trimmed(key);
   const i64 size = post[psth::kSize];
-  for (i64 r = post[psth::kLabelChain], guard = 0; r > 0 && r + lrec::kText < size && guard < size;
-       ++guard) {
+  i64 guard = 0;
+  for (const i64 r : chain<LabelRecord>(post, post[psth::kLabelChain])) {
+    if (r + lrec::kText >= size || guard++ >= size) break;
     const i64 length = std::clamp<i64>(post[r + lrec::kLength], 0, 8 * (size - r));
     if (right_trimmed(loadc(length, post.at(r + lrec::kText))) == wanted) return r;
-    r = post[r + lrec::kNext];
   }
   return 0;
 }

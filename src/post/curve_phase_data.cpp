@@ -8,6 +8,7 @@
 
 #include "post/diagram_export.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
@@ -175,7 +176,8 @@ void post_stor_phase_strings(bool new_curve, Ws rova3, Ws rez) {
     return;
   }
   i64 guard = 0;
-  for (i64 r = rova3[eq + eqw::kPhases]; r > 0 && guard < kMostListEntries; r = rova3[r], ++guard) {
+  for (const i64 r : chain(rova3, rova3[eq + eqw::kPhases])) {
+    if (guard++ >= kMostListEntries) break;
     const i64 status = rova3[r + zpw::kStatus];
     iarray* data = nullptr;
     carray* ordering = nullptr;

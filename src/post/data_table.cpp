@@ -15,6 +15,7 @@
 #include "post/axis_variables.hpp"
 #include "post/curve_extraction.hpp"
 #include "post/post_records.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -41,11 +42,18 @@ std::string symbol_name(i64 symbol, Ws rova3) {
 i64 last_in_buffer(Ws store) {
   i64 last = 0;
   i64 guard = 0;
-  for (i64 r = store[storeh::kFirstRegion]; r > 0 && guard < kMostEntries; r = rword(store, r, region::kNext), ++guard) {
-    if (rword(store, r, region::kSuspended) == 1) continue;
-    for (i64 p = rword(store, r, region::kFirstPoint); p > 0 && guard < kMostEntries;
-         p = rword(store, p, stored::kNext), ++guard)
-      last = p;
+  // One count of steps covers the walks along both chains.
+  for (const i64 r : chain<StoreRegionRecord>(store, store[storeh::kFirstRegion])) {
+    if (guard >= kMostEntries) break;
+    if (rword(store, r, region::kSuspended) != 1) {
+      for (const i64 p :
+           chain<StoredEquilibriumRecord>(store, rword(store, r, region::kFirstPoint))) {
+        if (guard >= kMostEntries) break;
+        last = p;
+        ++guard;
+      }
+    }
+    ++guard;
   }
   return last;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "post/diagram_export.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -60,7 +61,8 @@ void create_calc_info_structure(Ws rova3, Ws /*rez*/, Ws /*scratch*/) {
   ci->nconditions = 0;
   condition_entry* tail = nullptr;
   i64 guard = 0;
-  for (i64 c = rova3[eq + eqw::kConditions]; c > 0 && guard < kMostListEntries; c = rova3[c], ++guard) {
+  for (const i64 c : chain(rova3, rova3[eq + eqw::kConditions])) {
+    if (guard++ >= kMostListEntries) break;
     if (rova3[c + cnw::kStatus] == 0) continue;
     condition_entry* e = entry_of(c, rova3, true);
     (tail == nullptr ? ci->conditions : tail->next) = e;
@@ -69,7 +71,8 @@ void create_calc_info_structure(Ws rova3, Ws /*rez*/, Ws /*scratch*/) {
   }
   std::vector<i64> numbers, sets;
   guard = 0;
-  for (i64 r = rova3[eq + eqw::kPhases]; r > 0 && guard < kMostListEntries; r = rova3[r], ++guard) {
+  for (const i64 r : chain(rova3, rova3[eq + eqw::kPhases])) {
+    if (guard++ >= kMostListEntries) break;
     if (rova3[r + zpw::kStatus] != kStatusFixed) continue;
     numbers.push_back(rova3[r + zpw::kPhase]);
     sets.push_back(rova3[r + zpw::kSet]);

@@ -14,6 +14,7 @@
 #include "post/outside_services.hpp"
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -135,9 +136,11 @@ struct Builder {
     if (xc < n_state && yc < n_state) return;
     const i64 zc = z_axis ? std::abs(quantity(za)) : 0;
     i64 guard = 0;
-    for (i64 s = rova3[r3h::kSymbols]; s > 0 && guard < kMostEntries; s = rova3[s], ++guard)
+    for (const i64 s : chain(rova3, rova3[r3h::kSymbols])) {
+      if (guard++ >= kMostEntries) break;
       if ((xc > n_state && s == xc) || (yc > n_state && s == yc) || (zc > n_state && s == zc))
         symbol_bound = s;
+    }
   }
 
   bool axis_values(i64 axis, i64 mode, AxisData& d) {
@@ -246,8 +249,9 @@ struct Builder {
   void block(i64 region_record) {
     qcvarb[1] = -1;
     i64 np = 0;
-    for (i64 p = rword(store, region_record, region::kFirstPoint); p > 0 && np < kMostEntries;
-         p = rword(store, p, stored::kNext)) {
+    for (const i64 p :
+         chain<StoredEquilibriumRecord>(store, rword(store, region_record, region::kFirstPoint))) {
+      if (np >= kMostEntries) break;
       qsload(p, store, rova3, rez);
       if (error_pending()) {
         reserr();
@@ -289,8 +293,10 @@ struct Builder {
     tie_lines = invariant != 0 ? 0 : (tie_flag ? -1 : 0);
     block_var = rword(store, region_record, region::kNumber);
     const bool had_curves = continues;
-    for (i64 p = rword(store, region_record, region::kFirstPoint), seen = 0; p > 0 && seen < kMostEntries;
-         p = rword(store, p, stored::kNext), ++seen) {
+    i64 seen = 0;
+    for (const i64 p :
+         chain<StoredEquilibriumRecord>(store, rword(store, region_record, region::kFirstPoint))) {
+      if (seen++ >= kMostEntries) break;
       ++ntotal;
       qsload(p, store, rova3, rez);
       report_and_clear();
@@ -343,7 +349,8 @@ struct Builder {
     // A buffer whose chains leave the workspace or do not end is not read.
     if (!store_chains_fit(store)) return;
     i64 guard = 0;
-    for (i64 r = store[storeh::kFirstRegion]; r > 0 && guard < kMostEntries; r = rword(store, r, region::kNext), ++guard) {
+    for (const i64 r : chain<StoreRegionRecord>(store, store[storeh::kFirstRegion])) {
+      if (guard++ >= kMostEntries) break;
       if (rword(store, r, region::kSuspended) == 1) continue;
       block(r);
     }
@@ -359,8 +366,10 @@ struct Builder {
     }
     bool wanted = false;
     i64 guard = 0;
-    for (i64 r = rova3[eq + eqw::kEvaluations]; r > 0 && guard < kMostEntries; r = rova3[r], ++guard)
+    for (const i64 r : chain(rova3, rova3[eq + eqw::kEvaluations])) {
+      if (guard++ >= kMostEntries) break;
       if (rova3[r + 1] != 0) wanted = true;
+    }
     if (!wanted) return;
     i64 mode = 0, entry = 0, flag = 0;
     fsread(unit, kWorkspaceList, mode, entry, flag, rova3[2], rova3);

@@ -13,6 +13,7 @@
 #include "post/diagram_texts.hpp"
 #include "post/labels_arrows.hpp"
 #include "post/post_records.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -216,8 +217,8 @@ void post_make_labels(Ws rova3, Ws rez, Ws post, double x_min, double x_max, dou
 
   const i64 words = post[psth::kSize];
   i64 guard = 0;
-  for (i64 r = post[psth::kLabels]; r > 0 && r + lbw::kTyped < words && guard < kMostLabelRecords;
-       r = post[r], ++guard) {
+  for (const i64 r : chain(post, post[psth::kLabels])) {
+    if (r + lbw::kTyped >= words || guard++ >= kMostLabelRecords) break;
     const i64 t = post[r + lbw::kText];
     if (t <= 0 || t + 1 >= words) continue;
     const i64 length = std::clamp<i64>(post[t], 0, std::min<i64>(static_cast<i64>(kTextChars), 8 * (words - t - 1)));

@@ -112,7 +112,8 @@ i64 get_next_comma_position(std::string_view text) {
 
 i64 get_no_of_table_columns(i64 symbol, i64* codes, Ws rova3) {
   i64 n = 0;
-  for (i64 e = first_entry(symbol, rova3); e > 0 && n < kMostAxisValues; e = rova3[e]) {
+  for (const i64 e : chain(rova3, first_entry(symbol, rova3))) {
+    if (n >= kMostAxisValues) break;
     const i64 code = rova3[e + fnw::kCode];
     codes[n++] = code != 0 ? code : rova3[e + fnw::kIndices];
   }

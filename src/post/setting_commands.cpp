@@ -361,6 +361,7 @@ void set_reference_state(std::string& line, i64& pos, Ws rova3, Ws rez) {
 void release_diagram_labels(Ws post) {
   const i64 size = post[psth::kSize];
   i64 r = post[psth::kLabels];
+  // By hand: a record's link is read only once it is known to lie inside the workspace.
   for (i64 guard = 0; r > 0 && r + 41 < size && guard < size; ++guard) {
     const i64 next = post[r];
     const i64 text = post[r + 8];

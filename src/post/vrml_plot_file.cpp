@@ -116,6 +116,8 @@ struct Walk {
 // Writes the lines of the store workspace as it stands; false when an
 // equilibrium could not be loaded (error left set).
 bool walk_store(Walk& k, Ws store) {
+  // By hand: one count of steps bounds both walks, and a line's step is
+  // counted after the walk along its points, past the `continue` below.
   i64 guard = 0;
   for (i64 r = store[storeh::kFirstRegion]; r > 0 && guard < kMostEntries; r = rword(store, r, region::kNext), ++guard) {
     if (rword(store, r, region::kSuspended) == 1) continue;

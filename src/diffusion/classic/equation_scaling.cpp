@@ -367,8 +367,8 @@ void dcdpsc(i64 lts, Ws iw, Ws rez) {
   i64 ref = kMissingInt;
   const i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0;
   if (lc > 0) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && ref == kMissingInt;
-         lr = LinkView(iw, lr).next()) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+      if (ref != kMissingInt) break;
       if (iw[lr + linkrec::kBoundary] != iw[lc + cellrec::kLastBoundary] - 1) continue;
       const i64 ldef = iw[lr + linkrec::kRegion];
       const i64 lap = ldef > 0 ? iw[ldef + regrec::kFirstPhase] : 0;

@@ -509,8 +509,8 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
         iw[m + mainrec::kCurrentPhase] = lap;
         std::array<i64, 2> rsp{};
         std::size_t nr = 0;
-        for (i64 s = iw[lap + phrec::kSites]; s > 0 && nr < rsp.size();
-             s = SiteView(iw, s).next()) {
+        for (const i64 s : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
+          if (nr >= rsp.size()) break;
           if (iw[s + siterec::kIndependent] == 0) rsp[nr++] = iw[s + siterec::kSpecies];
         }
         const i64 np = iw[lrg + regrec::kPoints];
@@ -520,8 +520,8 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
         dlyfw(lrg, lap, ipt, ys.data(), iw);
         std::array<double, kSlots> un{};
         std::size_t k = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0 && k < kSlots;
-             le = ElementView(iw, le).next()) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+          if (k >= kSlots) break;
           if (iw[le + elrec::kRole] == 1) un[k++] = u[ipt + iw[le + elrec::kUnknowns] - 2];
         }
         yn = ys;

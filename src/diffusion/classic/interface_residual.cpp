@@ -174,6 +174,7 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
         // coordinates, else the last one.
         i64 link = iw[cell + cellrec::kFirstLink];
         if (vf >= 0.0) {
+          // By hand: the walk reads each link before the body, to stop one record short.
           for (i64 l = link; l > 0 && LinkView(iw, l).next() > 0; l = LinkView(iw, l).next())
             link = l;
         }

@@ -282,7 +282,8 @@ void weighted_end_fractions(Layout layout, const char* routine, i64 lrg, i64 ipt
     return;
   }
   bool found = false;
-  for (i64 lc = iw[ts + tsrec::kFirstCell]; lc > 0 && !found; lc = CellView(iw, lc).next()) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
+    if (found) break;
     for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + linkrec::kRegion] == lrg) {
         found = true;

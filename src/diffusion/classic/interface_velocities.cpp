@@ -97,8 +97,8 @@ void dmovel(const double* x, i64 lts, i64 /*itr*/, double& dt, Ws iw, Ws rez) {
       set_velocity(ldef, regvel::kUpper, 0.0, iw);
     }
   }
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0 && !error_pending();
-       r = UnknownView(iw, r).next()) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
+    if (error_pending()) break;
     if (iw[r + unkrec::kKind] != unkrec::kVelocity) continue;
     const i64 right = iw[r + unkrec::kRightRegion];
     const i64 left = iw[r + unkrec::kLeftRegion];
@@ -144,8 +144,8 @@ void dmovel(const double* x, i64 lts, i64 /*itr*/, double& dt, Ws iw, Ws rez) {
     }
     const double q = vtot != 0.0 ? 1.0 - vlast / vtot : 1.0;
     const double p = static_cast<double>(g + 1);
-    for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0 && q != 0.0 && dt != 0.0;
-         lc = CellView(iw, lc).next()) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+      if (q == 0.0 || dt == 0.0) break;
       const i64 lr = last_region(lc, iw);
       const i64 ldef = lr > 0 ? iw[lr + linkrec::kRegion] : 0;
       if (ldef <= 0) continue;

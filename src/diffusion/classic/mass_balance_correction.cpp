@@ -229,8 +229,8 @@ void correct(Pair& p, const Geometry& geo, const VacancySlot& vac, Ws iw, Ws p3,
     const double xi = geo.power(p.nc.at(i) / l);
     const double bell = k * std::exp(-(xi - mu) * (xi - mu) / s2) / lg;
     std::size_t c = 0;
-    for (i64 le = iw[lap_new + phrec::kElements]; le > 0 && c < ucorr.size();
-         le = ElementView(iw, le).next()) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap_new + phrec::kElements])) {
+      if (c >= ucorr.size()) break;
       if (iw[le + elrec::kRole] != 1) continue;
       if (dczvep(iw[le + elrec::kElement], iph, rez)) {
         u1[c] = u0[c];

@@ -118,7 +118,8 @@ std::array<i64, 2> dependent_species(i64 p, i64 vac, Ws iw, Ws rez) {
 // The species of the independent elements of p, in chain order.
 i64 independent_species(i64 p, std::array<i64, kLocal>& sp, Ws iw) {
   i64 count = 0;
-  for (i64 e = iw[p + phrec::kElements]; e > 0 && count < kLocal; e = ElementView(iw, e).next()) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
+    if (count >= kLocal) break;
     if (iw[e + elrec::kRole] == 1) sp[static_cast<std::size_t>(count++)] = iw[e + elrec::kSpecies];
   }
   return count;
@@ -221,7 +222,8 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
     dctauf(d, q, all.data(), iw, p3, rez);
     if (sg1err(code)) return;
     i64 k = 0;
-    for (i64 e = iw[p + phrec::kElements]; e > 0 && k < n; e = ElementView(iw, e).next()) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
+      if (k >= n) break;
       if (iw[e + elrec::kRole] != 1) continue;
       const i64 el = iw[e + elrec::kElement];
       c.uold[static_cast<std::size_t>(k++)] =

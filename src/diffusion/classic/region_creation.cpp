@@ -167,8 +167,8 @@ class Creation {
         link = rnew + 1;
       }
       i64 q = 0;
-      for (i64 lap = iw_[r + linkrec::kInterfacePhases]; lap > 0 && q == 0;
-           lap = PhaseView(iw_, lap).next()) {
+      for (const i64 lap : chain<DiffusionRecord>(iw_, iw_[r + linkrec::kInterfacePhases])) {
+        if (q != 0) break;
         if (iw_[lap + eventmark::kPhaseScheduled] == 1) q = lap;
       }
       if (q == 0) {
@@ -242,8 +242,8 @@ class Creation {
   // predecessor's second name abbreviates.
   void reorder(i64 lc, i64 x) {
     i64 before_prev = 0, prev = 0;
-    for (i64 ld = iw_[lc + cellrec::kDrivingForces]; ld > 0 && ld != x;
-         ld = DrivingForceView(iw_, ld).next()) {
+    for (const i64 ld : chain<DiffusionRecord>(iw_, iw_[lc + cellrec::kDrivingForces])) {
+      if (ld == x) break;
       before_prev = prev;
       prev = ld;
     }
@@ -356,8 +356,10 @@ class Creation {
 
     const std::string name = region_name(iw_[rnew + linkrec::kRegion], iw_);
     i64 before = 0;
-    for (i64 l = iw_[lc + cellrec::kFirstLink]; l > 0 && l != rnew; l = LinkView(iw_, l).next())
+    for (const i64 l : chain<DiffusionRecord>(iw_, iw_[lc + cellrec::kFirstLink])) {
+      if (l == rnew) break;
       before = l;
+    }
     if (before > 0 && iw_[before + linkrec::kRegion] > 0) {
       tell(name, region_name(iw_[before + linkrec::kRegion], iw_), ",Upper");
     }

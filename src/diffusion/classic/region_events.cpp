@@ -116,9 +116,10 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
   // where the step ends.
   double f = 0.0;
   bool found = false;
-  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0 && !found;
-       lc = CellView(iw, lc).next()) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && !found; lr = LinkView(iw, lr).next()) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, lts > 0 ? iw[lts + tsrec::kFirstCell] : 0)) {
+    if (found) break;
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+      if (found) break;
       if (mode == 1) {
         const i64 lrg = iw[lr + linkrec::kRegion];
         if (iw[lr + kDeleted] == 1 && lrg > 0) {
@@ -127,16 +128,16 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
         }
         continue;
       }
-      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0 && !found;
-           lap = PhaseView(iw, lap).next()) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lr + linkrec::kInterfacePhases])) {
+        if (found) break;
         if (iw[lap + kPhaseScheduled] != 1) continue;
         f = loadr(lap + kPhaseDrivingForce, iw) - std::fabs(loadr(lap + kPhaseThreshold, iw));
         found = true;
       }
     }
     if (mode == 1 || found) continue;
-    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0 && !found;
-         ld = DrivingForceView(iw, ld).next()) {
+    for (const i64 ld : chain<DiffusionRecord>(iw, iw[lc + cellrec::kDrivingForces])) {
+      if (found) break;
       if (iw[ld + kRegionScheduled] != 1) continue;
       f = loadr(ld + kRegionDrivingForce, iw) - std::fabs(loadr(ld + kRegionThreshold, iw));
       found = true;
@@ -202,6 +203,7 @@ void drests(i64& lts, Ws iw, Ws rez, i64 mode) {
   const i64 n = TimeStepView(iw, s).next();
   if (n > 0 && !error_pending()) {
     iw[n + tsrec::kHomogenization] = 0;
+    // By hand: the walks follow the chains of both steps side by side.
     for (i64 cc = iw[c + tsrec::kFirstCell], cn = iw[n + tsrec::kFirstCell]; cc > 0 && cn > 0;
          cc = CellView(iw, cc).next(), cn = CellView(iw, cn).next()) {
       for (i64 rc = iw[cc + cellrec::kFirstLink], rn = iw[cn + cellrec::kFirstLink];

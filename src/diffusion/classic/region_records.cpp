@@ -194,8 +194,8 @@ void hand_on_phases(i64 lr, i64 d, i64 n, i64 lb, bool drop, Ws iw, Ws rez) {
   }
   const i64 m = iw[dws::kMainRecord];
   const double threshold = loadr(m + mainrec::kDefaultDrivingForce, iw);
-  for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0 && !error_pending();) {
-    const i64 next = PhaseView(iw, lap).next();
+  for (const i64 lap : chain_for_release<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
+    if (error_pending()) break;
     if (drop || tail == nullptr) {
       ddpdt(lap, npt, iw, rez);
     } else {
@@ -210,7 +210,6 @@ void hand_on_phases(i64 lr, i64 d, i64 n, i64 lb, bool drop, Ws iw, Ws rez) {
       *tail = lap;
       tail = &iw[lap + phrec::kNext];
     }
-    lap = next;
   }
   if (error_pending()) return;
   iw[d + regrec::kFirstPhase] = 0;
@@ -367,8 +366,10 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
 
   // The reference element of the new phase: that of a neighbour region.
   i64 before = 0;
-  for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0 && l != lr; l = LinkView(iw, l).next())
+  for (const i64 l : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+    if (l == lr) break;
     before = l;
+  }
   i64 reference = dependent_element(iw[lr + linkrec::kRegion], iw);
   if (reference == 0 && before > 0)
     reference = dependent_element(iw[before + linkrec::kRegion], iw);

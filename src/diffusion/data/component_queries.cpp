@@ -510,8 +510,8 @@ void crlcmp(i64 lap, PhaseComponents& lists, Ws rez, Ws iw) {
   i64 e = 0;
   for (ffel(e, rez); e != kMissingInt; fnel(e, rez)) {
     i64 found = 0;
-    for (i64 r = PhaseView(iw, lap)[phrec::kShortElements]; r > 0 && found == 0;
-         r = ShortElementView(iw, r).next()) {
+    for (const i64 r : chain<ShortElementRecord>(iw, PhaseView(iw, lap)[phrec::kShortElements])) {
+      if (found != 0) break;
       if (ShortElementView(iw, r)[shortel::kElement] == e) found = r;
     }
     if (found == 0) {

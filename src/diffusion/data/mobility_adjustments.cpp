@@ -16,6 +16,7 @@
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/console.hpp"
 
@@ -36,9 +37,10 @@ i64 main_record(Ws iw) { return iw[dws::kMainRecord]; }
 
 // The first entry of the list for (phase, element), 0 when none.
 i64 list_entry(i64 head, i64 iel, i64 iph, Ws iw) {
-  // Walked by hand with a bound, so that a damaged list cannot loop.
+  // Walked with a bound, so that a damaged list cannot loop.
   i64 guard = 0;
-  for (i64 e = head; e > 0 && guard < dws::kWords; e = iw[e + kListNext], ++guard) {
+  for (const i64 e : chain<LinkedThrough<kListNext>>(iw, head)) {
+    if (guard++ >= dws::kWords) break;
     if (iw[e + kPhaseWord] == iph && iw[e + kElementWord] == iel) return e;
   }
   return 0;

@@ -294,8 +294,9 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
   if (dzero(qeff) && dzero(feff)) result = kTiny * kTiny;
   // Constituent correction functions of the vacancy fractions.
   i64 guard = 0;
-  for (i64 rec = iw[current + mobrec::kCorrection]; rec > 0 && guard < kChainGuard;
-       rec = iw[rec + correction_words::kNext], ++guard) {
+  for (const i64 rec :
+       chain<LinkedThrough<correction_words::kNext>>(iw, iw[current + mobrec::kCorrection])) {
+    if (guard++ >= kChainGuard) break;
     if (iw[rec + correction_words::kPhase] != iph || iw[rec + correction_words::kSpecies] != isp) {
       continue;
     }
@@ -501,8 +502,8 @@ bool dhasva2(i64 iph, i64 ics, i64 isub, double& yva, Ws iw) {
 void dgtqp(double& val, i64 iel, i64 iph, Ws w) {
   val = 0.0;
   i64 guard = 0;
-  for (i64 r = w[dws::kHeatTransfer]; r > 0 && guard < dws::kWords;
-       r = HeatTransportView(w, r).next(), ++guard) {
+  for (const i64 r : chain<HeatTransportRecord>(w, w[dws::kHeatTransfer])) {
+    if (guard++ >= dws::kWords) break;
     const HeatTransportView q(w, r);
     if (q[heatrec::kPhase] == iph && q[heatrec::kElement] == iel) {
       val = q[heatrec::kHeat];

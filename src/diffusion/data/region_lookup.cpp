@@ -30,8 +30,8 @@ void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw) {
   // abbreviations can be ambiguous. The chain is at most as long as the
   // workspace has words.
   i64 guard = iw[freelist::kWorkspaceSize];
-  for (i64 r = CellView(iw, cell)[cellrec::kFirstLink]; r > 0 && guard > 0;
-       r = LinkView(iw, r).next(), --guard) {
+  for (const i64 r : chain<RegionLink>(iw, CellView(iw, cell)[cellrec::kFirstLink])) {
+    if (guard-- <= 0) break;
     const i64 d = LinkView(iw, r)[linkrec::kRegion];
     if (d == 0) continue;
     const std::string stored = loadc(kRegionNameLength, iw.at(d + regrec::kName));

@@ -13,6 +13,10 @@ namespace {
 
 using VolumeView = RecordView<HomVolumeRecord>;
 using SubregionView = RecordView<HomSubregionRecord>;
+// The volumes walked back from the last one, through their previous-volume word.
+struct HomVolumeBackward : HomVolumeRecord {
+  static constexpr i64 kLink = hvol::kPrevious;
+};
 
 // The outside code of an outer surface: its negative entry of words 4, 5.
 i64 outside_code(Ws iw, i64 surface) {
@@ -39,9 +43,9 @@ void upward_pass(Ws iw, i64 first, i64 number, double pos, double mid, bool stop
                  const WidthRule& rule) {
   double p = pos;
   double x = pos + rule.d0;
-  for (i64 v = first; v > 0 && VolumeView(iw, v)[hvol::kRegion] == number;
-       v = VolumeView(iw, v)[hvol::kNext]) {
+  for (const i64 v : chain<HomVolumeRecord>(iw, first)) {
     const VolumeView vol(iw, v);
+    if (vol[hvol::kRegion] != number) break;
     const double m = vol[hvol::kMidpoint];
     while (m > x) {
       const double step = (x - p) * rule.q;
@@ -57,9 +61,9 @@ void downward_pass(Ws iw, i64 last, i64 number, double end, double mid, bool sto
                    const WidthRule& rule) {
   double p = end;
   double x = end - rule.d0;
-  for (i64 v = last; v > 0 && VolumeView(iw, v)[hvol::kRegion] == number;
-       v = VolumeView(iw, v)[hvol::kPrevious]) {
+  for (const i64 v : chain<HomVolumeBackward>(iw, last)) {
     const VolumeView vol(iw, v);
+    if (vol[hvol::kRegion] != number) break;
     const double m = vol[hvol::kMidpoint];
     while (m < x) {
       const double step = (p - x) * rule.q;

@@ -244,8 +244,8 @@ bool amount_sum(Call& c) {
 }
 
 void enter_all(i64 lrg, Call& c) {
-  for (i64 lap = first_phase(lrg, c.iw); lap > 0 && !error_pending();
-       lap = PhaseView(c.iw, lap).next()) {
+  for (const i64 lap : chain<DiffusionRecord>(c.iw, first_phase(lrg, c.iw))) {
+    if (error_pending()) break;
     dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], phstatus::kEntered, c.p3, c.ws2,
            c.rez);
   }
@@ -446,7 +446,8 @@ bool default_outer_conditions(Call& c, Boundary& bd) {
     if (error_pending()) return false;
     --n;
   }
-  for (i64 e = c.iw[lap + phrec::kElements]; e > 0 && n >= 1; e = ElementView(c.iw, e).next()) {
+  for (const i64 e : chain<DiffusionRecord>(c.iw, c.iw[lap + phrec::kElements])) {
+    if (n < 1) break;
     const i64 iel = c.iw[e + elrec::kElement];
     if (c.iw[e + elrec::kRole] != 0 || iel == c.vx) continue;
     const std::string name = short_name(iel, c.rez);

@@ -182,7 +182,8 @@ bool groups_consistent(i64 lsv, i64 nc, Ws iw, Ws rez) {
   const i64 d = group_divisor(nc, iw, rez);
   bool ok = true;
   i64 length = 0;
-  for (i64 e = iw[lsv + startrec::kPotentials]; e > 0 && ok; e = PotentialStartView(iw, e).next()) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[lsv + startrec::kPotentials])) {
+    if (!ok) break;
     ++length;
     const PotentialStartView entry(iw, e);
     const PotentialStartView next(iw, entry.next());

@@ -129,8 +129,8 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
     const i64 index = iw[p + unkrec::kSavedBoundary];
     const i64 key = 1000 * cell + index;
     std::vector<Candidate> c;
-    for (i64 r = iw[dws::kSavedPotentials]; r > 0 && c.size() < kCandidates;
-         r = SavedPotentialView(iw, r).next()) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[dws::kSavedPotentials])) {
+      if (c.size() >= kCandidates) break;
       const SavedPotentialView saved(iw, r);
       if (saved[savedpot::kKey] != key) continue;
       const double before = saved[savedpot::kBefore];
@@ -154,8 +154,10 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
     }
     // The interface's fixed-potential records.
     std::vector<i64> records;
-    for (i64 q = p; q > 0 && static_cast<i64>(records.size()) < m; q = UnknownView(iw, q).next())
+    for (const i64 q : chain<DiffusionRecord>(iw, p)) {
+      if (static_cast<i64>(records.size()) >= m) break;
       records.push_back(q);
+    }
     std::vector<i64> old_set, new_set;
     for (const i64 q : records) old_set.push_back(iw[q + unkrec::kElement]);
     const std::size_t n = std::min(records.size(), c.size());

@@ -367,8 +367,8 @@ Stop Dialogue::cell_interfaces(i64 cell) {
             const i64 lpp = rpp;
             if (iw[pl + linkrec::kRegion] > 0) rpp = matrix_phase(iw[pl + linkrec::kRegion], iw);
             bool hit = false;
-            for (i64 ip = iw[pl + linkrec::kInterfacePhases]; ip > 0 && !hit;
-                 ip = PhaseView(iw, ip).next()) {
+            for (const i64 ip : chain<DiffusionRecord>(iw, iw[pl + linkrec::kInterfacePhases])) {
+              if (hit) break;
               const i64 ph = iw[ip + phrec::kPhase];
               hit = (ph == lp && rp == rpp) || (ph == rp && lp == lpp);
             }

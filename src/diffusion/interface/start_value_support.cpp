@@ -29,7 +29,8 @@ i64 iwfree(Ws iw) {
   i64 sum = 0;
   i64 largest = 0;
   i64 steps = 0;
-  for (i64 b = iw[freelist::kFirstArea]; b > 0 && b < limit && steps < limit; b = iw[b], ++steps) {
+  for (const i64 b : chain(iw, iw[freelist::kFirstArea])) {
+    if (b >= limit || steps++ >= limit) break;
     const i64 size = iw[b + freelist::kAreaSize];
     sum += size;
     largest = std::max(largest, size);

@@ -203,6 +203,7 @@ void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u
   std::vector<double> unknowns(static_cast<std::size_t>(std::max<i64>(count, 1)), 0.0);
   if (!error_pending()) {
     std::copy(x, x + std::max<i64>(count, 0), unknowns.begin());
+    // By hand: the walk follows the copy's and the kept chain side by side.
     for (i64 fresh = iw[m + mainrec::kInterfaces], kept = heads[0]; fresh > 0 && kept > 0;
          fresh = UnknownView(iw, fresh).next(), kept = UnknownView(iw, kept).next()) {
       iw[fresh + unkrec::kVelocityIndex] = iw[kept + unkrec::kVelocityIndex];

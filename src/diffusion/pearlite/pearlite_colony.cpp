@@ -48,9 +48,11 @@ void replace_site_fractions(i64 lap, const double* values, i64 m, i64 npt, Ws iw
   const CountedReals fractions = counted_reals(iw, a);
   fractions.count() = m;
   i64 k = 0;
-  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < m; c = SiteView(iw, c).next(), ++k) {
+  for (const i64 c : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
+    if (k >= m) break;
     iw[c + siterec::kValueIndex] = fractions.word(1 + npt * k);
     for (i64 j = 0; j < npt; ++j) fractions[1 + npt * k + j] = values[npt * k + j];
+    ++k;
   }
   const i64 old = iw[lap + phrec::kSiteFractions];
   if (old > 0) drels(old, iw[old], iw);

@@ -19,6 +19,7 @@
 #include "post/plot_page.hpp"
 #include "post/post_records.hpp"
 #include "post/triangle_clip.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -201,12 +202,12 @@ void draw_kirkendall_planes(Ws post) {
   const RecordView<KirkendallListHead> head(post, at);
   across(head[kirkhead::kZeroPlane], 2);
   i64 guard = 0;
-  for (i64 r = head[kirkhead::kFirstPlane]; r > 0 && guard < kPlotRegionValues; ++guard) {
+  for (const i64 r : chain<KirkendallPlaneRecord>(post, head[kirkhead::kFirstPlane])) {
+    if (guard++ >= kPlotRegionValues) break;
     const RecordView<KirkendallPlaneRecord> plane(post, r);
     const i64 stability = plane[kirkplane::kStability];
     const double position = plane[kirkplane::kPosition];
     if (!drnone(position)) across(position, stability > 0 ? 3 : stability < 0 ? 4 : 2);
-    r = plane[kirkplane::kNext];
   }
   gsltyp(1);
 }

@@ -26,6 +26,7 @@
 #include "post/post_records.hpp"
 #include "post/triangle_clip.hpp"
 #include "post/veridade.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -137,7 +138,8 @@ void list_kirkendall_planes(Ws post) {
   if (at <= 0) return;
   const RecordView<KirkendallListHead> head(post, at);
   i64 guard = 0;
-  for (i64 r = head[kirkhead::kFirstPlane]; r > 0 && guard < kMostListedPlanes; ++guard) {
+  for (const i64 r : chain<KirkendallPlaneRecord>(post, head[kirkhead::kFirstPlane])) {
+    if (guard++ >= kMostListedPlanes) break;
     const RecordView<KirkendallPlaneRecord> plane(post, r);
     const i64 stability = plane[kirkplane::kStability];
     const char* text = stability > 0   ? " STABLE  "
@@ -147,7 +149,6 @@ void list_kirkendall_planes(Ws post) {
     const double time = plane[kirkplane::kTime];
     unit_write_line(output_unit(),
                     list_directed({" Kirkendall plane at:", position, text, " at time ", time}));
-    r = plane[kirkplane::kNext];
   }
 }
 

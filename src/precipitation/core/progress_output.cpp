@@ -15,6 +15,7 @@
 #include "precipitation/core/workspace_setup.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 
 namespace vn {
@@ -233,7 +234,8 @@ void prnodrf(i64 root, i64 state, Ws /*rova3*/, Ws /*rez*/, Ws w) {
   smessc(head.text());
   const i64 n = getnsize(root, w);
   i64 i = 0;
-  for (i64 k = StateView(w, state)[pstate::kClass]; k > 0 && i < n; k = ClassView(w, k)[pclass::kNext]) {
+  for (const i64 k : chain<ClassRecord>(w, StateView(w, state)[pstate::kClass])) {
+    if (i >= n) break;
     ++i;
     Line line(kNoticeWidth);
     line << header_class_part(i, ClassView(w, k)[pclass::kDrivingForce]);

@@ -8,6 +8,7 @@
 #include "precipitation/distributions/growth_step.hpp"
 #include "precipitation/distributions/state_walks.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
@@ -307,7 +308,8 @@ void realldat(i64 root, i64 n, Ws w) {
   i64 first_state = 0;
   i64 first_size = 0;
   i64 k = 1;
-  for (i64 klass = r[proot::kFirstClass]; klass > 0 && k <= n; klass = ClassView(w, klass)[pclass::kNext], ++k) {
+  for (const i64 klass : chain<ClassRecord>(w, r[proot::kFirstClass])) {
+    if (k > n) break;
     const i64 l = s + StressStrainState::kWords + kStartSlot * (k - 1);
     const i64 z = l + ClassState::kWords;
     const StateView state(w, l);
@@ -345,6 +347,7 @@ void realldat(i64 root, i64 n, Ws w) {
       first_size = z;
     }
     previous = l;
+    ++k;
   }
   const i64 g = s + StressStrainState::kWords + kStartSlot * n;
   for (const i64 list : {g, g + GrainList::kWords}) {

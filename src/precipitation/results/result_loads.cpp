@@ -10,6 +10,7 @@
 #include "rez/data/loaded_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
@@ -39,14 +40,16 @@ class ImageCheck {
     const i64 precipitates = cond[pcond::kPrecipitates];
     if (precipitates < 0 || precipitates > size_ / PrecipitateRecord::kWords) return false;
     i64 seen = 0;
-    for (i64 p = r[proot::kFirstPrecipitate]; p > 0 && seen < precipitates; p = PrecipitateView(w_, p)[pprec::kNext]) {
+    for (const i64 p : chain<PrecipitateRecord>(w_, r[proot::kFirstPrecipitate])) {
+      if (seen >= precipitates) break;
       if (!inside<PrecipitateRecord>(p)) return false;
       ++seen;
     }
     const i64 classes = getnsize(root, w_);
     if (classes < 0 || classes > size_ / ClassRecord::kWords) return false;
     seen = 0;
-    for (i64 k = r[proot::kFirstClass]; k > 0 && seen < classes; k = ClassView(w_, k)[pclass::kNext]) {
+    for (const i64 k : chain<ClassRecord>(w_, r[proot::kFirstClass])) {
+      if (seen >= classes) break;
       if (!inside<ClassRecord>(k)) return false;
       ++seen;
     }
@@ -85,7 +88,8 @@ class ImageCheck {
   bool newest_state_fits(i64 first, i64 classes) const {
     if (first == 0) return true;
     i64 seen = 0;
-    for (i64 l = first; l > 0 && seen < classes; l = StateView(w_, l)[pstate::kNext]) {
+    for (const i64 l : chain<ClassState>(w_, first)) {
+      if (seen >= classes) break;
       if (!inside<ClassState>(l)) return false;
       ++seen;
       const StateView v(w_, l);
@@ -93,7 +97,8 @@ class ImageCheck {
       const i64 n = v[pstate::kSizeClassCount];
       if (n > size_ / SizeClass::kWords) return false;
       i64 walked = 0;
-      for (i64 y = v[pstate::kFirstSizeClass]; y > 0 && walked < n; y = SizeClassView(w_, y)[psize::kNext]) {
+      for (const i64 y : chain<SizeClass>(w_, v[pstate::kFirstSizeClass])) {
+        if (walked >= n) break;
         if (!inside<SizeClass>(y)) return false;
         ++walked;
       }
@@ -107,7 +112,8 @@ class ImageCheck {
   bool grains_fit(i64 first, i64 n) const {
     if (n > size_ / GrainList::kWords) return false;
     i64 walked = 0;
-    for (i64 g = first; g > 0 && walked < n; g = GrainView(w_, g)[pgrain::kNext]) {
+    for (const i64 g : chain<GrainList>(w_, first)) {
+      if (walked >= n) break;
       if (!inside<GrainList>(g)) return false;
       ++walked;
     }

@@ -54,6 +54,7 @@ void for_time_records(i64 root, F&& f, Ws w) {
   i64 t = r[proot::kStartTime];
   i64 s = r[proot::kFirstStartState];
   const i64 most = w.size() > 0 ? w.size() / TimeRecord::kWords : kPrecipitationWords / TimeRecord::kWords;
+  // By hand: the walk follows two chains side by side.
   for (i64 visit = 1; t > 0 && s > 0 && visit <= most; ++visit) {
     f(visit, t, s);
     t = TimeView(w, t)[ptime::kNext];

@@ -20,6 +20,7 @@
 #include "precipitation/shape/shape.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 
 namespace vn {
@@ -240,10 +241,10 @@ void updtaspa(i64 root, i64 state, Ws w) {
   const StateView s(w, state);
   const ClassView k(w, s[pstate::kClass]);
   if (k[pclass::kSiteKind] != 0 || k[pclass::kShape] == 0) return;
-  i64 r = s[pstate::kFirstSizeClass];
-  for (i64 left = s[pstate::kSizeClassCount]; left > 0 && r > 0; --left) {
+  i64 left = s[pstate::kSizeClassCount];
+  for (const i64 r : chain<SizeClass>(w, s[pstate::kFirstSizeClass])) {
+    if (left-- <= 0) break;
     calptasp(root, r, w);
-    r = SizeClassView(w, r)[psize::kNext];
   }
   checkasp(state, w);
 }
