@@ -627,9 +627,11 @@ i64 cfdec(std::string_view region, std::string_view phase, std::string_view subs
   if (!error_pending()) rebuild_sites(lap, iph, 1, points, reference, iw);
   if (sg1err(code)) return code;
   i64 k = 0;
-  for (i64 r = iw[lap + phrec::kSites]; r > 0 && k < fractions; r = iw[r + 1], ++k) {
+  for (const i64 r : vn::chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
+    if (k >= fractions) break;
     const i64 place = iw[r + siterec::kValueIndex];
     for (i64 p = 1; p <= points && place > 0; ++p) storr(place + p - 1, iw, values[k * points + p - 1]);
+    ++k;
   }
   return 0;
 }

@@ -88,7 +88,8 @@ std::string status_word(std::string_view status) {
 template <class F>
 void each_component(i64 eq, F f) {
   const Ws w = rova3();
-  for (i64 r = w[eq + eqw::kComponents]; r > 0 && !error_pending(); r = w[r]) {
+  for (const i64 r : chain(w, w[eq + eqw::kComponents])) {
+    if (error_pending()) break;
     if (!f(r, w[r + cmw::kElement])) return;
   }
 }

@@ -151,7 +151,8 @@ i64 cfdels(std::string_view name) {
   const std::string wanted = to_upper(given);
   const Ws w = host::rova3();
   bool found = false;
-  for (i64 s = w[r3h::kSymbols]; s > 0 && !found; s = w[s]) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
+    if (found) break;
     std::string written(kConditionText, ' ');
     i64 pos = 1;
     qconsw(s, written, pos, w);

@@ -9,6 +9,7 @@
 #include "api/interface_state.hpp"
 #include "api/interface_units_files.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -84,11 +85,10 @@ double mass_factor() {
 // defined component, in list order: their species numbers.
 std::vector<i64> component_species(Ws rova3) {
   std::vector<i64> species;
-  i64 rec = rova3[kComponentListHead];
   const i64 size = rova3[2];
-  for (i64 guard = 0; rec > 0 && rec < size && guard < size; ++guard) {
+  for (const i64 rec : chain_at_most(rova3, rova3[kComponentListHead], size)) {
+    if (rec >= size) break;
     if (rova3[rec + 1] > 0) species.push_back(rova3[rec + 2]);
-    rec = rova3[rec];
   }
   return species;
 }

@@ -150,7 +150,8 @@ void set_start_values_in_zuvo(const StartValueRecord& record, Ws rez, Ws rova3, 
 
   std::size_t ci = 0;
   std::size_t cr = 0;
-  for (i64 p = w[eq + eqw::kPotentials]; p > 0 && ci < record.component_ints.size(); p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
+    if (ci >= record.component_ints.size()) break;
     ci += 2;
     for (i64 k = 1; k <= 3; ++k) w[p + k] = record.component_ints[ci++];
     for (i64 k = 4; k <= 6; ++k) storr(p + k, w, record.component_reals[cr++]);

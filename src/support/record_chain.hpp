@@ -114,6 +114,45 @@ class ReleasingChain {
   i64 first_;
 };
 
+// At most `most` records of a chain, the walk bounded against a damaged
+// link that loops (a chain read from a file, a workspace of unknown state),
+// as a hand-written loop that counts its steps and stops at `most` does.
+// Links are read after the body, as in RecordChain, so a body may relink
+// the record it stands on.
+template <i64 Link>
+class CappedChain {
+ public:
+  class iterator {
+   public:
+    using value_type = i64;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(Ws w, i64 r, i64 left) : w_(w), r_(r), left_(left) {}
+    i64 operator*() const { return r_; }
+    iterator& operator++() {
+      r_ = w_[r_ + Link];
+      --left_;
+      return *this;
+    }
+    void operator++(int) { ++*this; }
+    bool operator==(std::default_sentinel_t) const { return r_ <= 0 || left_ <= 0; }
+
+   private:
+    Ws w_;
+    i64 r_ = 0;
+    i64 left_ = 0;
+  };
+
+  CappedChain(Ws w, i64 first, i64 most) : w_(w), first_(first), most_(most) {}
+  iterator begin() const { return iterator(w_, first_, most_); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  Ws w_;
+  i64 first_;
+  i64 most_;
+};
+
 // The records of the chain that begins with the record at `first` (a head
 // word's value), linked as Kind says (Kind::kLink).
 template <class Kind = LinkedThroughWord0>
@@ -125,6 +164,12 @@ RecordChain<link_offset<Kind>()> chain(Ws w, i64 first) {
 template <class Kind = LinkedThroughWord0>
 ReleasingChain<link_offset<Kind>()> chain_for_release(Ws w, i64 first) {
   return ReleasingChain<link_offset<Kind>()>(w, first);
+}
+// The first `most` records of the chain at most (see CappedChain):
+//   for (const i64 rec : chain_at_most(w, w[eq + eqw::kComponents], kMaxListSteps)) ...
+template <class Kind = LinkedThroughWord0>
+CappedChain<link_offset<Kind>()> chain_at_most(Ws w, i64 first, i64 most) {
+  return CappedChain<link_offset<Kind>()>(w, first, most);
 }
 // The first record of the chain for which `wanted` holds (a walk that
 // stops there), 0 when none does:
@@ -145,5 +190,9 @@ template <class Kind = LinkedThroughWord0>
 void chain_for_release(const i64* words, i64 first) = delete;
 template <class Kind = LinkedThroughWord0>
 void chain_for_release(i64* words, i64 first) = delete;
+template <class Kind = LinkedThroughWord0>
+void chain_at_most(const i64* words, i64 first, i64 most) = delete;
+template <class Kind = LinkedThroughWord0>
+void chain_at_most(i64* words, i64 first, i64 most) = delete;
 
 }  // namespace vn

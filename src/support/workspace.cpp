@@ -185,8 +185,8 @@ void wlist(Ws w) {
   i64 total = 0;
   // The walk is bounded by the workspace size so that a damaged list cannot
   // loop for ever.
-  i64 steps = 0;
-  for (i64 k = w[1]; k > 0 && k < w[2] && steps < w[2]; k = link(w, k), ++steps) {
+  for (const i64 k : chain_at_most(w, w[1], w[2])) {
+    if (k >= w[2]) break;
     unit_write_line(out, " FROM " + fmt_i(k, 12) + " ARE " + fmt_i(size(w, k), 12) +
                              " WORDS FREE");
     total += size(w, k);

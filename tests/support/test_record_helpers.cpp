@@ -141,6 +141,24 @@ TEST(RecordChain, ForReleaseReadsTheLinkBeforeTheBody) {
   EXPECT_TRUE(seen.empty());
 }
 
+// A capped walk stops after `most` records even on a chain that loops, and
+// at the end marker before that.
+TEST(RecordChain, AtMostStopsAtTheCapOrTheEnd) {
+  std::vector<i64> w(60, 0);
+  Ws ws(w.data(), 60);
+  const i64 first = lay_chain(w, 1, {10, 20, 30});
+  ws[30 + 1] = 10;  // 30 links back to 10
+  const auto walk = [&](i64 most) {
+    std::vector<i64> seen;
+    for (const i64 r : chain_at_most<TestRegion>(ws, first, most)) seen.push_back(r);
+    return seen;
+  };
+  EXPECT_EQ(walk(5), (std::vector<i64>{10, 20, 30, 10, 20}));
+  EXPECT_TRUE(walk(0).empty());
+  ws[20 + 1] = 0;
+  EXPECT_EQ(walk(5), (std::vector<i64>{10, 20}));
+}
+
 TEST(RecordView, ReadsAndWritesNamedWordsByType) {
   std::vector<i64> w(40, 0);
   Ws ws(w.data(), 40);

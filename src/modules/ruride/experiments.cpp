@@ -283,7 +283,8 @@ void eqalt(i64 eq, i64& n, double* residuals, Ws w, Ws g) {
   // Experiments on state variables become (inactive) conditions of their
   // phase; the first on a phase of free composition names the reference.
   i64 reference = 0;
-  for (i64 x = w[eq + eqw::kExperiments]; x > 0 && failure == 0; x = w[x]) {
+  for (const i64 x : chain(w, w[eq + eqw::kExperiments])) {
+    if (failure != 0) break;
     const i64 code = w[x + exw::kCode];
     if (code == 0) continue;
     const i64 kind = kind_of(code);

@@ -173,7 +173,8 @@ void q_get_new_phase_set(bool& changed, i64 nold, const i64* old_phases, const i
                          i64& nnew, i64* new_phases, i64* new_sets, i64 room, double total,
                          double threshold, Ws w, Ws /*g*/) {
   nnew = 0;
-  for (i64 rec = first_phase_record(w); rec > 0 && nnew < room; rec = w[rec]) {
+  for (const i64 rec : chain(w, first_phase_record(w))) {
+    if (nnew >= room) break;
     if (loadr(rec + zpw::kAmount, w) / total <= threshold) continue;
     new_phases[nnew] = w[rec + zpw::kPhase];
     new_sets[nnew] = w[rec + zpw::kSet];

@@ -299,7 +299,8 @@ double ScheilLoop::value(const std::string& name) {
 
 double ScheilLoop::liquid_amount() {
   double sum = 0.0;
-  for (i64 rec = first_record(w_); rec > 0 && !error_pending(); rec = w_[rec]) {
+  for (const i64 rec : chain(w_, first_record(w_))) {
+    if (error_pending()) break;
     if (w_[rec + zpw::kPhase] != s_.liquid) continue;
     sum += value(concat({"NP(", record_name(rec, w_, g_), ")"}));
   }
@@ -602,7 +603,8 @@ ScheilLoop::Exit ScheilLoop::steps() {
     // last step left it, also when the frozen solid was equilibrated alone
     // after that step.
     const t_scheil_state& current = *current_node_->state;
-    for (i64 rec = first_record(w_); rec > 0 && !error_pending(); rec = w_[rec]) {
+    for (const i64 rec : chain(w_, first_record(w_))) {
+      if (error_pending()) break;
       const t_scheil_phase* e = current.phases.get();
       while (e != nullptr && (e->phase != w_[rec + zpw::kPhase] ||
                               e->composition_set != w_[rec + zpw::kSet])) {
@@ -766,7 +768,8 @@ void ScheilLoop::accept_state() {
   const bool profile = s_.fast.empty() && s_.segregation && profile_current_ != nullptr;
   if (profile && !changed_) {
     std::vector<double> now(names_.size(), 0.0);
-    for (i64 rec = first_record(w_); rec > 0 && !error_pending(); rec = w_[rec]) {
+    for (const i64 rec : chain(w_, first_record(w_))) {
+      if (error_pending()) break;
       if (w_[rec + zpw::kPhase] != s_.liquid || w_[rec + zpw::kStatus] < 1) continue;
       const std::string name = record_name(rec, w_, g_);
       for (std::size_t k = 0; k < names_.size(); ++k)
@@ -946,7 +949,8 @@ void ScheilLoop::register_composition_sets() {
     if (w_[rec + zpw::kSet] == 2) phases.push_back(w_[rec + zpw::kPhase]);
   }
   for (const i64 phase : phases) {
-    for (i64 rec = first_record(w_); rec > 0 && !error_pending(); rec = w_[rec]) {
+    for (const i64 rec : chain(w_, first_record(w_))) {
+      if (error_pending()) break;
       if (w_[rec + zpw::kPhase] != phase) continue;
       i64 set = w_[rec + zpw::kSet];
       const i64 ny = std::max<i64>(w_[rec + zpw::kFractions], 0);

@@ -4,6 +4,7 @@
 
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -153,9 +154,8 @@ void set_solute_trapping_liquid_cs() {
   Ws w(iwse.data());
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0 || eq + eqw::kPhases > size) return;
-  i64 steps = 0;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0 && rec + zpw::kAmount <= size && steps < size;
-       rec = w[rec], ++steps) {
+  for (const i64 rec : chain_at_most(w, w[eq + eqw::kPhases], size)) {
+    if (rec + zpw::kAmount > size) break;
     if (w[rec + zpw::kPhase] == iliquid && loadr(rec + zpw::kAmount, w) > kPresentAmount) {
       cs_liquid = w[rec + zpw::kSet];
       return;

@@ -231,7 +231,8 @@ void gztxm(std::string& line, i64& pos, i64 lokph, i64 method, i64 mode, Ws w) {
   const std::array<i64, 3> given = {chosen[static_cast<std::size_t>(carrier)], inter[0], inter[1]};
   const i64 toop = method == kToopKohler ? inter[1] : 0;
   std::vector<i64> ternary;
-  for (i64 c = sublattice_first(lokph, carrier, w); c > 0 && ternary.size() < 3; c = w[c]) {
+  for (const i64 c : chain(w, sublattice_first(lokph, carrier, w))) {
+    if (ternary.size() >= 3) break;
     if (c == given[0] || c == given[1] || c == given[2]) ternary.push_back(c);
   }
   if (ternary.size() < 3) {

@@ -180,7 +180,8 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
   double lowest = 1.0e30;
   bool kept = false;
   bool stop = false;
-  for (i64 em = w[rec + phw::kEndMembers]; em > 0 && !stop; em = w[em]) {
+  for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
+    if (stop) break;
     if (w[em + 3] == kRefusedMarker) {
       st2err(1777, "GZFREF", "Wrong way 4");
       return;

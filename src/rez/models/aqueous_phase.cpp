@@ -502,7 +502,8 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
   i64 i = 0;
   const i64 sub = w[lokph + phw::kSublattices];
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (i64 con = w[sub + 3 * s]; con > 0 && i < kAqueousSpecies; con = w[con]) {
+    for (const i64 con : chain(w, w[sub + 3 * s])) {
+      if (i >= kAqueousSpecies) break;
       ++i;
       const i64 sp = w[con + 1];
       sweep.result[i] = 0;
@@ -649,7 +650,8 @@ void gzaq1(i64 lokph, i64 ics, Ws w) {
   sweep = Sweep{};
   const i64 sub = w[lokph + phw::kSublattices];
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (i64 con = w[sub + 3 * s]; con > 0 && i < kAqueousSpecies; con = w[con]) {
+    for (const i64 con : chain(w, w[sub + 3 * s])) {
+      if (i >= kAqueousSpecies) break;
       ++i;
       const i64 sp = w[con + 1];
       if (testb(constitution::kSuspendedSpeciesBit, w.at(sp + 6)) || testb(constitution::kVacancySpeciesBit, w.at(sp + 6))) {

@@ -648,7 +648,8 @@ void qallxx(i64 unit, i64 /*mode*/, i64& counter, Ws w, Ws g) {
         continue;
       }
       w[r3h::kCurrent] = eq;
-      for (i64 e = w[eq + eqw::kExperiments]; e > 0 && own_value(e, w); e = w[e]) {
+      for (const i64 e : chain(w, w[eq + eqw::kExperiments])) {
+        if (!own_value(e, w)) break;
         each(eq, e);
         if (error_pending()) return;
       }

@@ -14,6 +14,7 @@
 #include "rez/console/console.hpp"
 #include "support/error_state.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console_call.hpp"
@@ -36,9 +37,7 @@ void too_many_components() { st2err(1621, "QBQUIM", "TOO MANY COMPONENTS"); }
 std::string present_components(SpeciesList& species, i64& count, Ws rova3, Ws rez) {
   std::string names;
   count = 0;
-  i64 steps = 0;
-  for (i64 rec = rova3[r3h::kComponentDefinitions]; rec > 0 && steps < kMaxListSteps;
-       rec = rova3[rec], ++steps) {
+  for (const i64 rec : chain_at_most(rova3, rova3[r3h::kComponentDefinitions], kMaxListSteps)) {
     if (rova3[rec + cdw::kElement] <= 0) continue;
     if (count == kKeptComponents) {
       too_many_components();

@@ -79,7 +79,8 @@ void expand(i64 code, const i64* indices, i64 filter, Emit emit, Dropped dropped
   // Every phase record above the threshold, its phase and set in cur[0..1]
   // (kinds 1 to 4) or cur[1..2] (kind 5).
   const auto each_phase = [&](i64 threshold, i64 at, bool columns, auto&& body) {
-    for (i64 loc = w[eq + eqw::kPhases]; loc > 0 && !error_pending(); loc = w[loc]) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
+      if (error_pending()) break;
       if (w[loc + zpw::kStatus] > threshold) {
         cur[at] = w[loc + zpw::kPhase];
         cur[at + 1] = w[loc + zpw::kSet];
@@ -93,7 +94,8 @@ void expand(i64 code, const i64* indices, i64 filter, Emit emit, Dropped dropped
     if (!error_pending()) emit(cur, owner);
   };
   const auto entered_components = [&](i64 at) {
-    for (i64 c = w[eq + eqw::kComponents]; c > 0 && !error_pending(); c = w[c]) {
+    for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
+      if (error_pending()) break;
       if (w[c + cmw::kElement] <= 0 || w[c + cmw::kStatus] != 1) continue;
       cur[at] = w[c + cmw::kElement];
       one(0);
@@ -212,7 +214,8 @@ void expand(i64 code, const i64* indices, i64 filter, Emit emit, Dropped dropped
     case 6:
     case 7:
       if (indices[0] == kAnyIndex) {
-        for (i64 loc = w[eq + eqw::kPhases]; loc > 0 && !error_pending(); loc = w[loc]) {
+        for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
+          if (error_pending()) break;
           cur[0] = w[loc + zpw::kPhase];
           cur[1] = w[loc + zpw::kSet];
           positions(loc);

@@ -2,6 +2,7 @@
 
 #include "rez/gibbs/gibbs.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/record_lists.hpp"
@@ -47,8 +48,7 @@ void qsetre(i64 component, i64 phase, double t, double p, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   bool found = false;
-  i64 steps = 0;
-  for (i64 rec = w[eq + eqw::kComponents]; rec > 0 && steps < kMaxListSteps; rec = w[rec], ++steps) {
+  for (const i64 rec : chain_at_most(w, w[eq + eqw::kComponents], kMaxListSteps)) {
     if (w[rec + cmw::kElement] <= 0) continue;
     if (component > 0 && w[rec + cmw::kElement] != component) continue;
     found = true;
@@ -61,9 +61,7 @@ void qsetre(i64 component, i64 phase, double t, double p, Ws w, Ws g) {
 void qgetcm(i64& count, i64* species, i64* phases, double* temperatures, double* pressures,
             i64 capacity, Ws w, Ws /*g*/) {
   count = 0;
-  i64 steps = 0;
-  for (i64 rec = w[r3h::kComponentDefinitions]; rec > 0 && steps < kMaxListSteps;
-       rec = w[rec], ++steps) {
+  for (const i64 rec : chain_at_most(w, w[r3h::kComponentDefinitions], kMaxListSteps)) {
     if (w[rec + cdw::kElement] <= 0) continue;
     if (count >= capacity) {
       st2err(1604, "QGETCM", "TOO MANY COMPONENTS");
@@ -74,8 +72,7 @@ void qgetcm(i64& count, i64* species, i64* phases, double* temperatures, double*
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   i64 k = 0;
-  steps = 0;
-  for (i64 rec = w[eq + eqw::kComponents]; rec > 0 && steps < kMaxListSteps; rec = w[rec], ++steps) {
+  for (const i64 rec : chain_at_most(w, w[eq + eqw::kComponents], kMaxListSteps)) {
     if (w[rec + cmw::kElement] <= 0) continue;
     if (k >= capacity) {
       st2err(1604, "QGETCM", "TOO MANY COMPONENTS");

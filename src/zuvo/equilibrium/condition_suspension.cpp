@@ -117,7 +117,8 @@ void clear_suspended_component_conditions(i64 component, Ws zw, Ws w) {
   if (eq == 0) return;
   for (const i64 c : chain(zw, zw[eq + eqw::kConditions])) {
     const i64 kind = kind_of(zw[c + cnw::kCode]);
-    for (i64 term = zw[c + cnw::kTerms]; term > 0 && zw[c + cnw::kStatus] != 0; term = zw[term]) {
+    for (const i64 term : chain(zw, zw[c + cnw::kTerms])) {
+      if (zw[c + cnw::kStatus] == 0) break;
       const i64* indices = zw.at(term + 1);
       if ((kind == 2 && indices[0] == component) || (kind == 3 && indices[2] == component)) {
         zw[c + cnw::kStatus] = 0;

@@ -106,7 +106,8 @@ bool save_constitutions(i64 eq, Ws w, Ws g) {
   saved.count = 0;
   std::size_t used = 0;
   PhaseStructure s;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0 && saved.count < kMaxSavedPhases; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
+    if (saved.count >= kMaxSavedPhases) break;
     if (status_of(p, w) <= 0) continue;
     if (!load_phase_structure(w[p + zpw::kPhase], w[p + zpw::kSet], false, s, g)) return false;
     const std::size_t n = s.fractions.size();
@@ -478,7 +479,8 @@ void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows
   double* rhs = qmat.at(kSystemRhsFirst);
   std::fill_n(rhs, rows, 0.0);
   i64 row = 0;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0 && row < phases; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
+    if (row >= phases) break;
     const i64 status = status_of(p, w);
     const bool selected = (selection == 1 && status == 1) || (selection == 2 && status > 1) ||
                           (selection == 3 && status > 0);

@@ -89,7 +89,8 @@ void qbsws(i64 mode, std::string_view description, Ws w) {
   }
   const i64 n = w[rec + 2];
   i64 restored = 0;
-  for (i64 e = w[r3h::kEquilibria]; e > 0 && restored < n; e = w[e]) {
+  for (const i64 e : chain(w, w[r3h::kEquilibria])) {
+    if (restored >= n) break;
     storr(e + eqw::kWeight, w, static_cast<double>(w[rec + 4 + restored]) * 0.001);
     ++restored;
   }

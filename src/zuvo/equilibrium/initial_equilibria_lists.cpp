@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
@@ -34,6 +35,8 @@ void release_chain(Ws w, i64 h) {
   w[h + kRealsWord] = 0;
   w[h + kFirstWord] = 0;
   // A chain holds at most one record per word: a damaged link cannot loop.
+  // By hand: the link is read before the record is released, and only once
+  // the record is known to lie inside the workspace.
   for (i64 steps = 0; rec > 0 && inside(w, rec, size) && steps < w[2]; ++steps) {
     const i64 next = w[rec];
     wrels(rec, size, w);
@@ -61,8 +64,8 @@ void qbcpnl(Ws to, Ws from) {
   const i64 size = reals + 2;
   to[target + kRealsWord] = reals;
   i64 link = target + kFirstWord;
-  i64 rec = from[source + kFirstWord];
-  for (i64 steps = 0; rec > 0 && inside(from, rec, size) && steps < from[2]; ++steps) {
+  for (const i64 rec : chain_at_most(from, from[source + kFirstWord], from[2])) {
+    if (!inside(from, rec, size)) break;
     i64 copy = 0;
     wtake(copy, size, to);
     if (error_pending()) {
@@ -73,7 +76,6 @@ void qbcpnl(Ws to, Ws from) {
     to[copy] = 0;
     to[link] = copy;
     link = copy;
-    rec = from[rec];
   }
 }
 

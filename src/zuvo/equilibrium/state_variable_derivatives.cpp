@@ -251,7 +251,8 @@ class IterationTrace {
   IterationTrace& operator=(const IterationTrace&) = delete;
   ~IterationTrace() {
     std::size_t at = 0;
-    for (i64 c = w_[eq_ + eqw::kConditions]; c > 0 && at < words_.size(); c = w_[c]) {
+    for (const i64 c : chain(w_, w_[eq_ + eqw::kConditions])) {
+      if (at >= words_.size()) break;
       w_[c + cnw::kCurrentValue] = words_[at++];
     }
     for (const i64 r : chain(w_, w_[eq_ + eqw::kPhases])) {

@@ -328,7 +328,8 @@ void qcrexp(i64 relation, i64 symbol, i64 code, const i64* indices, Ws w) {
 
 i64 qfunc_texts(i64 function, Ws w, Ws g) {
   i64 n = 0;
-  for (i64 a = w[function + fnw::kArguments]; a > 0 && n < kMaxFunctionArguments; a = w[a]) {
+  for (const i64 a : chain(w, w[function + fnw::kArguments])) {
+    if (n >= kMaxFunctionArguments) break;
     std::string& t = qfunc.names[static_cast<std::size_t>(n)];
     t.assign(kArgumentText, ' ');
     i64 pos = 1;

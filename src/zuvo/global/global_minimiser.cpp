@@ -189,8 +189,8 @@ struct RecordChoice {
 RecordChoice choose_record(i64 phase, const std::vector<double>& y, i64 count, i64* newphl,
                            Ws w, Ws g) {
   RecordChoice out;
-  for (i64 loc = first_record_of(phase, w); loc > 0 && w[loc + zpw::kPhase] == phase;
-       loc = w[loc]) {
+  for (const i64 loc : chain(w, first_record_of(phase, w))) {
+    if (w[loc + zpw::kPhase] != phase) break;
     out.last = loc;
     if (newphl != nullptr) newphl[0] = loc;
     if (w[loc + zpw::kStatus] < 1) {
@@ -925,7 +925,8 @@ void Driver::calculate() {
       std::erase(madecs_, phase);
       continue;
     }
-    for (i64 other = w_[loc]; other > 0 && w_[other + zpw::kPhase] == phase; other = w_[other]) {
+    for (const i64 other : chain(w_, w_[loc])) {
+      if (w_[other + zpw::kPhase] != phase) break;
       if (w_[other + zpw::kStatus] != 1) continue;
       grid::phasegrid_t* pg = nullptr;
       grid::locatephasegrid(pg, phase);

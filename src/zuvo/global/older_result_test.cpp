@@ -167,7 +167,8 @@ void roptstz(i64& result, i64 ne, i64 ng, const float* xmf, const double* gval,
     }
     // Near a composition set of its phase taking part: not tried.
     bool near = false;
-    for (i64 loc = w[eq + eqw::kPhases]; loc > 0 && !near; loc = w[loc]) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
+      if (near) break;
       if (w[loc + zpw::kPhase] != ph || w[loc + zpw::kStatus] < 0) continue;
       i64 m = 0;
       gsphgy(ph, w[loc + zpw::kSet], m, t.yfrph.data(), g);
@@ -247,7 +248,8 @@ void roptstz(i64& result, i64 ne, i64 ng, const float* xmf, const double* gval,
     }
     if (outside) continue;
     bool duplicate = false;
-    for (i64 r = w[eq + eqw::kPhases]; r > 0 && !duplicate; r = w[r]) {
+    for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
+      if (duplicate) break;
       if (w[r + zpw::kPhase] != ph || w[r + zpw::kStatus] < 0) continue;
       const i64 s = w[r + zpw::kSet];
       t.xf2.fill(0.0);

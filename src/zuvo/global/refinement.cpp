@@ -430,7 +430,8 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     // Near a taking-part composition set of the phase, or an earlier
     // refined candidate: not refined again.
     bool near = false;
-    for (i64 loc = w[eq + eqw::kPhases]; loc > 0 && !near; loc = w[loc]) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
+      if (near) break;
       if (w[loc + zpw::kPhase] != ph || w[loc + zpw::kStatus] < 0) continue;
       i64 m = 0;
       gsphgy(ph, w[loc + zpw::kSet], m, other.data(), g);

@@ -214,9 +214,8 @@ bool Amender::process_block(i64 number) {
   block_changed_ = false;
   const bool changes = option_ == Option::suspend || option_ == Option::restore;
   if (!changes) write_broken(out_, kListMargin, concat({" BLOCK #", std::to_string(number)}));
-  i64 guard = 0;
-  for (i64 r = store_[storeh::kFirstRegion]; r > 0 && guard <= store_[2];
-       r = rword(store_, r, region::kNext), ++guard) {
+  for (const i64 r :
+       chain_at_most<StoreRegionRecord>(store_, store_[storeh::kFirstRegion], store_[2] + 1)) {
     if (changes) {
       if (in_range_list(range_, rword(store_, r, region::kNumber))) {
         rword(store_, r, region::kSuspended) = option_ == Option::suspend ? 1 : 0;
@@ -299,9 +298,7 @@ bool Amender::list_region(i64 block, i64 r) {
     // The active conditions other than those the axes vary.
     std::string conditions = "     CONDITIONS:";
     const i64 eq = w_[r3h::kCurrent];
-    i64 guard = 0;
-    for (i64 c = eq > 0 ? w_[eq + eqw::kConditions] : 0; c > 0 && guard < w_[2];
-         c = w_[c], ++guard) {
+    for (const i64 c : chain_at_most(w_, eq > 0 ? w_[eq + eqw::kConditions] : 0, w_[2])) {
       if (w_[c + cnw::kStatus] == 0) continue;
       bool on_axis = false;
       for (i64 i = 1; i <= axl::kMaxAxes; ++i) {

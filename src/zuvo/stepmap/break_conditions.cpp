@@ -132,7 +132,8 @@ void qbscs_old(i64& irema, Ws w, Ws g) {
   const i64 phase = w[irema + zpw::kPhase];
   const i64 first =
       find_in_chain(w, w[eq + eqw::kPhases], [&](i64 p) { return w[p + zpw::kPhase] == phase; });
-  for (i64 loc = first; loc > 0 && w[loc + zpw::kPhase] == phase; loc = w[loc]) {
+  for (const i64 loc : chain(w, first)) {
+    if (w[loc + zpw::kPhase] != phase) break;
     if (loc == irema || w[loc + zpw::kStatus] <= 0) continue;
     i64 s = w[irema + zpw::kSet];
     i64 t = w[loc + zpw::kSet];

@@ -280,10 +280,7 @@ Cl cl_final_search(ClRun& r) {
   if (found == 0) {
     clear_marks(r);
     if (cl_value(k, w) == 0.0) {
-      i64 s1 = 0;
-      for (i64 l = cl_first_phase(r); l > 0 && s1 == 0; l = w[l]) {
-        if (cl_status(l, w) == 1) s1 = l;
-      }
+      const i64 s1 = find_in_chain(w, cl_first_phase(r), [&](i64 l) { return cl_status(l, w) == 1; });
       if (s1 > 0 && in_chain(s.h, r) && s1 != s.h) {
         hold(s1, w);
         cl_set_status(s.h, 1, w);
@@ -297,7 +294,8 @@ Cl cl_final_search(ClRun& r) {
       qbbpcc(r.z, w[cl_axis(k) + axw::kCondition], q0, w, r.g);
       reserr();
     }
-    for (i64 l = cl_first_phase(r); l > 0 && found == 0; l = w[l]) {
+    for (const i64 l : chain(w, cl_first_phase(r))) {
+      if (found != 0) break;
       if (cl_status(l, w) != 0) continue;
       reload();
       reserr();

@@ -466,7 +466,8 @@ i64 exits_case_b(NodeRun& r) {
     if (!error_pending()) qcomix(w, r.g);
     reserr();
     i64 accepted = 0;
-    for (i64 l = first_phase(w); l > 0 && accepted == 0; l = w[l]) {
+    for (const i64 l : chain(w, first_phase(w))) {
+      if (accepted != 0) break;
       if (l == r.lpold || status(l, w) != 0) continue;
       set_status(l, 3, w);
       const bool done = iterate(add, remove, w, r.g);
@@ -498,10 +499,8 @@ i64 exits_case_b(NodeRun& r) {
     set_status(r.lpold, 3, w);
     qaxval(w, r.g);
     if (!error_pending()) qcomix(w, r.g);
-    i64 other = 0;
-    for (i64 l = first_phase(w); l > 0 && other == 0; l = w[l]) {
-      if (l != r.lpold && status(l, w) == 3) other = l;
-    }
+    const i64 other =
+        find_in_chain(w, first_phase(w), [&](i64 l) { return l != r.lpold && status(l, w) == 3; });
     if (other == 0) return 2;
     set_status(other, 0, w);
     iterate(add, remove, w, r.g);

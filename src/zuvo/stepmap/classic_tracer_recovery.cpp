@@ -242,10 +242,7 @@ Cl cl_ladder(ClRun& r) {
     cl_report(7, false);
     return Cl::NextLine;
   }
-  i64 held = 0;
-  for (i64 l = cl_first_phase(r); l > 0 && held == 0; l = w[l]) {
-    if (cl_status(l, w) == 3) held = l;
-  }
+  const i64 held = find_in_chain(w, cl_first_phase(r), [&](i64 l) { return cl_status(l, w) == 3; });
   if (held > 0 && loadr(held + zpw::kAmount, w) == 0.0) {
     storr(held + zpw::kAmount, w, r.r);
     if (cl_calculate(r)) return Cl::Judge;
@@ -387,7 +384,8 @@ Cl cl_spinodal(ClRun& r) {
   const i64 phase = w[sp + zpw::kPhase];
   i64 free = 0;
   bool from = w[sp + zpw::kSet] == 1;
-  for (i64 l = cl_first_phase(r); l > 0 && free == 0; l = w[l]) {
+  for (const i64 l : chain(w, cl_first_phase(r))) {
+    if (free != 0) break;
     if (l == sp) from = true;
     if (!from || w[l + zpw::kPhase] != phase || l == sp) continue;
     if (cl_status(l, w) < 1) free = l;

@@ -10,6 +10,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -108,7 +109,8 @@ LineLabel iso_phase_search(IsoRun& r) {
     // gave it and would otherwise never be tried again.
     if (walk > 0 && !reload_start(r)) return error_pending() ? LineLabel::Finish : LineLabel::DeleteStart;
     bool walk_ended = false;
-    for (i64 p = w[w[r3h::kCurrent] + eqw::kPhases]; p > 0 && !walk_ended; p = w[p]) {
+    for (const i64 p : chain(w, w[w[r3h::kCurrent] + eqw::kPhases])) {
+      if (walk_ended) break;
       if (kabort("QMBIPMAP") == 1) return LineLabel::Finish;
       waitline(++progress);
       if (status(p, w) != 0) continue;

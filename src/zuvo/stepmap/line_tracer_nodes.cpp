@@ -218,7 +218,8 @@ void delete_node_start_point(i64& node, bool same_status, Ws w, Ws g) {
       std::vector<i64> left = stable;
       std::size_t matched = 0;
       bool match = true;
-      for (i64 e = rword(w, s, stored::kFirstPhase); e > 0 && match; e = rword(w, e, sphase::kNext)) {
+      for (const i64 e : chain<StoredPhaseRecord>(w, rword(w, s, stored::kFirstPhase))) {
+        if (!match) break;
         const i64 mark = rword(w, e, sphase::kStatus);
         if (mark < 1) continue;
         const auto found = std::find_if(left.begin(), left.end(), [&](i64 r) {

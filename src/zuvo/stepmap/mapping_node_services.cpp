@@ -138,7 +138,8 @@ void list_phases(std::string_view head, Ws w) {
     return;
   }
   std::vector<i64> codes;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0 && codes.size() < kListedPhases; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
+    if (codes.size() >= kListedPhases) break;
     if (w[r + zpw::kStatus] > 0) codes.push_back(10 * w[r + zpw::kPhase] + w[r + zpw::kSet]);
   }
   std::string line;

@@ -65,6 +65,7 @@ void note_composition_sets(Ws g) {
 
 // True when some equilibrium has a phase record of the phase's set `set`.
 bool set_in_use(i64 phase, i64 set, Ws w) {
+  // By hand: one step cap bounds both walks together.
   i64 guard = 0;
   for (i64 eq = w[r3h::kEquilibria]; eq > 0 && guard < w[2]; eq = w[eq], ++guard) {
     for (i64 loc = w[eq + eqw::kPhases]; loc > 0 && guard < w[2]; loc = w[loc], ++guard) {

@@ -331,6 +331,7 @@ bool copy_records(i64 main_eq, i64 new_eq, const Slot& slot, Ws w) {
     st2err(1598, kRoutine, "Internal error in new phase list");
     return false;
   }
+  // By hand: the two equilibria's lists are walked side by side.
   for (i64 c = w[main_eq + eqw::kComponents], d = w[new_eq + eqw::kComponents]; c > 0 && d > 0;
        c = w[c], d = w[d]) {
     w[d + cmw::kStatus] = w[c + cmw::kStatus];

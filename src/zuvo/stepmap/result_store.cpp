@@ -316,6 +316,8 @@ void qbsseql(i64 list, i64 direction, i64 node, Ws w, Ws g) {
 
 void qseqfn(i64& position, i64 number, Ws w) {
   i64 found = 0;
+  // By hand: the walk stands on the word that links to each stored record,
+  // so that the position found names that word.
   for (i64 link = position; link > 0 && w[link] > 0; link = w[link]) {
     if (number == 0) {
       found = link;
@@ -432,9 +434,8 @@ void qsloeq(Ws w, Ws g) {
 
 i64 get_no_of_equilibria_in_iwsw(Ws store) {
   i64 points = 0;
-  i64 regions = 0;
-  for (i64 r = store[storeh::kFirstRegion]; r > 0 && regions <= store[2];
-       r = rword(store, r, region::kNext), ++regions) {
+  for (const i64 r :
+       chain_at_most<StoreRegionRecord>(store, store[storeh::kFirstRegion], store[2] + 1)) {
     points += rword(store, r, region::kPointCount);
   }
   return points;

@@ -6,6 +6,7 @@
 
 #include "bridge/bridge.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
@@ -38,7 +39,10 @@ double iterate(i64 loc, i64 leq, Ws w, Ws g, bool* failed = nullptr) {
 // The records of the phase that starts at `first`, in list order.
 std::vector<i64> sets_of_phase(i64 first, Ws w) {
   std::vector<i64> sets;
-  for (i64 r = first; r > 0 && w[r + zpw::kPhase] == w[first + zpw::kPhase]; r = w[r]) sets.push_back(r);
+  for (const i64 r : chain(w, first)) {
+    if (w[r + zpw::kPhase] != w[first + zpw::kPhase]) break;
+    sets.push_back(r);
+  }
   return sets;
 }
 

@@ -15,6 +15,7 @@
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -86,9 +87,8 @@ std::vector<i64> phase_records(Ws w, i64 size) {
   if (size < r3h::kCurrent) return out;
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0 || eq + eqw::kPhases > size) return out;
-  i64 steps = 0;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0 && rec + zpw::kFirstFraction <= size && steps < size;
-       rec = w[rec], ++steps) {
+  for (const i64 rec : chain_at_most(w, w[eq + eqw::kPhases], size)) {
+    if (rec + zpw::kFirstFraction > size) break;
     out.push_back(rec);
   }
   return out;

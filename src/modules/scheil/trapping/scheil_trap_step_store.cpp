@@ -8,6 +8,7 @@
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
 #include "rez/data/outside_services.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -66,9 +67,8 @@ void getstable() {
   Ws w = rova3();
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0 || eq + eqw::kPhases > size) return;
-  i64 steps = 0;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0 && rec + zpw::kAmount <= size && steps < size;
-       rec = w[rec], ++steps) {
+  for (const i64 rec : chain_at_most(w, w[eq + eqw::kPhases], size)) {
+    if (rec + zpw::kAmount > size) break;
     const i64 phase = w[rec + zpw::kPhase];
     if (phase == iliquid || loadr(rec + zpw::kAmount, w) <= kSmallestFraction) continue;
     if (numsolid >= static_cast<i64>(kMaxSolids)) {

@@ -9,6 +9,7 @@
 #include "rez/data/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -56,9 +57,8 @@ std::vector<PhaseRecord> phase_records() {
   Ws w = rova3();
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0 || eq + eqw::kPhases > size) return out;
-  i64 steps = 0;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0 && rec + zpw::kAmount <= size && steps < size;
-       rec = w[rec], ++steps) {
+  for (const i64 rec : chain_at_most(w, w[eq + eqw::kPhases], size)) {
+    if (rec + zpw::kAmount > size) break;
     out.push_back({w[rec + zpw::kPhase], w[rec + zpw::kSet], loadr(rec + zpw::kAmount, w)});
   }
   return out;
