@@ -88,11 +88,12 @@ void console_map(benchmark::State& state) {
 // step 0.02 and T 400..1000 step 10 (a mesh of start equilibria, the FCC
 // miscibility gap, a eutectic and a monotectoid). Goal: at most 90 ms.
 void console_map_alzn(benchmark::State& state) {
-  const std::string input = vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
-                                        "/alzn_mey.tdb\nDEFINE_ELEMENTS AL ZN\nGET_DATA\n"
-                                        "GOTO_MODULE ROVA3\nSET_CONDITION T=700 P=101325 N=1 X(ZN)=0.3\n"
-                                        "SET_AXIS_VARIABLE 1 X(ZN) 0 1 0.02\n"
-                                        "SET_AXIS_VARIABLE 2 T 400 1000 10\nMAP\nEXIT\n"});
+  const std::string input =
+      vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
+                  "/alzn_mey.tdb\nDEFINE_ELEMENTS AL ZN\nGET_DATA\n"
+                  "GOTO_MODULE ROVA3\nSET_CONDITION T=700 P=101325 N=1 X(ZN)=0.3\n"
+                  "SET_AXIS_VARIABLE 1 X(ZN) 0 1 0.02\n"
+                  "SET_AXIS_VARIABLE 2 T 400 1000 10\nMAP\nEXIT\n"});
   vn_bench::LogFolder logs;
   vn_bench::time_host_runs(state, input, logs, logs.path());
 }

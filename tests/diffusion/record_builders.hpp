@@ -113,8 +113,8 @@ inline i64 start_values_of(Ws w, i64 lts) {
 // each at the end of its chain: an interface velocity, a potential at a
 // boundary, a value at a cell boundary and one at an outer boundary. The
 // phases on the two sides are phase indices (0: not set).
-inline i64 add_interface_start(Ws w, i64 lsv, double velocity, i64 cell, i64 boundary,
-                               i64 left = 0, i64 right = 0) {
+inline i64 add_interface_start(Ws w, i64 lsv, double velocity, i64 cell, i64 boundary, i64 left = 0,
+                               i64 right = 0) {
   const InterfaceStartView e(w, take_record(w, startrec::kInterfaceWords));
   append_record(w, lsv + startrec::kInterfaces, e.address());
   e[ifstart::kVelocity] = velocity;
@@ -124,8 +124,8 @@ inline i64 add_interface_start(Ws w, i64 lsv, double velocity, i64 cell, i64 bou
   e[ifstart::kRightPhase] = right;
   return e.address();
 }
-inline i64 add_potential_start(Ws w, i64 lsv, double value, i64 element, i64 cell,
-                               i64 boundary, i64 index = 0, i64 left = 0, i64 right = 0) {
+inline i64 add_potential_start(Ws w, i64 lsv, double value, i64 element, i64 cell, i64 boundary,
+                               i64 index = 0, i64 left = 0, i64 right = 0) {
   const PotentialStartView e(w, take_record(w, startrec::kPotentialWords));
   append_record(w, lsv + startrec::kPotentials, e.address());
   e[potstart::kValue] = value;

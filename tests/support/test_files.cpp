@@ -192,8 +192,9 @@ TEST_F(FilesTest, LinesAreReadToEachNewlineAndTheEndReadsNothing) {
   mlopen(60, "lines", "tdb", 0, 1, 0);
   ASSERT_FALSE(error_pending());
   std::string line = "left over";
-  for (const std::string& expected : {std::string("ELEMENT FE"), std::string(), std::string("  PHASE X ! "),
-                                      "A" + nul + "B", std::string("last")}) {
+  for (const std::string& expected :
+       {std::string("ELEMENT FE"), std::string(), std::string("  PHASE X ! "), "A" + nul + "B",
+        std::string("last")}) {
     ASSERT_TRUE(unit_read_line(60, line)) << expected;
     EXPECT_EQ(line, expected);
   }

@@ -10,7 +10,9 @@
 namespace vn {
 namespace {
 
-std::string without_trailing_blanks(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
+std::string without_trailing_blanks(const std::string& s) {
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
 
 std::string without_trailing_controls(const std::string& s) {
   std::size_t n = s.size();
@@ -27,7 +29,8 @@ TEST(TextTrimming, EveryTailAroundTheBlocksIsCutWhereTheTextEnds) {
     for (const std::string& joint : joints) {
       for (std::size_t tail = 0; tail <= 40; ++tail) {
         const std::string s = head + joint + std::string(tail, ' ');
-        SCOPED_TRACE(testing::Message() << "head \"" << head << "\" joint " << joint.size() << " tail " << tail);
+        SCOPED_TRACE(testing::Message()
+                     << "head \"" << head << "\" joint " << joint.size() << " tail " << tail);
         EXPECT_EQ(std::string(trim_blanks(s)), without_trailing_blanks(s));
         EXPECT_EQ(std::string(trim_controls(s)), without_trailing_controls(s));
         EXPECT_EQ(lens(s), static_cast<i64>(without_trailing_controls(s).size()));

@@ -245,8 +245,8 @@ class ElementConversionMemo {
   // Builds the key of a conversion that starts from `start` (null: the
   // scratch equilibrium's own start); false when the constitution on entry
   // cannot be read (the conversion then runs as it is).
-  bool key(i64 iph, const std::vector<i64>& listed, const double* ue, const std::vector<double>* start,
-           Ws iwg) {
+  bool key(i64 iph, const std::vector<i64>& listed, const double* ue,
+           const std::vector<double>* start, Ws iwg) {
     if (!start_.read(iph, 1, iwg)) {
       reserr();
       return false;
@@ -542,8 +542,8 @@ bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws i
   return scratch_elements_from(yf, ue, lap, nullptr, iw, iwg, iwx);
 }
 
-bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* start, Ws iw, Ws iwg,
-                           Ws iwx) {
+bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* start, Ws iw,
+                           Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kElements);
   const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   if (!set_up(BackConversion::kElements, kScratchEquilibrium, iph, iw, iwse, iwx, iwg))

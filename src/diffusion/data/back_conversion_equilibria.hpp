@@ -34,8 +34,8 @@ bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws i
 // scratch_elements) set on REZ and on the scratch equilibrium's phase
 // before the calculation; a calculation from a start that fails leaves
 // no error and lists nothing (false).
-bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* start, Ws iw, Ws iwg,
-                           Ws iwx);
+bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* start, Ws iw,
+                           Ws iwg, Ws iwx);
 // spie2y's conversion by scratch equilibrium: prepared and calculated, or,
 // while an ElementConversionMemoScope is open, answered from an earlier
 // calculation that started from the same REZ state, phase, T, P,

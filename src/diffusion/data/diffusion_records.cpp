@@ -89,7 +89,7 @@ void dtake(i64& l, i64 n, Ws iw) {
     wlist(iw);
     write_list(unit, {" DTAKE a:", asked, n, l, n});
     write_list(unit, {" DTAKE b:", first_before, size_before, iw[freelist::kFirstArea],
-                       iw[freelist::kWorkspaceSize]});
+                      iw[freelist::kWorkspaceSize]});
     l = 0;
     dstop(" FATAL ERROR IN DTAKE");
     return;

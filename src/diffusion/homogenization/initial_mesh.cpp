@@ -215,9 +215,8 @@ i64 build_cell(Ws iw, i64 geometry, i64 dcell, i64 cell, const std::vector<doubl
       }
       iw[vol[hvol::kFaces] + side] = s;
     }
-    vol[hvol::kMidpoint] =
-        0.5 * (surface_position(iw, iw[vol[hvol::kFaces] + hvol::kLowerSlot]) +
-               surface_position(iw, iw[vol[hvol::kFaces] + hvol::kUpperSlot]));
+    vol[hvol::kMidpoint] = 0.5 * (surface_position(iw, iw[vol[hvol::kFaces] + hvol::kLowerSlot]) +
+                                  surface_position(iw, iw[vol[hvol::kFaces] + hvol::kUpperSlot]));
   }
   for (const i64 s : surfaces) {
     const SurfaceView face(iw, s);

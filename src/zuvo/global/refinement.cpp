@@ -191,7 +191,8 @@ const Remembered* earlier_refinement(const Refinements& last, i64 phase, i64 poi
       return nullptr;
     }
     for (i64 i = 0; i < n; ++i) {
-      if (!(std::abs(r.potentials[static_cast<std::size_t>(i)] - potentials[i]) <= kNearPotential)) {
+      if (!(std::abs(r.potentials[static_cast<std::size_t>(i)] - potentials[i]) <=
+            kNearPotential)) {
         return nullptr;
       }
     }
@@ -516,8 +517,9 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     std::copy_n(y.begin(), std::min(count, kStoredFractions), t.y.begin());
     tried.push_back(t);
     ++refined;
-    if (converged) remember(scratch_of_calls.now, t, earlier != nullptr, force, reached, y, count,
-                            tp, potentials, n);
+    if (converged)
+      remember(scratch_of_calls.now, t, earlier != nullptr, force, reached, y, count, tp,
+               potentials, n);
 
     if (!may_replace || std::abs(moles) < 0.01) continue;
     i64 nlim = 0;

@@ -280,7 +280,8 @@ Cl cl_final_search(ClRun& r) {
   if (found == 0) {
     clear_marks(r);
     if (cl_value(k, w) == 0.0) {
-      const i64 s1 = find_in_chain(w, cl_first_phase(r), [&](i64 l) { return cl_status(l, w) == 1; });
+      const i64 s1 =
+          find_in_chain(w, cl_first_phase(r), [&](i64 l) { return cl_status(l, w) == 1; });
       if (s1 > 0 && in_chain(s.h, r) && s1 != s.h) {
         hold(s1, w);
         cl_set_status(s.h, 1, w);

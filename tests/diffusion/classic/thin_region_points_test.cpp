@@ -36,7 +36,10 @@ class ThinRegionPoints : public TwoRegionRecords {
         storr(site_fraction_word(sf_, 5, k, p), iw(), profile(k, x_of(p)));
       const i64 c = take(siterec::kWords);
       iw()[c + siterec::kValueIndex] = site_fraction_word(sf_, 5, k, 1);
-      if (prev > 0) iw()[prev + siterec::kNext] = c; else iw()[lap + phrec::kSites] = c;
+      if (prev > 0)
+        iw()[prev + siterec::kNext] = c;
+      else
+        iw()[lap + phrec::kSites] = c;
       prev = c;
     }
     iw()[lap + phrec::kSiteFractions] = sf_;

@@ -59,7 +59,8 @@ TEST_F(RunRefusals, EachWritesItsMessage) {
          PhaseView(iw(), first_phase())[phrec::kType] = phrec::kLamellar;
        },
        {"ONLY MATRIX AND SPHEROID PHASES ALLOWED WITH", "HOMOGENIZATION MODEL"}},
-      {"no composition", [this] { lay_out({{kFcc}}, false); },
+      {"no composition",
+       [this] { lay_out({{kFcc}}, false); },
        {"NO COMPOSITION ENTERED FOR FCC_A1"}},
       {"coarsening",
        [this] {

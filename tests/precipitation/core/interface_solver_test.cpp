@@ -186,11 +186,10 @@ TEST_F(TernarySolver, CombinedReaderTakesTheMatrixOfItsOwnEvaluation) {
     i64 carbon;   // component status of C
     i64 vacancy;  // REZ status of the vacancy element
   };
-  for (const Case& c : {Case{"first state", 0.10, 0.012, 1, 1},
-                        Case{"another state", 0.05, 0.02, 1, 1},
-                        Case{"vacancy suspended", 0.05, 0.02, 1, 0},
-                        Case{"as in a run", 0.05, 0.02, 2, 0},
-                        Case{"back to the first state", 0.10, 0.012, 2, 0}}) {
+  for (const Case& c :
+       {Case{"first state", 0.10, 0.012, 1, 1}, Case{"another state", 0.05, 0.02, 1, 1},
+        Case{"vacancy suspended", 0.05, 0.02, 1, 0}, Case{"as in a run", 0.05, 0.02, 2, 0},
+        Case{"back to the first state", 0.10, 0.012, 2, 0}}) {
     SCOPED_TRACE(c.what);
     gzcsts(va, 1, c.vacancy, -1, w);
     qelsts(3, c.carbon, p3(), w);

@@ -354,8 +354,7 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
   const i64 node = interaction_node(em, 1, "NI");
   const i64 lrec = w[node + irw::kProperties];
   const std::vector<Case> cases = {
-      {"excess model 2", [&] { w[rec + phw::kExcessModel] = 2; }, 1144, "GZQALL",
-       "NOT WITH TURBO"},
+      {"excess model 2", [&] { w[rec + phw::kExcessModel] = 2; }, 1144, "GZQALL", "NOT WITH TURBO"},
       {"ideal with excess", [&] { setb(1, w.at(rec + phw::kBits)); }, 1145, "GZQALL",
        "IDEAL PHASE WITH EXCESS TERMS"},
       {"interaction type 32", [&] { w[lrec + prw::kType] = 32; }, 1147, "GSQCL",
@@ -364,25 +363,33 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
        "No aqueous model in GZQALL"},
       {"partitioned without cross record", [&] { setb(23, w.at(rec + phw::kBits)); }, 1144,
        "GZQALL", "NOT WITH TURBO"},
-      {"ordered tetrahedron of two configurations", [&] {
+      {"ordered tetrahedron of two configurations",
+       [&] {
          setb(28, w.at(rec + phw::kBits));
          setb(27, w.at(rec + phw::kBits));
-       }, 1783, "GZCVM9", "CVM ERROR 2"},
-      {"partitioned of one sublattice", [&] {
+       },
+       1783, "GZCVM9", "CVM ERROR 2"},
+      {"partitioned of one sublattice",
+       [&] {
          w[rec + phw::kDisorderLink] = cross_record(rec, rec_of("OTHER"));
          setb(23, w.at(rec + phw::kBits));
-       }, 1181, "GZDIS3", "INCONSISTENT NUMBER OF SUBLATTICES"},
-      {"equation of state with a negative bulk modulus", [&] {
+       },
+       1181, "GZDIS3", "INCONSISTENT NUMBER OF SUBLATTICES"},
+      {"equation of state with a negative bulk modulus",
+       [&] {
          param("V0", "LIQ", {"FE"}, {}, {}, {"1E-5"});
          param("VC", "LIQ", {"FE"}, {}, {}, {"4"});
          param("VK", "LIQ", {"FE"}, {}, {}, {"-1E11"});
-       }, 1198, "GZVOLQ", "NO EQUATION OF STATE FOR THESE PARAMETERS"},
-      {"unknown addition", [&] {
+       },
+       1198, "GZVOLQ", "NO EQUATION OF STATE FOR THESE PARAMETERS"},
+      {"unknown addition",
+       [&] {
          i64 lad = 0;
          wtake(lad, 4, w);
          w[lad + addw::kType] = 7;
          w[rec + phw::kAdditions] = lad;
-       }, 1144, "GZQALL", "NOT WITH TURBO"},
+       },
+       1144, "GZQALL", "NOT WITH TURBO"},
   };
   for (const Case& c : cases) {
     const std::vector<i64> saved(w.at(rec), w.at(rec) + 13);
