@@ -168,7 +168,8 @@ class ComputeSequence {
     const std::string routine(trim_blanks(fel2.name));
     const std::string message(trim_blanks(fel2.message));
     reserr();
-    for (i64 rec = w_[eq_ + eqw::kPhases]; rec > 0 && last_phase_failure().code == 0; rec = w_[rec]) {
+    for (const i64 rec : chain(w_, w_[eq_ + eqw::kPhases])) {
+      if (last_phase_failure().code != 0) break;
       if (w_[rec + zpw::kStatus] < kStatusDormant) continue;
       double g = 0.0;
       gmc(w_[rec + zpw::kPhase], w_[rec + zpw::kSet], g, g_);
