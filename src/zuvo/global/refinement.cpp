@@ -32,16 +32,6 @@ constexpr double kSameConstitution = 0.06;
 constexpr double kSameProperty = 0.001;
 constexpr double kOnThePlane = 1e-6;
 constexpr double kClearForce = 1e-4;
-// How far the state may have moved since a candidate was refined for its
-// refined constitution to serve as the start of the next refinement: T in
-// K, the relative change of P, and each element potential divided by RT.
-// Within these the runs from that start and from the grid point converge to
-// the same constitution (the minimum near it moves only a little), the
-// first in fewer iterations.
-constexpr double kNearTemperature = 1.0;
-constexpr double kNearPressure = 1e-9;
-constexpr double kNearPotential = 0.02;
-
 struct Candidate {
   i64 point = 0;
   i64 phase = 0;
@@ -175,7 +165,7 @@ Scratch& scratch() {
 
 // The refinement of the last call that may start this candidate: the same
 // grid point with the same site fractions, refined in these workspaces and
-// this Gibbs energy system at a state near the current one.
+// this Gibbs energy system at the current state.
 const Remembered* earlier_refinement(const Refinements& last, i64 phase, i64 point,
                                      const std::vector<double>& y, i64 count, const double* tp,
                                      const double* potentials, i64 n, std::size_t rows) {
@@ -186,15 +176,13 @@ const Remembered* earlier_refinement(const Refinements& last, i64 phase, i64 poi
         !std::equal(r.grid_y.begin(), r.grid_y.end(), y.begin())) {
       return nullptr;
     }
-    if (std::abs(r.t - tp[0]) > kNearTemperature ||
-        std::abs(r.p - tp[1]) > kNearPressure * std::max(1.0, std::abs(tp[1]))) {
-      return nullptr;
-    }
+    // Only at the same T, P and potentials: a phase with several minima
+    // (a gap near its top, an ordered phase) may have moved the grid point
+    // into another minimum's basin after even a small step, and the run
+    // from the earlier constitution would stay in the old one.
+    if (r.t != tp[0] || r.p != tp[1]) return nullptr;
     for (i64 i = 0; i < n; ++i) {
-      if (!(std::abs(r.potentials[static_cast<std::size_t>(i)] - potentials[i]) <=
-            kNearPotential)) {
-        return nullptr;
-      }
+      if (r.potentials[static_cast<std::size_t>(i)] != potentials[i]) return nullptr;
     }
     return &r;
   }
@@ -457,7 +445,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     if (near) continue;
 
     // Refine the candidate in set 1 and put set 1 back afterwards. A
-    // candidate the last call refined at a state near this one starts from
+    // candidate the last call refined at this same state starts from
     // the constitution it reached then.
     saved.assign(rows, 0.0);
     i64 m = 0;

@@ -2,8 +2,8 @@
 // hyperplane of given potentials are refined with the single-set
 // iteration, and the one whose refined constitution has the largest
 // driving force, and is no composition set of the equilibrium yet, is
-// returned. A candidate that the call before refined, at a state near the
-// current one, starts from the constitution it reached then: its runs
+// returned. A candidate that the call before refined at the same T, P and
+// potentials starts from the constitution it reached then: its runs
 // converge to the same constitution in fewer iterations.
 #pragma once
 

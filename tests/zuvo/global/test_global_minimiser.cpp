@@ -5,6 +5,7 @@
 // between calls and the global test routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -109,6 +110,9 @@ class GlobalMinimiser : public EquilibriumTest {
     load(shared_tdb("cuni_nims.tdb"), "CU NI");
     conditions(1000, 101325, 1);
     condition("X(NI)", 0.5);
+    suspend_electron();
+  }
+  void suspend_electron() {
     const i64 eq = z[r3h::kCurrent];
     for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
       if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
@@ -116,6 +120,27 @@ class GlobalMinimiser : public EquilibriumTest {
     for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
       if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
     }
+  }
+  // The refinements of a test that may start from the last test's (warm)
+  // reach those of the same test from the grid points (cold): the same
+  // candidates, constitutions and driving forces. The number of warm
+  // candidates started from the last test's constitutions.
+  static int expect_same_refinements(const std::vector<RefinedCandidate>& warm,
+                                     const std::vector<RefinedCandidate>& cold) {
+    EXPECT_EQ(warm.size(), cold.size());
+    int from_earlier = 0;
+    for (std::size_t k = 0; k < std::min(warm.size(), cold.size()); ++k) {
+      EXPECT_EQ(warm[k].phase, cold[k].phase) << k;
+      EXPECT_EQ(warm[k].point, cold[k].point) << k;
+      EXPECT_FALSE(cold[k].from_earlier) << k;
+      if (warm[k].from_earlier) ++from_earlier;
+      EXPECT_NEAR(warm[k].force, cold[k].force, 1e-10) << k;
+      EXPECT_EQ(warm[k].y.size(), cold[k].y.size()) << k;
+      for (std::size_t i = 0; i < std::min(warm[k].y.size(), cold[k].y.size()); ++i) {
+        EXPECT_NEAR(warm[k].y[i], cold[k].y[i], 1e-8) << k << " " << i;
+      }
+    }
+    return from_earlier;
   }
   // One FCC_A1 phase with the Gibbs energy of the copper-nickel fixture.
   void expect_copper_nickel() {
@@ -199,10 +224,11 @@ TEST_F(GlobalMinimiser, CopperNickelFromItsConditionsAlone) {
   expect_copper_nickel();
 }
 
-// A test at a state near that of the test before starts each candidate it
+// A test repeated at the state of the test before starts each candidate it
 // refines again from the constitution reached then: it reaches the
 // constitutions and driving forces that the runs from the grid points
-// reach. A state farther away starts every candidate from its grid point.
+// reach. A state moved even by 0.25 K starts every candidate from its grid
+// point.
 TEST_F(GlobalMinimiser, RefiningFromTheLastTestsConstitutionsReachesWhatTheGridPointsReach) {
   copper_nickel();
   ASSERT_EQ(minimise(0), 0) << message();
@@ -214,27 +240,53 @@ TEST_F(GlobalMinimiser, RefiningFromTheLastTestsConstitutionsReachesWhatTheGridP
     ASSERT_EQ(minimise(30), 0) << message();
   };
   test_at(1000.25);
+  ASSERT_EQ(minimise(30), 0) << message();
   const std::vector<RefinedCandidate> warm = last_refined_candidates();
   forget_refined_candidates();
   ASSERT_EQ(minimise(30), 0) << message();
   const std::vector<RefinedCandidate> cold = last_refined_candidates();
   ASSERT_FALSE(cold.empty());
-  ASSERT_EQ(warm.size(), cold.size());
-  int from_earlier = 0;
-  for (std::size_t k = 0; k < cold.size(); ++k) {
-    EXPECT_EQ(warm[k].phase, cold[k].phase) << k;
-    EXPECT_EQ(warm[k].point, cold[k].point) << k;
-    EXPECT_FALSE(cold[k].from_earlier) << k;
-    if (warm[k].from_earlier) ++from_earlier;
-    EXPECT_NEAR(warm[k].force, cold[k].force, 1e-10) << k;
-    ASSERT_EQ(warm[k].y.size(), cold[k].y.size()) << k;
-    for (std::size_t i = 0; i < cold[k].y.size(); ++i) {
-      EXPECT_NEAR(warm[k].y[i], cold[k].y[i], 1e-8) << k << " " << i;
-    }
-  }
-  EXPECT_GT(from_earlier, 0);
+  EXPECT_GT(expect_same_refinements(warm, cold), 0);
+  test_at(1000.5);
+  for (const RefinedCandidate& c : last_refined_candidates()) EXPECT_FALSE(c.from_earlier);
   test_at(1010.0);
   for (const RefinedCandidate& c : last_refined_candidates()) EXPECT_FALSE(c.from_earlier);
+}
+
+// Stepping T in small steps near the top of the Al-Zn FCC gap, where the
+// phase has two minima close together, every test reaches the
+// constitutions and driving forces that a test starting every candidate
+// from its grid point reaches (the cold run is the reference).
+TEST_F(GlobalMinimiser, SteppingThroughAGapsTopRefinesAsFromTheGridPoints) {
+  struct Steps {
+    double x_zn, t0, t1, dt;
+  };
+  for (const Steps& c : {Steps{0.15, 560, 620, 1.0}, Steps{0.39, 600, 615, 0.25},
+                         Steps{0.5, 600, 618, 1.0}}) {
+    SCOPED_TRACE(c.x_zn);
+    load(shared_tdb("alzn_mey.tdb"), "AL ZN");
+    conditions(c.t0, 101325, 1);
+    condition("X(ZN)", c.x_zn);
+    suspend_electron();
+    forget_refined_candidates();
+    ASSERT_EQ(minimise(0), 0) << message();
+    for (double t = c.t0 + c.dt; t <= c.t1; t += c.dt) {
+      SCOPED_TRACE(t);
+      condition("T", t);
+      i64 result = 0;
+      qequil(0, result, z, w);
+      ASSERT_EQ(code(), 0) << message();
+      const i64 warm_code = minimise(30);
+      reserr();
+      const std::vector<RefinedCandidate> warm = last_refined_candidates();
+      forget_refined_candidates();
+      const i64 cold_code = minimise(30);
+      reserr();
+      const std::vector<RefinedCandidate> cold = last_refined_candidates();
+      EXPECT_EQ(warm_code, cold_code);
+      expect_same_refinements(warm, cold);
+    }
+  }
 }
 
 // The grid kept between calls belongs to the system it was made for. The
