@@ -182,6 +182,49 @@ void listed_elements(i64 iph, i64 lap, Ws iw, Ws iwg, std::vector<i64>& listed, 
   }
 }
 
+// True when the conditions of the element conversion leave the phase one
+// constitution, whatever its calculation starts from: every element of the
+// phase but one has its amount set (`listed` of `left`); on the
+// sublattices of more than one constituent, each constituent is the
+// vacancy or one element, no element is on two of them, and one of them
+// without vacancies fixes the amount per formula unit (or there is no such
+// sublattice). Elsewhere (an ordered phase, molecules, vacancies on every
+// mixed sublattice) several constitutions may be stationary and the one
+// reached depends on the start.
+bool one_constitution(i64 iph, const std::vector<i64>& listed, i64 left, Ws iwg) {
+  if (static_cast<i64>(listed.size()) + 1 < left) return false;
+  const CachedStructure* s = cached_structure(iph, iwg);
+  if (s == nullptr) {
+    reserr();
+    return false;
+  }
+  std::vector<i64> mixed_on;  // by element: the mixed sublattice it is on, 0: none
+  bool mixed = false;
+  bool fixed_amount = false;
+  for (i64 sub = 1; sub <= s->nsl; ++sub) {
+    if (s->last(sub) <= s->first(sub)) continue;
+    mixed = true;
+    bool vacancy = false;
+    for (i64 k = s->first(sub); k <= s->last(sub); ++k) {
+      const i64 sp = s->knr[static_cast<std::size_t>(k)];
+      if (dcisva(sp, iwg)) {
+        vacancy = true;
+        continue;
+      }
+      i64 e = -1;
+      gtcmsp(sp, e, iwg);
+      if (error_pending()) reserr();
+      if (e < 0) return false;
+      const auto at = static_cast<std::size_t>(e);
+      if (mixed_on.size() <= at) mixed_on.resize(at + 1, 0);
+      if (mixed_on[at] != 0) return false;
+      mixed_on[at] = sub;
+    }
+    fixed_amount = fixed_amount || !vacancy;
+  }
+  return !mixed || fixed_amount;
+}
+
 // The site fractions `start` as the constitution from which the scratch
 // equilibrium's phase (composition set 1) is calculated: in REZ and in the
 // equilibrium's phase record. False, with the error pending, when either
@@ -622,7 +665,9 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
   if (memo.active() && !error_pending()) {
     i64 left = 0;
     listed_elements(iph, lap, iw, iwg, listed, left);
-    if (const std::vector<double>* reached = memo.reached(lap, iwg)) {
+    // Only where the answer cannot depend on the start.
+    const std::vector<double>* reached = memo.reached(lap, iwg);
+    if (reached != nullptr && one_constitution(iph, listed, left, iwg)) {
       start = *reached;
       warm = true;
     }

@@ -43,7 +43,8 @@ bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* 
 // into REZ. True when yf was filled.
 bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx);
 // While an ElementConversionMemoScope and a GridPointConversionScope are
-// open, a conversion by scratch equilibrium starts from the site fractions
+// open, a conversion by scratch equilibrium of a phase whose constitution
+// its composition fixes starts from the site fractions
 // that the last conversion of the phase at the same grid point reached (in
 // a time step, the previous step's result there; the grid point is that of
 // the phase record converted); when the calculation

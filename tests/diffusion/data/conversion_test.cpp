@@ -47,6 +47,14 @@ constexpr const char* kDatabase =
     " CONSTITUENT CEM :A,B : C : !\n"
     " PHASE THREE % 3 1 1 1 !\n"
     " CONSTITUENT THREE :A,B : A,B : VA : !\n"
+    " PHASE FIX % 2 1 1 !\n"
+    " CONSTITUENT FIX :A,B : D,VA : !\n"
+    " PHASE ORD % 3 1 1 1 !\n"
+    " CONSTITUENT ORD :A,B : A,B : VA : !\n"
+    " PARAMETER G(ORD,A:B:VA;0) 298.15 -35000; 6000 N !\n"
+    " PARAMETER G(ORD,B:A:VA;0) 298.15 -30000; 6000 N !\n"
+    " PARAMETER L(ORD,A,B:A:VA;0) 298.15 -20000; 6000 N !\n"
+    " PARAMETER L(ORD,A,B:B:VA;0) 298.15 -20000; 6000 N !\n"
     " PARAMETER MQ(SOLN&A,A;0) 298.15 -150000; 6000 N !\n"
     " ENDOFFILE !\n";
 
@@ -490,12 +498,14 @@ TEST_F(ScratchConversions, RepeatedElementConversionInsideARunIsAnsweredFromTheF
 // Inside a run a grid point's element conversion starts from what the
 // last one there reached (REZ holds it when the calculation begins, where
 // a fresh conversion has the scratch equilibrium's own start) and gets the
-// same site fractions, the closed form of the ideal phase; a start from
+// same site fractions, the closed form of the ideal phase (FIX, whose
+// constitution its composition fixes: with y(D#2) = 1/2, u(A) is
+// y(A#1)/1.5 and u(D) 1/3); a start from
 // which the calculation fails is dropped without a listing and the
 // conversion made afresh; another grid point has no start.
 TEST_F(ScratchConversions, GridPointConversionStartsFromItsLastResult) {
-  const i64 three = record("THREE", "B");
-  const i64 iph = ph("THREE");
+  const i64 fix = record("FIX", "B");
+  const i64 iph = ph("FIX");
   auto constitution = [&] { return site_fractions_of(iph); };
   // The constitution each calculation starts from; the first "COMP-EQ"
   // while fail_next is set is refused.
@@ -511,13 +521,13 @@ TEST_F(ScratchConversions, GridPointConversionStartsFromItsLastResult) {
       vokdbg.failure_code = 1;
     }
   };
-  auto ideal = [](double u) { return std::vector<double>{u, 1.0 - u, u, 1.0 - u, 1.0}; };
-  const std::vector<double> entry = {0.5, 0.5, 0.5, 0.5, 1.0};
-  auto convert = [&](double u) {
-    std::vector<double> yf(5, -1.0);
+  auto ideal = [](double y) { return std::vector<double>{y, 1.0 - y, 0.5, 0.5, 0.0}; };
+  const std::vector<double> entry = {0.5, 0.5, 0.8, 0.2, 0.0};
+  auto convert = [&](double y) {
+    std::vector<double> yf(5, 0.0);
     i64 set = 1;
     gspyf(iph, set, entry.data(), w);
-    spie2y(yf.data(), std::vector<double>{u}.data(), three, iw(), Ws(), w, vokstp());
+    spie2y(yf.data(), std::vector<double>{y / 1.5, 1.0 / 3.0}.data(), fix, iw(), Ws(), w, vokstp());
     EXPECT_EQ(code(), 0) << message();
     return yf;
   };
@@ -545,6 +555,39 @@ TEST_F(ScratchConversions, GridPointConversionStartsFromItsLastResult) {
   ASSERT_EQ(starts.size(), 5u);
   EXPECT_EQ(starts[4], starts[0]);
   qequic_reaction() = nullptr;
+}
+
+// ORD orders with A on the first sublattice or on the second; from the
+// calculation's own start the conversion reaches the first order up to
+// u(A) = 0.62 and the second from 0.63, where the first is still a local
+// minimum. A grid point's conversion inside a run, its u-fractions moving
+// across that line step by step, must reach what the same conversion
+// outside a run (nothing remembered) reaches, not stay with the order of
+// the point's last result.
+TEST_F(ScratchConversions, OrderedPhaseAtAGridPointReachesWhatAConversionAfreshReaches) {
+  const i64 ord = record("ORD", "B");
+  const i64 iph = ph("ORD");
+  const std::vector<double> entry = {0.5, 0.5, 0.5, 0.5, 1.0};
+  auto convert = [&](double u) {
+    std::vector<double> yf(5, -1.0);
+    i64 set = 1;
+    gspyf(iph, set, entry.data(), w);
+    spie2y(yf.data(), std::vector<double>{u}.data(), ord, iw(), Ws(), w, vokstp());
+    EXPECT_EQ(code(), 0) << message();
+    return yf;
+  };
+  std::vector<double> steps;
+  for (int i = 0; i <= 16; ++i) steps.push_back(0.55 + 0.01 * i);
+  std::vector<std::vector<double>> fresh;
+  for (const double u : steps) fresh.push_back(convert(u));
+  // Both orders are among the answers.
+  ASSERT_GT(fresh.front()[0] - fresh.front()[2], 0.4);
+  ASSERT_LT(fresh.back()[0] - fresh.back()[2], -0.4);
+  const ElementConversionMemoScope run;
+  const GridPointConversionScope point(3);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    expect_near(convert(steps[i]), fresh[i], 1e-8, "u(A) " + std::to_string(steps[i]));
+  }
 }
 
 TEST_F(ScratchConversions, FailedComponentDefinitionPutsBackTheStoreFileNames) {
