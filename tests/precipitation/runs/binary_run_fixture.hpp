@@ -203,7 +203,7 @@ class BinaryRun : public HostSession {
     std::vector<double> values;
     constexpr int n = 30;
     for (int i = 0; i <= n; ++i) radii.push_back(kLswRbar0 * (0.05 + 1.44 * i / n));
-    for (int i = 0; i < n; ++i) values.push_back(glsw(0.5 * (radii[i] + radii[i + 1]) / kLswRbar0));
+    for (int i = 0; i < n; ++i) values.push_back(lsw(0.5 * (radii[i] + radii[i + 1]) / kLswRbar0));
     initial_particles(radii, values, 1e-3);
     if (HasFatalFailure()) return;
     numerical_parameter(7, 40.0);

@@ -16,7 +16,6 @@ namespace {
 
 class ResultGetters : public LswRun {
  protected:
-  static double lsw(double u) { return glsw(u); }
   std::int64_t stored_count() {
     std::int64_t n = 0;
     EXPECT_EQ(::ftgnorts(&n), 0);

@@ -138,7 +138,7 @@ TEST_F(ResultPlots, MeanRadiusAndScaledDistributionOfACoarseningRun) {
   // The reference curve is dashed: ink along a short stretch of it.
   for (const double r : {0.6, 0.9}) {
     bool inked = false;
-    for (int k = 0; k < 5; ++k) inked = inked || curves.ink_near(r + 0.01 * k, glsw(r + 0.01 * k), 1);
+    for (int k = 0; k < 5; ++k) inked = inked || curves.ink_near(r + 0.01 * k, lsw(r + 0.01 * k), 1);
     EXPECT_TRUE(inked) << r;
   }
   for (const auto& [x, y] : {std::pair{0.3, 1.5}, {1.45, 1.5}, {0.6, 2.0}})
