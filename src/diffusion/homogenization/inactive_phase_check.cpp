@@ -26,8 +26,6 @@ using VolumeView = RecordView<HomVolumeRecord>;
 using SubregionView = RecordView<HomSubregionRecord>;
 using InactiveView = RecordView<HomInactivePhaseRecord>;
 
-constexpr i64 kDormant = 2;
-
 // The pair (0-based) of a REZ phase and composition set, -1 when none.
 i64 pair_of(Ws iw, i64 system, i64 phase, i64 set) {
   const i64 nph = RecordView<HomSystemRecord>(iw, system)[hsys::kPairs];
@@ -91,7 +89,7 @@ void mrxchkinactph_1(i64 root_at, i64 cell, i64 head, i64 place, Ws iw, Ws rova3
     const InactiveView in(iw, r);
     const i64 j = pair_of(iw, system, in[hinact::kPhase], in[hinact::kSet]);
     if (j >= 0 && (near[j] || (ghost_found && j == ghost))) continue;
-    dsetst(in[hinact::kPhase], in[hinact::kSet], kDormant, rova3, scratch, rez);
+    dsetst(in[hinact::kPhase], in[hinact::kSet], phstatus::kDormant, rova3, scratch, rez);
   }
 
   hom_set_amount_conditions(iw, system, hom_volume_reals(iw, place, hvol::kMoles), rova3, rez);
