@@ -12,6 +12,7 @@
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/distance_bins.hpp"
 #include "zuvo/global/older_grid.hpp"
 #include "zuvo/global/refinement.hpp"
 
@@ -19,7 +20,7 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kBins = 100;
+constexpr i64 kBins = kDistanceBins;
 constexpr i64 kCrowdedFirstBin = 990;
 constexpr std::size_t kMostCandidates = 1000;
 constexpr std::size_t kMostTried = 100;
@@ -63,12 +64,6 @@ double height(i64 i, i64 ne, const float* xmf, const double* gval, const double*
   return gval[i - 1] - s;
 }
 
-i64 bin_of(double d) {
-  if (d < 1.3e-6) return 1;
-  if (d >= 69.0) return kBins;
-  return std::clamp<i64>(static_cast<i64>(std::log(d / 1.0e-6) / std::log(1.2)), 1, kBins);
-}
-
 double largest_difference(const double* a, const double* b, i64 n) {
   double d = 0.0;
   for (i64 i = 0; i < n; ++i) d = std::max(d, std::abs(a[i] - b[i]));
@@ -108,7 +103,7 @@ void roptstz(i64& result, i64 ne, i64 ng, const float* xmf, const double* gval,
   result = 0;
   t.hist.fill(0);
   for (i64 i = 1; i <= ng; ++i) {
-    ++t.hist[static_cast<std::size_t>(bin_of(height(i, ne, xmf, gval, chpot)))];
+    ++t.hist[static_cast<std::size_t>(distance_bin(height(i, ne, xmf, gval, chpot)))];
   }
   if (t.hist[1] >= kCrowdedFirstBin) {
     result = -1;

@@ -8,6 +8,7 @@
 #include "bridge/bridge.hpp"
 #include "support/record_chain.hpp"
 #include "zuvo/global/composition_set_order.hpp"
+#include "zuvo/global/distance_bins.hpp"
 #include "zuvo/global/grid_storage.hpp"
 #include "zuvo/global/lowest_hyperplane.hpp"
 #include "rez/data/data.hpp"
@@ -22,7 +23,7 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kBins = 100;
+constexpr i64 kBins = kDistanceBins;
 constexpr i64 kMostCandidates = 1000;
 constexpr i64 kMostRefined = 100;
 constexpr i64 kStoredFractions = 20;
@@ -49,12 +50,6 @@ double largest_difference(const double* a, const double* b, i64 n) {
   double d = 0.0;
   for (i64 i = 0; i < n; ++i) d = std::max(d, std::abs(a[i] - b[i]));
   return d;
-}
-
-i64 bin_of(double d) {
-  if (d < 1.3e-6) return 1;
-  if (d >= 69.0) return kBins;
-  return std::clamp<i64>(static_cast<i64>(std::log(d / 1e-6) / std::log(1.2)), 1, kBins);
 }
 
 bool same_property(double a, double refined) {
@@ -327,7 +322,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
         point = p;
         phase = pg->phaseIndex;
       }
-      ++histogram[static_cast<std::size_t>(bin_of(d))];
+      ++histogram[static_cast<std::size_t>(distance_bin(d))];
     }
   }
 
