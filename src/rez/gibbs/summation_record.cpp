@@ -143,9 +143,16 @@ double finish_replay(const SummationRecord& shape, Ws w) {
 // disordered part's are added and the sum at the averaged fractions
 // subtracted.
 double replay_with_disordered_part(const SummationRecord& shape, const double* numbers, Ws w) {
-  double disordered[kPropertySlots + 1] = {};
-  double ordered[kPropertySlots + 1] = {};
-  double averaged[kPropertySlots + 1] = {};
+  // Only the cleared slots are summed into and read: every term's slot is
+  // one of them, and so is slot 1.
+  double disordered[kPropertySlots + 1];
+  double ordered[kPropertySlots + 1];
+  double averaged[kPropertySlots + 1];
+  for (i64 s : shape.cleared) {
+    disordered[s] = 0.0;
+    ordered[s] = 0.0;
+    averaged[s] = 0.0;
+  }
   ordered[1] = numbers[0];
   const double* product = numbers + 1;
   const double* power = product + shape.terms.size();
