@@ -2,6 +2,7 @@
 // calculated into the result arrays, the key that says which, and the small
 // readers of the arrays.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -62,26 +63,42 @@ bool accepted_model(i64 model) {
   return model == 1 || model == 3 || model == 4 || model == 9 || model == kCentralAtomModelCode;
 }
 
-// Clears the result arrays for n constituents as the mode asks.
-void clear_results(i64 rec, i64 n, Ws w) {
-  for (double& r : gsq0.r) r = 0.0;
+// Clears the result arrays for n constituents as the mode asks. zero >= 0
+// says that gslyt3 has just saved and cleared the results of `zero`
+// constituents of a phase that is not ideal: every slot of gsq0, of those
+// constituents and of their pairs is zero already (above result_slots it
+// was zero before), and only the constituents and pairs above them are
+// cleared.
+void clear_results(i64 rec, i64 n, i64 zero, Ws w) {
+  if (zero < 0) {
+    for (double& r : gsq0.r) r = 0.0;
+  }
   result_slots = kPropertySlots;
   summed_slots = 1;
   if (bit(w, rec, phase_bit::kValuesOnly)) return;
   if (!is_true(gzfast[1])) {
-    for (i64 k = 1; k <= n; ++k) {
+    for (i64 k = std::max<i64>(zero, 0) + 1; k <= n; ++k) {
       for (i64 s = 1; s <= kPropertySlots; ++s) {
         for (i64 d = 1; d <= 3; ++d) gsq1(k, s, d) = 0.0;
       }
     }
     if (!is_true(gzfast[2])) {
-      const i64 blocks = bit(w, rec, phase_bit::kIdeal) ? n : n * (n + 1) / 2;
-      for (i64 b = 1; b <= blocks; ++b) {
+      const bool ideal = bit(w, rec, phase_bit::kIdeal);
+      const i64 blocks = ideal ? n : n * (n + 1) / 2;
+      const i64 cleared = zero <= 0 ? 0 : ideal ? zero : zero * (zero + 1) / 2;
+      for (i64 b = cleared + 1; b <= blocks; ++b) {
         for (i64 s = 1; s <= kPropertySlots; ++s) gsq2(b, s) = 0.0;
       }
     }
   }
   gesfq4[1] = 0;
+}
+
+// The constituents whose results gslyt3 has just saved and cleared for the
+// next pass of the engine (-1: none), when the phase it saved is not ideal
+// (an ideal phase's pair blocks are laid out otherwise).
+i64 cleared_by_save(i64 rec, Ws w) {
+  return bit(w, rec, phase_bit::kIdeal) ? -1 : gsq5.count;
 }
 
 // Whether the derivative results of phase record rec hold nothing but what
@@ -271,6 +288,8 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   gsq7[2] = w[rezh::kChangeCounter];
 
   bool done = false;
+  // What the last save of the results left cleared for the next pass.
+  i64 zero = -1;
   while (!done) {
     gsq7[3] = cur;
     if (bit(w, cur, phase_bit::kCellModel)) {
@@ -285,7 +304,8 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
       st2err(1142, "GZQALL", "TOO MANY CONSTITUENTS");
       break;
     }
-    clear_results(cur, n, w);
+    clear_results(cur, n, zero, w);
+    zero = -1;
     bool summation = true;
     bool ionic = false;
     if (!contribution(cur, ics, pass, summation, ionic, vsum, w)) {
@@ -348,6 +368,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
           done = true;
           break;
         }
+        zero = cleared_by_save(cur, w);
         cur = ordered;
         pass = Pass::kOrdered;
         break;
@@ -369,6 +390,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
           done = true;
           break;
         }
+        zero = cleared_by_save(cur, w);
         gzsod1(ordered, ics, gzdis[5], gzlyt2.r, w);
         if (error_pending()) done = true;
         pass = Pass::kSubtraction;
