@@ -55,11 +55,13 @@ bool load_phase_structure(i64 phase, i64 set, bool with_charges, PhaseStructure&
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, g);
   if (error_pending()) return false;
+  // A place for every constituent of the phase (at least one). The reader
+  // writes every constituent it counts, and the lists are cut to those
+  // below: they are sized only, which leaves lists of the same phase as they
+  // are (a structure is loaded many times an iteration, mostly into the same
+  // lists), and cleared if the read fails.
   const std::size_t places =
-      static_cast<std::size_t>(std::max<i64>(constitution::constituent_count(g, rec), 0)) + 1;
-  // The reader writes every constituent it counts, and the lists are cut to
-  // those below: they are sized only (a structure is loaded many times an
-  // iteration, mostly into the same lists), and cleared if the read fails.
+      static_cast<std::size_t>(std::max<i64>(constitution::constituent_count(g, rec), 1));
   s.species.resize(places);
   s.fractions.resize(places);
   s.charges.resize(with_charges ? places : 0);
