@@ -23,23 +23,18 @@ namespace {
 // One record's load while HeldPhaseLoads is open: what load_phase put in
 // phase_data, the per-fraction lists up to n.
 struct HeldLoad {
-  i64 loc = 0;
-  PhaseStructure s;
-  i64 phase = 0;
-  i64 set = 0;
-  bool charged = false;
-  i64 n = 0;
-  i64 ngroups = 0;
-  bool charged_structure = false;
+  PhaseDataHead head;
   std::vector<i64> sublattice;
   std::vector<i64> group;
   std::vector<i64> species;
   std::vector<double> y;
   std::vector<double> z;
   std::vector<double> sites;
-  double zbar = 0.0;
-  double z2bar = 0.0;
 };
+// A list added to PhaseData must be kept here too.
+static_assert(sizeof(PhaseData) == sizeof(PhaseDataHead) +
+                                       3 * sizeof(std::array<i64, kMaxFractions + 1>) +
+                                       3 * sizeof(std::array<double, kMaxFractions + 1>));
 
 // The first `used` entries are valid; later ones keep their storage.
 struct HeldLoads {
@@ -62,45 +57,27 @@ void give_list(const std::vector<T>& from, std::array<T, N>& to) {
 void keep_load(const PhaseData& d) {
   if (held.used == held.kept.size()) held.kept.emplace_back();
   HeldLoad& k = held.kept[held.used];
-  k.loc = d.loc;
-  k.s = d.s;
-  k.phase = d.phase;
-  k.set = d.set;
-  k.charged = d.charged;
-  k.n = d.n;
-  k.ngroups = d.ngroups;
-  k.charged_structure = d.charged_structure;
+  k.head = d;
   keep_list(d.sublattice, d.n, k.sublattice);
   keep_list(d.group, d.n, k.group);
   keep_list(d.species, d.n, k.species);
   keep_list(d.y, d.n, k.y);
   keep_list(d.z, d.n, k.z);
   keep_list(d.sites, d.n, k.sites);
-  k.zbar = d.zbar;
-  k.z2bar = d.z2bar;
   ++held.used;
 }
 
 bool give_load(i64 loc, PhaseData& d) {
   for (std::size_t i = 0; i < held.used; ++i) {
     const HeldLoad& k = held.kept[i];
-    if (k.loc != loc) continue;
-    d.s = k.s;
-    d.phase = k.phase;
-    d.set = k.set;
-    d.charged = k.charged;
-    d.n = k.n;
-    d.ngroups = k.ngroups;
-    d.charged_structure = k.charged_structure;
+    if (k.head.loc != loc) continue;
+    static_cast<PhaseDataHead&>(d) = k.head;
     give_list(k.sublattice, d.sublattice);
     give_list(k.group, d.group);
     give_list(k.species, d.species);
     give_list(k.y, d.y);
     give_list(k.z, d.z);
     give_list(k.sites, d.sites);
-    d.zbar = k.zbar;
-    d.z2bar = k.z2bar;
-    d.loc = loc;
     return true;
   }
   return false;

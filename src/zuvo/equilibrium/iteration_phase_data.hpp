@@ -26,7 +26,8 @@ inline constexpr i64 kMaxMatrix = kMaxConstituents + 1;
 // sublattices), its group (1-based among the sublattices of more than one
 // constituent), species, site fraction, charge and the sites of its
 // sublattice. ngroups the number of such sublattices.
-struct PhaseData {
+// The part of it that is not per fraction comes first.
+struct PhaseDataHead {
   PhaseStructure s;
   i64 loc = 0;
   i64 phase = 0;
@@ -35,14 +36,16 @@ struct PhaseData {
   i64 n = 0;
   i64 ngroups = 0;
   bool charged_structure = false;
+  double zbar = 0.0;
+  double z2bar = 0.0;
+};
+struct PhaseData : PhaseDataHead {
   std::array<i64, kMaxFractions + 1> sublattice{};
   std::array<i64, kMaxFractions + 1> group{};
   std::array<i64, kMaxFractions + 1> species{};
   std::array<double, kMaxFractions + 1> y{};
   std::array<double, kMaxFractions + 1> z{};
   std::array<double, kMaxFractions + 1> sites{};
-  double zbar = 0.0;
-  double z2bar = 0.0;
 };
 extern PhaseData phase_data;
 
