@@ -1,5 +1,8 @@
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "support/record_chain.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "rez/data/data.hpp"
@@ -15,7 +18,99 @@ namespace vn::iteration {
 
 PhaseData phase_data;
 
+namespace {
+
+// One record's load while HeldPhaseLoads is open: what load_phase put in
+// phase_data, the per-fraction lists up to n.
+struct HeldLoad {
+  PhaseDataHead head;
+  std::vector<i64> sublattice;
+  std::vector<i64> group;
+  std::vector<i64> species;
+  std::vector<double> y;
+  std::vector<double> z;
+  std::vector<double> sites;
+};
+// A list added to PhaseData must be kept here too.
+static_assert(sizeof(PhaseData) == sizeof(PhaseDataHead) +
+                                       3 * sizeof(std::array<i64, kMaxFractions + 1>) +
+                                       3 * sizeof(std::array<double, kMaxFractions + 1>));
+
+// The first `used` entries are valid; later ones keep their storage.
+struct HeldLoads {
+  bool open = false;
+  std::size_t used = 0;
+  std::vector<HeldLoad> kept;
+};
+HeldLoads held;
+
+template <typename T, std::size_t N>
+void keep_list(const std::array<T, N>& from, i64 n, std::vector<T>& to) {
+  to.assign(from.begin() + 1, from.begin() + 1 + n);
+}
+
+template <typename T, std::size_t N>
+void give_list(const std::vector<T>& from, std::array<T, N>& to) {
+  std::copy(from.begin(), from.end(), to.begin() + 1);
+}
+
+void keep_load(const PhaseData& d) {
+  if (held.used == held.kept.size()) held.kept.emplace_back();
+  HeldLoad& k = held.kept[held.used];
+  k.head = d;
+  keep_list(d.sublattice, d.n, k.sublattice);
+  keep_list(d.group, d.n, k.group);
+  keep_list(d.species, d.n, k.species);
+  keep_list(d.y, d.n, k.y);
+  keep_list(d.z, d.n, k.z);
+  keep_list(d.sites, d.n, k.sites);
+  ++held.used;
+}
+
+bool give_load(i64 loc, PhaseData& d) {
+  for (std::size_t i = 0; i < held.used; ++i) {
+    const HeldLoad& k = held.kept[i];
+    if (k.head.loc != loc) continue;
+    static_cast<PhaseDataHead&>(d) = k.head;
+    give_list(k.sublattice, d.sublattice);
+    give_list(k.group, d.group);
+    give_list(k.species, d.species);
+    give_list(k.y, d.y);
+    give_list(k.z, d.z);
+    give_list(k.sites, d.sites);
+    return true;
+  }
+  return false;
+}
+
+bool read_phase(i64 loc, Ws w, Ws g);
+
+}  // namespace
+
+HeldPhaseLoads::HeldPhaseLoads() {
+  held.open = true;
+  held.used = 0;
+}
+
+HeldPhaseLoads::~HeldPhaseLoads() {
+  held.open = false;
+  held.used = 0;
+}
+
+void forget_phase_loads() { held.used = 0; }
+
 bool load_phase(i64 loc, Ws w, Ws g) {
+  if (!held.open) return read_phase(loc, w, g);
+  if (give_load(loc, phase_data)) return true;
+  if (!read_phase(loc, w, g)) return false;
+  keep_load(phase_data);
+  return true;
+}
+
+namespace {
+
+// The load itself, from the Gibbs energy system.
+bool read_phase(i64 loc, Ws w, Ws g) {
   PhaseData& d = phase_data;
   d.loc = 0;
   d.n = 0;
@@ -54,6 +149,8 @@ bool load_phase(i64 loc, Ws w, Ws g) {
   d.loc = loc;
   return true;
 }
+
+}  // namespace
 
 i64 vector_record(i64 loc, i64 kind, Ws w) {
   for (const i64 v : chain(w, w[loc + zpw::kVectorRecords])) {

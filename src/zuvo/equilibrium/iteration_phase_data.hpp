@@ -26,7 +26,8 @@ inline constexpr i64 kMaxMatrix = kMaxConstituents + 1;
 // sublattices), its group (1-based among the sublattices of more than one
 // constituent), species, site fraction, charge and the sites of its
 // sublattice. ngroups the number of such sublattices.
-struct PhaseData {
+// The part of it that is not per fraction comes first.
+struct PhaseDataHead {
   PhaseStructure s;
   i64 loc = 0;
   i64 phase = 0;
@@ -35,21 +36,41 @@ struct PhaseData {
   i64 n = 0;
   i64 ngroups = 0;
   bool charged_structure = false;
+  double zbar = 0.0;
+  double z2bar = 0.0;
+};
+struct PhaseData : PhaseDataHead {
   std::array<i64, kMaxFractions + 1> sublattice{};
   std::array<i64, kMaxFractions + 1> group{};
   std::array<i64, kMaxFractions + 1> species{};
   std::array<double, kMaxFractions + 1> y{};
   std::array<double, kMaxFractions + 1> z{};
   std::array<double, kMaxFractions + 1> sites{};
-  double zbar = 0.0;
-  double z2bar = 0.0;
 };
 extern PhaseData phase_data;
 
 // Loads the structure of the phase record (qgetkp), its independent
 // fractions and whether it needs a charge constraint into phase_data; false with the error set. More independent
 // fractions than fit are refused with 1622 "TOO MANY CONSTITUENTS".
+// While HeldPhaseLoads is open, a record loaded before is given again as
+// it was loaded.
 bool load_phase(i64 loc, Ws w, Ws g);
+
+// Open (one at a time) over the part of a Newton iteration that changes no
+// constitution, no phase status and no suspension of a constituent (the
+// phase matrices, the equation system, the stability test and the
+// constitution step): each record's load is then read once from the Gibbs
+// energy system, and later loads of it are copied from what was read. The
+// loads are forgotten when it closes and at forget_phase_loads (a
+// constitution changed, even for a while).
+class HeldPhaseLoads {
+ public:
+  HeldPhaseLoads();
+  ~HeldPhaseLoads();
+  HeldPhaseLoads(const HeldPhaseLoads&) = delete;
+  HeldPhaseLoads& operator=(const HeldPhaseLoads&) = delete;
+};
+void forget_phase_loads();
 
 // The vector work record of a kind in the phase record's chain, 0 when
 // there is none; its value k (from 1) is word 2 + k.

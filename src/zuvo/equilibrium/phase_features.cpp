@@ -12,6 +12,24 @@
 
 namespace vn {
 
+namespace {
+
+// The phase record's word that holds its block, and the block's word that
+// holds its size.
+constexpr i64 kRootOffset = zpw::kFeatures;
+constexpr i64 kSizeOffset = 0;
+
+// The root word of a feature in the record's block, 0 when the record has
+// no block or its block has no place for the feature. Asked for at every
+// load of a phase in the iteration, so it is read here in one step rather
+// than through the exported accessors below.
+i64 feature_root(i64 feature, i64 loc, Ws w) {
+  const i64 block = w[loc + kRootOffset];
+  return block != 0 && feature > 0 && feature < w[block + kSizeOffset] ? block + feature : 0;
+}
+
+}  // namespace
+
 namespace extended_phase_data {
 
 namespace {
@@ -22,10 +40,10 @@ constexpr i64 kLowestBlock = 20;
 bool releasable(i64 block, Ws w) { return block > kLowestBlock && block < w[2]; }
 }  // namespace
 
-i64 extended_phase_data_root_offset() { return zpw::kFeatures; }
-i64 extended_phase_data_size_offset() { return 0; }
-i64 extended_phase_data_root_loc(i64 loc) { return loc + extended_phase_data_root_offset(); }
-i64 get_extended_data_loc(i64 loc, Ws w) { return w[extended_phase_data_root_loc(loc)]; }
+i64 extended_phase_data_root_offset() { return kRootOffset; }
+i64 extended_phase_data_size_offset() { return kSizeOffset; }
+i64 extended_phase_data_root_loc(i64 loc) { return loc + kRootOffset; }
+i64 get_extended_data_loc(i64 loc, Ws w) { return w[loc + kRootOffset]; }
 
 void allocate_extended_phase_data(i64 loc, Ws w) {
   if (get_extended_data_loc(loc, w) != 0) deallocate_extended_phase_data(loc, w);
@@ -48,8 +66,7 @@ void deallocate_extended_phase_data(i64 loc, Ws w) {
 }
 
 bool is_extended_data_feature_available(i64 feature, i64 loc, Ws w) {
-  const i64 block = get_extended_data_loc(loc, w);
-  return block != 0 && feature > 0 && feature < w[block + extended_phase_data_size_offset()];
+  return feature_root(feature, loc, w) != 0;
 }
 
 void upgrade_extended_phase_data(i64 loc, Ws w) {
@@ -67,8 +84,7 @@ void upgrade_extended_phase_data(i64 loc, Ws w) {
 }
 
 i64 get_extended_data_feature_root_loc(i64 feature, i64 loc, Ws w) {
-  if (!is_extended_data_feature_available(feature, loc, w)) return 0;
-  return get_extended_data_loc(loc, w) + feature;
+  return feature_root(feature, loc, w);
 }
 
 i64 getcreate_extended_data_feature_root_loc(i64 feature, i64 loc, Ws w) {
@@ -140,17 +156,27 @@ namespace suspend_constituents {
 
 namespace {
 constexpr i64 kBitsPerWord = 64;
+// The feature's place in the block, and the words of its record: the
+// number of suspended constituents and the first word of the bit set.
+constexpr i64 kFeature = 1;
+constexpr i64 kCountOffset = 1;
+constexpr i64 kBitfieldOffset = 2;
 
 i64 record_size(i64 ndim) { return (ndim + kBitsPerWord - 1) / kBitsPerWord + 2; }
+// The record of the suspended constituents, 0 when the phase record has none.
+i64 status_record(i64 loc, Ws w) {
+  const i64 root = feature_root(kFeature, loc, w);
+  return root == 0 ? 0 : w[root];
+}
 // Bit k of the record is within its bit set.
 bool in_record(i64 rec, i64 k, Ws w) {
-  return k >= 1 && k <= (w[rec] - get_suspend_constituents_bitfield_offset()) * kBitsPerWord;
+  return k >= 1 && k <= (w[rec] - kBitfieldOffset) * kBitsPerWord;
 }
 }  // namespace
 
-i64 get_suspend_constituents_feature() { return 1; }
-i64 get_suspend_constituents_count_offset() { return 1; }
-i64 get_suspend_constituents_bitfield_offset() { return 2; }
+i64 get_suspend_constituents_feature() { return kFeature; }
+i64 get_suspend_constituents_count_offset() { return kCountOffset; }
+i64 get_suspend_constituents_bitfield_offset() { return kBitfieldOffset; }
 
 i64 get_suspend_constituents_data_root_loc(i64 loc, Ws w) {
   return extended_phase_data::get_extended_data_feature_root_loc(
@@ -162,10 +188,7 @@ i64 getcreate_suspend_constituents_data_root_loc(i64 loc, Ws w) {
       get_suspend_constituents_feature(), loc, w);
 }
 
-i64 get_suspend_constituents_status_loc(i64 loc, Ws w) {
-  const i64 root = get_suspend_constituents_data_root_loc(loc, w);
-  return root == 0 ? 0 : w[root];
-}
+i64 get_suspend_constituents_status_loc(i64 loc, Ws w) { return status_record(loc, w); }
 
 void allocate_suspend_constituents_data(i64 loc, Ws w) {
   const i64 root = getcreate_suspend_constituents_data_root_loc(loc, w);
@@ -198,14 +221,14 @@ void deallocate_suspend_constituents_data(i64 loc, Ws w) {
 }
 
 bool is_constituent_entered(i64 loc, i64 constituent, Ws w) {
-  const i64 rec = get_suspend_constituents_status_loc(loc, w);
+  const i64 rec = status_record(loc, w);
   if (rec == 0 || !in_record(rec, constituent, w)) return true;
-  return testb(constituent, w.at(rec + get_suspend_constituents_bitfield_offset()));
+  return testb(constituent, w.at(rec + kBitfieldOffset));
 }
 
 i64 get_nosuspended_constituents(i64 loc, Ws w) {
-  const i64 rec = get_suspend_constituents_status_loc(loc, w);
-  return rec == 0 ? 0 : w[rec + get_suspend_constituents_count_offset()];
+  const i64 rec = status_record(loc, w);
+  return rec == 0 ? 0 : w[rec + kCountOffset];
 }
 
 i64 get_constituent_index(i64 species, i64 sublattice, i64 phase, Ws g) {

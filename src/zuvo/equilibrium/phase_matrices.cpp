@@ -295,7 +295,22 @@ namespace {
 // The routines below work on the phase the iteration's phase data holds
 // (loaded by the caller), so that one phase matrix loads its record once.
 
-void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
+// What the inverse and the vectors of one loaded phase both read, taken
+// once for the phase: RT, whether it is an ionic liquid, and whether its
+// getters are this library's own.
+struct LoadedTraits {
+  double rt = 0.0;
+  bool ionic = false;
+  bool own = false;
+};
+
+LoadedTraits traits_of_loaded(double rt, Ws g) {
+  const i64 phase = phase_data.phase;
+  return {rt, gstsph(iteration::kIonicLiquidBit, phase, g), own_getters(phase, g)};
+}
+
+void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
+                       const LoadedTraits& traits, Ws w, Ws g) {
   const auto& pd = phase_data;
   const i64 phase = pd.phase;
   const i64 set = pd.set;
@@ -306,10 +321,9 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e, Ws
     return;
   }
   const i64 eq = iqpreq(w);
-  const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g) && eq > 0 &&
-                     w[eq + eqw::kIterations] > 1;
-  const double rt = qrt(g);
-  const bool own = own_getters(phase, g);
+  const bool ionic = traits.ionic && eq > 0 && w[eq + eqw::kIterations] > 1;
+  const double rt = traits.rt;
+  const bool own = traits.own;
   CurrentDerivatives reader(phase, set, g);
   for (i64 i = 1; i <= n; ++i) {
     const auto ii = static_cast<std::size_t>(i);
@@ -512,15 +526,16 @@ void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
   }
 }
 
-void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, Ws w, Ws g) {
+void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e,
+                       const LoadedTraits& traits, Ws w, Ws g) {
   const i64 loc = phase_data.loc;
   const auto& pd = phase_data;
   const i64 n = pd.n;
   const i64 phase = pd.phase;
   const i64 set = pd.set;
-  const double rt = qrt(g);
+  const double rt = traits.rt;
   const bool charged = pd.charged;
-  const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g);
+  const bool ionic = traits.ionic;
   const i64 m = n + (charged ? 1 : 0);
   for (const i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
     const i64 kind = w[rec + 2];
@@ -534,7 +549,7 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, Ws w, W
     // for each fraction, behind the packed inverse.
     const i64 nsub = w[loc + zpw::kSublattices];
     const i64 site_data = iteration::site_number_data(loc, m, w);
-    const bool read_in_a_row = kind == 0 && !ionic && own_getters(phase, g);
+    const bool read_in_a_row = kind == 0 && !ionic && traits.own;
     CurrentDerivatives reader(phase, set, g);
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
@@ -579,7 +594,7 @@ FactorisedPhaseInverses::~FactorisedPhaseInverses() { factorised_inverses = befo
 
 void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
-  inverse_of_loaded(a, b, s, d, e, w, g);
+  inverse_of_loaded(a, b, s, d, e, traits_of_loaded(qrt(g), g), w, g);
 }
 
 void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, double* e, Ws w,
@@ -600,7 +615,7 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
 
 void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
-  vectors_of_loaded(mode, gv, v, e, w, g);
+  vectors_of_loaded(mode, gv, v, e, traits_of_loaded(qrt(g), g), w, g);
 }
 
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
@@ -643,6 +658,8 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
     st2err(1633, "QPHINV", "NO WORK RECORDS FOR A PHASE");
     return;
   }
+  // RT as read above: the Gibbs energy and the addition leave T as it is.
+  const LoadedTraits traits = ideal || ideal_form ? LoadedTraits{rt} : traits_of_loaded(rt, g);
   if (!ideal && !ideal_form) {
     const bool charged = phase_data.charged;
     const i64 m = n + (charged ? 1 : 0);
@@ -653,7 +670,7 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
       } else {
         lift = lift && mode != 0 && header_bit(iteration::kPositiveDefiniteBit, w);
         if (lift) clrb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
-        inverse_of_loaded(a, b, s, d, e, w, g);
+        inverse_of_loaded(a, b, s, d, e, traits, w, g);
         if (lift) setb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
       }
       if (error_pending()) return;
@@ -669,7 +686,7 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   } else if (ideal_form) {
     ideal_form_vectors_of_loaded(mode, gv, w, g);
   } else {
-    vectors_of_loaded(mode, gv, v, e, w, g);
+    vectors_of_loaded(mode, gv, v, e, traits, w, g);
   }
 }
 

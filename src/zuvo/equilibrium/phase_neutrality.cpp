@@ -105,10 +105,12 @@ bool phase_is_neutral_zuvo(i64 loc, Ws w, Ws g) {
 
 bool phase_need_charge_constraint(i64 loc, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
+  // Every kind of phase needs the constraint only when it may be charged;
+  // most phases may not, and are answered by this one look-up.
+  if (!phase_may_be_charged(phase, g)) return false;
   if (phase_is_ionic_liquid(phase, g)) return false;
-  const bool charged = phase_may_be_charged(phase, g);
-  if (phase_is_aqueous(phase, g)) return charged;
-  return charged && zuvo_phase_bits::has_charge_constraint(loc, w);
+  if (phase_is_aqueous(phase, g)) return true;
+  return zuvo_phase_bits::has_charge_constraint(loc, w);
 }
 
 double smallestsitefraction(i64 phase, Ws w, Ws g) {

@@ -55,11 +55,16 @@ bool load_phase_structure(i64 phase, i64 set, bool with_charges, PhaseStructure&
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, g);
   if (error_pending()) return false;
+  // A place for every constituent of the phase (at least one). The reader
+  // writes every constituent it counts, and the lists are cut to those
+  // below: they are sized only, which leaves lists of the same phase as they
+  // are (a structure is loaded many times an iteration, mostly into the same
+  // lists), and cleared if the read fails.
   const std::size_t places =
-      static_cast<std::size_t>(std::max<i64>(constitution::constituent_count(g, rec), 0)) + 1;
-  s.species.assign(places, 0);
-  s.fractions.assign(places, 0.0);
-  s.charges.assign(with_charges ? places : 0, 0.0);
+      static_cast<std::size_t>(std::max<i64>(constitution::constituent_count(g, rec), 1));
+  s.species.resize(places);
+  s.fractions.resize(places);
+  s.charges.resize(with_charges ? places : 0);
   s.counts.fill(0);
   s.sites.fill(0.0);
   s.sums.fill(0.0);
@@ -71,7 +76,12 @@ bool load_phase_structure(i64 phase, i64 set, bool with_charges, PhaseStructure&
     gsphs(phase, k, s.nsub, s.counts.data(), s.species.data(), s.fractions.data(),
           s.sites.data(), s.sums.data(), g);
   }
-  if (error_pending()) return false;
+  if (error_pending()) {
+    std::fill(s.species.begin(), s.species.end(), 0);
+    std::fill(s.fractions.begin(), s.fractions.end(), 0.0);
+    std::fill(s.charges.begin(), s.charges.end(), 0.0);
+    return false;
+  }
   i64 total = 0;
   for (i64 l = 0; l < s.nsub; ++l) total += s.counts[static_cast<std::size_t>(l)];
   s.species.resize(static_cast<std::size_t>(total));

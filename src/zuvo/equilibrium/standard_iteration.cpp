@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "bridge/bridge.hpp"
@@ -13,6 +14,7 @@
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
@@ -115,6 +117,9 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
       log_line("QTHISS 100::::::::: " + std::to_string(w[eq + eqw::kIterations] + 1));
     }
     if (!next_iteration(eq, clock, "QTHISS", w)) break;
+    // Nothing below changes a constitution until the step is applied.
+    std::optional<iteration::HeldPhaseLoads> held_loads;
+    held_loads.emplace();
     qphinv(0, flag, w, g);
     if (error_pending()) break;
     i64 unused = 0;
@@ -151,6 +156,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
       addition_repeats = 1;
     }
 
+    held_loads.reset();
     const double factor = combined_step(std::min(step, amount_step));
     if (idebug != 0) {
       log_line(list_directed({"QTHISS steps", step, amount_step, factor, candidate, leaving}));

@@ -17,6 +17,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/component_names.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/species_table.hpp"
@@ -144,6 +145,7 @@ struct SavedConstitution {
   Ws g;
   ~SavedConstitution() {
     forget_structures();
+    iteration::forget_phase_loads();
     const i64 code = fel1.code;
     i64 s = set;
     if (!y.empty()) {

@@ -61,6 +61,28 @@ TEST_F(PhaseFeatures, ChargedPhaseRecordsAndTheirConstraint) {
   EXPECT_EQ(code(), 0);
 }
 
+// The constraint follows the record's bit only for a phase that may be
+// charged: a phase of neutral species never needs it, whatever its bit.
+TEST_F(PhaseFeatures, ChargeConstraintOnlyWherePhaseMayBeCharged) {
+  fe_c_va();
+  wustite();
+  read_system();
+  const i64 fcc = record("FCC");
+  const i64 wus = record("WUSTITE");
+  struct Case {
+    i64 loc;
+    bool bit;
+    bool needed;
+  };
+  for (const Case& c : {Case{fcc, true, false}, Case{fcc, false, false}, Case{wus, true, true},
+                        Case{wus, false, false}}) {
+    set_have_charge_constraint(c.bit, c.loc, z);
+    ASSERT_EQ(has_charge_constraint(c.loc, z), c.bit);
+    EXPECT_EQ(phase_need_charge_constraint(c.loc, z, w), c.needed) << c.loc << ' ' << c.bit;
+  }
+  EXPECT_EQ(code(), 0);
+}
+
 TEST_F(PhaseFeatures, ZeroFractionConstituentSuspended) {
   wustite();
   read_system();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/newton_fixture.hpp"
 
 namespace vn::testing {
@@ -71,6 +73,66 @@ TEST_F(PhaseMatrices, BinaryPhaseInverseKeepsTheSublatticeSum) {
 
 // A phase whose matrix is taken in the ideal form: no inverse is formed;
 // the products are y_i times the real gradient.
+// What a load of a phase record leaves in the iteration's phase data.
+struct Loaded {
+  i64 loc, phase, set, n, ngroups, nsub;
+  bool charged;
+  std::vector<i64> counts, species, sublattice, group;
+  std::vector<double> fractions, y, sites;
+  bool operator==(const Loaded&) const = default;
+};
+
+Loaded loaded_now() {
+  const auto& d = iteration::phase_data;
+  Loaded l{d.loc, d.phase, d.set, d.n, d.ngroups, d.s.nsub, d.charged, {}, d.s.species, {}, {},
+           d.s.fractions, {}, {}};
+  for (i64 k = 0; k < d.s.nsub; ++k) l.counts.push_back(d.s.counts[static_cast<std::size_t>(k)]);
+  for (i64 i = 1; i <= d.n; ++i) {
+    const auto ii = static_cast<std::size_t>(i);
+    l.sublattice.push_back(d.sublattice[ii]);
+    l.group.push_back(d.group[ii]);
+    l.y.push_back(d.y[ii]);
+    l.sites.push_back(d.sites[ii]);
+  }
+  return l;
+}
+
+// Inside HeldPhaseLoads a record loaded again gives what the first load
+// read, after loads of other records; a constitution written meanwhile is
+// read only once the loads are forgotten, and after the scope closes.
+TEST_F(PhaseMatrices, HeldLoadsGiveEachRecordAsRead) {
+  const i64 two = record("TWO");
+  const i64 wet = record("WET");
+  ASSERT_TRUE(iteration::load_phase(two, z, w));
+  const Loaded two_read = loaded_now();
+  ASSERT_TRUE(iteration::load_phase(wet, z, w));
+  const Loaded wet_read = loaded_now();
+  EXPECT_EQ(two_read.y, (std::vector<double>{0.4, 0.6, 0.25, 0.75}));
+  EXPECT_EQ(wet_read.y, (std::vector<double>{0.2, 0.5, 0.3}));  // B alone in sublattice 2
+
+  const std::vector<double> moved = {0.1, 0.9, 0.5, 0.5};
+  i64 set = 1;
+  {
+    const iteration::HeldPhaseLoads held;
+    for (const i64 loc : {two, wet, two, wet, wet, two}) {
+      ASSERT_TRUE(iteration::load_phase(loc, z, w));
+      EXPECT_EQ(loaded_now(), loc == two ? two_read : wet_read);
+    }
+    gspyf(phase_index("TWO"), set, moved.data(), w);
+    ASSERT_TRUE(iteration::load_phase(two, z, w));
+    EXPECT_EQ(loaded_now(), two_read);
+    iteration::forget_phase_loads();
+    ASSERT_TRUE(iteration::load_phase(two, z, w));
+    EXPECT_EQ(loaded_now().y, moved);
+    ASSERT_TRUE(iteration::load_phase(wet, z, w));
+    EXPECT_EQ(loaded_now(), wet_read);
+  }
+  gspyf(phase_index("TWO"), set, std::vector<double>{0.3, 0.7, 0.2, 0.8}.data(), w);
+  ASSERT_TRUE(iteration::load_phase(two, z, w));
+  EXPECT_EQ(loaded_now().y, (std::vector<double>{0.3, 0.7, 0.2, 0.8}));
+  EXPECT_EQ(code(), 0) << message();
+}
+
 TEST_F(PhaseMatrices, IdealFormUsesTheFractionsForItsInverse) {
   setb(15, w.at(phase_record("ALPHA") + phw::kBits));
   qphinv(0, 1, z, w);
