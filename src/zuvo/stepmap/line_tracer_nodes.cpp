@@ -21,6 +21,7 @@
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
+#include "zuvo/stepmap/store_lines.hpp"
 
 namespace vn {
 
@@ -59,6 +60,12 @@ bool map_trace_on() { return testb(kTraceBit, sgteio.console_modes()); }
 i64 last_region_point(Ws store) {
   const i64 region = store[storeh::kCurrentRegion];
   return region > 0 ? rword(store, region, region::kLinkPoint) : 0;
+}
+
+double phase_moles(i64 rec, Ws w, Ws g) {
+  double m = 0.0;
+  qpmass(0, -1, w[rec + zpw::kPhase], w[rec + zpw::kSet], m, w, g);
+  return m;
 }
 
 i64 last_phase_with_status(i64 status, Ws w) {
@@ -267,6 +274,60 @@ void apply_axis_limit(i64 k, double limit, Ws w, Ws g) {
   set_axes(w, g);
 }
 
+bool limit_point_calculated(i64 k, bool& retried, Ws store, Ws w, Ws g) {
+  const auto calculated = [&]() {
+    i64 add = 0;
+    i64 remove = 0;
+    return !error_pending() && confirmed_calculation(false, true, add, remove, w, g) && add == 0 && remove == 0;
+  };
+  double limit = 0.0;
+  if (!passed_axis_limit(k, limit, w, g)) return false;
+  apply_axis_limit(k, limit, w, g);
+  if (calculated()) return true;
+  reserr();
+  const i64 last = last_region_point(store);
+  if (!retried && last > 0) {
+    retried = true;
+    qsload(last, store, w, g);
+    if (!error_pending()) apply_axis_limit(k, limit, w, g);
+    i64 add = 0;
+    i64 remove = 0;
+    if (!error_pending() && single_calculation(add, remove, w, g) && calculated()) return true;
+  }
+  reserr();
+  qstdel(kStartList, 0, w);
+  return false;
+}
+
+bool store_point_before_node(i64 nodest, i64 iax, i64 idir, Ws store, Ws w, Ws g) {
+  axis_direction(iax, w) = idir;
+  set_axes(w, g);
+  if (!error_pending()) qbsave(output_unit(), -1, w, g, store);
+  if (error_pending()) return false;
+  if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
+  return true;
+}
+
+bool node_phase_pair(i64 changing, i64& stable, i64& zero, Ws w) {
+  stable = last_phase_with_status(1, w);
+  zero = last_phase_with_status(3, w);
+  if (stable != 0 && zero != 0 && changing > 0) return true;
+  st2err(99999, "QNODE", "Not a fix and a stable phase !");
+  return false;
+}
+
+bool node_is_new(std::array<double, kNodeValueRoom + 1>& p, i64& count, i64& node, i64 nodest, bool same_status,
+                 i64 entered, Ws w, Ws g) {
+  if (!find_node(p, count, node, w)) return false;
+  if (node == 0) return true;
+  terminate_at_known_node(w);
+  if (nodest == 1) {
+    if (entered > 0) w[entered + zpw::kStatus] = 0;
+    delete_node_start_point(node, same_status, w, g);
+  }
+  return false;
+}
+
 bool store_node_and_line_back(const std::array<double, kNodeValueRoom + 1>& p, i64 count, i64& node, i64 nodest,
                               i64 iax, i64 idir, i64 rec, i64 rec_status, Ws w, Ws g) {
   qmjnewnode(node, p.data(), count, w);
@@ -286,12 +347,7 @@ bool new_limit_node(i64 nodest, bool same_status, std::string_view unhandled, st
   std::array<double, kNodeValueRoom + 1> p{};
   i64 count = 0;
   node = 0;
-  if (!find_node(p, count, node, w)) return false;
-  if (node != 0) {
-    terminate_at_known_node(w);
-    if (nodest == 1) delete_node_start_point(node, same_status, w, g);
-    return false;
-  }
+  if (!node_is_new(p, count, node, nodest, same_status, 0, w, g)) return false;
   code = node_global_test(unhandled, newphl, w, g);
   if (code != 0) return false;
   if (map_trace_on()) output_line(passed);
