@@ -275,18 +275,7 @@ class Tracer {
     qtipnps(s.newph, s.lwatch, s.newyy.data(), s.lstart, code, s.noeq, s.idir, 0, s.step, s.iax,
             s.axval.data(), s.bxval.data(), s.cxval.data(), r.store, r.w, r.g);
     if (error_pending()) return LineLabel::Finish;
-    switch (code) {
-      case tracer_code::kAgain:
-        return LineLabel::StepLoop;
-      case tracer_code::kGiveUp:
-        return LineLabel::Rejected;
-      case tracer_code::kBehind:
-        return LineLabel::Behind;
-      case tracer_code::kStartPhase:
-        return LineLabel::Failed;
-      default:
-        return std::nullopt;
-    }
+    return node_search_answer(code);
   }
 
   // Slow progress: a run of steps whose factors add up to no more than

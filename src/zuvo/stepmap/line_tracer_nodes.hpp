@@ -4,12 +4,15 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/types.hpp"
+#include "zuvo/stepmap/line_tracer_state.hpp"
+#include "zuvo/stepmap/mapping_step_helpers.hpp"
 
 namespace vn {
 
@@ -50,6 +53,25 @@ inline constexpr i64 kUnhandled = 500;
 inline constexpr i64 kNewSets = 2008;
 inline constexpr i64 kNotGlobal = 2009;
 }  // namespace node_code
+
+// Where the tracer goes after the search for the node where its phase set
+// changes (qtipnps, qtipnps2): step again, a shorter step, the node behind
+// the line, the first step failed; none when the current equilibrium is
+// the node.
+inline std::optional<LineLabel> node_search_answer(i64 code) {
+  switch (code) {
+    case tracer_code::kAgain:
+      return LineLabel::StepLoop;
+    case tracer_code::kGiveUp:
+      return LineLabel::Rejected;
+    case tracer_code::kBehind:
+      return LineLabel::Behind;
+    case tracer_code::kStartPhase:
+      return LineLabel::Failed;
+    default:
+      return std::nullopt;
+  }
+}
 
 // The global test at a new node: 0 when it passed (or is off), else 2008,
 // 2009, or 500 after logging `unhandled` with the code. The error cleared.
