@@ -63,10 +63,7 @@ struct IsoplethPolicy {
 
   // The lines of the calls before go to the store file.
   static std::optional<LineLabel> before_line(Run& r) {
-    if (istfil.in_use >= 1 && r.s.line > 1) {
-      if (!append_store_to_file(r.store, r.w, r.g, false)) return LineLabel::Return;
-      qsinit(r.store[2], r.store);
-    }
+    if (istfil.in_use >= 1 && r.s.line > 1 && !move_lines_to_store_file(r.store, r.w, r.g)) return LineLabel::Return;
     return std::nullopt;
   }
 
