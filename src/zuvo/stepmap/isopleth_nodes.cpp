@@ -35,7 +35,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kStartList = 3;
-constexpr i64 kAxisLimitEnd = -1;
 constexpr i64 kLimitPasses = 4;
 constexpr double kSmallestAtoms = 1e-6;
 constexpr double kSmallestAmount = 1e-12;
@@ -409,10 +408,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
 void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, Ws w, Ws g) {
   code = 0;
   const i64 n = axis_count();
-  i64 reverse = limax;
-  for (i64 k = 1; k <= n; ++k) {
-    if (axis_direction(k, w) != 0) reverse = k;
-  }
+  const i64 reverse = stepped_axis(limax, w);
   bool retried = false;
   for (i64 pass = 1; pass <= kLimitPasses; ++pass) {
     if (limax < 1 || limax > n) return;
@@ -436,7 +432,7 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   double unused[8] = {};
   if (!evaluate_axes(unused, w, g)) return;
   set_axes(w, g);
-  if (!error_pending()) qbsseql(kStartList, kAxisLimitEnd, node, w, g);
+  if (!error_pending()) qbsseql(kStartList, kAxisLimitExit, node, w, g);
 }
 
 void qipdex(i64& node, Ws w, Ws g) { delete_node_start_point(node, true, w, g); }

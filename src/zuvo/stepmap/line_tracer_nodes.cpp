@@ -252,6 +252,14 @@ void delete_node_start_point(i64& node, bool same_status, Ws w, Ws g) {
   node = kNoStartPointOfNode;
 }
 
+i64 stepped_axis(i64 fallback, Ws w) {
+  i64 k = fallback;
+  for (i64 a = 1; a <= qispax.count; ++a) {
+    if (axis_direction(a, w) != 0) k = a;
+  }
+  return k;
+}
+
 bool passed_axis_limit(i64 k, double& limit, Ws w, Ws g) {
   const i64 la = qispax.record(k);
   double v = 0.0;

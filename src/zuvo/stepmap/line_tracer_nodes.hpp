@@ -104,6 +104,13 @@ void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w);
 // (in the name of `routine`) and stores nothing; a full workspace stores
 // nothing and logs "TOO MANY NODES, CANNOT STORE THIS".
 void qmjnewnode(i64& node, const double* p, i64 n, Ws w, std::string_view routine = "QNODE");
+// The direction code of the start point that a line ending at an axis
+// limit lays out (the other start points of a node name the phase record
+// whose status they change).
+inline constexpr i64 kAxisLimitExit = -1;
+// The last axis with a direction (the axis the line stepped), `fallback`
+// when none has one.
+i64 stepped_axis(i64 fallback, Ws w);
 // limit := the limit of axis k that its condition has passed; false with
 // an error set, or with "PROBLEM IN SUBROUTINE QLNODE" logged when the
 // value lies within the limits.

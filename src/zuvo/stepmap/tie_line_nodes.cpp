@@ -30,7 +30,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kStartList = 3;
-constexpr i64 kAxisBoxEnd = -1;
 constexpr i64 kLimitTries = 3;
 constexpr double kSmallestMoles = 1e-3;
 
@@ -41,10 +40,7 @@ i64 axis_count() { return qispax.count; }
 void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, Ws w, Ws g) {
   code = 0;
   const i64 n = axis_count();
-  i64 c = iaxl;
-  for (i64 k = 1; k <= n; ++k) {
-    if (axis_direction(k, w) != 0) c = k;
-  }
+  i64 c = stepped_axis(iaxl, w);
   const auto reload_last = [&]() {
     const i64 last = last_region_point(store);
     if (last > 0) qsload(last, store, w, g);
@@ -87,7 +83,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
     for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = -axis_direction(k, w);
   }
   set_axes(w, g);
-  if (!error_pending()) qbsseql(kStartList, kAxisBoxEnd, node, w, g);
+  if (!error_pending()) qbsseql(kStartList, kAxisLimitExit, node, w, g);
 }
 
 void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64& code, Ws store,
