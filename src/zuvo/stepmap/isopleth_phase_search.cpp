@@ -118,15 +118,8 @@ LineLabel iso_phase_search(IsoRun& r) {
       }
       qmjrph(w);
       qsetamount2(w, g);
-      if (!error_pending() && evaluate_axes(s.axval.data(), w, g)) {
-        s.bxval = s.axval;
-        s.cxval = s.axval;
-        for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
-        // b: one step.
-        i64 code = 0;
-        qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
-        if (code == tracer_code::kGiveUp) walk_ended = true;
-      }
+      // b: one step.
+      if (!error_pending() && evaluate_axes(s.axval.data(), w, g) && !search_walk_step(s, w, g)) walk_ended = true;
       if (error_pending()) {
         reserr();
         walk_ended = true;
@@ -158,12 +151,7 @@ LineLabel iso_phase_search(IsoRun& r) {
           break;
         }
         // e: the candidate at zero amount, the step axis free.
-        s.newph = p;
-        status(p, w) = 3;
-        storr(p + zpw::kAmount, w, 0.0);
-        axis_direction(s.iax, w) = 0;
-        set_axes(w, g);
-        if (error_pending()) {
+        if (!hold_trial_phase(s, p, w, g)) {
           outcome = Outcome::Leave;
           leave = LineLabel::Return;
           break;

@@ -15,6 +15,7 @@
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/line_tracer_services.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/mapping_step_helpers.hpp"
@@ -172,6 +173,24 @@ LineLabel take_node_behind(LineTracerState& s, std::string_view restart_note, Ws
   if (s.mdebug == 1 && !restart_note.empty()) output_line(restart_note);
   // NEWPH is a phase record here, so the watch is set to it either way.
   return restart_line(s, s.newph, false, store, w, g);
+}
+
+bool search_walk_step(LineTracerState& s, Ws w, Ws g) {
+  s.bxval = s.axval;
+  s.cxval = s.axval;
+  for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
+  i64 code = 0;
+  qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
+  return code != tracer_code::kGiveUp;
+}
+
+bool hold_trial_phase(LineTracerState& s, i64 p, Ws w, Ws g) {
+  s.newph = p;
+  w[p + zpw::kStatus] = 3;
+  storr(p + zpw::kAmount, w, 0.0);
+  axis_direction(s.iax, w) = 0;
+  set_axes(w, g);
+  return !error_pending();
 }
 
 bool trial_point_near(LineTracerState& s, Ws w, Ws g) {

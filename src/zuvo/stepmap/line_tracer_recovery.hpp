@@ -77,6 +77,14 @@ bool activities_moved(const std::vector<double>& reference, i64 n, Ws w, Ws g);
 // at every point. False when the trial phase is given up.
 bool search_answer_not_global(LineTracerState& s, i64& nsrch, Ws w, Ws g);
 
+// The step of a search walk from the start point, whose axis values are in
+// AXVAL: BXVAL and CXVAL take them, the step axis alone moves (direction
+// IDIR) and one step is taken. False when the step would leave the range of
+// a fraction axis (code 500); an error stays set.
+bool search_walk_step(LineTracerState& s, Ws w, Ws g);
+// Trial phase p of a search held at zero amount as the line's new phase,
+// the step axis free. False with the error of the axes' set-up set.
+bool hold_trial_phase(LineTracerState& s, i64 p, Ws w, Ws g);
 // The point of a trial phase of a search is near enough to be the line's
 // node: the composition table X (evaluated) moved by at most 0.025 from the
 // last accepted point, and the point lies within one and a half steps of

@@ -142,14 +142,7 @@ LineLabel tip_phase_search(TipRun& r) {
       if (trial == Trial::Go) {
         qmjrph(w);
         qsetamount(w, g);
-        if (evaluate_axes(s.axval.data(), w, g)) {
-          s.bxval = s.axval;
-          s.cxval = s.axval;
-          for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
-          i64 code = 0;
-          qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
-          if (code == tracer_code::kGiveUp) trial = Trial::EndWalk;
-        }
+        if (evaluate_axes(s.axval.data(), w, g) && !search_walk_step(s, w, g)) trial = Trial::EndWalk;
         if (error_pending()) trial = Trial::EndWalk;
       }
       if (trial == Trial::EndWalk) {
@@ -173,12 +166,7 @@ LineLabel tip_phase_search(TipRun& r) {
           trial = Trial::Skip;
           break;
         }
-        s.newph = p;
-        w[p + zpw::kStatus] = 3;
-        storr(p + zpw::kAmount, w, 0.0);
-        axis_direction(s.iax, w) = 0;
-        set_axes(w, g);
-        if (error_pending()) return LineLabel::Return;
+        if (!hold_trial_phase(s, p, w, g)) return LineLabel::Return;
         i64 add = 0;
         i64 remove = 0;
         const bool ok = single_calculation(add, remove, w, g);
