@@ -56,7 +56,7 @@ LineLabel iso_too_late(IsoRun& r) {
   if (s.lwatch != 0 && s.lwatch != s.newph) return LineLabel::Rejected;
   const double m = phase_moles(s.newph, w, r.g);
   if (error_pending()) return LineLabel::Return;
-  // The new phase must have 0.001 moles of atoms in absolute value.
+  // Fewer than 0.001 moles of atoms in absolute value reject the new phase.
   if (std::fabs(m) < kSmallestMoles) return LineLabel::Rejected;
   // A restart is noted when traced.
   return take_node_behind(s, "RESTARTING LINE WITH A NEW PHASE", r.store, w, r.g);

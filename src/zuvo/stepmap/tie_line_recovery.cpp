@@ -108,7 +108,7 @@ LineLabel tip_behind(TipRun& r) {
   }
   const double m = phase_moles(s.newph, w, r.g);
   if (error_pending()) return LineLabel::Return;
-  // The new phase must have 0.001 moles of atoms, a negative count too.
+  // Fewer than 0.001 moles of atoms, or a negative count, reject the new phase.
   if (m < kSmallestMoles) return LineLabel::Rejected;
   // A restart writes no note.
   return take_node_behind(s, "", r.store, w, r.g);
