@@ -34,7 +34,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr i64 kLimitPasses = 4;
 constexpr double kSmallestAtoms = 1e-6;
 constexpr double kSmallestAmount = 1e-12;
@@ -361,7 +360,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
             reserr();
             if (exit_ok) {
               status(q, w) = 0;
-              qbsseql(kStartList, q, node, w, g);
+              qbsseql(kStartPointList, q, node, w, g);
               if (error_pending()) {
                 restore();
                 return;
@@ -400,7 +399,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
     status(zero, w) = e[0];
     status(changing, w) = e[1];
     qsetamount2(w, g);
-    if (!error_pending()) qbsseql(kStartList, e[2], node, w, g);
+    if (!error_pending()) qbsseql(kStartPointList, e[2], node, w, g);
     if (error_pending()) return;
   }
 }
@@ -432,7 +431,7 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   double unused[8] = {};
   if (!evaluate_axes(unused, w, g)) return;
   set_axes(w, g);
-  if (!error_pending()) qbsseql(kStartList, kAxisLimitExit, node, w, g);
+  if (!error_pending()) qbsseql(kStartPointList, kAxisLimitExit, node, w, g);
 }
 
 void qipdex(i64& node, Ws w, Ws g) { delete_node_start_point(node, true, w, g); }

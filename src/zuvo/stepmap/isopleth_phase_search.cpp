@@ -33,7 +33,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr double kSearchAmount = 0.001;
 // Calculations of one candidate before it is given up (each repeats after
 // a new composition set or a not-global answer).
@@ -47,7 +46,7 @@ bool reload_start(IsoRun& r) {
   r.s.lstart = 0;
   i64 number = 0;
   i64 position = 0;
-  qstloa(kStartList, number, position, r.w, r.g);
+  qstloa(kStartPointList, number, position, r.w, r.g);
   if (error_pending() || position == 0) return false;
   r.s.lstart = number;
   qbsacs(r.s.lstart, r.w, r.g);

@@ -50,6 +50,7 @@
 #include "zuvo/stepmap/line_tracer_services.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
+#include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/mapping_step_helpers.hpp"
 #include "zuvo/stepmap/new_phase_on_line.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
@@ -65,7 +66,7 @@ namespace vn {
 
 namespace line_tracer {
 
-inline constexpr i64 kStartList = 3;
+inline constexpr i64 kStartList = kStartPointList;
 inline constexpr i64 kMapIterationLimit = 105;
 inline constexpr i64 kAttemptsPerCall = 6;
 inline constexpr double kFirstFactor = 0.001;

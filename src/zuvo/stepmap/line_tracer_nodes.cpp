@@ -27,7 +27,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr double kSameComposition = 1e-4;
 // Node values come from potentials of these kinds: temperature, pressure
 // (below 3) and chemical potentials.
@@ -99,7 +98,7 @@ void write_known_node(bool send) {
 
 void terminate_at_known_node(Ws w) {
   write_known_node(true);
-  qstdel(kStartList, 0, w);
+  qstdel(kStartPointList, 0, w);
 }
 
 // The potentials of the current equilibrium and the stored node they
@@ -219,7 +218,7 @@ void delete_node_start_point(i64& node, bool same_status, Ws w, Ws g) {
   }
   const i64 head = saved_head(w);
   if (head > 0) {
-    i64 link = head + savedh::first(kStartList) - 1;
+    i64 link = head + savedh::first(kStartPointList) - 1;
     for (i64 s = w[link]; s > 0; link = s + stored::kNext - 1, s = w[link]) {
       if (rword(w, s, stored::kNode) != node) continue;
       std::vector<i64> left = stable;
@@ -303,7 +302,7 @@ bool limit_point_calculated(i64 k, bool& retried, Ws store, Ws w, Ws g) {
     if (!error_pending() && single_calculation(add, remove, w, g) && calculated()) return true;
   }
   reserr();
-  qstdel(kStartList, 0, w);
+  qstdel(kStartPointList, 0, w);
   return false;
 }
 
@@ -340,12 +339,12 @@ bool store_node_and_line_back(const std::array<double, kNodeValueRoom + 1>& p, i
                               i64 iax, i64 idir, i64 rec, i64 rec_status, Ws w, Ws g) {
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return false;
-  qstdel(kStartList, 0, w);
+  qstdel(kStartPointList, 0, w);
   if (nodest != 0) return true;
   axis_direction(iax, w) = -idir;
   w[rec + zpw::kStatus] = rec_status;
   set_axes(w, g);
-  if (!error_pending()) qbsseql(kStartList, rec, node, w, g);
+  if (!error_pending()) qbsseql(kStartPointList, rec, node, w, g);
   return !error_pending();
 }
 
@@ -361,7 +360,7 @@ bool new_limit_node(i64 nodest, bool same_status, std::string_view unhandled, st
   if (map_trace_on()) output_line(passed);
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return false;
-  qstdel(kStartList, 0, w);
+  qstdel(kStartPointList, 0, w);
   return nodest == 0;
 }
 

@@ -29,7 +29,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr i64 kLimitTries = 3;
 constexpr double kSmallestMoles = 1e-3;
 
@@ -83,7 +82,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
     for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = -axis_direction(k, w);
   }
   set_axes(w, g);
-  if (!error_pending()) qbsseql(kStartList, kAxisLimitExit, node, w, g);
+  if (!error_pending()) qbsseql(kStartPointList, kAxisLimitExit, node, w, g);
 }
 
 void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64& code, Ws store,
@@ -152,13 +151,13 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
   storr(s + zpw::kAmount, w, 0.0);
   w[f + zpw::kStatus] = 1;
   storr(f + zpw::kAmount, w, 0.5 / m_f);
-  qbsseql(kStartList, s, node, w, g);
+  qbsseql(kStartPointList, s, node, w, g);
   if (error_pending()) return;
   w[s + zpw::kStatus] = 1;
   storr(s + zpw::kAmount, w, 0.5 / m_s);
   w[f + zpw::kStatus] = 0;
   storr(f + zpw::kAmount, w, 0.0);
-  qbsseql(kStartList, f, node, w, g);
+  qbsseql(kStartPointList, f, node, w, g);
 }
 
 void qtipdex(i64& node, Ws w, Ws g) { delete_node_start_point(node, false, w, g); }

@@ -37,7 +37,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr double kSmallestMoles = 1e-3;
 constexpr double kSearchAmount = 0.001;
 constexpr i64 kMostTrialRounds = 20;
@@ -49,7 +48,7 @@ i64 current(Ws w) { return w[r3h::kCurrent]; }
 bool reload_start(TipRun& r) {
   i64 number = 0;
   i64 position = 0;
-  qstloa(kStartList, number, position, r.w, r.g);
+  qstloa(kStartPointList, number, position, r.w, r.g);
   if (error_pending() || position == 0) return false;
   r.s.lstart = std::max<i64>(number, 0);
   qbsacs(r.s.lstart, r.w, r.g);
