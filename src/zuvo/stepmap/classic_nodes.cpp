@@ -36,7 +36,6 @@ namespace {
 
 constexpr i64 kClassicNodeValues = 8;
 constexpr i64 kTableRoom = 100;
-constexpr i64 kStartList = 3;
 constexpr double kNodeTolerance = 5e-7;
 constexpr double kRelativePrecision = 1e-14;
 
@@ -204,7 +203,7 @@ i64 record_node(NodeRun& r, bool case_a) {
   return error_pending() ? 2 : 0;
 }
 
-void store_exit(NodeRun& r, i64 rec) { qbsseql(kStartList, rec, r.node, r.w, r.g); }
+void store_exit(NodeRun& r, i64 rec) { qbsseql(kStartPointList, rec, r.node, r.w, r.g); }
 
 // Exits of case A in a diagram with tie-lines in the plane.
 i64 exits_in_plane(NodeRun& r) {

@@ -38,7 +38,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kInitialList = 2;
-constexpr i64 kStartList = 3;
 constexpr i64 kDefaultPointsBit = 10;
 constexpr i64 kMostRequeues = 20;
 constexpr i64 kMostBoundaryTries = 4;
@@ -280,7 +279,7 @@ void requeue(Call& c, i64 d, i64 s, i64 k) {
 // Stores one start point with the given code; false (after "TOO MANY
 // START POINTS") when the store is full.
 bool store_one(i64 code, Ws w, Ws g) {
-  qsseql(kStartList, code, w, g);
+  qsseql(kStartPointList, code, w, g);
   if (!error_pending()) return true;
   reserr();
   map_log("TOO MANY START POINTS");

@@ -44,7 +44,6 @@ Qormal1Block qormal1;
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr i64 kStabilityCheckBit = 3;
 constexpr i64 kStartPointBit = 6;
 constexpr i64 kGlobalIntervalWord = 8;
@@ -118,7 +117,7 @@ void append_cav(ClRun& r, bool phases) {
 // first node); false with the error of the deletion set.
 bool drop_start_point(ClRun& r) {
   if (r.s.kvar != 0) return true;
-  qstdel(kStartList, 0, r.w);
+  qstdel(kStartPointList, 0, r.w);
   r.s.kvar = -1;
   return !error_pending();
 }
@@ -148,7 +147,7 @@ Cl start(ClRun& r) {
   s.lokce = s.lokce2 = iqpreq(w);
   // Every map starts with an empty node list.
   clear_nodes(w);
-  qstdel(kStartList, -1, w);
+  qstdel(kStartPointList, -1, w);
   if (!error_pending()) qsinit(r.store[2], r.store);
   if (!error_pending()) qdwrek(w);
   if (!error_pending()) qcwrec(w, r.g);
@@ -209,7 +208,7 @@ Cl load_start(ClRun& r) {
   Ws w = r.w;
   i64 number = 0;
   i64 position = 0;
-  qstloa(kStartList, number, position, w, r.g);
+  qstloa(kStartPointList, number, position, w, r.g);
   if (error_pending()) return Cl::Finish;
   if (position == 0) {
     if (r.irc > 0) r.irc = 0;
@@ -225,7 +224,7 @@ Cl load_start(ClRun& r) {
   }
   if (s.k == 0) {
     map_log(" *** NO STEPPING AXIS");
-    qstdel(kStartList, 0, w);
+    qstdel(kStartPointList, 0, w);
     if (error_pending()) return Cl::Finish;
     s.kvar = -1;
     s.k = 1;

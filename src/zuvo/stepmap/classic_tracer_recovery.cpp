@@ -34,7 +34,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr i64 kMostFailures = 8;
 constexpr double kSmallestFactor = 1e-5;
 constexpr double kReverseFraction = 1e-5;
@@ -152,7 +151,7 @@ void cl_find_axis(ClRun& r) {
 bool cl_reload_start(ClRun& r) {
   i64 number = 0;
   i64 position = 0;
-  qstloa(kStartList, number, position, r.w, r.g);
+  qstloa(kStartPointList, number, position, r.w, r.g);
   if (error_pending()) return false;
   r.p0 = number;
   cl_find_axis(r);
@@ -209,7 +208,7 @@ Cl cl_ladder(ClRun& r) {
       axis_direction(s.k, w) = 0;
       i64 number = 0;
       i64 position = 0;
-      qstloa(kStartList, number, position, w, r.g);
+      qstloa(kStartPointList, number, position, w, r.g);
       if (error_pending()) return Cl::Finish;
       if (nstep() == 1) {
         for (i64 i = 1; i <= cl_axes(); ++i) axis_direction(i, w) = 0;

@@ -1,6 +1,16 @@
 // The saved state of the classic tracer, the state of one call and the
 // places its control flow moves between; shared by the tracer and its
 // recovery.
+//
+// The classic tracer runs in the labelled-place form of the line tracers
+// (line_tracer.hpp) and shares their node list, point iteration and
+// preparation, axes and output unit. Five steps are its own, as what it
+// stores and prints must not change; against the line tracers' ones:
+// - step: qbxstp from factor 0.3, may swap a tie-line's ends; the probe point is not stored
+// - step control: a reduction factor that shrinks, reversal, axis switch; 8 failures end the line
+// - phase change: decided by the point count, then qbscs and qbnps, not qtipnps's composition tests
+// - node exit: qbnps, its global test by qbscme, codes 1-5; a known node's exit matched by phase
+// - line end: 1100 points or qbxstp's limit, " CALCULATED n EQUILIBRIA"; iteration limits restored
 #pragma once
 
 #include <array>

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "bridge/bridge.hpp"
@@ -35,8 +34,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
-constexpr i64 kAxisLimitEnd = -1;
 constexpr i64 kLimitPasses = 4;
 constexpr double kSmallestAtoms = 1e-6;
 constexpr double kSmallestAmount = 1e-12;
@@ -73,19 +70,6 @@ bool short_calculation(i64& add, i64& remove, Ws w, Ws g) {
   qthiss(1, counter, flag, add, remove, w, g);
   w[r3h::kDrivingForces] = saved;
   return !error_pending();
-}
-
-// Keeps the pending error while `f` tidies up, then sets it again when its
-// code is positive.
-template <class F>
-void keeping_error(F f) {
-  i64 kept = 0;
-  std::string routine(6, ' ');
-  std::string message(80, ' ');
-  sg3err(kept, routine, message);
-  reserr();
-  f();
-  if (kept > 0) st2err(kept, trim_blanks(routine), trim_blanks(message));
 }
 
 }  // namespace
@@ -278,15 +262,14 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
     }
   };
   const auto restore = [&]() {
-    keeping_error([&]() {
+    keeping_pending_error([&]() {
       axis_direction(iax, w) = idir;
       take_back();
       set_axes(w, g);
     });
   };
   if (newph > 0) {
-    double m = 0.0;
-    qpmass(0, -1, w[newph + zpw::kPhase], w[newph + zpw::kSet], m, w, g);
+    const double m = phase_moles(newph, w, g);
     if (error_pending()) return;
     if (std::fabs(m) < kSmallestAtoms) {
       code = node_code::kUnhandled;
@@ -294,27 +277,17 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
     }
   }
   take_back();
-  axis_direction(iax, w) = idir;
-  set_axes(w, g);
-  if (!error_pending()) qbsave(out, -1, w, g, store);
-  if (error_pending()) return;
-  if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
-  const i64 stable = last_phase_with_status(1, w);
-  const i64 zero = last_phase_with_status(3, w);
-  if (stable == 0 || zero == 0 || changing <= 0) {
-    st2err(99999, "QNODE", "Not a fix and a stable phase !");
+  if (!store_point_before_node(nodest, iax, idir, store, w, g)) return;
+  i64 stable = 0;
+  i64 zero = 0;
+  if (!node_phase_pair(changing, stable, zero, w)) {
     restore();
     return;
   }
   std::array<double, kNodeValueRoom + 1> p{};
   i64 count = 0;
   i64 node = 0;
-  if (!find_node(p, count, node, w)) return;
-  if (node != 0) {
-    terminate_at_known_node(w);
-    if (nodest == 1) qipdex(node, w, g);
-    return;
-  }
+  if (!node_is_new(p, count, node, nodest, true, 0, w, g)) return;
   if (map_global_test_on(w)) {
     hold_at_zero(changing, w);
     axis_direction(iax, w) = 0;
@@ -387,7 +360,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
             reserr();
             if (exit_ok) {
               status(q, w) = 0;
-              qbsseql(kStartList, q, node, w, g);
+              qbsseql(kStartPointList, q, node, w, g);
               if (error_pending()) {
                 restore();
                 return;
@@ -426,7 +399,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
     status(zero, w) = e[0];
     status(changing, w) = e[1];
     qsetamount2(w, g);
-    if (!error_pending()) qbsseql(kStartList, e[2], node, w, g);
+    if (!error_pending()) qbsseql(kStartPointList, e[2], node, w, g);
     if (error_pending()) return;
   }
 }
@@ -434,36 +407,11 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
 void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, Ws w, Ws g) {
   code = 0;
   const i64 n = axis_count();
-  i64 reverse = limax;
-  for (i64 k = 1; k <= n; ++k) {
-    if (axis_direction(k, w) != 0) reverse = k;
-  }
+  const i64 reverse = stepped_axis(limax, w);
   bool retried = false;
   for (i64 pass = 1; pass <= kLimitPasses; ++pass) {
     if (limax < 1 || limax > n) return;
-    double limit = 0.0;
-    if (!passed_axis_limit(limax, limit, w, g)) return;
-    apply_axis_limit(limax, limit, w, g);
-    i64 add = 0;
-    i64 remove = 0;
-    bool ok = !error_pending() && calculate(false, add, remove, w, g) && add == 0 && remove == 0;
-    if (!ok) {
-      reserr();
-      const i64 last = last_region_point(store);
-      bool again = false;
-      if (!retried && last > 0) {
-        retried = true;
-        qsload(last, store, w, g);
-        if (!error_pending()) apply_axis_limit(limax, limit, w, g);
-        again = !error_pending() && single_calculation(add, remove, w, g);
-      }
-      if (again) ok = calculate(false, add, remove, w, g) && add == 0 && remove == 0;
-      if (!ok) {
-        reserr();
-        qstdel(kStartList, 0, w);
-        return;
-      }
-    }
+    if (!limit_point_calculated(limax, retried, store, w, g)) return;
     limax = 0;
     i64 further = 0;
     qaxlim2(further, w, g);
@@ -483,7 +431,7 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   double unused[8] = {};
   if (!evaluate_axes(unused, w, g)) return;
   set_axes(w, g);
-  if (!error_pending()) qbsseql(kStartList, kAxisLimitEnd, node, w, g);
+  if (!error_pending()) qbsseql(kStartPointList, kAxisLimitExit, node, w, g);
 }
 
 void qipdex(i64& node, Ws w, Ws g) { delete_node_start_point(node, true, w, g); }

@@ -3,7 +3,6 @@
 // the stepping direction; the first that gives a consistent neighbouring
 // equilibrium makes the node of the line.
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "rez/data/data.hpp"
@@ -34,10 +33,7 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr double kSearchAmount = 0.001;
-constexpr double kLargestChange = 0.025;
-constexpr double kFarthestSteps = 1.5;
 // Calculations of one candidate before it is given up (each repeats after
 // a new composition set or a not-global answer).
 constexpr i64 kMostRounds = 20;
@@ -50,7 +46,7 @@ bool reload_start(IsoRun& r) {
   r.s.lstart = 0;
   i64 number = 0;
   i64 position = 0;
-  qstloa(kStartList, number, position, r.w, r.g);
+  qstloa(kStartPointList, number, position, r.w, r.g);
   if (error_pending() || position == 0) return false;
   r.s.lstart = number;
   qbsacs(r.s.lstart, r.w, r.g);
@@ -121,15 +117,8 @@ LineLabel iso_phase_search(IsoRun& r) {
       }
       qmjrph(w);
       qsetamount2(w, g);
-      if (!error_pending() && evaluate_axes(s.axval.data(), w, g)) {
-        s.bxval = s.axval;
-        s.cxval = s.axval;
-        for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
-        // b: one step.
-        i64 code = 0;
-        qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
-        if (code == tracer_code::kGiveUp) walk_ended = true;
-      }
+      // b: one step.
+      if (!error_pending() && evaluate_axes(s.axval.data(), w, g) && !search_walk_step(s, w, g)) walk_ended = true;
       if (error_pending()) {
         reserr();
         walk_ended = true;
@@ -161,12 +150,7 @@ LineLabel iso_phase_search(IsoRun& r) {
           break;
         }
         // e: the candidate at zero amount, the step axis free.
-        s.newph = p;
-        status(p, w) = 3;
-        storr(p + zpw::kAmount, w, 0.0);
-        axis_direction(s.iax, w) = 0;
-        set_axes(w, g);
-        if (error_pending()) {
+        if (!hold_trial_phase(s, p, w, g)) {
           outcome = Outcome::Leave;
           leave = LineLabel::Return;
           break;
@@ -193,33 +177,21 @@ LineLabel iso_phase_search(IsoRun& r) {
           leave = iso_table_error();
           break;
         }
-        double change = 0.0;
-        qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
-        if (change > kLargestChange) break;
-        const std::size_t ax = static_cast<std::size_t>(s.iax - 1);
-        const double d = (s.axval[ax] - s.bxval[ax]) * static_cast<double>(s.idir);
-        if (std::fabs(d) > kFarthestSteps * s.step * static_cast<double>(s.idir)) break;
+        if (!trial_point_near(s, w, g)) break;
         // h: the node where the candidate comes in.
         waitline(0);
         if (error_pending()) return LineLabel::Finish;
         if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
         s.newph = p;
         s.igone = 0;
-        i64 answer = 0;
+        i64 code = 0;
         i64 ieq = 0;
-        qipnode(s.nodest, s.newph, s.igone, s.iax, s.line, ieq, s.idir, s.newphl.data(), answer, r.store,
-                w, g);
-        if (answer == node_code::kUnhandled) {
-          reserr();
-          break;
-        }
-        if (answer == node_code::kNewSets) return iso_new_sets(r);
-        if (answer != node_code::kNotGlobal) {
-          if (error_pending()) return LineLabel::Finish;
-          s.noeq = 0;
-          return LineLabel::NextStart;
-        }
-        if (!search_answer_not_global(s, nsrch, w, g)) break;
+        qipnode(s.nodest, s.newph, s.igone, s.iax, s.line, ieq, s.idir, s.newphl.data(), code, r.store, w, g);
+        const TrialAnswer answer = trial_node_answer(s, code, nsrch, w, g);
+        if (answer == TrialAnswer::NewSets) return iso_new_sets(r);
+        if (answer == TrialAnswer::Finish) return LineLabel::Finish;
+        if (answer == TrialAnswer::NextLine) return LineLabel::NextStart;
+        if (answer == TrialAnswer::Skip) break;
       }
       if (outcome == Outcome::Leave) return leave;
     }

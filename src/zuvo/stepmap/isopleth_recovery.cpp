@@ -31,25 +31,16 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kAttemptsPerCall = 6;
 constexpr double kSmallestMoles = 1e-3;
-constexpr i64 kMostNotGlobal = 4;
 
 }  // namespace
 
 LineLabel iso_new_sets(IsoRun& r) { return iso_restart(r, create_new_sets(r.s, r.w, r.g)); }
 
 LineLabel iso_not_global(IsoRun& r) {
-  switch (answer_not_global(r.s, r.store, r.w, r.g)) {
-    case NotGlobalAnswer::Restart:
-      return iso_restart(r, r.s.newphl[0]);
-    case NotGlobalAnswer::Rejected:
-      return LineLabel::Rejected;
-    case NotGlobalAnswer::Exchanged:
-    case NotGlobalAnswer::GoOn:
-      break;
-  }
-  return r.s.nnglob < kMostNotGlobal ? LineLabel::StepLoop : LineLabel::Rejected;
+  // An exchange of sets counts like any other answer.
+  if (const auto go = not_global_step(r.s, kMostNotGlobalAnswers, r.store, r.w, r.g)) return *go;
+  return iso_restart(r, r.s.newphl[0]);
 }
 
 // The watched phase stays when the line restarts without one.
@@ -59,20 +50,16 @@ LineLabel iso_too_late(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   const NearestLinePoint p = nearest_line_point(s, w);
-  if (p.k <= 1 || p.k >= p.top) return LineLabel::Rejected;
-  if (p.before <= p.best && p.after <= p.best) return LineLabel::Rejected;
+  if (p.k <= 1 || p.k >= p.top || !p.nearer_than_a_neighbour()) return LineLabel::Rejected;
+  // A phase that left the line (no new one) ends it.
   if (s.newph <= 0) return LineLabel::DeleteStart;
   if (s.lwatch != 0 && s.lwatch != s.newph) return LineLabel::Rejected;
-  double m = 0.0;
-  qpmass(0, -1, w[s.newph + zpw::kPhase], w[s.newph + zpw::kSet], m, w, r.g);
+  const double m = phase_moles(s.newph, w, r.g);
   if (error_pending()) return LineLabel::Return;
+  // Fewer than 0.001 moles of atoms in absolute value reject the new phase.
   if (std::fabs(m) < kSmallestMoles) return LineLabel::Rejected;
-  if (s.attempts < kAttemptsPerCall) {
-    if (line_global_test(s, w, r.g) != 0) return LineLabel::Rejected;
-    if (s.mdebug == 1) output_line("RESTARTING LINE WITH A NEW PHASE");
-    return iso_restart(r, s.newph);
-  }
-  return end_line_at_node_behind(s, r.store, w, r.g);
+  // A restart is noted when traced.
+  return take_node_behind(s, "RESTARTING LINE WITH A NEW PHASE", r.store, w, r.g);
 }
 
 }  // namespace vn

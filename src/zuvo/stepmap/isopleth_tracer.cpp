@@ -63,10 +63,7 @@ struct IsoplethPolicy {
 
   // The lines of the calls before go to the store file.
   static std::optional<LineLabel> before_line(Run& r) {
-    if (istfil.in_use >= 1 && r.s.line > 1) {
-      if (!append_store_to_file(r.store, r.w, r.g, false)) return LineLabel::Return;
-      qsinit(r.store[2], r.store);
-    }
+    if (istfil.in_use >= 1 && r.s.line > 1 && !move_lines_to_store_file(r.store, r.w, r.g)) return LineLabel::Return;
     return std::nullopt;
   }
 
@@ -78,9 +75,7 @@ struct IsoplethPolicy {
     qtipnps2(s.igone, s.lwatch, s.newyy.empty() ? nullptr : s.newyy.data(), s.lstart, code, s.noeq,
              s.idir, s.step, s.iax, s.axval.data(), s.bxval.data(), s.cxval.data(), r.store, r.w, r.g);
     if (error_pending()) return LineLabel::Finish;
-    if (code == tracer_code::kGiveUp) return LineLabel::Rejected;
-    if (code == tracer_code::kBehind) return LineLabel::Behind;
-    if (code == tracer_code::kStartPhase) return LineLabel::Failed;
+    if (const auto go = node_search_answer(code)) return go;
     // The node's own calculation left no phase that wants to appear.
     s.newph = 0;
     return std::nullopt;

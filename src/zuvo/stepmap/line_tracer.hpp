@@ -50,6 +50,7 @@
 #include "zuvo/stepmap/line_tracer_services.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
+#include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/mapping_step_helpers.hpp"
 #include "zuvo/stepmap/new_phase_on_line.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
@@ -65,7 +66,7 @@ namespace vn {
 
 namespace line_tracer {
 
-inline constexpr i64 kStartList = 3;
+inline constexpr i64 kStartList = kStartPointList;
 inline constexpr i64 kMapIterationLimit = 105;
 inline constexpr i64 kAttemptsPerCall = 6;
 inline constexpr double kFirstFactor = 0.001;
@@ -275,18 +276,7 @@ class Tracer {
     qtipnps(s.newph, s.lwatch, s.newyy.data(), s.lstart, code, s.noeq, s.idir, 0, s.step, s.iax,
             s.axval.data(), s.bxval.data(), s.cxval.data(), r.store, r.w, r.g);
     if (error_pending()) return LineLabel::Finish;
-    switch (code) {
-      case tracer_code::kAgain:
-        return LineLabel::StepLoop;
-      case tracer_code::kGiveUp:
-        return LineLabel::Rejected;
-      case tracer_code::kBehind:
-        return LineLabel::Behind;
-      case tracer_code::kStartPhase:
-        return LineLabel::Failed;
-      default:
-        return std::nullopt;
-    }
+    return node_search_answer(code);
   }
 
   // Slow progress: a run of steps whose factors add up to no more than

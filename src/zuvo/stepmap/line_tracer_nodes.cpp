@@ -21,12 +21,12 @@
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
+#include "zuvo/stepmap/store_lines.hpp"
 
 namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
 constexpr double kSameComposition = 1e-4;
 // Node values come from potentials of these kinds: temperature, pressure
 // (below 3) and chemical potentials.
@@ -61,6 +61,12 @@ i64 last_region_point(Ws store) {
   return region > 0 ? rword(store, region, region::kLinkPoint) : 0;
 }
 
+double phase_moles(i64 rec, Ws w, Ws g) {
+  double m = 0.0;
+  qpmass(0, -1, w[rec + zpw::kPhase], w[rec + zpw::kSet], m, w, g);
+  return m;
+}
+
 i64 last_phase_with_status(i64 status, Ws w) {
   i64 found = 0;
   for (const i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
@@ -92,7 +98,7 @@ void write_known_node(bool send) {
 
 void terminate_at_known_node(Ws w) {
   write_known_node(true);
-  qstdel(kStartList, 0, w);
+  qstdel(kStartPointList, 0, w);
 }
 
 // The potentials of the current equilibrium and the stored node they
@@ -212,7 +218,7 @@ void delete_node_start_point(i64& node, bool same_status, Ws w, Ws g) {
   }
   const i64 head = saved_head(w);
   if (head > 0) {
-    i64 link = head + savedh::first(kStartList) - 1;
+    i64 link = head + savedh::first(kStartPointList) - 1;
     for (i64 s = w[link]; s > 0; link = s + stored::kNext - 1, s = w[link]) {
       if (rword(w, s, stored::kNode) != node) continue;
       std::vector<i64> left = stable;
@@ -245,6 +251,14 @@ void delete_node_start_point(i64& node, bool same_status, Ws w, Ws g) {
   node = kNoStartPointOfNode;
 }
 
+i64 stepped_axis(i64 fallback, Ws w) {
+  i64 k = fallback;
+  for (i64 a = 1; a <= qispax.count; ++a) {
+    if (axis_direction(a, w) != 0) k = a;
+  }
+  return k;
+}
+
 bool passed_axis_limit(i64 k, double& limit, Ws w, Ws g) {
   const i64 la = qispax.record(k);
   double v = 0.0;
@@ -267,16 +281,70 @@ void apply_axis_limit(i64 k, double limit, Ws w, Ws g) {
   set_axes(w, g);
 }
 
+bool limit_point_calculated(i64 k, bool& retried, Ws store, Ws w, Ws g) {
+  const auto calculated = [&]() {
+    i64 add = 0;
+    i64 remove = 0;
+    return !error_pending() && confirmed_calculation(false, true, add, remove, w, g) && add == 0 && remove == 0;
+  };
+  double limit = 0.0;
+  if (!passed_axis_limit(k, limit, w, g)) return false;
+  apply_axis_limit(k, limit, w, g);
+  if (calculated()) return true;
+  reserr();
+  const i64 last = last_region_point(store);
+  if (!retried && last > 0) {
+    retried = true;
+    qsload(last, store, w, g);
+    if (!error_pending()) apply_axis_limit(k, limit, w, g);
+    i64 add = 0;
+    i64 remove = 0;
+    if (!error_pending() && single_calculation(add, remove, w, g) && calculated()) return true;
+  }
+  reserr();
+  qstdel(kStartPointList, 0, w);
+  return false;
+}
+
+bool store_point_before_node(i64 nodest, i64 iax, i64 idir, Ws store, Ws w, Ws g) {
+  axis_direction(iax, w) = idir;
+  set_axes(w, g);
+  if (!error_pending()) qbsave(output_unit(), -1, w, g, store);
+  if (error_pending()) return false;
+  if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
+  return true;
+}
+
+bool node_phase_pair(i64 changing, i64& stable, i64& zero, Ws w) {
+  stable = last_phase_with_status(1, w);
+  zero = last_phase_with_status(3, w);
+  if (stable != 0 && zero != 0 && changing > 0) return true;
+  st2err(99999, "QNODE", "Not a fix and a stable phase !");
+  return false;
+}
+
+bool node_is_new(std::array<double, kNodeValueRoom + 1>& p, i64& count, i64& node, i64 nodest, bool same_status,
+                 i64 entered, Ws w, Ws g) {
+  if (!find_node(p, count, node, w)) return false;
+  if (node == 0) return true;
+  terminate_at_known_node(w);
+  if (nodest == 1) {
+    if (entered > 0) w[entered + zpw::kStatus] = 0;
+    delete_node_start_point(node, same_status, w, g);
+  }
+  return false;
+}
+
 bool store_node_and_line_back(const std::array<double, kNodeValueRoom + 1>& p, i64 count, i64& node, i64 nodest,
                               i64 iax, i64 idir, i64 rec, i64 rec_status, Ws w, Ws g) {
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return false;
-  qstdel(kStartList, 0, w);
+  qstdel(kStartPointList, 0, w);
   if (nodest != 0) return true;
   axis_direction(iax, w) = -idir;
   w[rec + zpw::kStatus] = rec_status;
   set_axes(w, g);
-  if (!error_pending()) qbsseql(kStartList, rec, node, w, g);
+  if (!error_pending()) qbsseql(kStartPointList, rec, node, w, g);
   return !error_pending();
 }
 
@@ -286,18 +354,13 @@ bool new_limit_node(i64 nodest, bool same_status, std::string_view unhandled, st
   std::array<double, kNodeValueRoom + 1> p{};
   i64 count = 0;
   node = 0;
-  if (!find_node(p, count, node, w)) return false;
-  if (node != 0) {
-    terminate_at_known_node(w);
-    if (nodest == 1) delete_node_start_point(node, same_status, w, g);
-    return false;
-  }
+  if (!node_is_new(p, count, node, nodest, same_status, 0, w, g)) return false;
   code = node_global_test(unhandled, newphl, w, g);
   if (code != 0) return false;
   if (map_trace_on()) output_line(passed);
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return false;
-  qstdel(kStartList, 0, w);
+  qstdel(kStartPointList, 0, w);
   return nodest == 0;
 }
 

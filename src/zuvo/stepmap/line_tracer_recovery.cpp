@@ -15,6 +15,7 @@
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/line_tracer_services.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/mapping_step_helpers.hpp"
@@ -36,6 +37,12 @@ constexpr double kCloseSets = 0.025;
 constexpr i64 kMostSearchAnswers = 3;
 // Walks of a search with a larger factor.
 constexpr i64 kMostBoosts = 2;
+// Attempts of a call in which a node found behind the line restarts it.
+constexpr i64 kRestartsBeforeAccepting = 6;
+// Largest change of the composition table at a trial point of a search,
+// and its farthest distance along the step axis in steps.
+constexpr double kLargestChange = 0.025;
+constexpr double kFarthestSteps = 1.5;
 
 // The phase watched by the tracer follows an exchange of two sets.
 void follow_exchange(LineTracerState& s, i64 a, i64 b) {
@@ -100,26 +107,27 @@ LineLabel restart_line(LineTracerState& s, i64 f, bool forget_watch, Ws store, W
   return LineLabel::Attempt;
 }
 
-NotGlobalAnswer answer_not_global(LineTracerState& s, Ws store, Ws w, Ws g) {
+std::optional<LineLabel> not_global_step(LineTracerState& s, i64 most_after_exchange, Ws store, Ws w, Ws g) {
   ++s.nnglob;
   i64 wrong = 0;
   qchklast(wrong, store, w, g);
-  if (wrong > 0) return NotGlobalAnswer::Restart;
+  if (wrong > 0) return std::nullopt;
+  const auto again_while = [&](i64 most) { return s.nnglob < most ? LineLabel::StepLoop : LineLabel::Rejected; };
   const i64 named = s.newphl[0];
   i64 other = 0;
   double distance = 0.0;
   if (named > 0) qmjphdist(named, other, distance, w, g);
   reserr();
-  if (other <= 0) return NotGlobalAnswer::GoOn;
+  if (other <= 0) return again_while(kMostNotGlobalAnswers);
   i64 res = 0;
   newphase(res, named, s.iax, s.idir, s.step, s.axval.data(), s.bxval.data(), s.cxval.data(), w, g);
   if (res < 0 && w[-res + zpw::kPhase] == w[named + zpw::kPhase]) {
     qmjswitch(-res, named, w, g);
     reserr();
     follow_exchange(s, -res, named);
-    return NotGlobalAnswer::Exchanged;
+    return again_while(most_after_exchange);
   }
-  return res != 0 ? NotGlobalAnswer::Rejected : NotGlobalAnswer::GoOn;
+  return res != 0 ? LineLabel::Rejected : again_while(kMostNotGlobalAnswers);
 }
 
 NearestLinePoint nearest_line_point(const LineTracerState& s, Ws w) {
@@ -157,6 +165,55 @@ LineLabel end_line_at_node_behind(LineTracerState& s, Ws store, Ws w, Ws g) {
   if (code != 0) return LineLabel::DeleteStart;
   s.noeq = 0;
   return LineLabel::NextStart;
+}
+
+LineLabel take_node_behind(LineTracerState& s, std::string_view restart_note, Ws store, Ws w, Ws g) {
+  if (s.attempts >= kRestartsBeforeAccepting) return end_line_at_node_behind(s, store, w, g);
+  if (line_global_test(s, w, g) != 0) return LineLabel::Rejected;
+  if (s.mdebug == 1 && !restart_note.empty()) output_line(restart_note);
+  // NEWPH is a phase record here, so the watch is set to it either way.
+  return restart_line(s, s.newph, false, store, w, g);
+}
+
+bool search_walk_step(LineTracerState& s, Ws w, Ws g) {
+  s.bxval = s.axval;
+  s.cxval = s.axval;
+  for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
+  i64 code = 0;
+  qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
+  return code != tracer_code::kGiveUp;
+}
+
+bool hold_trial_phase(LineTracerState& s, i64 p, Ws w, Ws g) {
+  s.newph = p;
+  w[p + zpw::kStatus] = 3;
+  storr(p + zpw::kAmount, w, 0.0);
+  axis_direction(s.iax, w) = 0;
+  set_axes(w, g);
+  return !error_pending();
+}
+
+bool trial_point_near(LineTracerState& s, Ws w, Ws g) {
+  double change = 0.0;
+  qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
+  if (change > kLargestChange) return false;
+  const std::size_t ax = static_cast<std::size_t>(s.iax - 1);
+  const double d = (s.axval[ax] - s.bxval[ax]) * static_cast<double>(s.idir);
+  return !(std::fabs(d) > kFarthestSteps * s.step * static_cast<double>(s.idir));
+}
+
+TrialAnswer trial_node_answer(LineTracerState& s, i64 code, i64& nsrch, Ws w, Ws g) {
+  if (code == node_code::kUnhandled) {
+    reserr();
+    return TrialAnswer::Skip;
+  }
+  if (code == node_code::kNewSets) return TrialAnswer::NewSets;
+  if (code != node_code::kNotGlobal) {
+    if (error_pending()) return TrialAnswer::Finish;
+    s.noeq = 0;
+    return TrialAnswer::NextLine;
+  }
+  return search_answer_not_global(s, nsrch, w, g) ? TrialAnswer::Again : TrialAnswer::Skip;
 }
 
 double component_lnac(i64 k, Ws w, Ws g) {

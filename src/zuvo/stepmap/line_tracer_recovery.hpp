@@ -5,6 +5,8 @@
 // line, and the checks of their searches over all phases.
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "support/types.hpp"
@@ -23,16 +25,16 @@ i64 create_new_sets(LineTracerState& s, Ws w, Ws g);
 // NextStart, the watched phase set to f when `forget_watch`, else kept.
 LineLabel restart_line(LineTracerState& s, i64 f, bool forget_watch, Ws store, Ws w, Ws g);
 
-// What the answer "not the global equilibrium" comes to.
-enum class NotGlobalAnswer {
-  Restart,    // the last stored point is wrong: restart with NEWPHL word 1
-  Exchanged,  // two sets of the named phase were exchanged
-  Rejected,   // another phase wants in: a shorter step
-  GoOn,       // nothing to change
-};
-// Counts the answer, checks the last stored point and exchanges two sets
-// of the named phase where the new-phase routine says so.
-NotGlobalAnswer answer_not_global(LineTracerState& s, Ws store, Ws w, Ws g);
+// Not-global answers to the points of a line before a shorter step.
+inline constexpr i64 kMostNotGlobalAnswers = 4;
+// The answer "not the global equilibrium" to the current point: counted,
+// the last stored point checked and two sets of the named phase exchanged
+// where the new-phase routine says so. The step is then calculated again
+// (StepLoop) while fewer than kMostNotGlobalAnswers were counted, fewer than
+// `most_after_exchange` after an exchange, else a shorter step is taken
+// (Rejected, also when another phase wants in). None when the last stored
+// point is wrong too: the line is to restart with NEWPHL word 1 watched.
+std::optional<LineLabel> not_global_step(LineTracerState& s, i64 most_after_exchange, Ws store, Ws w, Ws g);
 
 // The stored point of the line nearest the node at axval, by the distance
 // scaled by the axis increments: its number k (0 without points), the
@@ -44,12 +46,20 @@ struct NearestLinePoint {
   double best = 0.0;
   double before = 0.0;
   double after = 0.0;
+  // The node lies nearer to point k than one of k's neighbours does.
+  bool nearer_than_a_neighbour() const { return best < before || best < after; }
 };
 NearestLinePoint nearest_line_point(const LineTracerState& s, Ws w);
 // A node behind the line after the restarts of one call: when the point is
 // still not the global equilibrium the line is skipped (DeleteStart), else
 // the node is stored and the next start point taken.
 LineLabel end_line_at_node_behind(LineTracerState& s, Ws store, Ws w, Ws g);
+// The node of new phase NEWPH found behind the line, near one of its stored
+// points: before the sixth attempt of a call the line restarts with NEWPH
+// watched when the global test passes (Rejected when it fails), writing
+// `restart_note` first when traced and the note is not empty; from the
+// sixth attempt on the line ends at the node (end_line_at_node_behind).
+LineLabel take_node_behind(LineTracerState& s, std::string_view restart_note, Ws store, Ws w, Ws g);
 
 // LNAC of component k.
 double component_lnac(i64 k, Ws w, Ws g);
@@ -66,6 +76,30 @@ bool activities_moved(const std::vector<double>& reference, i64 n, Ws w, Ws g);
 // exchanged; at the last the named phase watched and the global test made
 // at every point. False when the trial phase is given up.
 bool search_answer_not_global(LineTracerState& s, i64& nsrch, Ws w, Ws g);
+
+// The step of a search walk from the start point, whose axis values are in
+// AXVAL: BXVAL and CXVAL take them, the step axis alone moves (direction
+// IDIR) and one step is taken. False when the step would leave the range of
+// a fraction axis (code 500); an error stays set.
+bool search_walk_step(LineTracerState& s, Ws w, Ws g);
+// Trial phase p of a search held at zero amount as the line's new phase,
+// the step axis free. False with the error of the axes' set-up set.
+bool hold_trial_phase(LineTracerState& s, i64 p, Ws w, Ws g);
+// The point of a trial phase of a search is near enough to be the line's
+// node: the composition table X (evaluated) moved by at most 0.025 from the
+// last accepted point, and the point lies within one and a half steps of
+// it along the step axis.
+bool trial_point_near(LineTracerState& s, Ws w, Ws g);
+// What the node routine's answer `code` to the trial phase of a search
+// comes to.
+enum class TrialAnswer {
+  Skip,     // the trial phase is given up (500, or a not-global answer too many)
+  Again,    // not global (2009): calculate the trial phase again
+  NewSets,  // new composition sets are needed (2008)
+  Finish,   // another answer with an error set
+  NextLine, // another answer: the line ended at the node (NOEQ cleared)
+};
+TrialAnswer trial_node_answer(LineTracerState& s, i64 code, i64& nsrch, Ws w, Ws g);
 
 // The walks of a search over all phases: in the line's direction, then
 // reversed, then both ways on another axis, then all of it again with a

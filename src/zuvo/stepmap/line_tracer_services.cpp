@@ -34,6 +34,12 @@ bool append_store_to_file(Ws store, Ws w, Ws g, bool log, const StoreFileLines& 
   return true;
 }
 
+bool move_lines_to_store_file(Ws store, Ws w, Ws g) {
+  if (!append_store_to_file(store, w, g, false)) return false;
+  qsinit(store[2], store);
+  return true;
+}
+
 void log_calculated(std::string_view prefix, i64 noeq) {
   map_log(list_directed({prefix, noeq, " equilibria"}));
 }

@@ -25,6 +25,9 @@ inline constexpr StoreFileLines kLineTracerStoreFileLines{"*** BUFFER SAVED ON F
 // with the error set.
 bool append_store_to_file(Ws store, Ws w, Ws g, bool log,
                           const StoreFileLines& lines = kLineTracerStoreFileLines);
+// The lines traced so far appended to the store file, and the result store
+// emptied for the lines to come. False with the error set.
+bool move_lines_to_store_file(Ws store, Ws w, Ws g);
 // Gives the watched phase the site fractions kept for it.
 void impose_watched(LineTracerState& s, Ws w, Ws g);
 

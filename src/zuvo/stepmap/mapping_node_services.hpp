@@ -11,6 +11,9 @@
 
 namespace vn {
 
+// The list of saved equilibria that holds the start points of the lines of
+// a map (list 2 holds its initial equilibria).
+inline constexpr i64 kStartPointList = 3;
 // Status the mapping gives a composition set that duplicates a stable one.
 inline constexpr i64 kStatusPutAside = -5;
 // Node word of qbdex when the node made no start point for the line.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "rez/data/data.hpp"
@@ -30,38 +29,17 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
-constexpr i64 kAxisBoxEnd = -1;
 constexpr i64 kLimitTries = 3;
 constexpr double kSmallestMoles = 1e-3;
 
 i64 axis_count() { return qispax.count; }
-
-double moles_of(i64 p, Ws w, Ws g) {
-  double m = 0.0;
-  qpmass(0, -1, w[p + zpw::kPhase], w[p + zpw::kSet], m, w, g);
-  return m;
-}
-
-// The three calculations of a limit point; false when one failed or a
-// phase is to be added or removed.
-bool limit_point(Ws w, Ws g) {
-  i64 add = 0;
-  i64 remove = 0;
-  return !error_pending() && confirmed_calculation(false, true, add, remove, w, g) && add == 0 &&
-         remove == 0;
-}
-
 
 }  // namespace
 
 void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, Ws w, Ws g) {
   code = 0;
   const i64 n = axis_count();
-  i64 c = iaxl;
-  for (i64 k = 1; k <= n; ++k) {
-    if (axis_direction(k, w) != 0) c = k;
-  }
+  i64 c = stepped_axis(iaxl, w);
   const auto reload_last = [&]() {
     const i64 last = last_region_point(store);
     if (last > 0) qsload(last, store, w, g);
@@ -81,29 +59,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
         iaxl = 0;
         break;
       }
-      double limit = 0.0;
-      if (!passed_axis_limit(iaxl, limit, w, g)) return;
-      apply_axis_limit(iaxl, limit, w, g);
-      bool ok = limit_point(w, g);
-      while (!ok) {
-        reserr();
-        const i64 last = last_region_point(store);
-        if (retried || last <= 0) {
-          qstdel(kStartList, 0, w);
-          return;
-        }
-        retried = true;
-        qsload(last, store, w, g);
-        if (!error_pending()) apply_axis_limit(iaxl, limit, w, g);
-        i64 add = 0;
-        i64 remove = 0;
-        if (error_pending() || !single_calculation(add, remove, w, g)) {
-          reserr();
-          qstdel(kStartList, 0, w);
-          return;
-        }
-        ok = limit_point(w, g);
-      }
+      if (!limit_point_calculated(iaxl, retried, store, w, g)) return;
       iaxl = 0;
       qaxlim(iaxl, w, g);
       if (error_pending()) return;
@@ -126,13 +82,13 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
     for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = -axis_direction(k, w);
   }
   set_axes(w, g);
-  if (!error_pending()) qbsseql(kStartList, kAxisBoxEnd, node, w, g);
+  if (!error_pending()) qbsseql(kStartPointList, kAxisLimitExit, node, w, g);
 }
 
 void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64& code, Ws store,
               Ws w, Ws g) {
   code = 0;
-  const double m_new = moles_of(newph, w, g);
+  const double m_new = phase_moles(newph, w, g);
   if (error_pending()) return;
   if (std::fabs(m_new) < kSmallestMoles) {
     code = node_code::kUnhandled;
@@ -140,26 +96,17 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
   }
   const i64 out = output_unit();
   const auto restore = [&]() {
-    i64 kept = 0;
-    std::string routine(6, ' ');
-    std::string message(80, ' ');
-    sg3err(kept, routine, message);
-    reserr();
-    axis_direction(iax, w) = idir;
-    w[newph + zpw::kStatus] = 0;
-    set_axes(w, g);
-    if (kept > 0) st2err(kept, trim_blanks(routine), trim_blanks(message));
+    keeping_pending_error([&]() {
+      axis_direction(iax, w) = idir;
+      w[newph + zpw::kStatus] = 0;
+      set_axes(w, g);
+    });
   };
   w[newph + zpw::kStatus] = 0;
-  axis_direction(iax, w) = idir;
-  set_axes(w, g);
-  if (!error_pending()) qbsave(out, -1, w, g, store);
-  if (error_pending()) return;
-  if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
-  const i64 s = last_phase_with_status(1, w);
-  const i64 f = last_phase_with_status(3, w);
-  if (s == 0 || f == 0) {
-    st2err(99999, "QNODE", "Not a fix and a stable phase !");
+  if (!store_point_before_node(nodest, iax, idir, store, w, g)) return;
+  i64 s = 0;
+  i64 f = 0;
+  if (!node_phase_pair(newph, s, f, w)) {
     restore();
     return;
   }
@@ -170,15 +117,9 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
   std::array<double, kNodeValueRoom + 1> p{};
   i64 count = 0;
   i64 node = 0;
-  if (!find_node(p, count, node, w)) return;
-  if (node != 0) {
-    terminate_at_known_node(w);
-    if (nodest == 1) {
-      w[newph + zpw::kStatus] = 0;
-      qtipdex(node, w, g);
-    }
-    return;
-  }
+  // The new phase goes back out of the set before the known node's start
+  // point is looked for.
+  if (!node_is_new(p, count, node, nodest, false, newph, w, g)) return;
   code = node_global_test("UNHANDLED ERROR IN QtipNODE", newphl, w, g);
   if (code == node_code::kNewSets) return;
   if (code != 0) {
@@ -199,8 +140,8 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
   axis_direction(iax, w) = idir;
   set_axes(w, g);
   if (error_pending()) return;
-  const double m_s = moles_of(s, w, g);
-  const double m_f = error_pending() ? 0.0 : moles_of(f, w, g);
+  const double m_s = phase_moles(s, w, g);
+  const double m_f = error_pending() ? 0.0 : phase_moles(f, w, g);
   if (error_pending()) return;
   qtrany(newph, w, g);
   if (error_pending()) return;
@@ -210,13 +151,13 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
   storr(s + zpw::kAmount, w, 0.0);
   w[f + zpw::kStatus] = 1;
   storr(f + zpw::kAmount, w, 0.5 / m_f);
-  qbsseql(kStartList, s, node, w, g);
+  qbsseql(kStartPointList, s, node, w, g);
   if (error_pending()) return;
   w[s + zpw::kStatus] = 1;
   storr(s + zpw::kAmount, w, 0.5 / m_s);
   w[f + zpw::kStatus] = 0;
   storr(f + zpw::kAmount, w, 0.0);
-  qbsseql(kStartList, f, node, w, g);
+  qbsseql(kStartPointList, f, node, w, g);
 }
 
 void qtipdex(i64& node, Ws w, Ws g) { delete_node_start_point(node, false, w, g); }

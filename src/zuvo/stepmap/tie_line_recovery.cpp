@@ -37,10 +37,7 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStartList = 3;
-constexpr i64 kRestartsBeforeAccepting = 6;
 constexpr double kSmallestMoles = 1e-3;
-constexpr double kLargestChange = 0.025;
 constexpr double kSearchAmount = 0.001;
 constexpr i64 kMostTrialRounds = 20;
 
@@ -51,7 +48,7 @@ i64 current(Ws w) { return w[r3h::kCurrent]; }
 bool reload_start(TipRun& r) {
   i64 number = 0;
   i64 position = 0;
-  qstloa(kStartList, number, position, r.w, r.g);
+  qstloa(kStartPointList, number, position, r.w, r.g);
   if (error_pending() || position == 0) return false;
   r.s.lstart = std::max<i64>(number, 0);
   qbsacs(r.s.lstart, r.w, r.g);
@@ -93,18 +90,9 @@ bool trial_calculation(TipRun& r, i64 p) {
 LineLabel tip_new_sets(TipRun& r) { return tip_restart(r, create_new_sets(r.s, r.w, r.g)); }
 
 LineLabel tip_not_global(TipRun& r) {
-  switch (answer_not_global(r.s, r.store, r.w, r.g)) {
-    case NotGlobalAnswer::Restart:
-      return tip_restart(r, r.s.newphl[0]);
-    case NotGlobalAnswer::Exchanged:
-      // After an exchange of sets one answer fewer is taken.
-      return r.s.nnglob < 3 ? LineLabel::StepLoop : LineLabel::Rejected;
-    case NotGlobalAnswer::Rejected:
-      return LineLabel::Rejected;
-    case NotGlobalAnswer::GoOn:
-      break;
-  }
-  return r.s.nnglob < 4 ? LineLabel::StepLoop : LineLabel::Rejected;
+  // After an exchange of sets one answer fewer is taken.
+  if (const auto go = not_global_step(r.s, kMostNotGlobalAnswers - 1, r.store, r.w, r.g)) return *go;
+  return tip_restart(r, r.s.newphl[0]);
 }
 
 // The watched phase is forgotten when the line restarts without one.
@@ -114,18 +102,15 @@ LineLabel tip_behind(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   const NearestLinePoint p = nearest_line_point(s, w);
-  if (p.k < 2 || p.k >= s.noeq || !(p.best < p.before || p.best < p.after) ||
-      (s.lwatch != 0 && s.lwatch != s.newph)) {
+  if (p.k < 2 || p.k >= s.noeq || !p.nearer_than_a_neighbour() || (s.lwatch != 0 && s.lwatch != s.newph)) {
     return LineLabel::Rejected;
   }
-  double m = 0.0;
-  qpmass(0, -1, w[s.newph + zpw::kPhase], w[s.newph + zpw::kSet], m, w, r.g);
+  const double m = phase_moles(s.newph, w, r.g);
   if (error_pending()) return LineLabel::Return;
+  // Fewer than 0.001 moles of atoms, or a negative count, reject the new phase.
   if (m < kSmallestMoles) return LineLabel::Rejected;
-  if (s.attempts < kRestartsBeforeAccepting) {
-    return line_global_test(s, w, r.g) == 0 ? tip_restart(r, s.newph) : LineLabel::Rejected;
-  }
-  return end_line_at_node_behind(s, r.store, w, r.g);
+  // A restart writes no note.
+  return take_node_behind(s, "", r.store, w, r.g);
 }
 
 LineLabel tip_phase_search(TipRun& r) {
@@ -156,14 +141,7 @@ LineLabel tip_phase_search(TipRun& r) {
       if (trial == Trial::Go) {
         qmjrph(w);
         qsetamount(w, g);
-        if (evaluate_axes(s.axval.data(), w, g)) {
-          s.bxval = s.axval;
-          s.cxval = s.axval;
-          for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
-          i64 code = 0;
-          qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
-          if (code == tracer_code::kGiveUp) trial = Trial::EndWalk;
-        }
+        if (evaluate_axes(s.axval.data(), w, g) && !search_walk_step(s, w, g)) trial = Trial::EndWalk;
         if (error_pending()) trial = Trial::EndWalk;
       }
       if (trial == Trial::EndWalk) {
@@ -187,12 +165,7 @@ LineLabel tip_phase_search(TipRun& r) {
           trial = Trial::Skip;
           break;
         }
-        s.newph = p;
-        w[p + zpw::kStatus] = 3;
-        storr(p + zpw::kAmount, w, 0.0);
-        axis_direction(s.iax, w) = 0;
-        set_axes(w, g);
-        if (error_pending()) return LineLabel::Return;
+        if (!hold_trial_phase(s, p, w, g)) return LineLabel::Return;
         i64 add = 0;
         i64 remove = 0;
         const bool ok = single_calculation(add, remove, w, g);
@@ -211,13 +184,7 @@ LineLabel tip_phase_search(TipRun& r) {
         }
         qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, w, g);
         if (error_pending()) return LineLabel::Finish;
-        double change = 0.0;
-        qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
-        const double moved = (s.axval[static_cast<std::size_t>(s.iax - 1)] -
-                              s.bxval[static_cast<std::size_t>(s.iax - 1)]) *
-                             static_cast<double>(s.idir);
-        const double reach = 1.5 * static_cast<double>(s.idir) * s.step;
-        if (change > kLargestChange || moved > reach || moved < -reach) {
+        if (!trial_point_near(s, w, g)) {
           trial = Trial::Skip;
           break;
         }
@@ -227,18 +194,11 @@ LineLabel tip_phase_search(TipRun& r) {
         s.newph = p;
         i64 code = 0;
         qtipnode(s.nodest, s.newph, s.iax, s.line, s.idir, s.newphl.data(), code, r.store, w, g);
-        if (code == node_code::kUnhandled) {
-          reserr();
-          trial = Trial::Skip;
-          break;
-        }
-        if (code == node_code::kNewSets) return tip_new_sets(r);
-        if (code != node_code::kNotGlobal) {
-          if (error_pending()) return LineLabel::Finish;
-          s.noeq = 0;
-          return LineLabel::NextStart;
-        }
-        if (!search_answer_not_global(s, nsrch, w, g)) {
+        const TrialAnswer answer = trial_node_answer(s, code, nsrch, w, g);
+        if (answer == TrialAnswer::NewSets) return tip_new_sets(r);
+        if (answer == TrialAnswer::Finish) return LineLabel::Finish;
+        if (answer == TrialAnswer::NextLine) return LineLabel::NextStart;
+        if (answer == TrialAnswer::Skip) {
           trial = Trial::Skip;
           break;
         }

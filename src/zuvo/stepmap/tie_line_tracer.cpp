@@ -86,10 +86,7 @@ struct TieLinePolicy {
   static std::optional<LineLabel> before_line(Run& r) {
     const bool written = istfil.in_use >= 1;
     note_traced_lines(r.s.traced, r.store, r.w, written);
-    if (written) {
-      if (!append_store_to_file(r.store, r.w, r.g, false)) return LineLabel::Return;
-      qsinit(r.store[2], r.store);
-    }
+    if (written && !move_lines_to_store_file(r.store, r.w, r.g)) return LineLabel::Return;
     if (r.s.lstart == 0 && on_traced_line(r.s.traced, r.w)) {
       qstdel(kStartList, 0, r.w);
       r.s.attempts = 0;
