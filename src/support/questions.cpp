@@ -840,8 +840,17 @@ i64 nxtrct(std::string_view text, i64& pos, std::string_view chars, i64 length) 
 }
 
 void capson(std::string& text) {
-  for (char& c : text) {
+  // Runs of blanks (the blank rest of a fixed-width text) are passed over
+  // eight characters at a time; blanks and tabs stay as they are.
+  const std::size_t n = text.size();
+  for (std::size_t p = 0; p < n;) {
+    char& c = text[p];
+    if (c == ' ') {
+      p = first_non_blank(text, p);
+      continue;
+    }
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    ++p;
   }
 }
 

@@ -77,6 +77,10 @@ TEST(TextTrimming, TheFirstNonBlankIsFoundAcrossTheBlocks) {
                                           << from);
           EXPECT_EQ(first_non_blank(s, from), first_non_blank_by_characters(s, from));
         }
+        // Letters after the run are raised, whatever its length.
+        std::string lower = s + "n(cu)\tx";
+        capson(lower);
+        EXPECT_EQ(lower, to_upper(s + "n(cu)\tx")) << "lead " << lead;
       }
     }
   }
