@@ -73,8 +73,8 @@ TEST(TextTrimming, TheFirstNonBlankIsFoundAcrossTheBlocks) {
         s.resize(lead);
         s = "X" + s + word + std::string(11, ' ');
         for (std::size_t from = 0; from <= s.size(); ++from) {
-          SCOPED_TRACE(testing::Message() << "lead " << lead << " word \"" << word << "\" from "
-                                          << from);
+          SCOPED_TRACE(testing::Message()
+                       << "lead " << lead << " word \"" << word << "\" from " << from);
           EXPECT_EQ(first_non_blank(s, from), first_non_blank_by_characters(s, from));
         }
         // Letters after the run are raised, whatever its length.
