@@ -80,6 +80,9 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
         std::string_view(word).substr(0, entry.size()) == entry) {
       cut_entry = j;
     }
+    // An entry whose first character differs from a word's first letter
+    // or digit cannot match it (the walk below would stop at once).
+    if (!is_separator(word[0]) && (width == 0 || entry[0] != word[0])) continue;
     i64 q = 1;
     bool full = true;
     bool ok = true;

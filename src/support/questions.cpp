@@ -26,8 +26,6 @@ constexpr std::size_t kPieceWidth = 80;
 // A macro parameter that refers to itself would be substituted without end.
 constexpr int kMaxSubstitutions = 1000;
 
-bool blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-
 i64 size_of(std::string_view s) { return static_cast<i64>(s.size()); }
 char at(std::string_view s, i64 p) { return s[static_cast<std::size_t>(p - 1)]; }
 // Characters first..last (1-based, inclusive); empty when last < first.
@@ -40,16 +38,27 @@ std::string_view part(std::string_view s, i64 first, i64 last) {
 // (n + 1 when none).
 i64 skip_blanks(std::string_view line, i64 p) {
   const i64 n = size_of(line);
-  while (p <= n && blank_or_tab(at(line, p))) ++p;
-  return p;
+  if (p < 1 || p > n) return p;
+  return static_cast<i64>(first_non_blank(line, static_cast<std::size_t>(p - 1))) + 1;
 }
 
 // First position in [from, n] whose character is one of `set` (n + 1 when
 // none).
 i64 find_any(std::string_view line, i64 from, std::string_view set) {
   const i64 n = size_of(line);
-  for (i64 p = std::max<i64>(from, 1); p <= n; ++p) {
-    if (set.find(at(line, p)) != std::string_view::npos) return p;
+  const i64 start = std::max<i64>(from, 1);
+  if (start > n) return n + 1;
+  if (set.size() == 1) {
+    const std::size_t k = line.find(set[0], static_cast<std::size_t>(start - 1));
+    return k == std::string_view::npos ? n + 1 : static_cast<i64>(k) + 1;
+  }
+  // The sets are a few characters: each character of the line is compared
+  // with them in place rather than searched for in them.
+  for (i64 p = start; p <= n; ++p) {
+    const char c = at(line, p);
+    for (const char s : set) {
+      if (c == s) return p;
+    }
   }
   return n + 1;
 }
@@ -816,7 +825,10 @@ void gparld(std::string_view prompt, std::string& line, i64& pos, i64 option,
 bool eolch(std::string_view text, i64& pos, i64 length) {
   const i64 n = (length < 0 || length > size_of(text)) ? size_of(text) : length;
   if (pos < 1) pos = 1;
-  while (pos <= n && blank_or_tab(at(text, pos))) ++pos;
+  if (pos <= n) {
+    const std::string_view line = text.substr(0, static_cast<std::size_t>(n));
+    pos = static_cast<i64>(first_non_blank(line, static_cast<std::size_t>(pos - 1))) + 1;
+  }
   if (pos > n) pos = n + 1;
   return pos > n;
 }
@@ -828,8 +840,17 @@ i64 nxtrct(std::string_view text, i64& pos, std::string_view chars, i64 length) 
 }
 
 void capson(std::string& text) {
-  for (char& c : text) {
+  // Runs of blanks (the blank rest of a fixed-width text) are passed over
+  // eight characters at a time; blanks and tabs stay as they are.
+  const std::size_t n = text.size();
+  for (std::size_t p = 0; p < n;) {
+    char& c = text[p];
+    if (c == ' ') {
+      p = first_non_blank(text, p);
+      continue;
+    }
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    ++p;
   }
 }
 

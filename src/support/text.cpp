@@ -29,12 +29,13 @@ void copy_to_width(std::string& dst, std::string_view src) {
 
 namespace {
 
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+
 // The length of s without the whole blocks of eight blanks at its end.
 // Fixed-width texts are mostly blank at their end (some are 25000
 // characters long, and the database reader trims every function text it
 // reads), so these are passed over a block at a time.
 std::size_t without_blank_blocks(std::string_view s) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
   std::size_t n = s.size();
   while (n >= 8) {
     std::uint64_t block = 0;
@@ -46,6 +47,20 @@ std::size_t without_blank_blocks(std::string_view s) {
 }
 
 }  // namespace
+
+std::size_t first_non_blank(std::string_view s, std::size_t from) {
+  // The blank rest of a fixed-width line is passed over eight characters
+  // at a time; a block with anything else in it is looked at one by one.
+  std::size_t p = from;
+  while (p + 8 <= s.size()) {
+    std::uint64_t block = 0;
+    std::memcpy(&block, s.data() + p, 8);
+    if (block != kEightBlanks) break;
+    p += 8;
+  }
+  while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+  return std::min(p, s.size());
+}
 
 std::string_view trim_blanks(std::string_view s) {
   std::size_t n = without_blank_blocks(s);

@@ -17,6 +17,9 @@ std::string fixed_width(std::string_view src, std::size_t width);
 void copy_to_width(std::string& dst, std::string_view src);
 // Drops trailing blanks.
 std::string_view trim_blanks(std::string_view s);
+// The index of the first character of s at or after `from` that is neither
+// a blank nor a tab; s.size() when there is none.
+std::size_t first_non_blank(std::string_view s, std::size_t from);
 // Drops trailing characters of code 32 or less (blanks and control codes).
 std::string_view trim_controls(std::string_view s);
 // Length of s without trailing blanks and control characters.

@@ -1,6 +1,7 @@
-// Trailing blanks and controls cut from fixed-width texts: every length of
-// blank tail around the eight-character blocks that are passed over whole,
-// against the cut found character by character.
+// Trailing blanks and controls cut from fixed-width texts, and the first
+// non-blank of a line: every length of blank run around the
+// eight-character blocks that are passed over whole, against the answer
+// found character by character.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,53 @@ TEST(TextTrimming, ALongBlankBufferKeepsItsLastCharacter) {
   EXPECT_EQ(trim_blanks(text).size(), text.size());
   EXPECT_FALSE(same_text(text, "+1.5*T;"));
   EXPECT_EQ(trim_blanks(std::string(25000, ' ')), "");
+}
+
+// The first non-blank of a line, found character by character.
+std::size_t first_non_blank_by_characters(const std::string& s, std::size_t from) {
+  std::size_t p = from;
+  while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+  return p;
+}
+
+TEST(TextTrimming, TheFirstNonBlankIsFoundAcrossTheBlocks) {
+  // Blanks, and blanks with a tab in them, of every length around the
+  // eight-character blocks before a word, or to the end of the line.
+  const std::string fills[] = {" ", "       \t"};
+  const std::string words[] = {"", "N(CU)", "\t"};
+  for (const std::string& fill : fills) {
+    for (const std::string& word : words) {
+      for (std::size_t lead = 0; lead <= 40; ++lead) {
+        std::string s;
+        while (s.size() < lead) s += fill;
+        s.resize(lead);
+        s = "X" + s + word + std::string(11, ' ');
+        for (std::size_t from = 0; from <= s.size(); ++from) {
+          SCOPED_TRACE(testing::Message()
+                       << "lead " << lead << " word \"" << word << "\" from " << from);
+          EXPECT_EQ(first_non_blank(s, from), first_non_blank_by_characters(s, from));
+        }
+        // Letters after the run are raised, whatever its length.
+        std::string lower = s + "n(cu)\tx";
+        capson(lower);
+        EXPECT_EQ(lower, to_upper(s + "n(cu)\tx")) << "lead " << lead;
+      }
+    }
+  }
+}
+
+TEST(TextTrimming, TheEndOfLineTestStopsAtTheGivenLength) {
+  // A character beyond the given length is not part of the line.
+  const std::string line = "A" + std::string(20, ' ') + "B";
+  i64 pos = 2;
+  EXPECT_TRUE(eolch(line, pos, 21));
+  EXPECT_EQ(pos, 22);
+  pos = 2;
+  EXPECT_FALSE(eolch(line, pos, 22));
+  EXPECT_EQ(pos, 22);
+  pos = 0;
+  EXPECT_FALSE(eolch(line, pos));
+  EXPECT_EQ(pos, 1);
 }
 
 }  // namespace

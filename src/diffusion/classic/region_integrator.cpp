@@ -409,7 +409,9 @@ void zuzavo(i64 nc, i64 geometry, const double* shape, PhaseDefinitionRoutine,
     ifail = need;
     return;
   }
-  std::fill(w, w + lw, 0.0);
+  // Only the words the arrays are carved from: the rest of the caller's
+  // work array is not this routine's.
+  std::fill(w, w + need, 0.0);
   Call c{nc,    nx,    geometry, shape, boundary, t0,   t1,     u,     x,
          theta, iterations, ifail, flux, cell, region, phase, fixed_stiffness, always_stiffness,
          rez,   iw,    p3};

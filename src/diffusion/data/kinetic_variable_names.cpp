@@ -493,6 +493,21 @@ void qexfnd(std::string_view text, i64& pos, i64& code, i64* /*indices*/, Ws w, 
     st2err(kNoSuchVariable, "QEXFND", "NO DIFFUSION DATA");
     return;
   }
+  // Each parser refuses a text whose identifier is not in its table before
+  // reading anything, with an error the next attempt clears: when no table
+  // has it, only the last error below is left, and it is raised at once
+  // (the ordinary state variables, T, P, N(CU), ... end here).
+  {
+    const std::string id = identifier_at(text, pos);
+    if (!any_identifier(id, kLogIdentifiers, kLogWidth) &&
+        !any_identifier(id, kDiIdentifiers, kShortWidth) &&
+        !any_identifier(id, kMqIdentifiers, kShortWidth) &&
+        !any_identifier(id, kXrIdentifiers, kShortWidth) &&
+        !any_identifier(id, kQcIdentifiers, kShortWidth)) {
+      st2err(kNoSuchVariable, "QEXFND", "NO SUCH EXTERNAL VARIABLE");
+      return;
+    }
+  }
   using Parser = void (*)(std::string_view, i64&, i64*, Ws, Ws);
   constexpr std::array<Parser, 5> kParsers = {dprscd, dprsdi, dprsmq, dprsxr, dprsqc};
   std::array<i64, kinvar::kArgumentCount> arg{};

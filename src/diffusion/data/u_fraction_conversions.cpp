@@ -194,7 +194,8 @@ void profile(PointConversion point, const char* routine, bool dependent_too, con
   for (i64 p = 1; p <= npt; ++p) {
     for (i64 k = 1; k <= nc; ++k)
       y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
-    std::fill(u.begin(), u.end(), 0.0);
+    // The conversions only write u; the first nout are taken.
+    std::fill(u.begin(), u.begin() + nout, 0.0);
     point(y.data(), u.data(), lap, iw, x, iwg);
     i64 code = 0;
     if (sg1err(code)) return;

@@ -27,10 +27,12 @@ i64 definition(i64 component, Ws w) {
 
 void qgscma(std::string_view name, i64& component, Ws w, Ws g) {
   const std::string_view trimmed = trim_blanks(name);
-  const std::string message = "NO SUCH COMPONENT: " + std::string(trimmed);
+  // The message only when it is raised: names are looked up on every
+  // condition and status line.
+  const auto message = [trimmed] { return concat({"NO SUCH COMPONENT: ", trimmed}); };
   if (w[r3h::kSpeciesStoichiometry] == 0) {
     if (static_cast<i64>(trimmed.size()) > kElementNameLength) {
-      st2err(1622, "QGSCMA", message);
+      st2err(1622, "QGSCMA", message());
       return;
     }
     gsela(trimmed, component, g);
@@ -47,7 +49,7 @@ void qgscma(std::string_view name, i64& component, Ws w, Ws g) {
     }
   }
   reserr();
-  st2err(1622, "QGSCMA", message);
+  st2err(1622, "QGSCMA", message());
 }
 
 void qgscmb(std::string& name, i64 component, Ws w, Ws g) {
