@@ -1,6 +1,8 @@
 #include "support/questions.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
@@ -40,6 +42,15 @@ std::string_view part(std::string_view s, i64 first, i64 last) {
 // (n + 1 when none).
 i64 skip_blanks(std::string_view line, i64 p) {
   const i64 n = size_of(line);
+  // The blank tail of a long fixed-width line is passed over eight
+  // characters at a time.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+  while (p >= 1 && p + 7 <= n) {
+    std::uint64_t block = 0;
+    std::memcpy(&block, line.data() + (p - 1), 8);
+    if (block != kEightBlanks) break;
+    p += 8;
+  }
   while (p <= n && blank_or_tab(at(line, p))) ++p;
   return p;
 }
