@@ -387,8 +387,8 @@ void pstgcd(std::string& line, i64& pos, Ws diri, Ws /*diffusion*/, Ws rez, Ws r
     unit_write_line(unit, concat({"INCLUDE ", trim_blanks(included)}));
     unit_write_line(unit, "");
   }
-  dcontr(gcd4.values().data(), kContourGridSide, state.marks(), state.n, state.n, gcd3.xmin, gcd3.xmax,
-         gcd3.ymin, gcd3.ymax, count, state.levels.data(), unit, label);
+  dcontr(gcd4.values().data(), kContourGridSide, state.marks(), state.n, state.n, gcd3.xmin,
+         gcd3.xmax, gcd3.ymin, gcd3.ymax, count, state.levels.data(), unit, label);
   txtell(" Creating contours DONE! ");
   logged(" Creating contours DONE! ");
   unit_write_line(unit, "");
