@@ -669,7 +669,9 @@ TEST_F(Questions, GetextFindsItemsAfterLongBlankRuns) {
   std::string a(8, ' ');
   for (std::size_t run = 0; run <= 40; ++run) {
     for (const bool tab : {false, true}) {
-      std::string text = "A" + std::string(run + 1, ' ') + "BC" + std::string(3000, ' ');
+      std::string text(run + 3004, ' ');
+      text[0] = 'A';
+      text.replace(run + 2, 2, "BC");
       if (tab && run < 2) continue;  // a tab next to an item belongs to it
       if (tab) text[1 + run / 2] = '\t';
       SCOPED_TRACE(::testing::Message() << "run " << run << " tab " << tab);
