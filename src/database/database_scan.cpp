@@ -319,7 +319,7 @@ bool Scan::end_of_file() {
     tdbwdi(out, 2, fixed_width(description_, 60), w_);
     unit_write_line(out, "");
   }
-  for (i64 k = 1; k <= kTdbMaxSpecies; ++k) tdbpk2.species(k) = 0;
+  clear_table_words(tdbpk2.species_marks.data(), tdbpk2.species_marks.size());
   i64 rec = w_[tdbh::kDefaultCommandHead];
   for (i64 k = 1; k <= w_[tdbh::kDefaultCommandCount] && rec > 0; ++k) {
     const std::string text = tdbitem::load_text(rec, 1, 2, w_);

@@ -55,8 +55,28 @@ void tdb_reset_tables() {
   tdblno.lines = 0;
   clars.count = 0;
   std::fill(clars.code.begin(), clars.code.end(), ' ');
-  tdbpk2 = {};
-  tdbpk1 = {};
+  clear_table_block(tdbpk2);
+  clear_table_block(tdbpk1);
+}
+
+void clear_table_words(i64* words, std::size_t count) {
+  constexpr std::size_t kStretch = 512;  // the words of one page
+  for (std::size_t at = 0; at < count; at += kStretch) {
+    i64* const first = words + at;
+    i64* const last = first + std::min(kStretch, count - at);
+    if (std::any_of(first, last, [](i64 v) { return v != 0; })) std::fill(first, last, i64{0});
+  }
+}
+
+void clear_table_block(Tdbpk1Block& block) {
+  clear_table_words(block.element_records.data(), block.element_records.size());
+  clear_table_words(block.species_records.data(), block.species_records.size());
+  clear_table_words(block.phase_records.data(), block.phase_records.size());
+}
+
+void clear_table_block(Tdbpk2Block& block) {
+  clear_table_words(block.element_marks.data(), block.element_marks.size());
+  clear_table_words(block.species_marks.data(), block.species_marks.size());
 }
 
 }  // namespace vn

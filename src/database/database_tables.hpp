@@ -182,4 +182,11 @@ i64 tdbmaj(i64 x);
 // needs them (counts 0, chain heads empty, DEFINE_SYSTEM_DEFAULT number 1).
 void tdb_reset_tables();
 
+// Sets the words to zero, writing only the stretches that are not zero
+// already: the tables are sized for the largest databases, and their pages
+// that were never written then stay without memory of their own.
+void clear_table_words(i64* words, std::size_t count);
+void clear_table_block(Tdbpk1Block& block);
+void clear_table_block(Tdbpk2Block& block);
+
 }  // namespace vn

@@ -17,9 +17,11 @@ namespace vn::tdbitem {
 
 std::string next(std::string_view record, i64& pos, i64 option, std::string_view def,
                  std::size_t width) {
-  std::string answer(std::max<std::size_t>(width, record.size() + 1), ' ');
+  // getext cuts the item to the answer's width and pads it with blanks: an
+  // answer of `width` characters holds the kept part and no more, however
+  // long the record.
+  std::string answer(width, ' ');
   getext(record, pos, option, answer, def);
-  if (answer.size() > width) answer.resize(width);
   return std::string(trim_blanks(answer));
 }
 

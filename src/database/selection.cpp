@@ -447,7 +447,7 @@ void tdbupl(i64 mode) {
 }
 
 void tdbrei() {
-  tdbpk2 = {};
+  clear_table_block(tdbpk2);
   Ws w = tdbwrk.ws();
   for (i64 k = 1; k <= tdbiii.phases; ++k) {
     i64& pointer = tdbpk1.phase(k);

@@ -37,6 +37,16 @@ constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 // reads), so these are passed over a block at a time.
 std::size_t without_blank_blocks(std::string_view s) {
   std::size_t n = s.size();
+  // Four blocks a step while the tail is long and blank, then one.
+  while (n >= 32) {
+    std::uint64_t b[4];
+    std::memcpy(b, s.data() + n - 32, 32);
+    if (((b[0] ^ kEightBlanks) | (b[1] ^ kEightBlanks) | (b[2] ^ kEightBlanks) |
+         (b[3] ^ kEightBlanks)) != 0) {
+      break;
+    }
+    n -= 32;
+  }
   while (n >= 8) {
     std::uint64_t block = 0;
     std::memcpy(&block, s.data() + n - 8, 8);

@@ -3,6 +3,9 @@
 // a scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "database_fixture.hpp"
 
 namespace vn::testing {
@@ -350,6 +353,32 @@ TEST_F(Opening, TheScanFillsTheTables) {
   EXPECT_EQ(w[tdbh::kReferenceCount], 3);
   // Species marks served as scratch and are clear again.
   for (i64 k = 1; k <= 20; ++k) EXPECT_EQ(tdbpk2.species(k), 0);
+}
+
+// Clearing the tables leaves every word zero, whatever stretch of a page
+// the written words stood in.
+TEST_F(Opening, ClearedTablesHoldNothing) {
+  std::vector<i64> words(1300, 0);
+  for (const std::size_t k : {0, 1, 511, 512, 1023, 1024, 1299}) {
+    words[k] = static_cast<i64>(k) + 1;
+  }
+  clear_table_words(words.data(), words.size());
+  EXPECT_EQ(std::count(words.begin(), words.end(), 0), 1300);
+
+  tdbpk1.element(1) = 5;
+  tdbpk1.species(kTdbMaxSpecies) = 7;
+  tdbpk1.phase(2000) = -9;
+  tdbpk2.element(kTdbMaxElements) = 2;
+  tdbpk2.species(3) = 1;
+  tdb_reset_tables();
+  const auto zero = [](const auto& a) {
+    return std::all_of(a.begin(), a.end(), [](i64 v) { return v == 0; });
+  };
+  EXPECT_TRUE(zero(tdbpk1.element_records));
+  EXPECT_TRUE(zero(tdbpk1.species_records));
+  EXPECT_TRUE(zero(tdbpk1.phase_records));
+  EXPECT_TRUE(zero(tdbpk2.element_marks));
+  EXPECT_TRUE(zero(tdbpk2.species_marks));
 }
 
 TEST_F(Opening, ElementTextForTheDataModel) {

@@ -1,6 +1,7 @@
 // The record reader, name matching in the tables and random files.
 #include <gtest/gtest.h>
 
+#include "database/record_items.hpp"
 #include "database_fixture.hpp"
 
 namespace vn::testing {
@@ -127,6 +128,24 @@ TEST_F(RecordReader, NamesMatchExactlyOrByTheirPhaseTypeSuffix) {
   EXPECT_EQ(ncompe("LIQ", table, 1, 3, 3, 1), 1);
   EXPECT_EQ(ncompe("LIQ", table, 1, 4, 3, 1), -5);
   EXPECT_EQ(ncompe("FCC", table, 1, 4, 3, 1), -5);
+}
+
+// The fields of a record as long as the reader's buffer: each item kept to
+// its width without its trailing blanks, the position left on its
+// terminator, the default where the record has nothing more.
+TEST_F(RecordReader, RecordItemsAreCutToTheirWidth) {
+  std::string record(static_cast<std::size_t>(kTdbRecordLength), ' ');
+  record.replace(0, 40, " SPECIES ALONGNAMEOFTWELVE,AL2O3  REST  ");
+  i64 pos = 0;
+  EXPECT_EQ(tdbitem::next(record, pos), "SPECIES");
+  EXPECT_EQ(pos, 9);
+  EXPECT_EQ(tdbitem::next(record, pos, 1, ";", 8), "ALONGNAM");
+  EXPECT_EQ(pos, 27);  // the comma
+  EXPECT_EQ(tdbitem::next(record, pos, 1, ";", 3), "AL2");
+  i64 rest = pos;
+  EXPECT_EQ(tdbitem::next(record, rest, 5, ";", 256), "REST");
+  EXPECT_EQ(tdbitem::next(record, pos, 5, ";", 3), "RES");
+  EXPECT_EQ(tdbitem::next(record, pos), ";");
 }
 
 // A keyed random file: one, two and three record entries in key order.

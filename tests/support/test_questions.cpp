@@ -661,6 +661,33 @@ TEST_F(Questions, Getext) {
   expect_error(1030, "GETEXT", "NO SUCH TYPE OPTION");
 }
 
+// Items after runs of blanks of every length around the blocks the blank
+// skipping passes over whole, with and without a tab inside the run, in a
+// long fixed-width line: the item and its terminator are where a search
+// character by character finds them.
+TEST_F(Questions, GetextFindsItemsAfterLongBlankRuns) {
+  std::string a(8, ' ');
+  for (std::size_t run = 0; run <= 40; ++run) {
+    for (const bool tab : {false, true}) {
+      std::string text(run + 3004, ' ');
+      text[0] = 'A';
+      text.replace(run + 2, 2, "BC");
+      if (tab && run < 2) continue;  // a tab next to an item belongs to it
+      if (tab) text[1 + run / 2] = '\t';
+      SCOPED_TRACE(::testing::Message() << "run " << run << " tab " << tab);
+      i64 pos = 0;
+      EXPECT_EQ(getext(text, pos, 1, a, "D"), 1);
+      EXPECT_EQ(pos, 2);
+      EXPECT_EQ(getext(text, pos, 1, a, "D"), 2);
+      EXPECT_EQ(trim_blanks(a), "BC");
+      EXPECT_EQ(pos, static_cast<i64>(text.find("BC") + 3));
+      EXPECT_EQ(getext(text, pos, 1, a, "D"), 1);
+      EXPECT_EQ(trim_blanks(a), "D");
+      EXPECT_EQ(pos, static_cast<i64>(text.size()) + 1);
+    }
+  }
+}
+
 TEST_F(Questions, OptionReader) {
   const std::vector<std::string> names{fixed_width("VERBOSE", 24), fixed_width("FILE=", 24),
                                        fixed_width("MODE:", 24)};

@@ -1,6 +1,6 @@
 // Trailing blanks and controls cut from fixed-width texts, and the first
-// non-blank of a line: every length of blank run around the
-// eight-character blocks that are passed over whole, against the answer
+// non-blank of a line: every length of blank run around the blocks of
+// eight and 32 characters that are passed over whole, against the answer
 // found character by character.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(TextTrimming, EveryTailAroundTheBlocksIsCutWhereTheTextEnds) {
   const std::string joints[] = {"", "\t", "\n ", std::string(1, '\0')};
   for (const std::string& head : heads) {
     for (const std::string& joint : joints) {
-      for (std::size_t tail = 0; tail <= 40; ++tail) {
+      for (std::size_t tail = 0; tail <= 80; ++tail) {
         const std::string s = head + joint + std::string(tail, ' ');
         SCOPED_TRACE(testing::Message()
                      << "head \"" << head << "\" joint " << joint.size() << " tail " << tail);

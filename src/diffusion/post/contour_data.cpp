@@ -37,9 +37,16 @@ constexpr double kNoValue = -1e-37;
 // What GENERATE_CONTOUR_DATA keeps between its calls beside the blocks.
 struct ContourState {
   std::array<double, kMostContourLevels> levels{};
-  std::vector<i64> mark = std::vector<i64>(kContourGridSide * kContourGridSide, 0);
   double zmin = 1e37, zmax = -1e37;
   i64 n = 0;
+  // The tracer's marks of the grid, made (zero) on first use.
+  i64* marks() {
+    if (mark.empty()) mark.assign(kContourGridSide * kContourGridSide, 0);
+    return mark.data();
+  }
+
+ private:
+  std::vector<i64> mark;
 };
 ContourState state;
 
@@ -110,7 +117,8 @@ bool compute_grid(Ws rez, Ws rova3) {
   state.zmin = 1e37;
   state.zmax = -1e37;
   state.n = n;
-  std::fill(gcd4.z.begin(), gcd4.z.end(), kNoValue);
+  std::vector<double>& z_values = gcd4.values();
+  std::fill(z_values.begin(), z_values.end(), kNoValue);
   for (i64 j = 1; j <= n; ++j) {
     progress(" Computing Z values", j - 1);
     for (i64 i = 1; i <= n; ++i) {
@@ -379,8 +387,8 @@ void pstgcd(std::string& line, i64& pos, Ws diri, Ws /*diffusion*/, Ws rez, Ws r
     unit_write_line(unit, concat({"INCLUDE ", trim_blanks(included)}));
     unit_write_line(unit, "");
   }
-  dcontr(gcd4.z.data(), kContourGridSide, state.mark.data(), state.n, state.n, gcd3.xmin, gcd3.xmax,
-         gcd3.ymin, gcd3.ymax, count, state.levels.data(), unit, label);
+  dcontr(gcd4.values().data(), kContourGridSide, state.marks(), state.n, state.n, gcd3.xmin,
+         gcd3.xmax, gcd3.ymin, gcd3.ymax, count, state.levels.data(), unit, label);
   txtell(" Creating contours DONE! ");
   logged(" Creating contours DONE! ");
   unit_write_line(unit, "");

@@ -37,9 +37,19 @@ struct Gcd3Block {
 extern Gcd3Block gcd3;
 // Z(i, j) at z[(i - 1) + (j - 1) * kContourGridSide]; -1e-37 where a
 // point has no value.
+// The grid is made on its first use, so that a run that draws no contours
+// never allocates or touches it.
 struct Gcd4Block {
-  std::vector<double> z = std::vector<double>(kContourGridSide * kContourGridSide, -1e-37);
-  double& at(i64 i, i64 j) { return z[static_cast<std::size_t>((i - 1) + (j - 1) * kContourGridSide)]; }
+  std::vector<double>& values() {
+    if (z.empty()) z.assign(kContourGridSide * kContourGridSide, -1e-37);
+    return z;
+  }
+  double& at(i64 i, i64 j) {
+    return values()[static_cast<std::size_t>((i - 1) + (j - 1) * kContourGridSide)];
+  }
+
+ private:
+  std::vector<double> z;
 };
 extern Gcd4Block gcd4;
 

@@ -1,6 +1,7 @@
 #include "rez/data/index_tables.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "rez/data/rez_internal.hpp"
@@ -36,10 +37,18 @@ int compare_packed_names(const i64* a, const i64* b, i64 n) {
   return 0;
 }
 
-// The record's name, loaded with as many characters as the argument holds.
-std::string record_name(Ws w, i64 rec, std::string_view name) {
-  const i64 n = static_cast<i64>(std::min(name.size(), kMaxNameLength));
-  return loadc(n, w.at(rec));
+// True when the first key.size() characters of the packed name in `words`
+// equal key once trailing blanks are dropped from both; `used` is the
+// length of key without its trailing blanks. Compares in place, a
+// character at a time, so that most records are passed over at their
+// first character.
+bool packed_name_is(const i64* words, std::string_view key, std::size_t used) {
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const auto word = static_cast<std::uint64_t>(words[i / 8]);
+    const auto c = static_cast<char>((word >> (8 * (7 - i % 8))) & 0xFF);
+    if (c != (i < used ? key[i] : ' ')) return false;
+  }
+  return true;
 }
 
 // Shared search of ixnam and ixnamp.
@@ -141,11 +150,12 @@ void ixnamx(std::string_view name, i64 hw, i64& index, i64& rec, Ws w) {
   const i64 n = w[table];
   const i64 shift = w[table + 1];
   const std::string_view key = name.substr(0, std::min(name.size(), kMaxNameLength));
+  const std::size_t used = trim_blanks(key).size();
   rec = 0;
   for (i64 slot = 2; slot <= n + 1; ++slot) {
     rec = w[table + slot];
     if (rec < 1) break;
-    if (same_text(record_name(w, rec, key), key)) {
+    if (packed_name_is(w.at(rec), key, used)) {
       index = slot - shift;
       return;
     }

@@ -1,6 +1,7 @@
 #include "zuvo/equilibrium/equilibrium_driver.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ struct SavedConstitutions {
 };
 SavedConstitutions saved;
 // Default constitution of one set.
-std::vector<double> default_fractions(kMaxIdealConstituents, 0.0);
+std::array<double, kMaxIdealConstituents> default_fractions{};
 
 // The state of one call that the steps share.
 struct DriverState {

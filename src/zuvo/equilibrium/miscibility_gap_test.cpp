@@ -1,6 +1,7 @@
 #include "zuvo/equilibrium/miscibility_gap_test.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ struct Slot {
 
 // Working storage, rebuilt at every call.
 SavedPhaseConstitution trial_buffer;
-std::vector<double> defaults(kMaxIdealConstituents, 0.0);
+std::array<double, kMaxIdealConstituents> defaults{};
 double fractions_a[kMaxIdealConstituents];
 double fractions_b[kMaxIdealConstituents];
 

@@ -1,6 +1,7 @@
 #include "zuvo/equilibrium/phase_stability_test.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace {
 constexpr double kRelativePrecision = 1.0e-14;
 constexpr double kPrecisionFactor = 10.0;
 
-std::vector<double> potentials(kMaxIdealConstituents, 0.0);
+std::array<double, kMaxIdealConstituents> potentials{};
 
 bool tested(i64 status) { return status == 0 || status == -1 || status == -2; }
 

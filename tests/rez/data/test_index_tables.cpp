@@ -118,6 +118,38 @@ TEST_F(IndexTable, EmptySlotHidesTheRestFromNameLookUps) {
   reserr();
 }
 
+// The exact look-up compares the record's name over the key's width, with
+// trailing blanks of either side ignored: a key as wide as the names finds
+// neither a longer name nor a shorter one; a narrower key compares only the
+// names' first characters.
+TEST_F(IndexTable, ExactNameLookUp) {
+  ixcre(kHw, 5, 1, w);
+  insert("V1");
+  insert("V10");
+  insert("V2 X");
+  struct Case {
+    std::string key;
+    i64 index;  // 0: not found
+  };
+  const Case cases[] = {
+      {fixed_width("V1", 8), 1}, {fixed_width("V10", 8), 2}, {"V10", 2},
+      {fixed_width("V2 X", 24), 3}, {fixed_width("V", 8), 0}, {fixed_width("V2", 8), 0},
+      {fixed_width("V100", 8), 0}, {"V2", 3},
+  };
+  for (const Case& c : cases) {
+    i64 index = -99;
+    i64 rec = 0;
+    ixnamx(c.key, kHw, index, rec, w);
+    if (c.index == 0) {
+      EXPECT_EQ(fel1.code, 1020) << "'" << c.key << "'";
+      reserr();
+    } else {
+      EXPECT_EQ(fel1.code, 0) << "'" << c.key << "'";
+      EXPECT_EQ(index, c.index) << "'" << c.key << "'";
+    }
+  }
+}
+
 TEST_F(IndexTable, AbbreviatedNames) {
   ixcre(kHw, 5, 1, w);
   insert("FCC_A1");
