@@ -41,8 +41,6 @@ constexpr double kMerge = 0.5;
 // factor times its actual one.
 constexpr double kCorrectionFactor = 2.0;
 
-bool is_interface(Ws iw, i64 v) { return v > 0 && VolumeView(iw, v)[hvol::kRegion] < 0; }
-
 bool too_wide(Ws iw, i64 v) {
   return hom_volume_span(iw, v).width() > kSplit * double(VolumeView(iw, v)[hvol::kTargetWidth]);
 }
@@ -154,11 +152,11 @@ bool rebuild_coupling(i64 root_at, const RecordView<HomCellSetRecord>& cells, i6
 // volume next, last with one before, or between two of them.
 bool squeezed(Ws iw, i64 u) {
   const VolumeView vol(iw, u);
-  if (vol[hvol::kRegion] < 0) return false;
+  if (hom_is_interface(iw, u)) return false;
   const i64 prev = vol[hvol::kPrevious];
   const i64 next = vol[hvol::kNext];
-  return (prev <= 0 && is_interface(iw, next)) || (next <= 0 && is_interface(iw, prev)) ||
-         (is_interface(iw, prev) && is_interface(iw, next));
+  return (prev <= 0 && hom_is_interface_beside(iw, next)) || (next <= 0 && hom_is_interface_beside(iw, prev)) ||
+         (hom_is_interface_beside(iw, prev) && hom_is_interface_beside(iw, next));
 }
 
 }  // namespace
@@ -273,7 +271,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   // 4.-7. Whether any ordinary volume left its width band.
   mrxgridupdate_coord(root_at, cell_at, iw, work);
   for (const i64 v : chain<HomVolumeRecord>(iw, grid[hcellgrid::kFirstVolume])) {
-    if (is_interface(iw, v)) continue;
+    if (hom_is_interface(iw, v)) continue;
     if (too_wide(iw, v) || too_narrow(iw, v)) {
       changed = true;
       break;
@@ -294,7 +292,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
     // Walked by hand: a split or merge changes the volumes that follow.
     for (i64 v = grid[hcellgrid::kFirstVolume]; v > 0;) {
       i64 u = VolumeView(iw, v)[hvol::kNext];
-      if (!is_interface(iw, v)) {
+      if (!hom_is_interface(iw, v)) {
         if (too_wide(iw, v)) {
           mrxgridupdate_splitlfi(root_at, cell_at, v, iw, work, error);
           if (error != 0) {
@@ -365,7 +363,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   bool mismatch = false;
   for (const i64 v : chain<HomVolumeRecord>(iw, grid[hcellgrid::kFirstVolume])) {
     ++count;
-    const bool closes = (is_interface(iw, v) && count > 1) || VolumeView(iw, v)[hvol::kNext] <= 0;
+    const bool closes = (hom_is_interface(iw, v) && count > 1) || VolumeView(iw, v)[hvol::kNext] <= 0;
     if (!closes) continue;
     if (block <= 0 || BlockView(iw, block)[hblock::kPoints] != count) mismatch = true;
     block = block > 0 ? i64(BlockView(iw, block)[hblock::kNext]) : 0;

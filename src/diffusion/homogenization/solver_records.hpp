@@ -173,6 +173,21 @@ inline constexpr IntWord<HomVolumeRecord> kChangeAtJacobian{35};
 inline constexpr IntWord<HomVolumeRecord> kPhaseData{36};
 }  // namespace hvol
 
+// Whether finite volume v is an interface volume. The grid's own volumes
+// carry their subregion's number (1, 2, ... along the cell) and interface
+// volumes -1, so the tests below agree on every volume a run lays out;
+// each is named for the form the routine that reads it is given in.
+//
+// The region number is negative.
+inline bool hom_is_interface(Ws iw, i64 v) { return RecordView<HomVolumeRecord>(iw, v)[hvol::kRegion] < 0; }
+// The same where v may be 0 (no volume beside the cell's end): false then.
+inline bool hom_is_interface_beside(Ws iw, i64 v) { return v > 0 && hom_is_interface(iw, v); }
+// The region number is not positive: the interface adjustment's reading,
+// which also counts a volume whose number was never set (0) as one.
+inline bool hom_is_interface_or_unnumbered(Ws iw, i64 v) {
+  return RecordView<HomVolumeRecord>(iw, v)[hvol::kRegion] < 1;
+}
+
 // Face (surface) record.
 namespace hface {
 inline constexpr i64 kWords = 15;
