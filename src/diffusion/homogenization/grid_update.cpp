@@ -11,12 +11,11 @@
 #include "diffusion/homogenization/interface_correction.hpp"
 #include "diffusion/homogenization/new_subregion.hpp"
 #include "diffusion/homogenization/outer_merge.hpp"
-#include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/run_stage_services.hpp"
+#include "diffusion/homogenization/solver_arrays.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/solver_walk.hpp"
-#include "diffusion/homogenization/sparse_pattern.hpp"
 #include "diffusion/homogenization/subregion_deletion.hpp"
 #include "diffusion/homogenization/target_widths.hpp"
 #include "diffusion/homogenization/volume_merge.hpp"
@@ -66,15 +65,7 @@ i64 volumes_at_last_build(Ws iw, i64 cell, const GridView& grid) {
 void release_blocks(Ws iw, const RecordView<HomCellRecord>& cell) {
   std::vector<i64> blocks;
   for (const i64 b : chain<HomRegionBlock>(iw, cell[hcell::kFirstRegionBlock])) blocks.push_back(b);
-  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-    const BlockView block(iw, *it);
-    const i64 n = block[hblock::kPoints];
-    release_hom_array(block, hblock::kPointers, n + 1);
-    release_hom_array(block, hblock::kIndices, 3 * n - 2);
-    release_hom_array(block, hblock::kValues, 3 * n - 2);
-    release_hom_array(block, hblock::kRowScales, n);
-    drels(*it, hblock::kWords, iw);
-  }
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) release_region_block(iw, *it);
   cell[hcell::kFirstRegionBlock] = 0;
 }
 
@@ -85,13 +76,11 @@ bool take_blocks(Ws iw, const RecordView<HomCellRecord>& cell, const GridView& g
     const i64 n = SubregionView(iw, r)[hsubregion::kVolumes];
     i64 at = 0;
     dtake(at, hblock::kWords, iw);
+    if (at <= 0) return false;
     const BlockView block(iw, at);
     *link = at;
     link = &block[hblock::kNext];
-    if (!take_hom_array(block, hblock::kPointers, n + 1) || !take_hom_array(block, hblock::kIndices, 3 * n - 2) ||
-        !take_hom_array(block, hblock::kValues, 3 * n - 2) || !take_hom_array(block, hblock::kRowScales, n))
-      return false;
-    block[hblock::kPoints] = n;
+    if (!take_region_block_arrays(block, n)) return false;
   }
   return true;
 }
@@ -99,53 +88,15 @@ bool take_blocks(Ws iw, const RecordView<HomCellRecord>& cell, const GridView& g
 // The in-cell Jacobian's arrays released with the sizes they were taken
 // with and taken again for the grid as it is now, with their pattern.
 bool rebuild_jacobian(i64 root_at, i64 cell, const GridView& grid, i64 nel, i64 old_nnz, i64 old_volumes, Ws iw) {
-  const i64 old_rows = nel * old_volumes;
-  for (const IntWord<HomCellGridRecord> w : {hcellgrid::kRows, hcellgrid::kFillMap, hcellgrid::kValues, hcellgrid::kFactor})
-    release_hom_array(grid, w, old_nnz);
-  release_hom_array(grid, hcellgrid::kColumns, old_rows + 1);
-  for (const IntWord<HomCellGridRecord> w :
-       {hcellgrid::kDiagonal, hcellgrid::kRightHandSide, hcellgrid::kStartMoles, hcellgrid::kChangeFullStep,
-        hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
-    release_hom_array(grid, w, old_rows);
-  mrxnnzel(root_at, cell, iw);
-  const i64 nnz = grid[hcellgrid::kNonZeros];
-  const i64 rows = nel * grid[hcellgrid::kVolumes];
-  for (const IntWord<HomCellGridRecord> w : {hcellgrid::kRows, hcellgrid::kFillMap, hcellgrid::kValues, hcellgrid::kFactor})
-    if (!take_hom_array(grid, w, nnz)) return false;
-  if (!take_hom_array(grid, hcellgrid::kColumns, rows + 1)) return false;
-  for (const IntWord<HomCellGridRecord> w :
-       {hcellgrid::kDiagonal, hcellgrid::kRightHandSide, hcellgrid::kStartMoles, hcellgrid::kChangeFullStep,
-        hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
-    if (!take_hom_array(grid, w, rows)) return false;
-  std::vector<i64> scratch(static_cast<std::size_t>(nnz + rows + 2), 0);
-  mrxninjakob3(nnz, grid[hcellgrid::kVolumes], nel, root_at, cell, 0, iw.at(grid[hcellgrid::kRows]),
-               iw.at(grid[hcellgrid::kColumns]), iw.at(grid[hcellgrid::kFillMap]), scratch.data(),
-               iw.at(grid[hcellgrid::kDiagonal]), iw);
-  return true;
+  release_cell_system(grid, {old_nnz, nel * old_volumes});
+  return take_cell_system(root_at, cell, nel, iw) &&
+         take_cell_step_arrays(grid, nel * grid[hcellgrid::kVolumes]);
 }
 
 // The coupling arrays of several cells, again for the new volume counts.
 bool rebuild_coupling(i64 root_at, const RecordView<HomCellSetRecord>& cells, i64 nel, i64 old_volumes, Ws iw) {
-  const i64 old_nnz = cells[hcellset::kCoupledNonZeros];
-  for (const IntWord<HomCellSetRecord> w :
-       {hcellset::kCoupledValues, hcellset::kCoupledFactor, hcellset::kCoupledRows, hcellset::kCoupledFillMap})
-    release_hom_array(cells, w, old_nnz);
-  release_hom_array(cells, hcellset::kCoupledColumns, nel * old_volumes + 1);
-  release_hom_array(cells, hcellset::kCoupledDiagonal, nel * old_volumes);
-  mrxnnzel_cells(root_at, iw);
-  const i64 nnz = cells[hcellset::kCoupledNonZeros];
-  const i64 rows = nel * cells[hcellset::kVolumes];
-  for (const IntWord<HomCellSetRecord> w :
-       {hcellset::kCoupledValues, hcellset::kCoupledFactor, hcellset::kCoupledRows, hcellset::kCoupledFillMap})
-    if (!take_hom_array(cells, w, nnz)) return false;
-  if (!take_hom_array(cells, hcellset::kCoupledColumns, rows + 1) ||
-      !take_hom_array(cells, hcellset::kCoupledDiagonal, rows))
-    return false;
-  std::vector<i64> scratch(static_cast<std::size_t>(nnz + rows + 2), 0);
-  mrxninjakob_cells(root_at, iw.at(cells[hcellset::kCoupledRows]), iw.at(cells[hcellset::kCoupledColumns]),
-                    iw.at(cells[hcellset::kCoupledFillMap]), scratch.data(),
-                    iw.at(cells[hcellset::kCoupledDiagonal]), iw);
-  return true;
+  release_coupled_system(cells, {cells[hcellset::kCoupledNonZeros], nel * old_volumes});
+  return take_coupled_system(root_at, nel, iw);
 }
 
 // Whether volume u is squeezed: first of the cell with an interface
