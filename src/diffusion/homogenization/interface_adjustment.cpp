@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diffusion/homogenization/grid_change_support.hpp"
+#include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/grid_geometry.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
@@ -335,7 +336,7 @@ bool adjust_width(Adjustment& a, i64 cell, i64 v, double target, double cell_len
 
 void mrxinitinter_1(i64 w, double time, Ws iw, Ws rova3, Ws rez, Ws scratch, i64 settings,
                     i64& error, double* work) {
-  const double t = hom_volume_temperature(settings, w, time, iw);
+  const double t = hom_volume_temperature(iw, settings, w, time);
   hom_volume_phase_amounts(settings, w, t, rova3, scratch, rez, iw, work, nullptr, error);
 }
 
