@@ -60,17 +60,6 @@ std::vector<InterfacePoint> cell_points(Ws iw, i64 cell) {
   return points;
 }
 
-// Releases the interface-state chain with its arrays.
-void release_states(Ws iw, i64& head, i64 nel) {
-  for (const i64 r : chain_for_release<HomRootChainRecord>(iw, head)) {
-    const StateView state(iw, r);
-    release_hom_array(state, hrootchain::kPreviousPotentials, nel);
-    release_hom_array(state, hrootchain::kPotentials, nel);
-    drels(r, hrootchain::kWords, iw);
-  }
-  head = 0;
-}
-
 // Fills the chain of records from a head word in order: each call hands
 // out the next record, reusing the chain's records and taking new ones
 // where it ends; trim releases the records left over.
@@ -145,13 +134,23 @@ void mrxintstate_3(i64 n, const double* a, const double* b, bool* flags, double*
   }
 }
 
+void release_interface_states(Ws iw, i64& head, i64 nel) {
+  for (const i64 r : chain_for_release<HomRootChainRecord>(iw, head)) {
+    const StateView state(iw, r);
+    release_hom_array(state, hrootchain::kPreviousPotentials, nel);
+    release_hom_array(state, hrootchain::kPotentials, nel);
+    drels(r, hrootchain::kWords, iw);
+  }
+  head = 0;
+}
+
 void mrxintstate(i64 time_step, i64 settings, double timestep, double time, Ws iw, Ws rova3,
                  Ws rez, Ws scratch, double* work, i64& error, bool rebuild) {
   error = 0;
   const HomRunRecords run(iw, settings);
   const i64 nel = run.n;
   i64& head = run.root[hroot::kNineWordChain];
-  if (rebuild && head > 0) release_states(iw, head, nel);
+  if (rebuild && head > 0) release_interface_states(iw, head, nel);
   const auto potentials_of = [&](i64 cell, i64 volume, double* into) {
     i64 status = 0;
     mrxismurmob(error, status, work, settings, cell, volume, rova3, scratch, rez, iw);

@@ -8,6 +8,7 @@
 
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/homogenization/grid_geometry.hpp"
+#include "diffusion/homogenization/interface_state.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/solver_arrays.hpp"
@@ -249,14 +250,7 @@ void mrxrel_all(i64 output, i64 root_at, Ws iw, Ws rez, Ws rova3, i64& status) {
     return;
   }
 
-  i64& chain_head = root[hroot::kNineWordChain];
-  for (const i64 r : chain_for_release<HomRootChainRecord>(iw, chain_head)) {
-    const RecordView<HomRootChainRecord> record(iw, r);
-    release_hom_array(record, hrootchain::kFirstArray, nel);
-    release_hom_array(record, hrootchain::kSecondArray, nel);
-    drels(r, hrootchain::kWords, iw);
-  }
-  chain_head = 0;
+  release_interface_states(iw, root[hroot::kNineWordChain], nel);
 
   release_grid_lists(iw, root_at, cells);
   release_chain<HomElementRecord>(iw, system[hsys::kFirstElement], helem::kWords);

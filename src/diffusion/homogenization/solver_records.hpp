@@ -343,12 +343,11 @@ inline constexpr IntWord<HomCellChainRecord> kNext{1};
 inline constexpr TextWords<HomCellChainRecord> kRemovedRegion{2, 3};
 }  // namespace hcellchain
 
-// Root chain record: two per-element arrays (nel) at words 5 and 6.
+// Root chain record (9 words, two per-element arrays of nel reals at words
+// 5 and 6).
 namespace hrootchain {
 inline constexpr i64 kWords = 9;
 inline constexpr IntWord<HomRootChainRecord> kNext{1};
-inline constexpr IntWord<HomRootChainRecord> kFirstArray{5};
-inline constexpr IntWord<HomRootChainRecord> kSecondArray{6};
 // The records are the interface-state records of the run, one per
 // interface point of every cell (its lower end, every interface volume,
 // its upper end), in cell order and from each cell's lower end up: the
