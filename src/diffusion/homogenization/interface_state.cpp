@@ -25,7 +25,6 @@ using StateView = RecordView<HomRootChainRecord>;
 using VolumeView = RecordView<HomVolumeRecord>;
 using SubregionView = RecordView<HomSubregionRecord>;
 
-constexpr double kGasConstant = 8.31451;
 
 // One interface point of a cell: the finite volume whose properties it
 // takes and its position.
@@ -259,7 +258,7 @@ void mrxintstate_1(i64 time_step, i64 settings, Ws iw, double* /*work*/, i64& er
       if (!passes) continue;
       const PotentialStartView p(iw, potentials.take());
       const double t = state[hrootchain::kTemperature];
-      p[potstart::kValue] = activities ? std::exp(now[k] / (kGasConstant * t)) : now[k];
+      p[potstart::kValue] = activities ? std::exp(now[k] / (kMolarGasConstant * t)) : now[k];
       p[potstart::kBoundary] = i64(state[hrootchain::kPoint]);
       p[potstart::kElement] = elements[k];
       p[potstart::kCell] = i64(state[hrootchain::kCell]);

@@ -49,7 +49,6 @@ using SubregionView = RecordView<HomSubregionRecord>;
 using VolumeView = RecordView<HomVolumeRecord>;
 using GridView = RecordView<HomCellGridRecord>;
 
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kNoMobilityData = 3;
 constexpr i64 kDiluteData = 2;
 constexpr i64 kClosedBoundary = 5;
@@ -818,7 +817,7 @@ bool activity_condition(SetUp& s) {
     i64 ierr = 0;
     const double t = dctemp(time, vol[hvol::kMidpoint], ierr, iw);
     for (i64 k = 0; k < s.nel; ++k) {
-      const double a = std::exp(loadr(vol[hvol::kPotentials] + k, iw) / (kGasConstant * t));
+      const double a = std::exp(loadr(vol[hvol::kPotentials] + k, iw) / (kMolarGasConstant * t));
       lowest[k] = first ? a : std::min(lowest[k], a);
       highest[k] = first ? a : std::max(highest[k], a);
     }
