@@ -162,6 +162,15 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   const i64 nel = run.n;
   const RecordView<HomGridSettings> settings = run.integration;
   changed = false;
+  // The cell's coordinates depend only on the moles and the chain of
+  // volumes and are the same however often they are worked out: they are
+  // worked out again only after a step that may have moved matter or
+  // volumes since the last time.
+  bool placed = false;
+  const auto place = [&] {
+    if (!placed) mrxgridupdate_coord(root_at, cell_at, iw, work);
+    placed = true;
+  };
 
   // 1. Subregions that stayed thin longer than the critical-step count go.
   bool deleted_any = false;
@@ -183,7 +192,8 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
       if (settings[hgrid::kCacheResize] == 1) mrxpreinit_data_cache(root_at, iw, 0);
       deleted_any = true;
     }
-    mrxgridupdate_coord(root_at, cell_at, iw, work);
+    placed = false;
+    place();
     // On with the subregion that now follows r's place: past a neighbour
     // that merged into the one before r.
     const bool next_kept = next > 0 && find_in_chain<HomSubregionRecord>(
@@ -206,13 +216,15 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
       hom_say("ERROR ENTERING INACTIVE PHASE");
       return;
     }
-    mrxgridupdate_coord(root_at, cell_at, iw, work);
+    placed = false;
+    place();
   }
 
   // 3. The interface correction.
   if (!skip_correction && run.system[hsys::kMovingInterfaces] == 1 && new_subregion == 0) {
-    mrxgridupdate_coord(root_at, cell_at, iw, work);
+    place();
     mrxgridupdate_corrintlfi(root_at, cell_at, kCorrectionFactor, iw, rova3, rez, scratch, work, error);
+    placed = false;
     if (error != 0) {
       hom_say("ERROR ON CALL TO CORRECT INTERFACE");
       return;
@@ -220,7 +232,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   }
 
   // 4.-7. Whether any ordinary volume left its width band.
-  mrxgridupdate_coord(root_at, cell_at, iw, work);
+  place();
   for (const i64 v : chain<HomVolumeRecord>(iw, grid[hcellgrid::kFirstVolume])) {
     if (hom_is_interface(iw, v)) continue;
     if (too_wide(iw, v) || too_narrow(iw, v)) {
@@ -245,6 +257,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
       i64 u = VolumeView(iw, v)[hvol::kNext];
       if (!hom_is_interface(iw, v)) {
         if (too_wide(iw, v)) {
+          placed = false;
           mrxgridupdate_splitlfi(root_at, cell_at, v, iw, work, error);
           if (error != 0) {
             hom_say("ERROR UPDATING GRID. CALL TO SPLIT.");
@@ -253,6 +266,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
           changed = true;
         } else if (too_narrow(iw, v)) {
           i64 merged = v;
+          placed = false;
           mrxgridupdate_mergelfi(root_at, cell_at, merged, iw, work, error);
           if (error != 0) {
             hom_say("ERROR UPDATING GRID. CALL TO MERGE.");
@@ -263,6 +277,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
       }
       if (last_step && u > 0 && squeezed(iw, u)) {
         const i64 beyond = VolumeView(iw, u)[hvol::kNext];
+        placed = false;
         mrxgridupdate_splitlfi(root_at, cell_at, u, iw, work, error);
         if (error != 0) {
           hom_say("ERROR UPDATING GRID. CALL TO SPLIT.");
@@ -276,6 +291,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   } else {
     i64 moved = changed ? 1 : 0;
     i64 ignored = 0;
+    placed = false;
     mrxgridupdate_compbased(moved, root_at, cell_at, iw, work, ignored);
     changed = moved != 0;
   }
@@ -283,7 +299,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   if (!changed) return;
 
   // 13.-14. Target widths for the new grid; indices and counts.
-  mrxgridupdate_coord(root_at, cell_at, iw, work);
+  place();
   mrxgridupdate_optwid(root_at, cell_at, iw, error);
   if (error != 0) {
     hom_say("ERROR UPDATING GRID. OPTIMUM WIDTH CALC 2.");
