@@ -63,6 +63,10 @@ inline void set_output_unit(i64 unit) { sgteio[SgteioBlock::kOutput] = unit; }
 inline i64 error_unit() { return sgteio[SgteioBlock::kError]; }
 inline void set_error_unit(i64 unit) { sgteio[SgteioBlock::kError] = unit; }
 
+// The molar gas constant R in J/(mol K), the value the engine's data and
+// models are written for.
+inline constexpr double kMolarGasConstant = 8.31451;
+
 // Unit numbers of the console's standard streams.
 inline constexpr i64 kStdinUnit = 5;
 inline constexpr i64 kStdoutUnit = 6;

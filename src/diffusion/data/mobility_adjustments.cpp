@@ -18,13 +18,13 @@
 #include "support/expressions.hpp"
 #include "support/record_chain.hpp"
 #include "support/workspace.hpp"
+#include "support/units.hpp"
 #include "zuvo/console/console.hpp"
 
 namespace vn {
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr double kTemperatureStep = 0.001;
 constexpr i64 kNoRecord = 1234;
 // Entry words of the estimate and factor lists (linked through word 1).
@@ -111,7 +111,7 @@ void add_boundaries(i64 lap, double& mob, i64 recompute, const std::function<dou
   const double m1 = raised();
   reserr();
   const double m0 = mob;
-  const double r = kGasConstant;
+  const double r = kMolarGasConstant;
   // The two-point Arrhenius fit needs two positive mobilities; without
   // them the model is skipped.
   if (m0 > 0.0 && m1 > 0.0) {

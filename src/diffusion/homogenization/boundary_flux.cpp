@@ -29,8 +29,7 @@ namespace vn {
 
 namespace {
 
-constexpr double kR = 8.31451;
-constexpr double kTwoR = 16.62902;
+constexpr double kTwoR = 2.0 * kMolarGasConstant;
 constexpr i64 kLineLength = 512;
 constexpr i64 kNameWidth = 24;
 constexpr i64 kConditionWidth = condrec::kTextChars;
@@ -458,7 +457,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
       if (kind == hombc::kMixedZeroFluxAndActivity && c.options[hutil::kSimplifiedActivity] == 1) {
         for (i64 k = 0; k < n; ++k) {
           const auto at = static_cast<std::size_t>(k);
-          mu_b[at] = flag[at] == 1 ? kR * c.t * std::log(activity[at]) : mu[k];
+          mu_b[at] = flag[at] == 1 ? kMolarGasConstant * c.t * std::log(activity[at]) : mu[k];
           m_b[at] = m[k];
         }
         if (c.options[hutil::kBoundaryKinetics] == 1) {

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "diffusion/homogenization/settings_records.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
 namespace {
 
-constexpr double kR = 8.31451;
-constexpr double kTwoR = 16.62902;
+constexpr double kTwoR = 2.0 * kMolarGasConstant;
 
 // The developer weighting's total variation of the phase fractions.
 double phase_variation(i64 nph, const double* d1, const double* d2) {
@@ -85,7 +85,7 @@ void mrxnfluxes2(i64 n, i64 nph, i64 ideal, i64 correction, const i64* immobile,
       if (thermal == 1) j[k] -= g * (q1[k] + q2[k]) * a * b * (t1 - t2) / (2.0 * t);
     }
     const double mean = std::sqrt(u1[k] * u2[k]);
-    if (ideal == 1 && mean != 0.0) j[k] -= g * kR * t * a * b * epsilon * (u1[k] - u2[k]) / mean;
+    if (ideal == 1 && mean != 0.0) j[k] -= g * kMolarGasConstant * t * a * b * epsilon * (u1[k] - u2[k]) / mean;
     if (substitutional[k] == 1) e_sum += j[k];
   }
   if (keep_frame != 0) return;

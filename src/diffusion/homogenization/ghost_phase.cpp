@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::size_t kCommandWidth = 128;
 constexpr std::size_t kNameWidth = 24;
-constexpr double kGasConstant = 8.31451;
 constexpr double kEndMemberTrace = 1e-8;
 // Word of a REZ symbol record that holds its function.
 constexpr i64 kSymbolFunctionWord = 3;
@@ -351,7 +350,7 @@ void mrxvolkenghost_2(i64 root_at, i64 pairs, const i64* phases, Ws /*rova3*/, W
   }
   const i64 elements = nelnova(rez);
   const double value =
-      largest - kGasConstant * t_high * std::log(1.0 / static_cast<double>(std::max<i64>(elements, 1)));
+      largest - kMolarGasConstant * t_high * std::log(1.0 / static_cast<double>(std::max<i64>(elements, 1)));
   amend_ghostfun(trim_blanks(fmt_e(value, 24, 15)), rez);
   system[hsys::kGhostFunctionDone] = 1;
   i64 code = 0;

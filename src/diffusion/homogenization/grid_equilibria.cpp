@@ -63,13 +63,17 @@ i64 hom_ghost_pair(Ws iw, i64 system) {
   return ghost;
 }
 
-double hom_volume_temperature(Ws iw, i64 root_at, i64 v) {
+double hom_volume_temperature(Ws iw, i64 root_at, i64 v, double time) {
   const RecordView<HomRootRecord> root(iw, root_at);
-  const RecordView<HomSystemRecord> system(iw, root[hroot::kSystemRecord]);
-  if (root[hroot::kNonIsothermal] == 0) return system[hsys::kTemperature];
-  const double time = RecordView<HomCellSetRecord>(iw, root[hroot::kCellSet])[hcellset::kTime];
+  if (root[hroot::kNonIsothermal] != 1)
+    return RecordView<HomSystemRecord>(iw, root[hroot::kSystemRecord])[hsys::kTemperature];
   i64 ierr = 0;
   return dctemp(time, RecordView<HomVolumeRecord>(iw, v)[hvol::kMidpoint], ierr, iw);
+}
+
+double hom_volume_temperature(Ws iw, i64 root_at, i64 v) {
+  const RecordView<HomRootRecord> root(iw, root_at);
+  return hom_volume_temperature(iw, root_at, v, RecordView<HomCellSetRecord>(iw, root[hroot::kCellSet])[hcellset::kTime]);
 }
 
 double hom_set_amount_conditions(Ws iw, i64 system, const double* amounts, Ws rova3, Ws rez) {

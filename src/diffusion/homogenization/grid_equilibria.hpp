@@ -25,8 +25,11 @@ i64 hom_pair_set(Ws iw, i64 system, i64 j);
 // The pair (0-based) whose name cut at "#" is the ghost phase's, the last
 // if several; -1 when the system has none.
 i64 hom_ghost_pair(Ws iw, i64 system);
-// The temperature at volume v: from the temperature function at the
-// current time when it depends on position, else the system's.
+// The temperature at finite volume v at `time`: in a run whose temperature
+// depends on position (root word 12 is 1) the temperature function at v's
+// midpoint, else the system's temperature. Without a time: at the run's
+// current time (cell-set word 3).
+double hom_volume_temperature(Ws iw, i64 root, i64 v, double time);
 double hom_volume_temperature(Ws iw, i64 root, i64 v);
 // Sets "N(element)" to amounts / their sum for every element; returns the
 // sum.

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
+#include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/homogenization_functions.hpp"
 #include "diffusion/homogenization/interface_velocity.hpp"
 #include "diffusion/homogenization/labyrinth_factor.hpp"
@@ -59,12 +59,7 @@ void mrxismurmob(i64& error, i64& interface_status, double* work, i64 settings, 
   const i64 o = n * m;
   interface_status = 0;
   const bool thermal = root[hroot::kNonIsothermal] == 1;
-  double t = system[hsys::kTemperature];
-  if (thermal) {
-    const double time = RecordView<HomCellSetRecord>(iw, root[hroot::kCellSet])[hcellset::kTime];
-    i64 ierr = 0;
-    t = dctemp(time, vol[hvol::kMidpoint], ierr, iw);
-  }
+  const double t = hom_volume_temperature(iw, settings, volume);
   const i64 composition = vol[hvol::kMoleFractions];
 
   if (integration[hgrid::kCacheInUse] == 1 && integration[hgrid::kCacheFilling] == 1) {

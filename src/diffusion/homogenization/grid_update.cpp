@@ -11,12 +11,11 @@
 #include "diffusion/homogenization/interface_correction.hpp"
 #include "diffusion/homogenization/new_subregion.hpp"
 #include "diffusion/homogenization/outer_merge.hpp"
-#include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/run_stage_services.hpp"
+#include "diffusion/homogenization/solver_arrays.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/solver_walk.hpp"
-#include "diffusion/homogenization/sparse_pattern.hpp"
 #include "diffusion/homogenization/subregion_deletion.hpp"
 #include "diffusion/homogenization/target_widths.hpp"
 #include "diffusion/homogenization/volume_merge.hpp"
@@ -40,8 +39,6 @@ constexpr double kMerge = 0.5;
 // The interface correction acts on a side whose ideal share exceeds this
 // factor times its actual one.
 constexpr double kCorrectionFactor = 2.0;
-
-bool is_interface(Ws iw, i64 v) { return v > 0 && VolumeView(iw, v)[hvol::kRegion] < 0; }
 
 bool too_wide(Ws iw, i64 v) {
   return hom_volume_span(iw, v).width() > kSplit * double(VolumeView(iw, v)[hvol::kTargetWidth]);
@@ -68,15 +65,7 @@ i64 volumes_at_last_build(Ws iw, i64 cell, const GridView& grid) {
 void release_blocks(Ws iw, const RecordView<HomCellRecord>& cell) {
   std::vector<i64> blocks;
   for (const i64 b : chain<HomRegionBlock>(iw, cell[hcell::kFirstRegionBlock])) blocks.push_back(b);
-  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-    const BlockView block(iw, *it);
-    const i64 n = block[hblock::kPoints];
-    release_hom_array(block, hblock::kPointers, n + 1);
-    release_hom_array(block, hblock::kIndices, 3 * n - 2);
-    release_hom_array(block, hblock::kValues, 3 * n - 2);
-    release_hom_array(block, hblock::kRowScales, n);
-    drels(*it, hblock::kWords, iw);
-  }
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) release_region_block(iw, *it);
   cell[hcell::kFirstRegionBlock] = 0;
 }
 
@@ -87,13 +76,11 @@ bool take_blocks(Ws iw, const RecordView<HomCellRecord>& cell, const GridView& g
     const i64 n = SubregionView(iw, r)[hsubregion::kVolumes];
     i64 at = 0;
     dtake(at, hblock::kWords, iw);
+    if (at <= 0) return false;
     const BlockView block(iw, at);
     *link = at;
     link = &block[hblock::kNext];
-    if (!take_hom_array(block, hblock::kPointers, n + 1) || !take_hom_array(block, hblock::kIndices, 3 * n - 2) ||
-        !take_hom_array(block, hblock::kValues, 3 * n - 2) || !take_hom_array(block, hblock::kRowScales, n))
-      return false;
-    block[hblock::kPoints] = n;
+    if (!take_region_block_arrays(block, n)) return false;
   }
   return true;
 }
@@ -101,64 +88,26 @@ bool take_blocks(Ws iw, const RecordView<HomCellRecord>& cell, const GridView& g
 // The in-cell Jacobian's arrays released with the sizes they were taken
 // with and taken again for the grid as it is now, with their pattern.
 bool rebuild_jacobian(i64 root_at, i64 cell, const GridView& grid, i64 nel, i64 old_nnz, i64 old_volumes, Ws iw) {
-  const i64 old_rows = nel * old_volumes;
-  for (const IntWord<HomCellGridRecord> w : {hcellgrid::kRows, hcellgrid::kFillMap, hcellgrid::kValues, hcellgrid::kFactor})
-    release_hom_array(grid, w, old_nnz);
-  release_hom_array(grid, hcellgrid::kColumns, old_rows + 1);
-  for (const IntWord<HomCellGridRecord> w :
-       {hcellgrid::kDiagonal, hcellgrid::kRightHandSide, hcellgrid::kStartMoles, hcellgrid::kChangeFullStep,
-        hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
-    release_hom_array(grid, w, old_rows);
-  mrxnnzel(root_at, cell, iw);
-  const i64 nnz = grid[hcellgrid::kNonZeros];
-  const i64 rows = nel * grid[hcellgrid::kVolumes];
-  for (const IntWord<HomCellGridRecord> w : {hcellgrid::kRows, hcellgrid::kFillMap, hcellgrid::kValues, hcellgrid::kFactor})
-    if (!take_hom_array(grid, w, nnz)) return false;
-  if (!take_hom_array(grid, hcellgrid::kColumns, rows + 1)) return false;
-  for (const IntWord<HomCellGridRecord> w :
-       {hcellgrid::kDiagonal, hcellgrid::kRightHandSide, hcellgrid::kStartMoles, hcellgrid::kChangeFullStep,
-        hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
-    if (!take_hom_array(grid, w, rows)) return false;
-  std::vector<i64> scratch(static_cast<std::size_t>(nnz + rows + 2), 0);
-  mrxninjakob3(nnz, grid[hcellgrid::kVolumes], nel, root_at, cell, 0, iw.at(grid[hcellgrid::kRows]),
-               iw.at(grid[hcellgrid::kColumns]), iw.at(grid[hcellgrid::kFillMap]), scratch.data(),
-               iw.at(grid[hcellgrid::kDiagonal]), iw);
-  return true;
+  release_cell_system(grid, {old_nnz, nel * old_volumes});
+  return take_cell_system(root_at, cell, nel, iw) &&
+         take_cell_step_arrays(grid, nel * grid[hcellgrid::kVolumes]);
 }
 
 // The coupling arrays of several cells, again for the new volume counts.
 bool rebuild_coupling(i64 root_at, const RecordView<HomCellSetRecord>& cells, i64 nel, i64 old_volumes, Ws iw) {
-  const i64 old_nnz = cells[hcellset::kCoupledNonZeros];
-  for (const IntWord<HomCellSetRecord> w :
-       {hcellset::kCoupledValues, hcellset::kCoupledFactor, hcellset::kCoupledRows, hcellset::kCoupledFillMap})
-    release_hom_array(cells, w, old_nnz);
-  release_hom_array(cells, hcellset::kCoupledColumns, nel * old_volumes + 1);
-  release_hom_array(cells, hcellset::kCoupledDiagonal, nel * old_volumes);
-  mrxnnzel_cells(root_at, iw);
-  const i64 nnz = cells[hcellset::kCoupledNonZeros];
-  const i64 rows = nel * cells[hcellset::kVolumes];
-  for (const IntWord<HomCellSetRecord> w :
-       {hcellset::kCoupledValues, hcellset::kCoupledFactor, hcellset::kCoupledRows, hcellset::kCoupledFillMap})
-    if (!take_hom_array(cells, w, nnz)) return false;
-  if (!take_hom_array(cells, hcellset::kCoupledColumns, rows + 1) ||
-      !take_hom_array(cells, hcellset::kCoupledDiagonal, rows))
-    return false;
-  std::vector<i64> scratch(static_cast<std::size_t>(nnz + rows + 2), 0);
-  mrxninjakob_cells(root_at, iw.at(cells[hcellset::kCoupledRows]), iw.at(cells[hcellset::kCoupledColumns]),
-                    iw.at(cells[hcellset::kCoupledFillMap]), scratch.data(),
-                    iw.at(cells[hcellset::kCoupledDiagonal]), iw);
-  return true;
+  release_coupled_system(cells, {cells[hcellset::kCoupledNonZeros], nel * old_volumes});
+  return take_coupled_system(root_at, nel, iw);
 }
 
 // Whether volume u is squeezed: first of the cell with an interface
 // volume next, last with one before, or between two of them.
 bool squeezed(Ws iw, i64 u) {
   const VolumeView vol(iw, u);
-  if (vol[hvol::kRegion] < 0) return false;
+  if (hom_is_interface(iw, u)) return false;
   const i64 prev = vol[hvol::kPrevious];
   const i64 next = vol[hvol::kNext];
-  return (prev <= 0 && is_interface(iw, next)) || (next <= 0 && is_interface(iw, prev)) ||
-         (is_interface(iw, prev) && is_interface(iw, next));
+  return (prev <= 0 && hom_is_interface_beside(iw, next)) || (next <= 0 && hom_is_interface_beside(iw, prev)) ||
+         (hom_is_interface_beside(iw, prev) && hom_is_interface_beside(iw, next));
 }
 
 }  // namespace
@@ -213,6 +162,15 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   const i64 nel = run.n;
   const RecordView<HomGridSettings> settings = run.integration;
   changed = false;
+  // The cell's coordinates depend only on the moles and the chain of
+  // volumes and are the same however often they are worked out: they are
+  // worked out again only after a step that may have moved matter or
+  // volumes since the last time.
+  bool placed = false;
+  const auto place = [&] {
+    if (!placed) mrxgridupdate_coord(root_at, cell_at, iw, work);
+    placed = true;
+  };
 
   // 1. Subregions that stayed thin longer than the critical-step count go.
   bool deleted_any = false;
@@ -234,7 +192,8 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
       if (settings[hgrid::kCacheResize] == 1) mrxpreinit_data_cache(root_at, iw, 0);
       deleted_any = true;
     }
-    mrxgridupdate_coord(root_at, cell_at, iw, work);
+    placed = false;
+    place();
     // On with the subregion that now follows r's place: past a neighbour
     // that merged into the one before r.
     const bool next_kept = next > 0 && find_in_chain<HomSubregionRecord>(
@@ -257,13 +216,15 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
       hom_say("ERROR ENTERING INACTIVE PHASE");
       return;
     }
-    mrxgridupdate_coord(root_at, cell_at, iw, work);
+    placed = false;
+    place();
   }
 
   // 3. The interface correction.
   if (!skip_correction && run.system[hsys::kMovingInterfaces] == 1 && new_subregion == 0) {
-    mrxgridupdate_coord(root_at, cell_at, iw, work);
+    place();
     mrxgridupdate_corrintlfi(root_at, cell_at, kCorrectionFactor, iw, rova3, rez, scratch, work, error);
+    placed = false;
     if (error != 0) {
       hom_say("ERROR ON CALL TO CORRECT INTERFACE");
       return;
@@ -271,9 +232,9 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   }
 
   // 4.-7. Whether any ordinary volume left its width band.
-  mrxgridupdate_coord(root_at, cell_at, iw, work);
+  place();
   for (const i64 v : chain<HomVolumeRecord>(iw, grid[hcellgrid::kFirstVolume])) {
-    if (is_interface(iw, v)) continue;
+    if (hom_is_interface(iw, v)) continue;
     if (too_wide(iw, v) || too_narrow(iw, v)) {
       changed = true;
       break;
@@ -294,8 +255,9 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
     // Walked by hand: a split or merge changes the volumes that follow.
     for (i64 v = grid[hcellgrid::kFirstVolume]; v > 0;) {
       i64 u = VolumeView(iw, v)[hvol::kNext];
-      if (!is_interface(iw, v)) {
+      if (!hom_is_interface(iw, v)) {
         if (too_wide(iw, v)) {
+          placed = false;
           mrxgridupdate_splitlfi(root_at, cell_at, v, iw, work, error);
           if (error != 0) {
             hom_say("ERROR UPDATING GRID. CALL TO SPLIT.");
@@ -304,6 +266,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
           changed = true;
         } else if (too_narrow(iw, v)) {
           i64 merged = v;
+          placed = false;
           mrxgridupdate_mergelfi(root_at, cell_at, merged, iw, work, error);
           if (error != 0) {
             hom_say("ERROR UPDATING GRID. CALL TO MERGE.");
@@ -314,6 +277,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
       }
       if (last_step && u > 0 && squeezed(iw, u)) {
         const i64 beyond = VolumeView(iw, u)[hvol::kNext];
+        placed = false;
         mrxgridupdate_splitlfi(root_at, cell_at, u, iw, work, error);
         if (error != 0) {
           hom_say("ERROR UPDATING GRID. CALL TO SPLIT.");
@@ -327,6 +291,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   } else {
     i64 moved = changed ? 1 : 0;
     i64 ignored = 0;
+    placed = false;
     mrxgridupdate_compbased(moved, root_at, cell_at, iw, work, ignored);
     changed = moved != 0;
   }
@@ -334,7 +299,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   if (!changed) return;
 
   // 13.-14. Target widths for the new grid; indices and counts.
-  mrxgridupdate_coord(root_at, cell_at, iw, work);
+  place();
   mrxgridupdate_optwid(root_at, cell_at, iw, error);
   if (error != 0) {
     hom_say("ERROR UPDATING GRID. OPTIMUM WIDTH CALC 2.");
@@ -365,7 +330,7 @@ void mrxgridupdate_cell(i64 root_at, i64 cell_at, Ws iw, Ws rova3, Ws rez, Ws sc
   bool mismatch = false;
   for (const i64 v : chain<HomVolumeRecord>(iw, grid[hcellgrid::kFirstVolume])) {
     ++count;
-    const bool closes = (is_interface(iw, v) && count > 1) || VolumeView(iw, v)[hvol::kNext] <= 0;
+    const bool closes = (hom_is_interface(iw, v) && count > 1) || VolumeView(iw, v)[hvol::kNext] <= 0;
     if (!closes) continue;
     if (block <= 0 || BlockView(iw, block)[hblock::kPoints] != count) mismatch = true;
     block = block > 0 ? i64(BlockView(iw, block)[hblock::kNext]) : 0;

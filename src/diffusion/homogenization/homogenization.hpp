@@ -48,6 +48,7 @@
 #include "diffusion/homogenization/run_stage_services.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solidus_tailing.hpp"
+#include "diffusion/homogenization/solver_arrays.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/solver_setup.hpp"
 #include "diffusion/homogenization/sparse_pattern.hpp"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "diffusion/data/phase_status_commands.hpp"
-#include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/grid_equilibria.hpp"
@@ -58,11 +57,7 @@ void mrxchkinactph_1(i64 root_at, i64 cell, i64 head, i64 place, Ws iw, Ws rova3
   const i64 system = run.system.address();
   const i64 nph = run.nph;
   const VolumeView v(iw, place);
-  double temperature = run.system[hsys::kTemperature];
-  if (run.root[hroot::kNonIsothermal] != 0) {
-    i64 ierr = 0;
-    temperature = dctemp(time, v[hvol::kMidpoint], ierr, iw);
-  }
+  const double temperature = hom_volume_temperature(iw, root_at, place, time);
   hom_rova3_command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, scratch, rez);
   hom_rova3_command("SET_CONDITION *=NONE,,,,;!", rova3, scratch, rez);
 

@@ -16,6 +16,7 @@
 #include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/region_blocks.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
+#include "diffusion/homogenization/solver_arrays.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/solver_setup.hpp"
 #include "rez/data/data.hpp"
@@ -262,13 +263,12 @@ i64 take_block(Ws iw, i64 n, i64& error) {
     hom_say("ERROR IN MRXWS2 ON CALL TO DTAKE");
     return 0;
   }
-  const RecordView<HomRegionBlock> block(iw, at);
-  if (!take_or_fail(iw, block[hblock::kPointers], n + 1, error, "WTAKE") ||
-      !take_or_fail(iw, block[hblock::kIndices], 3 * n - 2, error, "WTAKE") ||
-      !take_or_fail(iw, block[hblock::kValues], 3 * n - 2, error, "WTAKE") ||
-      !take_or_fail(iw, block[hblock::kRowScales], n, error, "WTAKE"))
+  if (!take_region_block_arrays(RecordView<HomRegionBlock>(iw, at), n)) {
+    reserr();
+    error = 1;
+    hom_say("ERROR IN MRXWS2 ON CALL TO WTAKE");
     return 0;
-  block[hblock::kPoints] = n;
+  }
   return at;
 }
 

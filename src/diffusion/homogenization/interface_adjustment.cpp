@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diffusion/homogenization/grid_change_support.hpp"
+#include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/grid_geometry.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
@@ -28,8 +29,6 @@ using FaceView = RecordView<HomFaceRecord>;
 // and the safety factor on the room for a width change.
 constexpr double kSafety = 0.9;
 constexpr double kRelaxationStep = 0.1;
-
-bool is_interface(Ws iw, i64 v) { return VolumeView(iw, v)[hvol::kRegion] < 1; }
 
 const i64* phase_set(Ws iw, i64 subregion) {
   return iw.at(SubregionView(iw, subregion)[hsubregion::kPhasesPresent]);
@@ -93,7 +92,7 @@ bool find_missing_side(Adjustment& a, const HomInterfaceSides& sides, i64 side, 
     }
     const i64 next = side < 0 ? i64(VolumeView(a.iw, w)[hvol::kPrevious])
                               : i64(VolumeView(a.iw, w)[hvol::kNext]);
-    if (next <= 0 || is_interface(a.iw, next)) return true;
+    if (next <= 0 || hom_is_interface_or_unnumbered(a.iw, next)) return true;
     w = next;
   }
   return true;
@@ -337,7 +336,7 @@ bool adjust_width(Adjustment& a, i64 cell, i64 v, double target, double cell_len
 
 void mrxinitinter_1(i64 w, double time, Ws iw, Ws rova3, Ws rez, Ws scratch, i64 settings,
                     i64& error, double* work) {
-  const double t = hom_volume_temperature(settings, w, time, iw);
+  const double t = hom_volume_temperature(iw, settings, w, time);
   hom_volume_phase_amounts(settings, w, t, rova3, scratch, rez, iw, work, nullptr, error);
 }
 
@@ -433,7 +432,7 @@ void mrxinitinter_6(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, double* w
         fixed > 0.0 ? fixed : double(a.run.integration[hgrid::kInterfaceWidthFraction]) * cell_length;
     for (i64 v = RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstVolume]; v > 0;
          v = VolumeView(iw, v)[hvol::kNext]) {
-      if (!is_interface(iw, v)) continue;
+      if (!hom_is_interface_or_unnumbered(iw, v)) continue;
       const HomInterfaceSides sides = mrxinitinter_5(v, grid, iw);
       const i64 after = sides.lower_subregion > 0
                             ? i64(SubregionView(iw, sides.lower_subregion)[hsubregion::kNext])
@@ -456,14 +455,14 @@ void mrxinitinter(bool no_massive, i64 settings, Ws iw, Ws rova3, Ws rez, Ws scr
     const i64 grid = hom_grid_of(iw, cell);
     for (i64 v = RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstVolume]; v > 0;
          v = VolumeView(iw, v)[hvol::kNext]) {
-      if (!is_interface(iw, v)) continue;
+      if (!hom_is_interface_or_unnumbered(iw, v)) continue;
       if (!present_both_sides(a, no_massive, cell, v, time, error, massive, grid_changed)) return;
     }
   }
   for (const i64 cell : hom_cells(iw, settings)) {
     const i64 grid = hom_grid_of(iw, cell);
     for (const i64 v : hom_volumes(iw, cell)) {
-      if (!is_interface(iw, v)) continue;
+      if (!hom_is_interface_or_unnumbered(iw, v)) continue;
       const HomInterfaceSides sides = mrxinitinter_5(v, grid, iw);
       const i64 after = sides.lower_subregion > 0
                             ? i64(SubregionView(iw, sides.lower_subregion)[hsubregion::kNext])

@@ -25,7 +25,6 @@ using StateView = RecordView<HomRootChainRecord>;
 using VolumeView = RecordView<HomVolumeRecord>;
 using SubregionView = RecordView<HomSubregionRecord>;
 
-constexpr double kGasConstant = 8.31451;
 
 // One interface point of a cell: the finite volume whose properties it
 // takes and its position.
@@ -58,17 +57,6 @@ std::vector<InterfacePoint> cell_points(Ws iw, i64 cell) {
   }
   points.push_back({last, hom_volume_span(iw, last).hi});
   return points;
-}
-
-// Releases the interface-state chain with its arrays.
-void release_states(Ws iw, i64& head, i64 nel) {
-  for (const i64 r : chain_for_release<HomRootChainRecord>(iw, head)) {
-    const StateView state(iw, r);
-    release_hom_array(state, hrootchain::kPreviousPotentials, nel);
-    release_hom_array(state, hrootchain::kPotentials, nel);
-    drels(r, hrootchain::kWords, iw);
-  }
-  head = 0;
 }
 
 // Fills the chain of records from a head word in order: each call hands
@@ -145,13 +133,23 @@ void mrxintstate_3(i64 n, const double* a, const double* b, bool* flags, double*
   }
 }
 
+void release_interface_states(Ws iw, i64& head, i64 nel) {
+  for (const i64 r : chain_for_release<HomRootChainRecord>(iw, head)) {
+    const StateView state(iw, r);
+    release_hom_array(state, hrootchain::kPreviousPotentials, nel);
+    release_hom_array(state, hrootchain::kPotentials, nel);
+    drels(r, hrootchain::kWords, iw);
+  }
+  head = 0;
+}
+
 void mrxintstate(i64 time_step, i64 settings, double timestep, double time, Ws iw, Ws rova3,
                  Ws rez, Ws scratch, double* work, i64& error, bool rebuild) {
   error = 0;
   const HomRunRecords run(iw, settings);
   const i64 nel = run.n;
   i64& head = run.root[hroot::kNineWordChain];
-  if (rebuild && head > 0) release_states(iw, head, nel);
+  if (rebuild && head > 0) release_interface_states(iw, head, nel);
   const auto potentials_of = [&](i64 cell, i64 volume, double* into) {
     i64 status = 0;
     mrxismurmob(error, status, work, settings, cell, volume, rova3, scratch, rez, iw);
@@ -260,7 +258,7 @@ void mrxintstate_1(i64 time_step, i64 settings, Ws iw, double* /*work*/, i64& er
       if (!passes) continue;
       const PotentialStartView p(iw, potentials.take());
       const double t = state[hrootchain::kTemperature];
-      p[potstart::kValue] = activities ? std::exp(now[k] / (kGasConstant * t)) : now[k];
+      p[potstart::kValue] = activities ? std::exp(now[k] / (kMolarGasConstant * t)) : now[k];
       p[potstart::kBoundary] = i64(state[hrootchain::kPoint]);
       p[potstart::kElement] = elements[k];
       p[potstart::kCell] = i64(state[hrootchain::kCell]);

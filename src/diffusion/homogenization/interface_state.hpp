@@ -23,6 +23,10 @@ inline constexpr i64 kGasInterfaceBoundary = 9;
 void mrxintstate(i64 time_step, i64 settings, double timestep, double time, Ws iw, Ws rova3,
                  Ws rez, Ws scratch, double* work, i64& error, bool rebuild);
 
+// Releases the interface-state chain from head (root word 16), each record
+// with its two potential arrays of nel reals, and clears head.
+void release_interface_states(Ws iw, i64& head, i64 nel);
+
 // The interface data of time step time_step from the interface-state
 // chain; error 1 with "NO MATRIX PHASE" for a region without one.
 void mrxintstate_1(i64 time_step, i64 settings, Ws iw, double* work, i64& error);

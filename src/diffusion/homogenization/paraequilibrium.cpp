@@ -538,6 +538,8 @@ void mrxparacalc(i64 settings, i64 cell, i64 interface, i64& status, i64& error,
   s.mode_word = root[hroot::kUseInterpolation];
   s.mole_fraction_basis = system[hsys::kMoleFractionBasis];
   s.thermal = root[hroot::kNonIsothermal] == 1 ? 1 : 0;
+  // The volume temperature worked out here rather than by
+  // hom_volume_temperature: a failing temperature function is kept.
   s.t = system[hsys::kTemperature];
   if (s.thermal == 1) {
     const double time = RecordView<HomCellSetRecord>(iw, root[hroot::kCellSet])[hcellset::kTime];

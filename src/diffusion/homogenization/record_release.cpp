@@ -8,8 +8,10 @@
 
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/homogenization/grid_geometry.hpp"
+#include "diffusion/homogenization/interface_state.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
+#include "diffusion/homogenization/solver_arrays.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "ips/scheme_root.hpp"
 #include "support/support.hpp"
@@ -178,16 +180,7 @@ void release_cell_grids(Ws iw, const std::vector<i64>& cells, i64 nel) {
     if (geometry <= 0 || grid_at <= 0) break;
     const GridView grid(iw, grid_at);
     release_chain<HomCellChainRecord>(iw, grid[hcellgrid::kChain26], hcellchain::kWords);
-    const i64 nnz = grid[hcellgrid::kNonZeros];
-    const i64 rows = nel * grid[hcellgrid::kVolumes];
-    for (const IntWord<HomCellGridRecord> w :
-         {hcellgrid::kRows, hcellgrid::kFillMap, hcellgrid::kValues, hcellgrid::kFactor})
-      release_hom_array(grid, w, nnz);
-    release_hom_array(grid, hcellgrid::kColumns, rows + 1);
-    for (const IntWord<HomCellGridRecord> w :
-         {hcellgrid::kDiagonal, hcellgrid::kRightHandSide, hcellgrid::kStartMoles,
-          hcellgrid::kChangeFullStep, hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
-      release_hom_array(grid, w, rows);
+    release_cell_system(grid, {grid[hcellgrid::kNonZeros], nel * grid[hcellgrid::kVolumes]});
     for (const IntWord<HomCellGridRecord> w :
          {hcellgrid::kLowerBoundaryValues, hcellgrid::kUpperBoundaryValues,
           hcellgrid::kLowerActivityFlags, hcellgrid::kUpperActivityFlags,
@@ -211,15 +204,7 @@ void release_cell_grids(Ws iw, const std::vector<i64>& cells, i64 nel) {
 void release_region_blocks(Ws iw, const std::vector<i64>& cells) {
   for (const i64 c : cells) {
     const i64 first = std::exchange(CellRecView(iw, c)[hcell::kFirstRegionBlock], 0);
-    for (const i64 r : chain_for_release<HomRegionBlock>(iw, first)) {
-      const RecordView<HomRegionBlock> block(iw, r);
-      const i64 n = block[hblock::kPoints];
-      release_hom_array(block, hblock::kPointers, n + 1);
-      release_hom_array(block, hblock::kIndices, 3 * n - 2);
-      release_hom_array(block, hblock::kValues, 3 * n - 2);
-      release_hom_array(block, hblock::kRowScales, n);
-      drels(r, hblock::kWords, iw);
-    }
+    for (const i64 r : chain_for_release<HomRegionBlock>(iw, first)) release_region_block(iw, r);
   }
 }
 
@@ -265,14 +250,7 @@ void mrxrel_all(i64 output, i64 root_at, Ws iw, Ws rez, Ws rova3, i64& status) {
     return;
   }
 
-  i64& chain_head = root[hroot::kNineWordChain];
-  for (const i64 r : chain_for_release<HomRootChainRecord>(iw, chain_head)) {
-    const RecordView<HomRootChainRecord> record(iw, r);
-    release_hom_array(record, hrootchain::kFirstArray, nel);
-    release_hom_array(record, hrootchain::kSecondArray, nel);
-    drels(r, hrootchain::kWords, iw);
-  }
-  chain_head = 0;
+  release_interface_states(iw, root[hroot::kNineWordChain], nel);
 
   release_grid_lists(iw, root_at, cells);
   release_chain<HomElementRecord>(iw, system[hsys::kFirstElement], helem::kWords);
@@ -295,15 +273,8 @@ void mrxrel_all(i64 output, i64 root_at, Ws iw, Ws rez, Ws rova3, i64& status) {
   }
 
   const RecordView<HomCellSetRecord> cell_set(iw, root[hroot::kCellSet]);
-  if (cell_set[hcellset::kCells] > 1) {
-    const i64 nnz = cell_set[hcellset::kCoupledNonZeros];
-    const i64 rows = nel * cell_set[hcellset::kVolumes];
-    for (const IntWord<HomCellSetRecord> w : {hcellset::kCoupledRows, hcellset::kCoupledFillMap,
-                                              hcellset::kCoupledValues, hcellset::kCoupledFactor})
-      release_hom_array(cell_set, w, nnz);
-    release_hom_array(cell_set, hcellset::kCoupledColumns, rows + 1);
-    release_hom_array(cell_set, hcellset::kCoupledDiagonal, rows);
-  }
+  if (cell_set[hcellset::kCells] > 1)
+    release_coupled_system(cell_set, {cell_set[hcellset::kCoupledNonZeros], nel * cell_set[hcellset::kVolumes]});
 
   release_system_tables(system, nel, nph);
 

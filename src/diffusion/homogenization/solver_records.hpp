@@ -173,6 +173,21 @@ inline constexpr IntWord<HomVolumeRecord> kChangeAtJacobian{35};
 inline constexpr IntWord<HomVolumeRecord> kPhaseData{36};
 }  // namespace hvol
 
+// Whether finite volume v is an interface volume. The grid's own volumes
+// carry their subregion's number (1, 2, ... along the cell) and interface
+// volumes -1, so the tests below agree on every volume a run lays out;
+// each is named for the form the routine that reads it is given in.
+//
+// The region number is negative.
+inline bool hom_is_interface(Ws iw, i64 v) { return RecordView<HomVolumeRecord>(iw, v)[hvol::kRegion] < 0; }
+// The same where v may be 0 (no volume beside the cell's end): false then.
+inline bool hom_is_interface_beside(Ws iw, i64 v) { return v > 0 && hom_is_interface(iw, v); }
+// The region number is not positive: the interface adjustment's reading,
+// which also counts a volume whose number was never set (0) as one.
+inline bool hom_is_interface_or_unnumbered(Ws iw, i64 v) {
+  return RecordView<HomVolumeRecord>(iw, v)[hvol::kRegion] < 1;
+}
+
 // Face (surface) record.
 namespace hface {
 inline constexpr i64 kWords = 15;
@@ -328,12 +343,11 @@ inline constexpr IntWord<HomCellChainRecord> kNext{1};
 inline constexpr TextWords<HomCellChainRecord> kRemovedRegion{2, 3};
 }  // namespace hcellchain
 
-// Root chain record: two per-element arrays (nel) at words 5 and 6.
+// Root chain record (9 words, two per-element arrays of nel reals at words
+// 5 and 6).
 namespace hrootchain {
 inline constexpr i64 kWords = 9;
 inline constexpr IntWord<HomRootChainRecord> kNext{1};
-inline constexpr IntWord<HomRootChainRecord> kFirstArray{5};
-inline constexpr IntWord<HomRootChainRecord> kSecondArray{6};
 // The records are the interface-state records of the run, one per
 // interface point of every cell (its lower end, every interface volume,
 // its upper end), in cell order and from each cell's lower end up: the

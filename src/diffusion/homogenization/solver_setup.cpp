@@ -27,8 +27,8 @@
 #include "diffusion/homogenization/interface_adjustment.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
+#include "diffusion/homogenization/solver_arrays.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
-#include "diffusion/homogenization/sparse_pattern.hpp"
 #include "diffusion/homogenization/surface_energy.hpp"
 #include "diffusion/homogenization/target_widths.hpp"
 #include "diffusion/homogenization/time_loop.hpp"
@@ -49,7 +49,6 @@ using SubregionView = RecordView<HomSubregionRecord>;
 using VolumeView = RecordView<HomVolumeRecord>;
 using GridView = RecordView<HomCellGridRecord>;
 
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kNoMobilityData = 3;
 constexpr i64 kDiluteData = 2;
 constexpr i64 kClosedBoundary = 5;
@@ -665,40 +664,16 @@ bool branches(SetUp& s) {
 // 23-25. The Jacobians' patterns and the per-cell arrays.
 bool patterns(SetUp& s) {
   Ws iw = s.iw;
+  const auto no_room = [&] {
+    reserr();
+    return refuse(s, "ERROR IN MRXWS4: NO ROOM FOR THE SOLVER ARRAYS");
+  };
+  for (const auto& [dcell, cell] : s.cells)
+    if (!take_cell_system(s.root.address(), cell, s.nel, iw)) return no_room();
+  if (s.cells.size() >= 2 && !take_coupled_system(s.root.address(), s.nel, iw)) return no_room();
   for (const auto& [dcell, cell] : s.cells) {
     const GridView grid(iw, hom_cell_grid(iw, cell));
-    mrxnnzel(s.root.address(), cell, iw);
-    const i64 nnz = grid[hcellgrid::kNonZeros];
-    const i64 rows = s.nel * grid[hcellgrid::kVolumes];
-    for (const IntWord<HomCellGridRecord> w : {hcellgrid::kValues, hcellgrid::kFactor, hcellgrid::kRows, hcellgrid::kFillMap}) {
-      if (!take(s, grid, w, nnz)) return false;
-    }
-    if (!take(s, grid, hcellgrid::kColumns, rows + 1)) return false;
-    if (!take(s, grid, hcellgrid::kDiagonal, rows) || !take(s, grid, hcellgrid::kRightHandSide, rows)) return false;
-    std::vector<i64> scratch(static_cast<std::size_t>(nnz + rows + 2), 0);
-    mrxninjakob3(nnz, grid[hcellgrid::kVolumes], s.nel, s.root.address(), cell, 0,
-                 iw.at(grid[hcellgrid::kRows]), iw.at(grid[hcellgrid::kColumns]),
-                 iw.at(grid[hcellgrid::kFillMap]), scratch.data(), iw.at(grid[hcellgrid::kDiagonal]), iw);
-  }
-  if (s.cells.size() >= 2) {
-    mrxnnzel_cells(s.root.address(), iw);
-    const auto& cs = s.cell_set;
-    const i64 nnz = cs[hcellset::kCoupledNonZeros];
-    const i64 rows = s.nel * cs[hcellset::kVolumes];
-    for (const IntWord<HomCellSetRecord> w : {hcellset::kCoupledValues, hcellset::kCoupledFactor, hcellset::kCoupledRows, hcellset::kCoupledFillMap}) {
-      if (!take(s, cs, w, nnz)) return false;
-    }
-    if (!take(s, cs, hcellset::kCoupledColumns, rows + 1) || !take(s, cs, hcellset::kCoupledDiagonal, rows)) return false;
-    std::vector<i64> scratch(static_cast<std::size_t>(nnz + rows + 2), 0);
-    mrxninjakob_cells(s.root.address(), iw.at(cs[hcellset::kCoupledRows]), iw.at(cs[hcellset::kCoupledColumns]),
-                      iw.at(cs[hcellset::kCoupledFillMap]), scratch.data(), iw.at(cs[hcellset::kCoupledDiagonal]), iw);
-  }
-  for (const auto& [dcell, cell] : s.cells) {
-    const GridView grid(iw, hom_cell_grid(iw, cell));
-    const i64 rows = s.nel * grid[hcellgrid::kVolumes];
-    for (const IntWord<HomCellGridRecord> w : {hcellgrid::kStartMoles, hcellgrid::kChangeFullStep, hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf}) {
-      if (!take(s, grid, w, rows)) return false;
-    }
+    if (!take_cell_step_arrays(grid, s.nel * grid[hcellgrid::kVolumes])) return no_room();
     for (const IntWord<HomCellGridRecord> w :
          {hcellgrid::kLowerBoundaryValues, hcellgrid::kUpperBoundaryValues, hcellgrid::kLowerActivityFlags,
           hcellgrid::kUpperActivityFlags, hcellgrid::kLowerExchangeStart, hcellgrid::kLowerExchangeNew,
@@ -842,7 +817,7 @@ bool activity_condition(SetUp& s) {
     i64 ierr = 0;
     const double t = dctemp(time, vol[hvol::kMidpoint], ierr, iw);
     for (i64 k = 0; k < s.nel; ++k) {
-      const double a = std::exp(loadr(vol[hvol::kPotentials] + k, iw) / (kGasConstant * t));
+      const double a = std::exp(loadr(vol[hvol::kPotentials] + k, iw) / (kMolarGasConstant * t));
       lowest[k] = first ? a : std::min(lowest[k], a);
       highest[k] = first ? a : std::max(highest[k], a);
     }

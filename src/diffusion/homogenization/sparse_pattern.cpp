@@ -22,8 +22,6 @@ RecordView<HomCellGridRecord> grid_of(Ws iw, i64 cell) {
   return {iw, RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid]};
 }
 
-bool is_interface(Ws iw, i64 v) { return RecordView<HomVolumeRecord>(iw, v)[hvol::kRegion] < 0; }
-
 // The volume on the far side of interface record q, seen from v.
 i64 beyond(Ws iw, i64 q, i64 v) {
   const RecordView<HomVolumeRecord> r(iw, q);
@@ -40,7 +38,7 @@ void for_each_coupled(Ws iw, i64 v, F f) {
     const i64 q = iw[slots + i];
     if (q <= 0) continue;
     f(q);
-    if (is_interface(iw, q)) f(beyond(iw, q, v));
+    if (hom_is_interface(iw, q)) f(beyond(iw, q, v));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "diffusion/homogenization/flux_evaluation.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
+#include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/initial_mesh.hpp"
@@ -281,7 +282,7 @@ bool StateDump::state_files(i64& error) {
         for (const i64 cell : cells_) {
           if (!fill_cache(cell, error)) return false;
           for (const i64 v : hom_volumes(iw, cell)) {
-            const double t = hom_volume_temperature(settings_, v, time, iw);
+            const double t = hom_volume_temperature(iw, settings_, v, time);
             hom_volume_phase_amounts(settings_, v, t, rova3_, scratch_, rez_, iw, amounts.data(),
                                      mu.data(), error);
             if (error != 0) return false;

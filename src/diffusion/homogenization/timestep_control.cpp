@@ -21,7 +21,6 @@ namespace vn {
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 
 // The solve being made, and the rejection of a solved step.
 enum class Stage { kFull, kFirstHalf, kSecondHalf, kEstimate };
@@ -410,7 +409,7 @@ void mrxsolve_check_activities(i64 settings, i64 volume, Ws iw, Ws rova3, Ws scr
     const double* mu = hom_volume_reals(iw, volume, hvol::kPotentials);
     for (i64 i = 0; i < n; ++i) {
       if (marks[i] == 0) continue;
-      const double a = std::exp(mu[i] / (kGasConstant * t));
+      const double a = std::exp(mu[i] / (kMolarGasConstant * t));
       if ((marks[i] > 0 && a < activities[i]) || (marks[i] < 0 && a > activities[i])) error = 1;
     }
   }

@@ -16,8 +16,6 @@ namespace {
 using VolumeView = RecordView<HomVolumeRecord>;
 using SurfaceView = RecordView<HomFaceRecord>;
 
-bool is_interface(Ws iw, i64 v) { return VolumeView(iw, v)[hvol::kRegion] < 0; }
-
 // The neighbour the width rule joins v to, or 0 when v is not merged.
 i64 chosen_partner(Ws iw, i64 v) {
   const VolumeView vol(iw, v);
@@ -29,9 +27,9 @@ i64 chosen_partner(Ws iw, i64 v) {
     candidate = next;
   } else if (next <= 0) {
     candidate = prev;
-  } else if (is_interface(iw, prev)) {
+  } else if (hom_is_interface(iw, prev)) {
     candidate = next;
-  } else if (is_interface(iw, next)) {
+  } else if (hom_is_interface(iw, next)) {
     candidate = prev;
   } else {
     const double dp = hom_volume_span(iw, prev).width();
@@ -41,7 +39,7 @@ i64 chosen_partner(Ws iw, i64 v) {
     const double wn = VolumeView(iw, next)[hvol::kTargetWidth];
     candidate = std::abs(1.0 - (dv + dn) / wn) <= std::abs(1.0 - (dp + dv) / wp) ? next : prev;
   }
-  return is_interface(iw, candidate) ? 0 : candidate;
+  return hom_is_interface(iw, candidate) ? 0 : candidate;
 }
 
 void replace_entry(Ws iw, i64 list, i64 from, i64 to) {
@@ -177,7 +175,7 @@ void mrxgridupdate_mergelfi2(i64 root, i64 cell, i64& v, i64 partner, Ws iw, dou
     error = 1;
     return;
   }
-  if (partner <= 0 || is_interface(iw, partner)) return;
+  if (partner <= 0 || hom_is_interface(iw, partner)) return;
   merge_with(root, cell, v, partner, iw, error);
 }
 

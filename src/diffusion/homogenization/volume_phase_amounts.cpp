@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/potentials_and_mobilities.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
@@ -26,14 +25,6 @@ double* sized(std::vector<double>& v, i64 n) {
 }
 
 }  // namespace
-
-double hom_volume_temperature(i64 settings, i64 volume, double time, Ws iw) {
-  const RecordView<HomRootRecord> root(iw, settings);
-  const RecordView<HomSystemRecord> system(iw, root[hroot::kSystemRecord]);
-  if (root[hroot::kNonIsothermal] != 1) return system[hsys::kTemperature];
-  i64 ierr = 0;
-  return dctemp(time, RecordView<HomVolumeRecord>(iw, volume)[hvol::kMidpoint], ierr, iw);
-}
 
 void hom_volume_phase_amounts(i64 settings, i64 volume, double t, Ws rova3, Ws scratch, Ws rez,
                               Ws iw, double* amounts, double* mu, i64& error) {

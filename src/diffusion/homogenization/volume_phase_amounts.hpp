@@ -9,11 +9,6 @@
 
 namespace vn {
 
-// The temperature of a volume at `time`: the run's temperature, or in a
-// spatially non-isothermal run the temperature function at the volume's
-// midpoint.
-double hom_volume_temperature(i64 settings, i64 volume, double time, Ws iw);
-
 // amounts (nph reals) gets the amounts of the pairs; the nel chemical
 // potentials go to the volume's potential array (word 17) and, when mu is
 // given, to mu. The grid-point number the look-up used is kept in word 22.

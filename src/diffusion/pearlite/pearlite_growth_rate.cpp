@@ -203,11 +203,11 @@ void getbs2(double phi, double& sum, double v, double s, double d_boundary, doub
 void dcarbg(double& d, double u, double t) {
   const double y = u / (1.0 - u);
   d = 4.529e-7 * (1.0 + 8339.9 * y * (1.0 - y) / t) *
-      std::exp(-((-72077.0 + 16.008 * t) * y + (147723.0 - 32.809 * t) * (1.0 - y)) / (8.31451 * t));
+      std::exp(-((-72077.0 + 16.008 * t) * y + (147723.0 - 32.809 * t) * (1.0 - y)) / (kMolarGasConstant * t));
 }
 
 void dcarbb(double& d, double t) {
-  d = 2e-6 * std::exp(-84100.0 / (8.31451 * t)) * 5e-10 *
+  d = 2e-6 * std::exp(-84100.0 / (kMolarGasConstant * t)) * 5e-10 *
       std::exp(0.5898 * (1.0 + (2.0 / kPi) * std::atan(14.984659635666347 - 15309.0 / t)));
 }
 

@@ -4,6 +4,7 @@
 
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 namespace {
@@ -49,7 +50,7 @@ void crisph(const double* parmat, const double* par, const double* cond, double&
     const double xe = parmat[4];
     const double xp = f6;
     const double l = std::log(x0 / xe);
-    const double c1 = 2.0 * s * v / (kNucleationGasConstant * t);
+    const double c1 = 2.0 * s * v / (kMolarGasConstant * t);
     // For the positive models the shape enters as in the driving-force
     // branch, (A - h) / (3B), which is 1 for a sphere.
     rstar = m < 0 ? c1 / l : c1 * (1.0 - xe) / (l * (xp - xe)) * ap / (3.0 * b);

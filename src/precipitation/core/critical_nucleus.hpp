@@ -5,11 +5,11 @@
 #pragma once
 
 #include "support/types.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
 // Physical constants of the nucleation code.
-inline constexpr double kNucleationGasConstant = 8.31451;
 inline constexpr double kNucleationAvogadro = 6.0221415e23;
 inline constexpr double kBoltzmann = 1.3806505e-23;
 

@@ -12,11 +12,11 @@
 #include "precipitation/core/simulation_defaults.hpp"
 #include "support/error_state.hpp"
 #include "support/process_services.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr double kSmallestFirstStep = 1e-20;
 constexpr double kNucleatedAtLeast = 1e-10;
 
@@ -50,7 +50,7 @@ void set_run_step_limits(IsothermalRun& r) {
 void set_diffusion_factor(IsothermalRun& r) {
   const PrecipitationConditionView c = run_condition(r);
   dijmod[1] = c[pcond::kMobilityPrefactor] *
-              std::exp(-(c[pcond::kMobilityActivation] / kGasConstant) / r.temperature);
+              std::exp(-(c[pcond::kMobilityActivation] / kMolarGasConstant) / r.temperature);
 }
 
 void choose_step_length(IsothermalRun& r) {

@@ -21,13 +21,13 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
 namespace vn {
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr double kSameFraction = 1e-6;
 constexpr double kLargestParaForce = -1e-5;
 constexpr i64 kRecordedCode = 12;
@@ -254,7 +254,7 @@ void savepcom(i64 root, const double* xnucl, Ws w) {
 double calkpar5(i64 state, i64 k, const double* x0, double* d, double go, double& gp,
                 const double* x_oe, const double* x_pe, i64 i1, double t, Ws w) {
   const double kappa_oe = x_oe[k - 1] / x0[k - 1];
-  d[k - 1] = 2.842136e-6 * std::exp(-24287.75 / (kGasConstant * t));
+  d[k - 1] = 2.842136e-6 * std::exp(-24287.75 / (kMolarGasConstant * t));
   d[i1 - 1] = 1.0;
   gp = std::min(gp, kLargestParaForce);
   const double delta = std::max(gp - go, 1e-5);

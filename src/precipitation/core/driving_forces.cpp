@@ -19,6 +19,7 @@
 #include "rez/data/site_fractions.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
@@ -26,7 +27,6 @@
 namespace vn {
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kRecordedCode = 12;
 constexpr std::size_t kWorkReals = 1000;
 
@@ -124,7 +124,7 @@ void gchem(i64 cond_record, i64 first_precipitate, i64 idmat, i64 imcs, const i6
       const double xp = PrecipitateView(w, view[pclass::kPrecipitate])[pprec::kBinaryPrecipitateFraction];
       const i64 d = dependent;
       const i64 s = 3 - d;
-      gch[j - 1] = -kGasConstant * cond[0] * std::log(conx[s - 1] / xe) * (xp - xe) / (1.0 - xe);
+      gch[j - 1] = -kMolarGasConstant * cond[0] * std::log(conx[s - 1] / xe) * (xp - xe) / (1.0 - xe);
       nucleus_entry(xnucl, j, s) = xp;
       nucleus_entry(xnucl, j, d) = 1.0 - xp;
       return true;
@@ -141,7 +141,7 @@ void gchem(i64 cond_record, i64 first_precipitate, i64 idmat, i64 imcs, const i6
       failed = true;
       return false;
     }
-    gch[j - 1] = -dgm * kGasConstant * cond[0];
+    gch[j - 1] = -dgm * kMolarGasConstant * cond[0];
     if (!read_site_fractions(ph.phase, ph.set, y, count, "GCHEM",
                              "TOO MANY ELEMENTS IN YFR (REINISIM)!", rez)) {
       failed = true;

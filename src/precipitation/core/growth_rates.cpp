@@ -22,7 +22,6 @@ namespace vn {
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kMaxElements = 20;
 constexpr i64 kSizeFunction = 4;
 using Composition = std::array<double, kMaxElements>;
@@ -112,7 +111,7 @@ void binary_rates(const GrowthContext& g, const double* xxm, Ws rova3, Ws scratc
       v = 0.0;
       return false;
     }
-    const double capillarity = sigma * vm / (kGasConstant * g.t * r);
+    const double capillarity = sigma * vm / (kMolarGasConstant * g.t * r);
     xim[s - 1] = xim1[s - 1] * std::exp(plain ? 2.0 * capillarity : a * capillarity);
     v = (1.0 + r * g.qinv) * d * (xxm[s - 1] - xim[s - 1]) / ((xip[s - 1] - xim[s - 1]) * r);
     v = refuse_below_critical(g, r, rstar, v, previous);
@@ -158,7 +157,7 @@ void simplified_rates(const GrowthContext& g, Ws w) {
   const double mean_curvature = calavcur(g.state.address(), w);
   double rstar = getrbar(g.state.address(), w);
   if (rstar == 0.0) {
-    rstar = 2.0 * sigma * vm / (double(g.state[pstate::kDrivingForce]) * kGasConstant * g.t);
+    rstar = 2.0 * sigma * vm / (double(g.state[pstate::kDrivingForce]) * kMolarGasConstant * g.t);
   }
   const bool size_function = g.klass[pclass::kEnergyOption] == kSizeFunction;
   double previous = 0.0;

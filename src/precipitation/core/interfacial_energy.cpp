@@ -34,7 +34,6 @@ constexpr i64 kCodeDgm = 76;
 
 constexpr double kPressure = 101325.0;
 constexpr double kTemperatureStep = 0.01;
-constexpr double kGasConstant = 8.31451;
 constexpr double kDefaultVolume = 7e-6;
 constexpr double kBccFactor = 0.2645;
 constexpr double kOtherFactor = 0.2292;
@@ -242,7 +241,7 @@ double qcsigmb(i64 phase_a, i64 set_a, i64 phase_b, i64 set_b, i64 dependent,
   // Enthalpy of solution from the temperature derivative of B's driving
   // force at fixed composition of A.
   const double enthalpy = (1.0 - temperature / kTemperatureStep) *
-                          (-kGasConstant * d2 * (temperature - kTemperatureStep) / atoms);
+                          (-kMolarGasConstant * d2 * (temperature - kTemperatureStep) / atoms);
   const double volume = matrix_volume != 0.0 && precipitate_volume != 0.0
                             ? 0.5 * (matrix_volume + precipitate_volume)
                             : kDefaultVolume;

@@ -7,12 +7,12 @@
 #include "numerics/lapack.hpp"
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kLead = kMobilityLead;
 using Matrix = std::array<double, kLead * kLead>;
 using Vector = std::array<double, kLead>;
@@ -189,7 +189,7 @@ void calkfac2(i64 root, i64 state, double r, double sigma, double vm, double& k,
 
   // Scale the factor matrix so that dc' Phi db equals the driving force.
   const double o = bilinear(n, deltac.data(), thermfa1.data(), deltbac.data());
-  const double dg = double(s[pstate::kDrivingForce]) * kGasConstant * t;
+  const double dg = double(s[pstate::kDrivingForce]) * kMolarGasConstant * t;
   const double scale = (o <= 0.0 && dg >= 0.0) ? 1.0 : dg / o;
   for (i64 a = 1; a <= n; ++a) {
     for (i64 b = 1; b <= n; ++b) at(thermfac.data(), kLead, a, b) = scale * at(thermfa1.data(), kLead, a, b);
@@ -197,7 +197,7 @@ void calkfac2(i64 root, i64 state, double r, double sigma, double vm, double& k,
 
   // Blend the class's diffusion matrix with the precipitate record's: the
   // class's own well below 100 r*, the mean of both well above.
-  const double e = std::erf(kGasConstant * t * (r - 100.0 * rstar) / (200.0 * sigma * vm));
+  const double e = std::erf(kMolarGasConstant * t * (r - 100.0 * rstar) / (200.0 * sigma * vm));
   for (i64 a = 1; a <= n; ++a) {
     for (i64 b = 1; b <= n; ++b) {
       const double d1 = at(dcij.data(), kLead, a, b);

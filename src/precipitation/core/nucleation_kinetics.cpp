@@ -82,7 +82,7 @@ void ratenucl(i64 root, i64 first_state, i64 matrix, i64 matrix_set, const i64* 
   fnumz(root, interstitials.data(), nz, w);
   const PrecipitationConditionView c = condition_of(root, w);
   const double t = cond[0];
-  const double rt = kNucleationGasConstant * t;
+  const double rt = kMolarGasConstant * t;
 
   const double a3 = atoms_per_cell(matrix, rez) * parmat[2] / kNucleationAvogadro;
   const double a = std::cbrt(a3);

@@ -271,7 +271,7 @@ void nucl(i64 root, i64 first_state, Ws rova3, Ws scratch, Ws rez, Ws w) {
                               "DRIVING FORCE CALCULATION IS DOUBTFUL (NUCL)", "NUCL",
                               "DOUBTFUL DRIVING FORCE", w))
       return;
-    sv[pstate::kDrivingForce] = a.gch[i] / (kNucleationGasConstant * (-t));
+    sv[pstate::kDrivingForce] = a.gch[i] / (kMolarGasConstant * (-t));
     sv[pstate::kRatePerSite] = a.rate[i];
     a.rc[i] = limited_radius(a.rc[i], size_class_radius(state, w), m, false);
     sv[pstate::kCriticalRadius] = a.rc[i];
@@ -341,7 +341,7 @@ void nucl1(i64 root, i64 first_state, Ws rova3, Ws scratch, Ws rez, Ws w) {
                               "DRIVING FORCE CALCULATION IS DOUBTFUL (NUCL1)", "NUCL1",
                               "NO DRIVING FORCE AVAILABLE", w))
       return;
-    sv[pstate::kDrivingForce] = a.gch[i] / (kNucleationGasConstant * (-t));
+    sv[pstate::kDrivingForce] = a.gch[i] / (kMolarGasConstant * (-t));
     a.rc[i] = limited_radius(a.rc[i], size_class_radius(state, w), k[pclass::kGrowthModel], true);
     sv[pstate::kCriticalRadius] = a.rc[i];
     sv[pstate::kRatePerSite] = 0.0;

@@ -17,12 +17,12 @@
 #include "support/fortran_format.hpp"
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr double kPi = 3.14159265358979;
 constexpr i64 kTtt = 2;
 constexpr i64 kCct = 3;
@@ -134,7 +134,7 @@ void prtscrn(i64 stop, i64 root, i64 state, Ws /*rova3*/, Ws /*rez*/, Ws w) {
       double r = sv[pstate::kMeanRadius];
       const i64 site = k[pclass::kSiteKind];
       if (site >= 2 && site <= 4) r *= std::sqrt(double(k[pclass::kAreaFactor]) / kPi);
-      const double dg = -double(sv[pstate::kDrivingForce]) * kGasConstant * temperature;
+      const double dg = -double(sv[pstate::kDrivingForce]) * kMolarGasConstant * temperature;
       const double tau = sv[pstate::kIncubationTime];
       double js = double(sv[pstate::kRatePerSite]) * getsn(k.address(), time.address(), w) / v;
       double jt = 0.0;
@@ -199,7 +199,7 @@ i64 iprscr0(i64 root, i64 state, Ws /*rova3*/, Ws /*rez*/, Ws w) {
     const bool nucleates = bigjs(s, w) > 1e-5;
     if (nucleates) result = 0;
     if (!show) return;
-    const double dg = -double(sv[pstate::kDrivingForce]) * kGasConstant * temperature;
+    const double dg = -double(sv[pstate::kDrivingForce]) * kMolarGasConstant * temperature;
     const double sites = getsn(k.address(), time.address(), w);
     const double js = double(sv[pstate::kRatePerSite]) * sites / double(time[ptime::kMatrixVolume]);
     if (js < 0.0) {

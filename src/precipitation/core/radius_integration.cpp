@@ -18,7 +18,6 @@ IntmetBlock intmet;
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr double kMarkedVelocity = 100000.0;
 constexpr i64 kSizeFunction = 4;
 constexpr int kLastPass = 51;
@@ -65,7 +64,7 @@ void calvel(i64 /*elements*/, i64 state, double r, double& v, Ws w) {
   const double xa = p[pprec::kBinaryMatrixFraction];
   const double diffusion = p[pprec::kBinaryDiffusion];
   const double xinf = TimeView(w, s[pstate::kTimeRecord])[nth(ptime::kMatrixComposition, 3 - d)];
-  const double capillarity = 2.0 * sigma * vm / (kGasConstant * t * r);
+  const double capillarity = 2.0 * sigma * vm / (kMolarGasConstant * t * r);
   const double xr = m == 0 ? xa * std::exp((1.0 - xa) / (xb - xa) * capillarity)
                            : xa * std::exp(capillarity);
   v = (xinf - xr) * diffusion / ((xb - xr) * r);
@@ -218,7 +217,7 @@ void geteqc(i64 precipitate, double x0, double& f, Ws w) {
   const PrecipitateView p(w, precipitate);
   const double t = condition_of(root, w)[pcond::kTemperature];
   const double xa = double(p[pprec::kSolubilityPrefactor]) *
-                    std::exp(-double(p[pprec::kSolubilityEnergy]) / (kGasConstant * t));
+                    std::exp(-double(p[pprec::kSolubilityEnergy]) / (kMolarGasConstant * t));
   p[pprec::kBinaryMatrixFraction] = xa;
   f = (x0 - xa) / (double(p[pprec::kBinaryPrecipitateFraction]) - xa);
 }

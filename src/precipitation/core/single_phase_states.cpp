@@ -31,7 +31,6 @@ constexpr i64 kCodeGm = 32;
 constexpr i64 kCodeGf = 35;
 constexpr i64 kCodeX = 102;
 constexpr i64 kCodeN = 121;
-constexpr double kGasConstant = 8.31451;
 
 void condition(i64 code, i64 component, double value, Ws rova3, Ws rez) {
   if (error_pending()) return;
@@ -167,7 +166,7 @@ void calcdc(i64 /*n*/, double* dij, Ws w) {
   }
   const PrecipitationConditionView c = condition_of(root, w);
   dij[0] = double(c[pcond::kBinaryPrefactor]) *
-           std::exp(-double(c[pcond::kBinaryActivation]) / (double(c[pcond::kTemperature]) * kGasConstant));
+           std::exp(-double(c[pcond::kBinaryActivation]) / (double(c[pcond::kTemperature]) * kMolarGasConstant));
 }
 
 }  // namespace vn

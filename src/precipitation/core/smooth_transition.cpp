@@ -17,6 +17,7 @@
 #include "precipitation/core/smooth_transition_variants.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
@@ -24,7 +25,6 @@
 namespace vn {
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kRecordedCode = 12;
 constexpr std::size_t kParaWorkReals = 1000;
 // Compositions that agree this closely in the first interstitial keep it
@@ -99,7 +99,7 @@ void gchembas(i64 root, i64 s, const double* /*unused*/, double* potentials, dou
   phase_composition(st.phase, st.set, st.nel, x_oe, rova3, rez);
   const double dgm = state_value(pvar::kDgm, st.phase, st.set, 0, rova3, rez);
   if (error_pending()) return setting_failed();
-  go = -dgm * kGasConstant * st.cond[0];
+  go = -dgm * kMolarGasConstant * st.cond[0];
   if (!read_site_fractions(st.phase, st.set, y, count, "GCHEMBAS",
                            "TOO MANY ELEMENTS IN YFR (GCHEMBAS)!", rez))
     return setting_failed();

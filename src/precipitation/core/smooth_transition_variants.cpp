@@ -15,12 +15,12 @@
 #include "precipitation/core/smooth_transition.hpp"
 #include "precipitation/core/two_phase_equilibrium.hpp"
 #include "support/error_state.hpp"
+#include "support/units.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 
 namespace vn {
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr i64 kRecordedCode = 12;
 constexpr double kPathTolerance = 1e-10;
 constexpr double kTieLineTolerance = 0.001;
@@ -270,7 +270,7 @@ double calkpar3(i64 k, const double* x0, const double* dd, double go, double& gp
 double calkpar4(i64 k, const double* x0, const double* dd, double go, double& gp,
                 const double* x_oe, const double* /*x_pe*/, i64 i1, double t) {
   gp = std::min(gp, -1e-5);
-  const double rt = kGasConstant * t;
+  const double rt = kMolarGasConstant * t;
   const double g = std::sinh(-0.5 * go / rt) / std::sinh(-0.5 * gp / rt);
   const double s = dd[k - 1] / dd[i1 - 1] * g;
   return bounded(kappa_oe(k, x0, x_oe), 1.3 - s, 1.3 + s);

@@ -13,6 +13,7 @@
 #include "precipitation/distributions/grain_list_ops.hpp"
 #include "precipitation/distributions/size_class_bins.hpp"
 #include "support/error_state.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -20,7 +21,6 @@ using precipitation_bins::kGrainBin;
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
 constexpr double kNoLimit = 1e99;
 constexpr double kSmallestLimit = 1e-20;
 constexpr i64 kHillert = 0;
@@ -174,7 +174,7 @@ void calgbgrw(i64 root, i64 time_record, i64 first_state, Ws w) {
   const TimeView t(w, time_record);
   t[ptime::kBoundaryMobility] = double(c[pcond::kBoundaryPrefactor]) *
                                 std::exp(-double(c[pcond::kBoundaryActivation]) /
-                                         (kGasConstant * double(c[pcond::kTemperature])));
+                                         (kMolarGasConstant * double(c[pcond::kTemperature])));
   switch (t[ptime::kGrainModel]) {
     case kHillert: calgbhil(root, time_record, first_state, w); break;
     case kRayleigh: calgbray(root, time_record, first_state, w); break;

@@ -86,16 +86,12 @@ i64 class_series(std::string_view phase, Reader reader) {
 }
 
 // A series with one value per stored record whose reader has no cap:
-// read into room for every stored record, at most 10,000 handed on.
+// every record is read, at most 10,000 values handed on.
 template <class Reader>
 void capped_series(double* v, i64& n, Reader reader) {
-  i64 records = 0;
-  nrti_ba(root(), records);
-  std::vector<double> all(static_cast<std::size_t>(std::max<i64>(records, 0) + 1));
   i64 count = 0;
-  reader(all.data(), count);
+  reader(v, count, kMostValues);
   n = std::clamp<i64>(count, 0, kMostValues);
-  std::copy_n(all.begin(), n, v);
 }
 
 template <class Reader>
@@ -210,7 +206,7 @@ i64 ftrdri(std::string_view phase, i64 class_number, double* v, i64& n) {
 
 i64 ftrtmp(double* v, i64& n) {
   return checked([&] {
-    if (stored()) capped_series(v, n, [](double* all, i64& count) { rdtempre(all, count, workspace()); });
+    if (stored()) capped_series(v, n, [](double* into, i64& count, i64 keep) { rdtempre(into, count, workspace(), keep); });
   });
 }
 
@@ -234,16 +230,16 @@ i64 ftrcow(std::string_view element, double* v, const void*) {
 }
 
 i64 ftrgmr(double* v) {
-  return record_series(v, [](double* all, i64& count) { rdmgrain(all, count, workspace()); });
+  return record_series(v, [](double* into, i64& count, i64 keep) { rdmgrain(into, count, workspace(), keep); });
 }
 i64 ftrgcr(double* v) {
-  return record_series(v, [](double* all, i64& count) { rdcrrain(all, count, workspace()); });
+  return record_series(v, [](double* into, i64& count, i64 keep) { rdcrrain(into, count, workspace(), keep); });
 }
 i64 ftrgmx(double* v) {
-  return record_series(v, [](double* all, i64& count) { rdmgxgrn(all, count, workspace()); });
+  return record_series(v, [](double* into, i64& count, i64 keep) { rdmgxgrn(into, count, workspace(), keep); });
 }
 i64 ftrxcr(double* v) {
-  return record_series(v, [](double* all, i64& count) { rdcrxain(all, count, workspace()); });
+  return record_series(v, [](double* into, i64& count, i64 keep) { rdcrxain(into, count, workspace(), keep); });
 }
 
 i64 ftrxmr(double* v) {

@@ -21,6 +21,7 @@
 #include "support/error_state.hpp"
 #include "support/sorting.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -256,7 +257,7 @@ i64 ftsbprp(std::string_view phase, double xa, double xb, double d0, double q, d
       if (trim_blanks(name) != wanted) continue;
       p[pprec::kSolubilityPrefactor] = d0;
       p[pprec::kSolubilityEnergy] = q;
-      p[pprec::kBinaryMatrixFraction] = d0 * std::exp(-q / (8.31451 * c[pcond::kTemperature]));
+      p[pprec::kBinaryMatrixFraction] = d0 * std::exp(-q / (kMolarGasConstant * c[pcond::kTemperature]));
       p[pprec::kBinaryPrecipitateFraction] = c[pcond::kDependent] == 2 ? xa : xb;
       state[pstate::kMolarVolume] = volume;
       // The class of the state: a given interfacial energy.

@@ -4,6 +4,7 @@
 
 #include "precipitation/core/outside_services.hpp"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -375,8 +376,11 @@ void rdnumden(i64 root, i64 precipitate, i64 class_number, double* v, i64& n, Ws
 // Mole and mass fraction of element number `element` in the particles.
 void rdpcomp(i64 precipitate, i64 class_number, i64 element, double* v, i64& n, Ws w);
 void rdpcomw(i64 precipitate, i64 class_number, i64 element, double* v, i64& n, Ws rez, Ws w);
+// The readers below have no cap: every stored record is read and counted
+// in n, and the values of the first `keep` of them go into v.
+inline constexpr i64 kKeepEveryValue = std::numeric_limits<i64>::max();
 // Temperature (K) at each record's time, uncapped.
-void rdtempre(double* v, i64& n, Ws w);
+void rdtempre(double* v, i64& n, Ws w, i64 keep = kKeepEveryValue);
 // Mole and mass fraction of the element at list position `position` in
 // the matrix (readcwf returns no count).
 void readcmf(i64 position, double* v, i64& n, Ws w);
@@ -386,10 +390,10 @@ void readcwf(i64 position, double* v, Ws rova3, Ws rez, Ws w, Ws scratch);
 // the recrystallised grains (0 without recrystallisation): uncapped. The
 // mean radius of the recrystallised grains from their list; the number
 // densities of the grains and of the recrystallised grains (per m3).
-void rdmgrain(double* v, i64& n, Ws w);
-void rdcrrain(double* v, i64& n, Ws w);
-void rdmgxgrn(double* v, i64& n, Ws w);
-void rdcrxain(double* v, i64& n, Ws w);
+void rdmgrain(double* v, i64& n, Ws w, i64 keep = kKeepEveryValue);
+void rdcrrain(double* v, i64& n, Ws w, i64 keep = kKeepEveryValue);
+void rdmgxgrn(double* v, i64& n, Ws w, i64 keep = kKeepEveryValue);
+void rdcrxain(double* v, i64& n, Ws w, i64 keep = kKeepEveryValue);
 void rdmgraix(double* v, i64& n, Ws w);
 void rdgnumdn(i64 root, double* v, i64& n, Ws w);
 void rdxnumdn(i64 root, double* v, i64& n, Ws w);

@@ -37,16 +37,21 @@ constexpr std::size_t kMostElements = 20;
 // a value.
 enum class Take { kEvery, kValued };
 
+constexpr i64 kUncapped = std::numeric_limits<i64>::max();
+
 // One value per record of the class (its state and time record), at most
-// `most` values written into v; n := their number. The value of a record
-// comes from value(state, time_record, w).
+// `most` values read; n := their number, of which the first `keep` are
+// written into v. The value of a record comes from value(state,
+// time_record, w).
 template <class Value>
-void read_series(i64 klass, Take take, i64 most, double* v, i64& n, Ws w, Value value) {
+void read_series(i64 klass, Take take, i64 most, double* v, i64& n, Ws w, Value value, i64 keep = kUncapped) {
   n = 0;
   stored_images::walk(klass, Start::kClassState, true, w, [&](i64 state, i64 record) {
     if (take == Take::kValued && !hasvalue(w[kRootWord], state, w)) return true;
     if (n >= most) return false;
-    v[n++] = value(state, record, w);
+    const double x = value(state, record, w);
+    if (n < keep) v[n] = x;
+    ++n;
     return true;
   });
 }
@@ -66,16 +71,14 @@ void read_class(i64 precipitate, i64 class_number, Take take, double* v, i64& n,
 
 // A reader of every record along the first class of the set-up.
 template <class Value>
-void read_records(i64 most, double* v, i64& n, Ws w, Value value) {
+void read_records(i64 most, double* v, i64& n, Ws w, Value value, i64 keep = kUncapped) {
   const i64 klass = stored_images::first_class_of(w);
   if (klass <= 0) {
     n = 0;
     return;
   }
-  read_series(klass, Take::kEvery, most, v, n, w, value);
+  read_series(klass, Take::kEvery, most, v, n, w, value, keep);
 }
-
-constexpr i64 kUncapped = std::numeric_limits<i64>::max();
 
 PrecipitationConditionView condition_in(Ws w) { return condition_of(w[kRootWord], w); }
 
@@ -210,13 +213,13 @@ void rdpcomw(i64 precipitate, i64 class_number, i64 element, double* v, i64& n, 
   });
 }
 
-void rdtempre(double* v, i64& n, Ws w) {
+void rdtempre(double* v, i64& n, Ws w, i64 keep) {
   read_records(kUncapped, v, n, w, [](i64, i64 record, Ws ws) {
     const i64 root = ws[kRootWord];
     double temperature = condition_of(root, ws)[pcond::kTemperature];
     teval(root, temperature, TimeView(ws, record)[ptime::kTime], ws);
     return temperature;
-  });
+  }, keep);
 }
 
 void readcmf(i64 position, double* v, i64& n, Ws w) {
@@ -238,30 +241,30 @@ void readcwf(i64 position, double* v, Ws rova3, Ws rez, Ws w, Ws /*scratch*/) {
   });
 }
 
-void rdmgrain(double* v, i64& n, Ws w) {
+void rdmgrain(double* v, i64& n, Ws w, i64 keep) {
   const double size = grain_size_now(w);
   read_records(kUncapped, v, n, w, [size](i64, i64 record, Ws ws) {
     return grain_growth(ws) ? double(TimeView(ws, record)[ptime::kMeanGrainRadius]) : size;
-  });
+  }, keep);
 }
 
-void rdcrrain(double* v, i64& n, Ws w) {
+void rdcrrain(double* v, i64& n, Ws w, i64 keep) {
   const double size = grain_size_now(w);
   read_records(kUncapped, v, n, w, [size](i64, i64 record, Ws ws) {
     return grain_growth(ws) ? double(TimeView(ws, record)[ptime::kCriticalGrainRadius]) : size;
-  });
+  }, keep);
 }
 
-void rdmgxgrn(double* v, i64& n, Ws w) {
+void rdmgxgrn(double* v, i64& n, Ws w, i64 keep) {
   read_records(kUncapped, v, n, w, [](i64, i64 record, Ws ws) {
     return recrystallisation(ws) ? double(TimeView(ws, record)[ptime::kRecrystallisedMeanRadius]) : 0.0;
-  });
+  }, keep);
 }
 
-void rdcrxain(double* v, i64& n, Ws w) {
+void rdcrxain(double* v, i64& n, Ws w, i64 keep) {
   read_records(kUncapped, v, n, w, [](i64, i64 record, Ws ws) {
     return recrystallisation(ws) ? double(TimeView(ws, record)[ptime::kRecrystallisedCriticalRadius]) : 0.0;
-  });
+  }, keep);
 }
 
 void rdmgraix(double* v, i64& n, Ws w) {

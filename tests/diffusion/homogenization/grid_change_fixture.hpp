@@ -90,31 +90,14 @@ class GridChangeFixture : public SetUpFixture {
     const i64 cell = hom_cells[0];
     for (const i64 v : volumes()) VolumeView(iw, v)[hvol::kTargetWidth] = target;
     const RecordView<HomCellGridRecord> grid = cell_grid();
-    mrxnnzel(s.root, cell, iw);
-    const i64 nnz = grid[hcellgrid::kNonZeros];
-    const i64 rows = nel_ * grid[hcellgrid::kVolumes];
-    for (const auto w : {hcellgrid::kRows, hcellgrid::kFillMap, hcellgrid::kValues, hcellgrid::kFactor})
-      ASSERT_TRUE(take_hom_array(grid, w, nnz));
-    ASSERT_TRUE(take_hom_array(grid, hcellgrid::kColumns, rows + 1));
-    for (const auto w : {hcellgrid::kDiagonal, hcellgrid::kRightHandSide, hcellgrid::kStartMoles,
-                         hcellgrid::kChangeFullStep, hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
-      ASSERT_TRUE(take_hom_array(grid, w, rows));
-    std::vector<i64> scratch(static_cast<std::size_t>(nnz + rows + 2), 0);
-    mrxninjakob3(nnz, grid[hcellgrid::kVolumes], nel_, s.root, cell, 0, iw.at(grid[hcellgrid::kRows]),
-                 iw.at(grid[hcellgrid::kColumns]), iw.at(grid[hcellgrid::kFillMap]), scratch.data(),
-                 iw.at(grid[hcellgrid::kDiagonal]), iw);
+    ASSERT_TRUE(take_cell_system(s.root, cell, nel_, iw));
+    ASSERT_TRUE(take_cell_step_arrays(grid, nel_ * grid[hcellgrid::kVolumes]));
     i64* link = &iw[hom_cells[0] + hcell::kFirstRegionBlock.word];
     for (const i64 r : records<HomSubregionRecord>(grid[hcellgrid::kFirstSubregion])) {
-      const i64 n = SubregionView(iw, r)[hsubregion::kVolumes];
       const i64 b = take_record(iw, hblock::kWords);
-      const RecordView<HomRegionBlock> block(iw, b);
-      ASSERT_TRUE(take_hom_array(block, hblock::kPointers, n + 1));
-      ASSERT_TRUE(take_hom_array(block, hblock::kIndices, 3 * n - 2));
-      ASSERT_TRUE(take_hom_array(block, hblock::kValues, 3 * n - 2));
-      ASSERT_TRUE(take_hom_array(block, hblock::kRowScales, n));
-      block[hblock::kPoints] = n;
+      ASSERT_TRUE(take_region_block_arrays(RecordView<HomRegionBlock>(iw, b), SubregionView(iw, r)[hsubregion::kVolumes]));
       *link = b;
-      link = &block[hblock::kNext];
+      link = &iw[b + hblock::kNext.word];
     }
   }
 

@@ -27,7 +27,11 @@ class SetUpFixture : public ::testing::Test {
  protected:
   static constexpr i64 kWords = 60'000;
 
+  // A test may start over by calling SetUp() again, with or without a
+  // TearDown() first: the folder of the earlier start is given back then,
+  // and the working folder to come back to stays the one of the first.
   void SetUp() override {
+    leave_folder();
     char pattern[] = "/tmp/vn_hom_setupXXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder_ = pattern;
@@ -39,10 +43,7 @@ class SetUpFixture : public ::testing::Test {
     iw[dws::kMainRecord] = take_record(iw, mainrec::kWords);
     s = mrxini(true, iw);
   }
-  void TearDown() override {
-    (void)::chdir(home_.c_str());
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { leave_folder(); }
 
   // The cells of the table, their homogenization cell records and the
   // system's sizes; every element substitutional.
@@ -128,6 +129,15 @@ class SetUpFixture : public ::testing::Test {
  private:
   std::vector<i64> words_;
   std::string folder_, home_;
+
+  // Back to the working folder the test started in, and the private folder
+  // removed; nothing when there is none.
+  void leave_folder() {
+    if (folder_.empty()) return;
+    (void)::chdir(home_.c_str());
+    std::filesystem::remove_all(folder_);
+    folder_.clear();
+  }
   i64 last_cell_ = 0;
   i64 substitutional_ = 0;
 };
