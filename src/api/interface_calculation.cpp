@@ -13,6 +13,7 @@
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
+#include "support/units.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
@@ -25,7 +26,7 @@ constexpr i64 kHessianBit = 5;
 constexpr i64 kStepControlBit = 9;
 constexpr i64 kMostComponents = 80;
 constexpr i64 kNewPhaseList = 30;
-constexpr double kGasConstant = 8.31451;
+constexpr double kGasConstant = kMolarGasConstant;
 constexpr i64 kPacsLineWidth = 128;
 constexpr std::size_t kPacsNameWidth = 32;
 

@@ -20,6 +20,7 @@
 #include "api/interface_statuses.hpp"
 #include "numerics/numerics.hpp"
 #include "support/support.hpp"
+#include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
@@ -27,7 +28,7 @@ namespace vn {
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
+constexpr double kGasConstant = kMolarGasConstant;
 constexpr double kStandardPressure = 101325.0;
 // Solver settings: absolute function tolerance, iterations, no printing;
 // step and bound of the least-squares wrapper.

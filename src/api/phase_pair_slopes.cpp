@@ -13,6 +13,7 @@
 #include "api/interface_system.hpp"
 #include "numerics/numerics.hpp"
 #include "support/support.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -20,7 +21,7 @@ KzmcrsBlock kzmcrs;
 
 namespace {
 
-constexpr double kGasConstant = 8.31451;
+constexpr double kGasConstant = kMolarGasConstant;
 constexpr std::size_t kNameWidth = 24;
 constexpr i64 kMaxEvaluations = 100;
 constexpr char kRoutine[] = "QBMCRSS";

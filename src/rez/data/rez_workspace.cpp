@@ -41,7 +41,7 @@ namespace {
 using rez_detail::bit;
 using rez_detail::table_record;
 
-constexpr double kGasConstant = 8.31451;
+constexpr double kGasConstant = kMolarGasConstant;
 constexpr double kPressureNorm = 100000.0;
 constexpr double kRelativeChange = 1.0e-9;
 constexpr double kLowestTemperature = 1.0e-9;

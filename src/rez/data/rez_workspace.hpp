@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "support/types.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -68,7 +69,7 @@ struct Rez508Block {
 };
 // R*T in SI units at the current temperature.
 struct Gs5c07Block {
-  double rt = 8.31451 * 298.15;
+  double rt = kMolarGasConstant * 298.15;
 };
 // Address of the head of the excess-model name chain.
 struct XmodelBlock {

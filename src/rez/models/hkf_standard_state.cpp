@@ -11,6 +11,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -23,7 +24,7 @@ H2ossBlock h2oss;
 namespace {
 
 constexpr double kCalorie = 4.1845124;
-constexpr double kGasConstant = 8.31451;
+constexpr double kGasConstant = kMolarGasConstant;
 constexpr double kZref = -0.01278034682;
 constexpr double kYref = -5.798650444e-05;
 // Radius term of the effective Born coefficient (A).

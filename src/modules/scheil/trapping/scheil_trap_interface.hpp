@@ -8,12 +8,13 @@
 #pragma once
 
 #include "support/types.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
 namespace scheil_solute_trapping_variables {
 
-inline constexpr double kGasConstant = 8.31451;
+inline constexpr double kGasConstant = kMolarGasConstant;
 // Interface diffusion speed and limiting growth speed (m/s).
 inline constexpr double kInterfaceDiffusionSpeed = 5.0;
 inline constexpr double kLimitingGrowthSpeed = 2000.0;
