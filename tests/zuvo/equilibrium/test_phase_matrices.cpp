@@ -71,8 +71,6 @@ TEST_F(PhaseMatrices, BinaryPhaseInverseKeepsTheSublatticeSum) {
   }
 }
 
-// A phase whose matrix is taken in the ideal form: no inverse is formed;
-// the products are y_i times the real gradient.
 // What a load of a phase record leaves in the iteration's phase data.
 struct Loaded {
   i64 loc, phase, set, n, ngroups, nsub;
@@ -133,6 +131,8 @@ TEST_F(PhaseMatrices, HeldLoadsGiveEachRecordAsRead) {
   EXPECT_EQ(code(), 0) << message();
 }
 
+// A phase whose matrix is taken in the ideal form: no inverse is formed;
+// the products are y_i times the real gradient.
 TEST_F(PhaseMatrices, IdealFormUsesTheFractionsForItsInverse) {
   setb(15, w.at(phase_record("ALPHA") + phw::kBits));
   qphinv(0, 1, z, w);
