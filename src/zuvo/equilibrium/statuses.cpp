@@ -133,7 +133,12 @@ void check_phase(i64 eq, i64 loc, double accuracy, Ws w, Ws g) {
   if (error_pending()) return;
   qtrany(loc, w, g);
   if (error_pending()) return;
-  const bool may_be_neutral = phase_may_be_neutral_zuvo(loc, w, g);
+  // A phase that REZ does not mark as possibly charged has its counting
+  // structure read without charges (all taken as zero), so it may always be
+  // neutral; that read, of the structure loaded above, cannot fail here.
+  // The structure is read only for a phase that may be charged.
+  const bool may_be_neutral =
+      !phase_may_be_charged(w[loc + zpw::kPhase], g) || phase_may_be_neutral_zuvo(loc, w, g);
   if (error_pending()) return;
   if (may_be_neutral && is_phase_suspended(loc, w)) {
     log_phase(loc, " RESTORED TO PREVIOUS STATUS.", w, g);
