@@ -19,9 +19,7 @@ constexpr i64 kLineWidth = 78;
 std::vector<std::string> assessed_texts() {
   std::vector<std::string> texts;
   Ws w = tdbwrk.ws();
-  i64 guard = 0;
-  for (const i64 rec : chain(w, w[tdbh::kAssessedHead])) {
-    if (guard++ >= kTdbWorkSize) break;
+  for (const i64 rec : chain_at_most(w, w[tdbh::kAssessedHead], kTdbWorkSize)) {
     texts.push_back(tdbitem::load_text(rec, 1, 2, w));
   }
   return texts;

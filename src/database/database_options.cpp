@@ -16,9 +16,7 @@ namespace {
 std::vector<std::string> option_texts() {
   std::vector<std::string> texts;
   Ws w = tdbwrk.ws();
-  i64 guard = 0;
-  for (const i64 rec : chain(w, w[tdbh::kOptionsHead])) {
-    if (guard++ >= kTdbWorkSize) break;
+  for (const i64 rec : chain_at_most(w, w[tdbh::kOptionsHead], kTdbWorkSize)) {
     texts.push_back(to_upper(tdbitem::load_text(rec, 1, 2, w)));
   }
   return texts;

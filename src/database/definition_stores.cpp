@@ -327,9 +327,7 @@ bool tdb_store_file_definition(char code, std::string file, Ws w) {
 }
 
 bool tdb_has_file_definition(char code, Ws w) {
-  i64 step = 0;
-  for (const i64 rec : chain(w, w[tdbh::kFileTypeHead])) {
-    if (step++ >= kMaxChainSteps) break;
+  for (const i64 rec : chain_at_most(w, w[tdbh::kFileTypeHead], kMaxChainSteps)) {
     if (loadc(1, w.at(rec + tdbfile::kCode))[0] == code) return true;
   }
   return false;

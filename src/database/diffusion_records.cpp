@@ -100,9 +100,7 @@ bool shadow_name(std::string_view name) {
 i64 record_of_phase(i64 phase, Ws rez) {
   const i64 ddr_record = lgwvok(rez);
   if (ddr_record <= 0) return 0;
-  i64 guard = 0;
-  for (const i64 rec : chain<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain])) {
-    if (guard++ >= kChainGuard) break;
+  for (const i64 rec : chain_at_most<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain], kChainGuard)) {
     if (rez[rec + mobrec::kPhase] == phase) return rec;
   }
   return find_mobility_record(phase_name(phase, rez), rez);
@@ -488,6 +486,7 @@ void delldd(Ws rez) {
   release_sized(rez[ddr_record + ddr::kZeroVolumeSpecies], rez);
   release_sized(rez[ddr_record + ddr::kZeroVolumeElements], rez);
   // The records differ in size: each goes with the size in its word 0.
+  // Counted by hand: the walk releases the records it passes.
   i64 guard = 0;
   for (const i64 rec :
        chain_for_release<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain])) {
@@ -520,9 +519,7 @@ void tdbmup(Ws rez) {
       dtake(element_flags, nel + 3, rez);
       if (element_flags > 0) rez[element_flags + 1] = nel;
     }
-    i64 guard = 0;
-    for (const i64 z : chain(t, t[tdbh::kZeroVolumeHead])) {
-      if (guard++ >= kTdbWorkSize) break;
+    for (const i64 z : chain_at_most(t, t[tdbh::kZeroVolumeHead], kTdbWorkSize)) {
       // Entries of 0 (names that are no species) are skipped.
       const i64 number = t[z + 1];
       if (number < 1 || number > tdbiii.species) continue;
@@ -541,9 +538,7 @@ void tdbmup(Ws rez) {
       }
     }
   }
-  i64 guard = 0;
-  for (const i64 rec : chain<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain])) {
-    if (guard++ >= kChainGuard) break;
+  for (const i64 rec : chain_at_most<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain], kChainGuard)) {
     const std::string name(trim_blanks(loadc(24, rez.at(rec + mobrec::kName))));
     i64 phase = 0;
     dgspha(name, phase, rez);
@@ -662,9 +657,7 @@ void tdbdfc(Ws rez, Ws diffusion, Ws /*rova3*/) {
   const i64 ddr_record = lgwvok(rez);
   if (t[tdbh::kDiffusionHead] <= 0 || ddr_record <= 0) return;
   const auto& table = models();
-  i64 guard = 0;
-  for (const i64 d : chain(t, t[tdbh::kDiffusionHead])) {
-    if (guard++ >= kTdbWorkSize) break;
+  for (const i64 d : chain_at_most(t, t[tdbh::kDiffusionHead], kTdbWorkSize)) {
     reserr();
     const std::string text = loadc(t[d + 1], t.at(d + 2));
     i64 pos = 0;
@@ -729,9 +722,7 @@ void tdbdfc(Ws rez, Ws diffusion, Ws /*rova3*/) {
 void tdbctm(Ws rez, Ws /*diffusion*/) {
   const i64 ddr_record = lgwvok(rez);
   if (ddr_record <= 0) return;
-  i64 guard = 0;
-  for (const i64 rec : chain<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain])) {
-    if (guard++ >= kChainGuard) break;
+  for (const i64 rec : chain_at_most<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain], kChainGuard)) {
     const i64 type = rez[rec + mobrec::kType];
     const i64 klass = rez[rec + mobrec::kClass];
     const std::string name(trim_blanks(loadc(24, rez.at(rec + mobrec::kName))));

@@ -155,9 +155,7 @@ void tdbsmp(Ws rez, Ws /*diffusion*/) {
   static const std::array<std::string, 3> kinds = {
       fixed_width("SIMPLISTIC", 24), fixed_width("ORDERED", 24), fixed_width("OLD_ORDERED", 24)};
   Ws t = tdbwrk.ws();
-  i64 guard = 0;
-  for (const i64 rec : chain(t, t[tdbh::kDiffusionHead])) {
-    if (guard++ >= kTdbWorkSize) break;
+  for (const i64 rec : chain_at_most(t, t[tdbh::kDiffusionHead], kTdbWorkSize)) {
     const std::string text = loadc(t[rec + 1], t.at(rec + 2));
     i64 pos = 0;
     const i64 kind = ncomp3(text, kinds.data(), 3, pos);

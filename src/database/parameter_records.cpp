@@ -433,9 +433,7 @@ void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i
 void tdbcrd(i64 kind, Ws rez, i64& missing) {
   Ws t = tdbwrk.ws();
   const i64 unit = sgteio.list() + 1;
-  i64 steps = 0;
-  for (const i64 rec : chain(t, t[tdbh::kRandomFileHead])) {
-    if (steps++ >= kMaxChainSteps) break;
+  for (const i64 rec : chain_at_most(t, t[tdbh::kRandomFileHead], kMaxChainSteps)) {
     const std::string text = loadc(t[rec + 1], t.at(rec + 2));
     i64 p = 0;
     i64 k = 0;

@@ -160,9 +160,7 @@ void tdbwdi(i64 unit, i64 kind, std::string_view description, Ws w) {
     unit_write_line(unit, "This database does not support the DATABASE_INFORMATION command");
     return;
   }
-  i64 guard = 0;
-  for (const i64 record : chain(w, w[tdbh::kInformationHead])) {
-    if (guard++ >= kTdbWorkSize) break;
+  for (const i64 record : chain_at_most(w, w[tdbh::kInformationHead], kTdbWorkSize)) {
     if (w[record + 1] == kind) {
       const i64 n = std::clamp<i64>(w[record + 2], 0, size_of(bigstr.text));
       loadc(n, w.at(record + 3), bigstr.text);

@@ -169,9 +169,8 @@ std::string with_phase(std::string text, std::string_view phase) {
 void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_view phase,
                  PhaseStep& step) {
   Ws t = tdbwrk.ws();
-  i64 steps = 0;
-  for (const i64 rec : chain(t, t[tdbh::kActionHead])) {
-    if (steps++ >= kMaxChainSteps || step.ended) break;
+  for (const i64 rec : chain_at_most(t, t[tdbh::kActionHead], kMaxChainSteps)) {
+    if (step.ended) break;
     const std::string code = loadc(1, t.at(rec + 1));
     if (codes.find(code[0]) == std::string_view::npos) continue;
     const i64 length = std::clamp<i64>(t[rec + 2], 0, static_cast<i64>(kActionText));
