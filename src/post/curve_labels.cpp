@@ -75,9 +75,8 @@ void release_label_list(Ws post) {
 i64 find_label(Ws post, std::string_view key) {
   const std::string wanted = right_trimmed(key);
   const i64 size = post[psth::kSize];
-  i64 guard = 0;
-  for (const i64 r : chain<LabelRecord>(post, post[psth::kLabelChain])) {
-    if (r + lrec::kText >= size || guard++ >= size) break;
+  for (const i64 r : chain_at_most<LabelRecord>(post, post[psth::kLabelChain], size)) {
+    if (r + lrec::kText >= size) break;
     const i64 length = std::clamp<i64>(post[r + lrec::kLength], 0, 8 * (size - r));
     if (right_trimmed(loadc(length, post.at(r + lrec::kText))) == wanted) return r;
   }

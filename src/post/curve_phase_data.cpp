@@ -175,9 +175,7 @@ void post_stor_phase_strings(bool new_curve, Ws rova3, Ws rez) {
     reserr();
     return;
   }
-  i64 guard = 0;
-  for (const i64 r : chain(rova3, rova3[eq + eqw::kPhases])) {
-    if (guard++ >= kMostListEntries) break;
+  for (const i64 r : chain_at_most(rova3, rova3[eq + eqw::kPhases], kMostListEntries)) {
     const i64 status = rova3[r + zpw::kStatus];
     iarray* data = nullptr;
     carray* ordering = nullptr;

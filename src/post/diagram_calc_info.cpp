@@ -60,9 +60,7 @@ void create_calc_info_structure(Ws rova3, Ws /*rez*/, Ws /*scratch*/) {
   deallocate_condition_list(ci->conditions);
   ci->nconditions = 0;
   condition_entry* tail = nullptr;
-  i64 guard = 0;
-  for (const i64 c : chain(rova3, rova3[eq + eqw::kConditions])) {
-    if (guard++ >= kMostListEntries) break;
+  for (const i64 c : chain_at_most(rova3, rova3[eq + eqw::kConditions], kMostListEntries)) {
     if (rova3[c + cnw::kStatus] == 0) continue;
     condition_entry* e = entry_of(c, rova3, true);
     (tail == nullptr ? ci->conditions : tail->next) = e;
@@ -70,9 +68,7 @@ void create_calc_info_structure(Ws rova3, Ws /*rez*/, Ws /*scratch*/) {
     ++ci->nconditions;
   }
   std::vector<i64> numbers, sets;
-  guard = 0;
-  for (const i64 r : chain(rova3, rova3[eq + eqw::kPhases])) {
-    if (guard++ >= kMostListEntries) break;
+  for (const i64 r : chain_at_most(rova3, rova3[eq + eqw::kPhases], kMostListEntries)) {
     if (rova3[r + zpw::kStatus] != kStatusFixed) continue;
     numbers.push_back(rova3[r + zpw::kPhase]);
     sets.push_back(rova3[r + zpw::kSet]);

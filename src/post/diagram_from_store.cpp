@@ -135,9 +135,7 @@ struct Builder {
     const i64 xc = std::abs(quantity(xa)), yc = std::abs(quantity(ya));
     if (xc < n_state && yc < n_state) return;
     const i64 zc = z_axis ? std::abs(quantity(za)) : 0;
-    i64 guard = 0;
-    for (const i64 s : chain(rova3, rova3[r3h::kSymbols])) {
-      if (guard++ >= kMostEntries) break;
+    for (const i64 s : chain_at_most(rova3, rova3[r3h::kSymbols], kMostEntries)) {
       if ((xc > n_state && s == xc) || (yc > n_state && s == yc) || (zc > n_state && s == zc))
         symbol_bound = s;
     }
@@ -348,9 +346,7 @@ struct Builder {
     line_id = record;
     // A buffer whose chains leave the workspace or do not end is not read.
     if (!store_chains_fit(store)) return;
-    i64 guard = 0;
-    for (const i64 r : chain<StoreRegionRecord>(store, store[storeh::kFirstRegion])) {
-      if (guard++ >= kMostEntries) break;
+    for (const i64 r : chain_at_most<StoreRegionRecord>(store, store[storeh::kFirstRegion], kMostEntries)) {
       if (rword(store, r, region::kSuspended) == 1) continue;
       block(r);
     }
@@ -365,9 +361,7 @@ struct Builder {
       return;
     }
     bool wanted = false;
-    i64 guard = 0;
-    for (const i64 r : chain(rova3, rova3[eq + eqw::kEvaluations])) {
-      if (guard++ >= kMostEntries) break;
+    for (const i64 r : chain_at_most(rova3, rova3[eq + eqw::kEvaluations], kMostEntries)) {
       if (rova3[r + 1] != 0) wanted = true;
     }
     if (!wanted) return;

@@ -216,9 +216,8 @@ void post_make_labels(Ws rova3, Ws rez, Ws post, double x_min, double x_max, dou
   pdata = nullptr;
 
   const i64 words = post[psth::kSize];
-  i64 guard = 0;
-  for (const i64 r : chain(post, post[psth::kLabels])) {
-    if (r + lbw::kTyped >= words || guard++ >= kMostLabelRecords) break;
+  for (const i64 r : chain_at_most(post, post[psth::kLabels], kMostLabelRecords)) {
+    if (r + lbw::kTyped >= words) break;
     const i64 t = post[r + lbw::kText];
     if (t <= 0 || t + 1 >= words) continue;
     const i64 length = std::clamp<i64>(post[t], 0, std::min<i64>(static_cast<i64>(kTextChars), 8 * (words - t - 1)));
