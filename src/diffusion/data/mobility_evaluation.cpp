@@ -501,9 +501,7 @@ bool dhasva2(i64 iph, i64 ics, i64 isub, double& yva, Ws iw) {
 
 void dgtqp(double& val, i64 iel, i64 iph, Ws w) {
   val = 0.0;
-  i64 guard = 0;
-  for (const i64 r : chain<HeatTransportRecord>(w, w[dws::kHeatTransfer])) {
-    if (guard++ >= dws::kWords) break;
+  for (const i64 r : chain_at_most<HeatTransportRecord>(w, w[dws::kHeatTransfer], dws::kWords)) {
     const HeatTransportView q(w, r);
     if (q[heatrec::kPhase] == iph && q[heatrec::kElement] == iel) {
       val = q[heatrec::kHeat];

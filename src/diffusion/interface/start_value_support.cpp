@@ -28,9 +28,8 @@ i64 iwfree(Ws iw) {
   const i64 limit = iw[freelist::kWorkspaceSize];
   i64 sum = 0;
   i64 largest = 0;
-  i64 steps = 0;
-  for (const i64 b : chain(iw, iw[freelist::kFirstArea])) {
-    if (b >= limit || steps++ >= limit) break;
+  for (const i64 b : chain_at_most(iw, iw[freelist::kFirstArea], limit)) {
+    if (b >= limit) break;
     const i64 size = iw[b + freelist::kAreaSize];
     sum += size;
     largest = std::max(largest, size);

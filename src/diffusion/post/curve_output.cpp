@@ -201,9 +201,7 @@ void draw_kirkendall_planes(Ws post) {
   };
   const RecordView<KirkendallListHead> head(post, at);
   across(head[kirkhead::kZeroPlane], 2);
-  i64 guard = 0;
-  for (const i64 r : chain<KirkendallPlaneRecord>(post, head[kirkhead::kFirstPlane])) {
-    if (guard++ >= kPlotRegionValues) break;
+  for (const i64 r : chain_at_most<KirkendallPlaneRecord>(post, head[kirkhead::kFirstPlane], kPlotRegionValues)) {
     const RecordView<KirkendallPlaneRecord> plane(post, r);
     const i64 stability = plane[kirkplane::kStability];
     const double position = plane[kirkplane::kPosition];

@@ -137,9 +137,7 @@ void list_kirkendall_planes(Ws post) {
   const i64 at = post[psth::kKirkendallList];
   if (at <= 0) return;
   const RecordView<KirkendallListHead> head(post, at);
-  i64 guard = 0;
-  for (const i64 r : chain<KirkendallPlaneRecord>(post, head[kirkhead::kFirstPlane])) {
-    if (guard++ >= kMostListedPlanes) break;
+  for (const i64 r : chain_at_most<KirkendallPlaneRecord>(post, head[kirkhead::kFirstPlane], kMostListedPlanes)) {
     const RecordView<KirkendallPlaneRecord> plane(post, r);
     const i64 stability = plane[kirkplane::kStability];
     const char* text = stability > 0   ? " STABLE  "
