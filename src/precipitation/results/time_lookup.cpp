@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "precipitation/core/core.hpp"
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/results/results.hpp"
 #include "precipitation/results/stored_image_walk.hpp"
 #include "support/engine_workspaces.hpp"
@@ -21,7 +22,6 @@ namespace {
 using stored_images::inside;
 using stored_images::Start;
 
-constexpr double kPi = 3.14159265358979;
 // Without the tolerance of the size-class scheme two times this close are
 // one (s).
 constexpr double kCoarseTolerance = 5.0;
