@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "support/units.hpp"
@@ -9,7 +10,6 @@
 namespace vn {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr double kFourPi = 12.56637061435916;
 constexpr double kEightPi = 25.13274122871832;
 constexpr double kFourTwentySevenths = 0.14814814814814814;

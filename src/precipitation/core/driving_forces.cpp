@@ -62,9 +62,6 @@ PhaseAndSet class_phase(i64 root, i64 k, const i64* idpre, const i64* ipcs, Ws w
   return {idpre[p - 1], ipcs[p - 1]};
 }
 
-// A text in the form the driving-force routines post: after one blank.
-std::string posted(std::string_view text) { return concat({" ", text}); }
-
 }  // namespace
 
 void gchem(i64 cond_record, i64 first_precipitate, i64 idmat, i64 imcs, const i64* idpre,

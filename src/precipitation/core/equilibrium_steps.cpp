@@ -18,10 +18,9 @@ namespace {
 constexpr i64 kTooManyIterations = 1611;
 constexpr int kIterationRetries = 4;
 
-// A message of the driving-force calculation, set off by a blank.
-std::string posted(std::string_view text) { return concat({" ", text}); }
-
 }  // namespace
+
+std::string posted(std::string_view text) { return concat({" ", text}); }
 
 void one_term_condition(i64 code, i64 a, i64 b, double value, Ws rova3, Ws rez) {
   if (error_pending()) return;

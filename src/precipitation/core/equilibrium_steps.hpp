@@ -36,6 +36,10 @@ inline constexpr i64 kPhaseSuspended = -3;
 
 inline constexpr double kStandardPressure = 101325.0;
 
+// A message of the driving-force calculation as it is posted: after one
+// blank.
+std::string posted(std::string_view text);
+
 // The condition code(indices) = value, one term of factor 1.
 void one_term_condition(i64 code, i64 a, i64 b, double value, Ws rova3, Ws rez);
 // The condition X(component) made inactive.

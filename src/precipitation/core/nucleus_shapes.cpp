@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 
 namespace vn {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPiThirds = 2.0943951023931935;
 constexpr double kSphereArea = 12.56637061435916;
 constexpr double kSphereVolume = 4.188790204786386;

@@ -8,6 +8,7 @@
 
 #include "precipitation/core/critical_nucleus.hpp"
 #include "precipitation/core/heat_treatment.hpp"
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
@@ -23,7 +24,6 @@ namespace vn {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr i64 kTtt = 2;
 constexpr i64 kCct = 3;
 constexpr i64 kNoVolumeData = 1114;

@@ -7,6 +7,7 @@
 
 #include "precipitation/core/critical_nucleus.hpp"
 #include "precipitation/core/element_utilities.hpp"
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
@@ -16,7 +17,6 @@
 namespace vn {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr i64 kMaxElements = 20;
 
 ClassView class_of(i64 state, Ws w) { return ClassView(w, StateView(w, state)[pstate::kClass]); }

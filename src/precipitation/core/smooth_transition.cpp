@@ -35,8 +35,6 @@ constexpr double kSearchStart = -10000.0;
 
 constexpr std::string_view kSettingError = "*** VN SETTING ERROR IN GCHEMBAS!";
 
-std::string posted(std::string_view text) { return concat({" ", text}); }
-
 // The candidate row as a composition of 20 reals.
 void take_row(const double* table, i64 row, double* x) {
   for (i64 e = 1; e <= kSmoothElements; ++e) x[e - 1] = candidate_entry(table, row, e);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <numbers>
 #include <string>
 
 #include "precipitation/numerics/lebedev_orbits.hpp"
@@ -229,10 +230,9 @@ void xyz_to_tp2(double x, double y, double z, double& t, double& p) {
 }
 
 void xyz_to_tp(double x, double y, double z, double& t, double& p) {
-  constexpr double kPi = 3.141592653589793;
   xyz_to_tp2(x, y, z, t, p);
-  t *= 180.0 / kPi;
-  p *= 180.0 / kPi;
+  t *= 180.0 / std::numbers::pi;
+  p *= 180.0 / std::numbers::pi;
 }
 
 void timestamp() {

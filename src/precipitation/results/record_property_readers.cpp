@@ -53,16 +53,7 @@ void read_images(OwnWorkspace& own, std::string_view routine, Walk walk) {
   if (!written(routine)) return;
   const Ws w = own.image(routine);
   if (w.size() == 0) return;
-  i64 mode = 0;
-  i64 entry = 0;
-  tkread(mode, w, entry);
-  const bool nothing_stored = mode != 1;
-  for (;;) {
-    if (!walk(w, entry > stored_images::kFirstImageRecord)) return;
-    if (nothing_stored) return;
-    tkread(mode, w, entry);
-    if (mode != 1) return;
-  }
+  stored_images::for_each_image(w, [&](bool, bool repeats_first) { return walk(w, repeats_first); });
 }
 
 // The image's root record, 0 when its address lies outside.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "precipitation/core/mass_balance.hpp"
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/distributions/distributions.hpp"
 #include "precipitation/distributions/grain_list_ops.hpp"
@@ -23,7 +24,6 @@ namespace {
 
 using stored_images::inside;
 
-constexpr double kPi = 3.14159265358979;
 // Particle shapes whose diameter takes a factor of the aspect ratio.
 constexpr i64 kNeedle = 1;
 constexpr i64 kPlate = 2;

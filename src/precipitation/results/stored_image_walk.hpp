@@ -73,6 +73,25 @@ inline i64 first_class_of(Ws w) {
 }
 
 // Loads the stored images of the result file one after the other into w
+// and calls image(nothing_stored, repeats_first) for each: nothing_stored
+// when the file holds no image (image then runs once over w as it
+// stands), repeats_first when the image's first record is the one the
+// image before it ended with. image returns false to end the reading.
+template <class Image>
+void for_each_image(Ws w, Image image) {
+  i64 mode = 0;
+  i64 entry = 0;
+  tkread(mode, w, entry);
+  const bool nothing_stored = mode != 1;
+  for (;;) {
+    if (!image(nothing_stored, entry > kFirstImageRecord)) return;
+    if (nothing_stored) return;
+    tkread(mode, w, entry);
+    if (mode != 1) return;
+  }
+}
+
+// Loads the stored images of the result file one after the other into w
 // and calls visit(state, time_record) for the records of the class
 // (class_record 0: the first class of the first precipitate of each
 // image) until either chain ends; visit returns false to end the whole
@@ -82,11 +101,7 @@ inline i64 first_class_of(Ws w) {
 // loaded.
 template <class Visit>
 void walk(i64 class_record, Start start, bool newest_when_nothing_stored, Ws w, Visit visit) {
-  i64 mode = 0;
-  i64 entry = 0;
-  tkread(mode, w, entry);
-  const bool nothing_stored = mode != 1;
-  for (;;) {
+  for_each_image(w, [&](bool nothing_stored, bool repeats_first) {
     const i64 root = w[kRootWord];
     const i64 klass = class_record > 0 ? class_record : first_class_of(w);
     if (inside<RootRecord>(root, w) && inside<PrecipitationConditionRecord>(RootView(w, root)[proot::kCondition], w) &&
@@ -102,22 +117,20 @@ void walk(i64 class_record, Start start, bool newest_when_nothing_stored, Ws w, 
       if (start == Start::kClassState || (nothing_stored && newest_when_nothing_stored)) {
         record = inside<ClassState>(state, w) ? i64(StateView(w, state)[pstate::kTimeRecord]) : 0;
       }
-      if (entry > kFirstImageRecord) {
+      if (repeats_first) {
         if (inside<ClassState>(state, w)) state = StateView(w, state)[pstate::kNewerCopy];
         if (inside<TimeRecord>(record, w)) record = TimeView(w, record)[ptime::kNext];
       }
       // A chain that a damaged image closes into a loop still ends.
       i64 left = w.size();
       while (inside<ClassState>(state, w) && inside<TimeRecord>(record, w) && left-- > 0) {
-        if (!visit(state, record)) return;
+        if (!visit(state, record)) return false;
         record = TimeView(w, record)[ptime::kNext];
         state = StateView(w, state)[pstate::kNewerCopy];
       }
     }
-    if (nothing_stored) return;
-    tkread(mode, w, entry);
-    if (mode != 1) return;
-  }
+    return true;
+  });
 }
 
 }  // namespace vn::stored_images

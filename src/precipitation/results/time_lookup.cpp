@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "precipitation/core/core.hpp"
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/results/results.hpp"
 #include "precipitation/results/stored_image_walk.hpp"
 #include "support/engine_workspaces.hpp"
@@ -21,7 +22,6 @@ namespace {
 using stored_images::inside;
 using stored_images::Start;
 
-constexpr double kPi = 3.14159265358979;
 // Without the tolerance of the size-class scheme two times this close are
 // one (s).
 constexpr double kCoarseTolerance = 5.0;
@@ -116,6 +116,7 @@ void findt(i64 root, double t, i64 class_record, i64& a, i64& b, i64& extrapolat
   double last_time = 0.0;
   i64 mode = 0;
   i64 entry = 0;
+  // Its own loop: with no image stored nothing is looked up in w as it stands.
   for (;;) {
     tkread(mode, w, entry);
     if (mode != 1) break;
@@ -220,24 +221,16 @@ void nrti_ba(i64 /*root*/, i64& n) {
   const Ws w = nrti_ba_workspace.image("NRTI_BA");
   if (!w) return;
   n = 0;
-  i64 mode = 0;
-  i64 entry = 0;
-  tkread(mode, w, entry);
-  const bool nothing_stored = mode != 1;
-  for (;;) {
+  stored_images::for_each_image(w, [&](bool, bool repeats_first) {
     const i64 root = w[kRootWord];
     if (inside<RootRecord>(root, w)) {
       i64 record = RootView(w, root)[proot::kStartTime];
-      if (entry > stored_images::kFirstImageRecord && inside<TimeRecord>(record, w)) {
-        record = TimeView(w, record)[ptime::kNext];
-      }
+      if (repeats_first && inside<TimeRecord>(record, w)) record = TimeView(w, record)[ptime::kNext];
       i64 left = w.size();
       for (; inside<TimeRecord>(record, w) && left-- > 0; record = TimeView(w, record)[ptime::kNext]) ++n;
     }
-    if (nothing_stored) return;
-    tkread(mode, w, entry);
-    if (mode != 1) return;
-  }
+    return true;
+  });
 }
 
 void selt(i64 /*root*/, double t, i64 start, i64& previous, i64& found, Ws w) {
@@ -249,6 +242,7 @@ void selt(i64 /*root*/, double t, i64 start, i64& previous, i64& found, Ws w) {
   i64 p = 0;
   i64 mode = 0;
   i64 entry = 0;
+  // Its own loop: with no image stored nothing is looked up in w as it stands.
   for (;;) {
     tkread(mode, w, entry);
     if (mode != 1) break;

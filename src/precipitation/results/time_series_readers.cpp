@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "precipitation/core/core.hpp"
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/distributions/distributions.hpp"
 #include "precipitation/distributions/state_walks.hpp"
 #include "precipitation/results/results.hpp"
@@ -22,7 +23,6 @@ namespace {
 
 using stored_images::Start;
 
-constexpr double kPi = 3.14159265358979;
 // The volume of a sphere over the cube of its radius, as the grain
 // readers take it.
 constexpr double kSphereFactor = 4.1887902;

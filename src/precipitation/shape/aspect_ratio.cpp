@@ -27,7 +27,6 @@ namespace vn {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr i64 kNeedle = 1;
 constexpr i64 kPlate = 2;
 constexpr i64 kCuboid = 3;
@@ -49,7 +48,7 @@ ClassView class_of_size(i64 size_class, Ws w) {
 
 double volume_at_upper(i64 size_class, Ws w) {
   const double u = SizeClassView(w, size_class)[psize::kUpper];
-  return 4.0 * kPi / 3.0 * u * u * u;
+  return 4.0 * std::numbers::pi / 3.0 * u * u * u;
 }
 
 i64 condition_record(i64 root, Ws w) { return RootView(w, root)[proot::kCondition]; }
@@ -80,9 +79,9 @@ double spheroid_at(i64 size_class, i64 code, double v, Ws w) {
 }  // namespace
 
 double calintfe(double v, i64 code, double alpha, double sigma) {
-  const double r0 = std::cbrt(3.0 * v / (4.0 * kPi));
+  const double r0 = std::cbrt(3.0 * v / (4.0 * std::numbers::pi));
   const double k = code == kNeedle ? std::cbrt(alpha) : code == kPlate ? std::pow(alpha, 2.0 / 3.0) : 1.0;
-  return 4.0 * kPi * r0 * r0 * sigma * k;
+  return 4.0 * std::numbers::pi * r0 * r0 * sigma * k;
 }
 
 double totaleng() {
@@ -135,8 +134,8 @@ double calaspel(double v, i64 code, double upper, double lower) {
 }
 
 void findpmn2(double v, double delta, double sigma, double& eta, double& energy) {
-  const double r0 = std::cbrt(3.0 * v / (4.0 * kPi));
-  const double area = 4.0 * kPi * r0 * r0;
+  const double r0 = std::cbrt(3.0 * v / (4.0 * std::numbers::pi));
+  const double area = 4.0 * std::numbers::pi * r0 * r0;
   const double work = elastcon[3] * v * delta * delta;
   const double fs = elastfac[1];
   const double fc = elastfac[2];
@@ -335,7 +334,8 @@ void prepspln(i64 root, i64 state, i64 class_record, i64 code, double asp1, doub
       const double vi = volume[static_cast<std::size_t>(i)];
       if (k[pclass::kEnergyOption] == kUserExpression) {
         double sigma = 0.0;
-        tkgsef(k[pclass::kEnergyFunction], sigma, std::cbrt(3.0 * vi / (4.0 * kPi)), temperature, w);
+        tkgsef(k[pclass::kEnergyFunction], sigma, std::cbrt(3.0 * vi / (4.0 * std::numbers::pi)),
+               temperature, w);
         shape_energy[1] = sigma;
       } else {
         shape_energy[1] = s[pstate::kInterfacialEnergy];

@@ -12,7 +12,6 @@ EllisoidBlock ellisoid;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr i64 kNeedle = 1;
 constexpr i64 kPlate = 2;
 
@@ -20,12 +19,12 @@ constexpr i64 kPlate = 2;
 
 double clellsiz(double v, i64 code, double alpha) {
   const double k = code == kPlate ? alpha * alpha : alpha;
-  return std::cbrt(3.0 * v / (4.0 * kPi * k));
+  return std::cbrt(3.0 * v / (4.0 * std::numbers::pi * k));
 }
 
 double clellvol(double a, i64 code, double alpha) {
   const double k = code == kNeedle ? alpha : code == kPlate ? alpha * alpha : 1.0;
-  return 4.0 * kPi / 3.0 * a * a * a * k;
+  return 4.0 * std::numbers::pi / 3.0 * a * a * a * k;
 }
 
 void setpshp(double alpha, double v) {
@@ -43,10 +42,11 @@ void setpshp(double alpha, double v) {
 double getradi(i64 code) { return code == kPlate ? ellisoid.a3 : ellisoid.a1; }
 
 double esellare(double a, i64 code, double alpha) {
-  if (alpha == 1.0 || (code != kNeedle && code != kPlate)) return 4.0 * kPi * a * a;
+  if (alpha == 1.0 || (code != kNeedle && code != kPlate)) return 4.0 * std::numbers::pi * a * a;
   const double e = std::sqrt(1.0 - 1.0 / (alpha * alpha));
-  if (code == kNeedle) return 2.0 * kPi * a * a * (1.0 + alpha * std::asin(e) / e);
-  return 2.0 * kPi * a * a * (alpha * alpha + std::log((1.0 + e) / (1.0 - e)) / (2.0 * e));
+  if (code == kNeedle) return 2.0 * std::numbers::pi * a * a * (1.0 + alpha * std::asin(e) / e);
+  return 2.0 * std::numbers::pi * a * a *
+         (alpha * alpha + std::log((1.0 + e) / (1.0 - e)) / (2.0 * e));
 }
 
 double calsrfc(i64 code, double alpha) {
@@ -62,7 +62,7 @@ double calcfasp(double alpha, i64 code) {
   // The eccentricity-like measure of the growth model: sqrt(1 - 1/alpha).
   const double e = std::sqrt(1.0 - 1.0 / alpha);
   if (code == kNeedle) return 2.0 * e * std::pow(alpha, 2.0 / 3.0) / std::log((1.0 + e) / (1.0 - e));
-  return e * std::cbrt(alpha) / (kPi / 2.0 - std::acos(e));
+  return e * std::cbrt(alpha) / (std::numbers::pi / 2.0 - std::acos(e));
 }
 
 double curvefft(i64 code, double alpha) {
