@@ -4,6 +4,7 @@
 #include <string>
 
 #include "diffusion/data/diffusion_data_lookup.hpp"
+#include "precipitation/core/model_pi.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
@@ -51,6 +52,13 @@ double system_moles(Ws w) {
 }
 
 }  // namespace
+
+double boundary_radius_scale(i64 class_record, Ws w) {
+  const ClassView k(w, class_record);
+  const i64 site = k[pclass::kSiteKind];
+  if (site < psite::kGrainBoundaries || site > psite::kGrainCorners) return 1.0;
+  return std::sqrt(double(k[pclass::kAreaFactor]) / kPi);
+}
 
 double getsn(i64 class_record, i64 time_record, Ws w) {
   const ClassView k(w, class_record);

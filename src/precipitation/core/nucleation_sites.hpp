@@ -18,6 +18,11 @@ inline constexpr i64 kSubgrainBoundaries = 5;
 inline constexpr i64 kGivenNumber = 6;
 }  // namespace psite
 
+// The factor that turns a class's mean radius into the radius reported
+// for it: sqrt(area factor / pi) for particles on grain faces, edges and
+// corners (site kinds 2 to 4), 1 for any other kind.
+double boundary_radius_scale(i64 class_record, Ws w);
+
 // The site number of the class's site kind in the time record: time words
 // 7 .. 12 for kinds 0 .. 5, the precipitate's own site number (precipitate
 // word 20) for kind 6, 0 for any other kind.

@@ -8,7 +8,6 @@
 
 #include "precipitation/core/critical_nucleus.hpp"
 #include "precipitation/core/heat_treatment.hpp"
-#include "precipitation/core/model_pi.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
@@ -132,8 +131,7 @@ void prtscrn(i64 stop, i64 root, i64 state, Ws /*rova3*/, Ws /*rez*/, Ws w) {
       const StateView sv(w, s);
       const ClassView k(w, sv[pstate::kClass]);
       double r = sv[pstate::kMeanRadius];
-      const i64 site = k[pclass::kSiteKind];
-      if (site >= 2 && site <= 4) r *= std::sqrt(double(k[pclass::kAreaFactor]) / kPi);
+      r *= boundary_radius_scale(k.address(), w);
       const double dg = -double(sv[pstate::kDrivingForce]) * kMolarGasConstant * temperature;
       const double tau = sv[pstate::kIncubationTime];
       double js = double(sv[pstate::kRatePerSite]) * getsn(k.address(), time.address(), w) / v;

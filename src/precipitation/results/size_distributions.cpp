@@ -7,7 +7,7 @@
 #include <string>
 
 #include "precipitation/core/mass_balance.hpp"
-#include "precipitation/core/model_pi.hpp"
+#include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/distributions/distributions.hpp"
 #include "precipitation/distributions/grain_list_ops.hpp"
@@ -27,10 +27,6 @@ using stored_images::inside;
 // Particle shapes whose diameter takes a factor of the aspect ratio.
 constexpr i64 kNeedle = 1;
 constexpr i64 kPlate = 2;
-// Site types of particles on grain faces, edges and corners, whose sizes
-// the shape scaling turns into those of the equivalent lens.
-constexpr i64 kFirstBoundarySite = 2;
-constexpr i64 kLastBoundarySite = 4;
 // Kinds of rlndsd2 on a fixed grid.
 constexpr i64 kGridKind = 3;
 constexpr i64 kReducedGridKind = 4;
@@ -74,14 +70,6 @@ i64 for_listed_classes(i64 state, Ws w, F f) {
 
 ClassView class_of(i64 state, Ws w) { return ClassView(w, StateView(w, state)[pstate::kClass]); }
 
-// The factor of the shape scaling: sqrt(a / pi) for particles on grain
-// boundaries, else 1.
-double shape_scale(const ClassView& c) {
-  const i64 site = c[pclass::kSiteKind];
-  if (site < kFirstBoundarySite || site > kLastBoundarySite) return 1.0;
-  return std::sqrt(double(c[pclass::kAreaFactor]) / kPi);
-}
-
 // The size reported for radius r: r itself for option 1, else the
 // diameter with the shape's factor of the aspect ratio.
 double reported_size(double r, double aspect, i64 option, const ClassView& c) {
@@ -117,7 +105,7 @@ void neighbour_bounds(const double* x, i64 n, double* upper, double* lower) {
 i64 density_per_size(i64 root, i64 state, i64 option, DistributionPoints& p, Ws w) {
   const double volume = system_volume(root, state, w);
   const ClassView c = class_of(state, w);
-  const double scale = shape_scale(c);
+  const double scale = boundary_radius_scale(c.address(), w);
   double width_sum = 0.0;
   const i64 n = for_listed_classes(state, w, [&](i64 k, const SizeClassValues& s) {
     const double width = (s.upper - s.lower) * scale;
@@ -357,7 +345,7 @@ void rgsize(i64 root, i64 state, i64 option, i64& count, DistributionPoints& p, 
 void rgsizejq(i64 root, i64 state, i64 option, i64& count, DistributionPoints& p, Ws w) {
   const double volume = system_volume(root, state, w);
   const ClassView c = class_of(state, w);
-  const double scale = shape_scale(c);
+  const double scale = boundary_radius_scale(c.address(), w);
   count = for_listed_classes(state, w, [&](i64 k, const SizeClassValues& s) {
     const double width = (s.upper - s.lower) * scale;
     p[static_cast<std::size_t>(k)] = {width != 0.0 ? ratio(s.particles / width, volume) : 0.0,

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "precipitation/core/core.hpp"
-#include "precipitation/core/model_pi.hpp"
 #include "precipitation/results/results.hpp"
 #include "precipitation/results/stored_image_walk.hpp"
 #include "support/engine_workspaces.hpp"
@@ -92,10 +91,7 @@ i64 valued_times(i64 klass, i64 most, double* times) {
 
 bool hasvalue(i64 root, i64 state, Ws w) {
   const StateView s(w, state);
-  double r = s[pstate::kMeanRadius];
-  const ClassView k(w, s[pstate::kClass]);
-  const i64 site = k[pclass::kSiteKind];
-  if (site >= 2 && site <= 4) r *= std::sqrt(double(k[pclass::kAreaFactor]) / kPi);
+  const double r = s[pstate::kMeanRadius] * boundary_radius_scale(s[pstate::kClass], w);
   return r >= kValueFraction * double(condition_of(root, w)[pcond::kSmallestClassRadius]);
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "precipitation/core/core.hpp"
-#include "precipitation/core/model_pi.hpp"
 #include "precipitation/distributions/distributions.hpp"
 #include "precipitation/distributions/state_walks.hpp"
 #include "precipitation/results/results.hpp"
@@ -85,9 +84,7 @@ PrecipitationConditionView condition_in(Ws w) { return condition_of(w[kRootWord]
 // The radius of a class's state as the host sees it: for particles on
 // grain faces, edges and corners scaled by sqrt(area factor / pi).
 double seen_radius(double r, i64 state, Ws w) {
-  const ClassView k(w, StateView(w, state)[pstate::kClass]);
-  const i64 site = k[pclass::kSiteKind];
-  return site >= 2 && site <= 4 ? r * std::sqrt(double(k[pclass::kAreaFactor]) / kPi) : r;
+  return r * boundary_radius_scale(StateView(w, state)[pstate::kClass], w);
 }
 
 double system_volume(i64 state, Ws w) {
