@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "rez/gibbs/parameter_summation.hpp"
+#include "rez/gibbs/summation_record.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -74,6 +75,7 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       if (w[con + 2] < 0) continue;
       ++k;
+      if (recording_summation()) record_entropy_fraction(as, con + 3 + ics);
       if ((k > kInteractionConstituents && !ideal) || k > kResultConstituents) {
         st2err(1333, "GSQENT", "Too many constituent of non-ideal phase");
         return;

@@ -259,8 +259,11 @@ void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, 
 }
 
 // The value of the series alone, as series() forms it: what the values-only
-// form keeps (its functions have no derivative words).
-double series_value(i64 lokpr, i64 degree, i64 iptype, double x, Ws w) {
+// form keeps (its functions have no derivative words). `variable` names the
+// two series fractions whose difference x is, for the record's recipe
+// (null: x is formed otherwise).
+double series_value(i64 lokpr, i64 degree, i64 iptype, double x, const SeriesFraction* variable,
+                    Ws w) {
   double f = 0.0;
   double l[6];
   double xv = 1.0;
@@ -268,7 +271,14 @@ double series_value(i64 lokpr, i64 degree, i64 iptype, double x, Ws w) {
     if (v >= 1) xv *= x;
     if (w[lokpr + 4 + v] == 0) continue;
     function_values(lokpr + 4 + v, iptype, false, l, w);
-    if (recording_summation()) record_power(xv);
+    if (recording_summation()) {
+      record_power(xv);
+      if (variable != nullptr) {
+        record_power_form(0, PowerForm::kSeries, variable, 2, v);
+      } else {
+        record_recipe_refused();
+      }
+    }
     f += l[0] * xv;
   }
   return f;
@@ -326,7 +336,10 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
     iflag = 1;
   }
   if (how->values_only) {
-    const double f = series_value(lokpr, degree, iptype, n, w);
+    // The recipe knows the plain difference of the two fractions only.
+    const SeriesFraction difference[2] = {{0, s}, {1, s}};
+    const bool plain = chain.notrk == 0 && gzlyt1[3] == 0 && !extrapolated;
+    const double f = series_value(lokpr, degree, iptype, n, plain ? difference : nullptr, w);
     if (error_pending()) return;
     if (recording_summation()) record_series_formed();
     gsq4.v(1) = f;
@@ -485,6 +498,14 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     const double weights[3] = {u[0].val + delta, u[1].val + delta, u[2].val + delta};
     record_powers(weights, 3);
     record_series_formed();
+    if (lyt3 != 0) {
+      record_recipe_refused();
+    } else {
+      const SeriesFraction fractions[3] = {{0, s}, {1, s}, {2, s2}};
+      for (i64 m = 0; m < 3; ++m) {
+        record_power_form(2 - m, PowerForm::kTernaryWeight, fractions, 3, m);
+      }
+    }
   }
   if (values_only()) return;
   // dF = sum over m of du_m (L_m - mean L), per part.
@@ -534,6 +555,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   const i64 s2 = gsq8.s2;
   gsq8.y(1, s2) = gsq8.y(2, s2);
   gsq8.c(1, s2) = gsq8.c(2, s2);
+  if (recording_summation()) record_level_copied(2, 1, s2);
   const i64 ci[4] = {gsq8.c(0, s1), gsq8.c(1, s1), gsq8.c(0, s2), gsq8.c(1, s2)};
   const double yi[4] = {gsq8.y(0, s1), gsq8.y(1, s1), gsq8.y(0, s2), gsq8.y(1, s2)};
   for (i64 c : ci) {
@@ -593,7 +615,13 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     const double pe = std::pow(d, e);
     const double pe1 = e >= 1.0 ? e * std::pow(d, e - 1.0) : 0.0;
     const double pe2 = e >= 2.0 ? e * (e - 1.0) * std::pow(d, e - 2.0) : 0.0;
-    if (recording_summation()) record_power(pe);
+    if (recording_summation()) {
+      record_power(pe);
+      const SeriesFraction first[2] = {{0, s1}, {1, s1}};
+      const SeriesFraction second[2] = {{0, s2}, {1, s2}};
+      record_power_form(0, PowerForm::kPower, even ? first : second, 2,
+                        even ? pos / 2 : (pos + 1) / 2);
+    }
     for (int k = 0; k < 6; ++k) f[k] += l[k] * pe;
     for (int part = 0; part < 3; ++part) (even ? f1a : f1b)[part] += l[parts[part]] * pe1;
     (even ? f2a : f2b) += l[0] * pe2;

@@ -140,6 +140,7 @@ void multiply(double y, const i64* g, i64 ng) {
 void reset_product() {
   gsq3.p() = 1.0;
   touched.truncate(0);
+  if (recording_summation()) record_product_reset();
 }
 
 }  // namespace
@@ -199,6 +200,7 @@ bool stack_level(i64 level, std::string_view routine) {
 // The bodies of gsqpsh and gsqpop, called directly by the tree walk.
 void push_product(i64 level) {
   if (!stack_level(level, "PUSH")) return;
+  if (recording_summation()) record_product_push(level);
   const i64 l = level - 1;
   gsq6.p[l] = gsq3.p();
   gsq6.touched[l] = touched.count;
@@ -213,6 +215,7 @@ void push_product(i64 level) {
 
 void pop_product(i64 level) {
   if (!stack_level(level, "POP ")) return;
+  if (recording_summation()) record_product_pop(level);
   const i64 l = level - 1;
   gsq3.p() = gsq6.p[l];
   touched.truncate(gsq6.touched[l]);
@@ -428,9 +431,11 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
     if (c < 0) return false;
     if (vacancy > 0 && c == vacancy) {
       y = 1.0;
+      if (recording_summation()) record_recipe_refused();
       return true;
     }
     y = loadr(crec + 3 + ics, w);
+    if (recording_summation()) record_fraction_word(crec + 3 + ics);
     if (c > 0) factor_list[ng++] = c;
     return true;
   }
@@ -449,6 +454,7 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
     if (recorded) continue;
     factor_list[ng++] = k;
     y += loadr(con + 3 + ics, w);
+    if (recording_summation()) record_fraction_word(con + 3 + ics);
   }
   return true;
 }
@@ -500,6 +506,11 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
         gsq8.s2 = -1;
       }
       multiply(y, factor_list, ng);
+      if (recording_summation()) {
+        record_levels_cleared(level, gsq5.sublattices);
+        record_factor(level, s, w[node + irw::kConstituent] <= 0);
+        if (ionic.w > 0.0) record_recipe_refused();
+      }
       if (ionic.w > 0.0) {
         // Under a vacancy end member a cation interaction carries the
         // vacancy fraction once more; words 3 and 4 tell the composition
@@ -613,6 +624,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
           skip = true;
           break;
         }
+        if (recording_summation()) record_recipe_refused();
       } else if (crec <= 0) {
         // Any constituent: the sum of the sublattice's fractions (1 for a
         // proper constitution; summed, so that its derivatives are exact).
@@ -621,6 +633,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
           if (w[con + 2] <= 0) continue;
           factor_list[ng++] = w[con + 2];
           y += loadr(con + 3 + ics, w);
+          if (recording_summation()) record_fraction_word(con + 3 + ics);
         }
       } else {
         c = w[crec + 2];
@@ -630,8 +643,10 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
         }
         if (vacancy > 0 && c == vacancy) {
           y = 1.0;
+          if (recording_summation()) record_recipe_refused();
         } else {
           y = loadr(crec + 3 + ics, w);
+          if (recording_summation()) record_fraction_word(crec + 3 + ics);
           if (c > 0) factor_list[ng++] = c;
         }
       }
@@ -640,6 +655,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
         gsq8.c(0, s) = c;
       }
       multiply(y, factor_list, ng);
+      if (recording_summation()) record_factor(0, s, crec <= 0);
     }
     if (skip) continue;
     for (const i64 pr : chain(w, w[em + emw::kProperties])) {

@@ -14,6 +14,7 @@
 #include "rez/gibbs/two_part_phases.hpp"
 #include "rez/gibbs/disordered_part_sums.hpp"
 #include "rez/gibbs/outside_services.hpp"
+#include "rez/gibbs/summation_record.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/help.hpp"
@@ -480,6 +481,7 @@ void gzsod1(i64 rec, i64 set, i64 /*k*/, double* /*save*/, Ws w) {
         return;
       }
       saved_fractions.push_back(loadr(o + 3 + set, w));
+      if (recording_summation()) record_averaged_fraction(o + 3 + set, d + 3 + set);
       storr(o + 3 + set, w, loadr(d + 3 + set, w));
       o = next_present(w[o], w);
       d = next_present(w[d], w);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/magnetic_ordering.hpp"
@@ -39,14 +41,31 @@ SummationRecord* requested = nullptr;
 // phase with a disordered part in the engine's order.
 enum class Stage { kNone, kOne, kDisordered, kOrdered, kAveraged };
 
+// The series fractions of levels 0-2 of sublattices 1-10 as factors of
+// the recipe: kZero for a cleared one, kUnknown for one never set.
+constexpr i64 kLevels = 3;
+constexpr i64 kLevelSublattices = 10;
+constexpr i64 kZero = -1;
+constexpr i64 kUnknown = -2;
+constexpr i64 kMostProductLevels = 8;
+
 struct Progress {
   bool ok = true;
   bool complete = false;
   Stage stage = Stage::kNone;
   bool series_formed = false;
   std::size_t committed = 0;  // entries taken by terms
+  bool recipe_ok = true;
+  i64 step = -1;  // the step of the current product
+  i64 saved_steps[kMostProductLevels + 1] = {};
+  i64 level_factor[kLevels][kLevelSublattices] = {};
 };
 Progress progress;
+
+// The fraction words told for the next factor, and the pairs of words of
+// the averaged fractions (ordered word, disordered word).
+std::vector<i64> pending_words;
+std::vector<std::pair<i64, i64>> averaged_words;
 
 constexpr double kNoPower = std::numeric_limits<double>::quiet_NaN();
 
@@ -55,6 +74,7 @@ void drop_loose_entries() {
     current->words.resize(progress.committed);
     current->values.resize(progress.committed);
     current->powers.resize(progress.committed);
+    current->recipe.powers.resize(progress.committed);
   }
   progress.series_formed = false;
 }
@@ -67,6 +87,7 @@ bool slot_replayed(i64 slot) {
 void commit(i64 slot, i64 entries, bool interaction, double product) {
   current->terms.push_back(SummationTerm{slot, entries, interaction});
   current->products.push_back(product);
+  current->recipe.term_steps.push_back(progress.step);
   progress.committed = current->words.size();
   progress.series_formed = false;
 }
@@ -84,6 +105,20 @@ void cleared_slots(const SummationRecord& r, std::vector<i64>& out) {
   for (i64 s = 1; s <= kPropertySlots; ++s) {
     if ((seen >> s) & 1U) out.push_back(s);
   }
+}
+
+// Every term has its product's step and every interaction entry the form
+// of its power; the entropy was told for a phase that has one.
+bool recipe_complete(const SummationRecord& r) {
+  const NumberRecipe& n = r.recipe;
+  if (n.term_steps.size() != r.terms.size() || n.powers.size() != r.words.size()) return false;
+  std::size_t e = 0;
+  for (const SummationTerm& t : r.terms) {
+    for (i64 k = 0; k < t.entries; ++k, ++e) {
+      if (t.interaction && n.powers[e].form == PowerForm::kNone) return false;
+    }
+  }
+  return n.entropy_words.size() == n.entropy_sites.size();
 }
 
 // One term's value, as the series is formed: from 0, value x power in the
@@ -249,6 +284,20 @@ CalculationRecordScope::CalculationRecordScope(i64 lokph) {
   r.magnetic = 0;
   r.entropy = 0.0;
   r.usable = false;
+  NumberRecipe& n = r.recipe;
+  n.words.clear();
+  n.factors.clear();
+  n.steps.clear();
+  n.term_steps.clear();
+  n.powers.clear();
+  n.entropy_sites.clear();
+  n.entropy_words.clear();
+  n.usable = false;
+  for (auto& level : progress.level_factor) {
+    for (i64& f : level) f = kUnknown;
+  }
+  pending_words.clear();
+  averaged_words.clear();
 }
 
 CalculationRecordScope::~CalculationRecordScope() {
@@ -271,6 +320,7 @@ CalculationRecordScope::~CalculationRecordScope() {
       break;
   }
   current->usable = progress.ok && progress.complete;
+  current->recipe.usable = current->usable && progress.recipe_ok && recipe_complete(*current);
   current = nullptr;
 }
 
@@ -310,9 +360,110 @@ void record_function_value(i64 word, double value) {
   current->words.push_back(word);
   current->values.push_back(value);
   current->powers.push_back(kNoPower);
+  current->recipe.powers.emplace_back();
 }
 
 void record_power(double power) { record_powers(&power, 1); }
+
+void record_fraction_word(i64 word) { pending_words.push_back(word); }
+
+void record_factor(i64 level, i64 s, bool summed) {
+  NumberRecipe& n = current->recipe;
+  const auto first = static_cast<i64>(n.words.size());
+  for (i64 word : pending_words) {
+    if (progress.stage == Stage::kAveraged) {
+      for (const auto& [ordered, disordered] : averaged_words) {
+        if (ordered == word) {
+          word = disordered;
+          break;
+        }
+      }
+    }
+    n.words.push_back(word);
+  }
+  const auto count = static_cast<i64>(pending_words.size());
+  pending_words.clear();
+  if (!summed && count != 1) progress.recipe_ok = false;
+  const auto factor = static_cast<i64>(n.factors.size());
+  n.factors.push_back(FractionFactor{first, count, summed});
+  n.steps.push_back(ProductStep{progress.step, factor});
+  progress.step = static_cast<i64>(n.steps.size()) - 1;
+  if (level >= 0 && level < kLevels && s >= 1 && s <= kLevelSublattices) {
+    progress.level_factor[level][s - 1] = factor;
+  }
+}
+
+void record_product_reset() {
+  progress.step = -1;
+  pending_words.clear();
+}
+
+void record_product_push(i64 level) {
+  if (level < 1 || level > kMostProductLevels) {
+    progress.recipe_ok = false;
+    return;
+  }
+  progress.saved_steps[level] = progress.step;
+}
+
+void record_product_pop(i64 level) {
+  if (level < 1 || level > kMostProductLevels) {
+    progress.recipe_ok = false;
+    return;
+  }
+  progress.step = progress.saved_steps[level];
+  pending_words.clear();
+}
+
+void record_levels_cleared(i64 level, i64 sublattices) {
+  for (i64 l = std::max<i64>(level, 0); l < kLevels; ++l) {
+    for (i64 t = 1; t <= sublattices && t <= kLevelSublattices; ++t) {
+      progress.level_factor[l][t - 1] = kZero;
+    }
+  }
+}
+
+void record_level_copied(i64 from, i64 to, i64 s) {
+  if (from < 0 || from >= kLevels || to < 0 || to >= kLevels || s < 1 || s > kLevelSublattices) {
+    progress.recipe_ok = false;
+    return;
+  }
+  progress.level_factor[to][s - 1] = progress.level_factor[from][s - 1];
+}
+
+void record_power_form(i64 back, PowerForm form, const SeriesFraction* refs, i64 n,
+                       i64 exponent) {
+  std::vector<PowerRecipe>& powers = current->recipe.powers;
+  const auto at = static_cast<i64>(powers.size()) - 1 - back;
+  if (at < static_cast<i64>(progress.committed) || n > 3) {
+    progress.recipe_ok = false;
+    return;
+  }
+  PowerRecipe r;
+  r.form = form;
+  r.exponent = exponent;
+  for (i64 k = 0; k < n; ++k) {
+    const SeriesFraction& f = refs[k];
+    if (f.level < 0 || f.level >= kLevels || f.s < 1 || f.s > kLevelSublattices ||
+        progress.level_factor[f.level][f.s - 1] == kUnknown) {
+      progress.recipe_ok = false;
+      return;
+    }
+    r.refs[k] = progress.level_factor[f.level][f.s - 1];
+  }
+  powers[static_cast<std::size_t>(at)] = r;
+}
+
+void record_recipe_refused() { progress.recipe_ok = false; }
+
+void record_entropy_fraction(double sites, i64 word) {
+  current->recipe.entropy_sites.push_back(sites);
+  current->recipe.entropy_words.push_back(word);
+}
+
+void record_averaged_fraction(i64 ordered_word, i64 disordered_word) {
+  averaged_words.emplace_back(ordered_word, disordered_word);
+}
 
 void record_powers(const double* powers, i64 n) {
   const auto count = static_cast<std::size_t>(n);

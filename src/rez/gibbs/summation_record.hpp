@@ -39,6 +39,43 @@ enum class SummationParts : i64 {
   kLessAveragedFractions,  // the same less the ordered sum at the averaged fractions
 };
 
+// How the numbers of a constitution were formed from its site fractions,
+// told by the engine while it formed them: which fraction words each
+// factor of a product reads, the chain of multiplications of each term's
+// product and the form of each interaction entry's power. Forming them again
+// from the same words with the same operations in the same order gives the
+// same numbers (see term_table.hpp).
+struct FractionFactor {
+  i64 first = 0;        // its first word in NumberRecipe::words
+  i64 count = 0;
+  bool summed = false;  // the sum of the words' fractions from 0; else the one fraction
+};
+struct ProductStep {
+  i64 parent = -1;  // the step whose product this one multiplies; -1: 1.0
+  i64 factor = 0;
+};
+enum class PowerForm : i64 {
+  kNone,
+  kSeries,          // (a - b) multiplied into 1.0 `exponent` times
+  kTernaryWeight,   // u_m + (1 - (u_0 + u_1 + u_2)) / 3 with m = exponent
+  kPower,           // std::pow(a - b, exponent)
+};
+struct PowerRecipe {
+  PowerForm form = PowerForm::kNone;
+  i64 refs[3] = {-1, -1, -1};  // factors; -1: the value 0
+  i64 exponent = 0;
+};
+struct NumberRecipe {
+  std::vector<i64> words;
+  std::vector<FractionFactor> factors;
+  std::vector<ProductStep> steps;
+  std::vector<i64> term_steps;      // per term: the step of its product (-1: 1.0)
+  std::vector<PowerRecipe> powers;  // per entry
+  std::vector<double> entropy_sites;  // per constituent of the entropy: its site number
+  std::vector<i64> entropy_words;     // and its fraction word
+  bool usable = false;
+};
+
 struct SummationRecord {
   // The same for every constitution of the phase at one T and P.
   i64 phase_record = 0;
@@ -59,6 +96,8 @@ struct SummationRecord {
   std::vector<double> products;       // per term
   std::vector<double> powers;         // per entry (interaction entries only are read)
   bool usable = false;
+  // How the numbers above were formed (usable only when the record is).
+  NumberRecipe recipe;
 
   // Terms, functions, phase and addition the same: the numbers of a point
   // recorded with one record replay with the values of the other.
@@ -116,5 +155,34 @@ class CalculationRecordScope {
 [[gnu::visibility("hidden")]] void record_interaction(i64 slot, double value, double product);
 [[gnu::visibility("hidden")]] void record_magnetic(i64 lad);
 [[gnu::visibility("hidden")]] void record_calculation_complete();
+
+// What the engine tells the recipe. A factor multiplies the product; at
+// level 0-2 it also becomes the series fraction of sublattice s at that
+// level (level 0: the end member's).
+// The factor's fraction words are told one by one before it.
+[[gnu::visibility("hidden")]] void record_fraction_word(i64 word);
+[[gnu::visibility("hidden")]] void record_factor(i64 level, i64 s, bool summed);
+[[gnu::visibility("hidden")]] void record_product_reset();
+[[gnu::visibility("hidden")]] void record_product_push(i64 level);
+[[gnu::visibility("hidden")]] void record_product_pop(i64 level);
+// The series fractions of a level cleared (from level `level` to 2) or one
+// copied to another level.
+[[gnu::visibility("hidden")]] void record_levels_cleared(i64 level, i64 sublattices);
+[[gnu::visibility("hidden")]] void record_level_copied(i64 from, i64 to, i64 s);
+// The form of the power of the entry `back` places before the last one,
+// from the series fractions (level, sublattice) given.
+struct SeriesFraction {
+  i64 level = 0;
+  i64 s = 0;
+};
+[[gnu::visibility("hidden")]] void record_power_form(i64 back, PowerForm form,
+                                                     const SeriesFraction* refs, i64 n,
+                                                     i64 exponent);
+// The numbers were formed in a way the recipe cannot tell.
+[[gnu::visibility("hidden")]] void record_recipe_refused();
+[[gnu::visibility("hidden")]] void record_entropy_fraction(double sites, i64 word);
+// While the ordered sum at the averaged fractions is formed, the word of an
+// ordered fraction holds the value of this word of the disordered part.
+[[gnu::visibility("hidden")]] void record_averaged_fraction(i64 ordered_word, i64 disordered_word);
 
 }  // namespace vn

@@ -17,6 +17,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
+#include "rez/gibbs/term_table.hpp"
 #include "zuvo/global/grid_energy_batch.hpp"
 
 namespace vn::grid {
@@ -125,6 +126,64 @@ bool energy_of(i64 phase, const double* y, double& energy, double& atoms, double
   return true;
 }
 
+// The phase's first grid from its term table: every point's energy formed
+// from the numbers the table gives for its fractions and the function
+// values of the first point's calculation, as the refresh forms them from
+// kept numbers.
+struct TableEnergy {
+  TermTable table;
+  SummationRecord shape;       // the first point's record
+  std::vector<double> numbers;  // one point's
+  double rt_engine = 0.0;
+  double rt = 0.0;
+};
+
+TableEnergy& table_energy() {
+  static TableEnergy t;
+  return t;
+}
+
+// energy_of from the table; the same fractions are set first.
+bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms,
+                       double minatoms, TableEnergy& t, Ws g) {
+  i64 set = 1;
+  double amounts[4] = {0.0, 0.0, 0.0, 0.0};
+  gspyfg(phase, set, y, amounts, g);
+  if (error_pending()) return false;
+  atoms = amounts[1];
+  if (minatoms > atoms || atoms <= 0.0) return false;
+  t.table.form_numbers(g, t.numbers.data());
+  const double gibbs = replay_summation(t.shape, t.numbers.data(), g) * t.rt_engine;
+  if (error_pending()) return false;
+  energy = gibbs / t.rt / atoms;
+  return true;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Builds the table from `record`, the engine's record of the point whose
+// fractions are still set and whose energy it gave: the table serves only
+// when it forms that point's numbers and energy to the last bit.
+bool table_serves(TableEnergy& t, const SummationRecord& record, double energy, double atoms,
+                  Ws g) {
+  if (!t.table.build(record)) return false;
+  const std::size_t n = t.table.numbers_per_point();
+  std::vector<double> engine(n);
+  record.copy_numbers(engine.data());
+  t.numbers.assign(n, 0.0);
+  t.table.form_numbers(g, t.numbers.data());
+  if (std::memcmp(engine.data(), t.numbers.data(), n * sizeof(double)) != 0) return false;
+  t.shape = record;
+  t.rt_engine = gzrt(g);
+  t.rt = native_gzrt(g);
+  const double gibbs = replay_summation(t.shape, t.numbers.data(), g) * t.rt_engine;
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  return same_bits(gibbs / t.rt / atoms, energy);
+}
+
 // The element map of the phase whose points are being computed; reused
 // from phase to phase so that it allocates only while it grows.
 PhaseElementMap& element_map() {
@@ -146,14 +205,18 @@ struct PointEnergy {
 };
 
 // Energy, mole fractions, limits and charge of one point; `map` (when not
-// null) gives the mole fractions without reading the phase structure again.
+// null) gives the mole fractions without reading the phase structure again,
+// `table` (when not null) the energy without the engine.
 void update_point(phasegrid_t& pg, i64 point, i64 phase, const double* y, i64 nlimits,
                   const i64* elements, const double* low, const double* high,
-                  const PhaseElementMap* map, PointEnergy& made, Ws g) {
+                  const PhaseElementMap* map, TableEnergy* table, PointEnergy& made, Ws g) {
   const auto fail = [&pg, point] { pg.set_flags(point, true, false); };
   double energy = 0.0;
   double atoms = 0.0;
-  if (!energy_of(phase, y, energy, atoms, pg.minatoms, g)) return fail();
+  const bool energy_made = table != nullptr
+                               ? energy_from_table(phase, y, energy, atoms, pg.minatoms, *table, g)
+                               : energy_of(phase, y, energy, atoms, pg.minatoms, g);
+  if (!energy_made) return fail();
   made = PointEnergy{energy, atoms};
   double* x = pg.molefractions.column(point);
   const i64 nel = std::min<i64>(pg.molefractions.rows, kMaxElementIndex);
@@ -179,8 +242,6 @@ void update_point(phasegrid_t& pg, i64 point, i64 phase, const double* y, i64 nl
   if (error_pending() || std::abs(charge) > kLargestCharge) return fail();
   pg.set_flags(point, false, false);
 }
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The energies of every valid point after a change of T or P from the
 // grid's batch: the first valid point through the engine, the others from
@@ -235,7 +296,7 @@ void updategridpointatindexproperties(phasegrid_t& pg, i64 point, i64 phase, con
                                       i64 nlimits, const i64* elements, const double* low,
                                       const double* high, Ws g) {
   PointEnergy made;
-  update_point(pg, point, phase, y, nlimits, elements, low, high, nullptr, made, g);
+  update_point(pg, point, phase, y, nlimits, elements, low, high, nullptr, nullptr, made, g);
 }
 
 void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
@@ -254,10 +315,27 @@ void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
   // The batch is made by the first refresh, so that a grid that is only
   // used at one T costs nothing for it.
   forget_energy_batch(pg);
+  // The first point whose energy is made goes through the engine, which
+  // tells the table; the others take it when it serves.
+  TableEnergy& t = table_energy();
+  bool tried = false;
+  TableEnergy* table = nullptr;
+  SummationRecord& record = point_record();
   for (i64 p = 1; p <= pg.noPoints; ++p) {
     PointEnergy made;
-    update_point(pg, p, phase, pg.sitefractions->y.column(p), lim.n, lim.elements, lim.low,
-                 lim.high, known, made, g);
+    const double* y = pg.sitefractions->y.column(p);
+    if (!tried) {
+      record_next_calculation(&record);
+      update_point(pg, p, phase, y, lim.n, lim.elements, lim.low, lim.high, known, nullptr, made,
+                   g);
+      record_next_calculation(nullptr);
+      if (!error_pending() && made.atoms > 0.0) {
+        tried = true;
+        if (table_serves(t, record, made.energy, made.atoms, g)) table = &t;
+      }
+    } else {
+      update_point(pg, p, phase, y, lim.n, lim.elements, lim.low, lim.high, known, table, made, g);
+    }
     if (error_pending()) {
       reserr();
       pg.set_flags(p, true, false);
