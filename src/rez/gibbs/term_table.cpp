@@ -13,79 +13,124 @@ constexpr double kSmallest = 1.0e-30;
 
 }  // namespace
 
+i64 TermTable::value_of_word(i64 word) {
+  for (std::size_t k = 0; k < words_.size(); ++k) {
+    if (words_[k] == word) return static_cast<i64>(k);
+  }
+  words_.push_back(word);
+  return static_cast<i64>(words_.size()) - 1;
+}
+
 bool TermTable::build(const SummationRecord& record) {
   built_ = false;
   stride_ = 0;
+  words_.clear();
+  sums_.clear();
+  sum_terms_.clear();
+  steps_.clear();
+  term_steps_.clear();
   powers_.clear();
-  if (!record.usable || !record.recipe.usable) return false;
-  recipe_ = record.recipe;
+  entropy_sites_.clear();
+  entropy_values_.clear();
+  const NumberRecipe& r = record.recipe;
+  if (!record.usable || !r.usable) return false;
+  // Every fraction word is read once a point; a factor of one fraction is
+  // that word's value, a summed factor a value of its own after them.
+  for (i64 word : r.words) value_of_word(word);
+  for (i64 word : r.entropy_words) value_of_word(word);
+  const auto zero = static_cast<i64>(words_.size());
+  const i64 first_sum = zero + 1;
+  std::vector<i64> factor_value(r.factors.size());
+  for (std::size_t f = 0; f < r.factors.size(); ++f) {
+    const FractionFactor& factor = r.factors[f];
+    const i64* words = r.words.data() + factor.first;
+    if (!factor.summed) {
+      if (factor.count != 1) return false;
+      factor_value[f] = value_of_word(words[0]);
+      continue;
+    }
+    factor_value[f] = first_sum + static_cast<i64>(sums_.size());
+    sums_.push_back(Sum{static_cast<i64>(sum_terms_.size()), factor.count});
+    for (i64 k = 0; k < factor.count; ++k) sum_terms_.push_back(value_of_word(words[k]));
+  }
+  if (static_cast<i64>(words_.size()) != zero) return false;
+  for (const ProductStep& s : r.steps) {
+    steps_.push_back(Step{s.parent, factor_value[static_cast<std::size_t>(s.factor)]});
+  }
+  term_steps_ = r.term_steps;
+  const auto value_of_factor = [&](i64 f) {
+    return f < 0 ? zero : factor_value[static_cast<std::size_t>(f)];
+  };
   std::size_t e = 0;
   for (const SummationTerm& t : record.terms) {
     for (i64 k = 0; k < t.entries; ++k, ++e) {
-      if (t.interaction) powers_.push_back(recipe_.powers[e]);
+      if (!t.interaction) continue;
+      const PowerRecipe& from = r.powers[e];
+      if (from.form == PowerForm::kTernaryWeight && (from.exponent < 0 || from.exponent > 2)) {
+        return false;
+      }
+      Power p;
+      p.form = from.form;
+      p.exponent = from.exponent;
+      for (int m = 0; m < 3; ++m) p.values[m] = value_of_factor(from.refs[m]);
+      powers_.push_back(p);
     }
   }
-  factor_values_.assign(recipe_.factors.size(), 0.0);
-  step_values_.assign(recipe_.steps.size(), 0.0);
+  entropy_sites_ = r.entropy_sites;
+  for (i64 word : r.entropy_words) entropy_values_.push_back(value_of_word(word));
+  values_.assign(static_cast<std::size_t>(first_sum) + sums_.size(), 0.0);
+  step_values_.assign(steps_.size(), 0.0);
   stride_ = record.numbers_per_point();
-  built_ = stride_ == 1 + recipe_.term_steps.size() + powers_.size();
+  built_ = stride_ == 1 + term_steps_.size() + powers_.size();
   return built_;
 }
 
 void TermTable::form_numbers(Ws w, double* out) {
+  double* v = values_.data();
+  const std::size_t nwords = words_.size();
+  for (std::size_t k = 0; k < nwords; ++k) v[k] = loadr(words_[k], w);
+  v[nwords] = 0.0;
+  double* sum_value = v + nwords + 1;
+  for (const Sum& s : sums_) {
+    double y = 0.0;
+    for (i64 k = 0; k < s.count; ++k) y += v[sum_terms_[static_cast<std::size_t>(s.first + k)]];
+    *sum_value++ = y;
+  }
   // The configurational part as the entropy forms it: each fraction kept
   // within (1e-30, 1], its site number times y ln y summed in turn.
   double total = 0.0;
-  for (std::size_t k = 0; k < recipe_.entropy_words.size(); ++k) {
-    const double as = recipe_.entropy_sites[k];
-    double y = loadr(recipe_.entropy_words[k], w);
+  for (std::size_t k = 0; k < entropy_values_.size(); ++k) {
+    const double as = entropy_sites_[k];
+    double y = v[entropy_values_[k]];
     if (y < kSmallest || y > 1.0) y = kSmallest;
     const double log_y = std::log(y);
     total += as * y * log_y;
   }
   *out++ = total;
-  // Each factor: one fraction, or a sum of fractions from 0.
-  const i64* words = recipe_.words.data();
-  for (std::size_t f = 0; f < recipe_.factors.size(); ++f) {
-    const FractionFactor& factor = recipe_.factors[f];
-    if (factor.summed) {
-      double y = 0.0;
-      for (i64 k = 0; k < factor.count; ++k) y += loadr(words[factor.first + k], w);
-      factor_values_[f] = y;
-    } else {
-      factor_values_[f] = loadr(words[factor.first], w);
-    }
-  }
   // Each product multiplied from 1 in the order of its factors.
-  for (std::size_t s = 0; s < recipe_.steps.size(); ++s) {
-    const ProductStep& step = recipe_.steps[s];
-    const double p = step.parent < 0 ? 1.0 : step_values_[static_cast<std::size_t>(step.parent)];
-    step_values_[s] = p * factor_values_[static_cast<std::size_t>(step.factor)];
+  double* p = step_values_.data();
+  for (std::size_t s = 0; s < steps_.size(); ++s) {
+    const Step& step = steps_[s];
+    p[s] = (step.parent < 0 ? 1.0 : p[step.parent]) * v[step.value];
   }
-  for (const i64 s : recipe_.term_steps) {
-    *out++ = s < 0 ? 1.0 : step_values_[static_cast<std::size_t>(s)];
-  }
-  const auto fraction = [this](i64 f) {
-    return f < 0 ? 0.0 : factor_values_[static_cast<std::size_t>(f)];
-  };
-  for (const PowerRecipe& r : powers_) {
+  for (const i64 s : term_steps_) *out++ = s < 0 ? 1.0 : p[s];
+  for (const Power& r : powers_) {
     switch (r.form) {
       case PowerForm::kSeries: {
-        const double x = fraction(r.refs[0]) - fraction(r.refs[1]);
+        const double x = v[r.values[0]] - v[r.values[1]];
         double xv = 1.0;
-        for (i64 v = 1; v <= r.exponent; ++v) xv *= x;
+        for (i64 k = 1; k <= r.exponent; ++k) xv *= x;
         *out++ = xv;
         break;
       }
       case PowerForm::kTernaryWeight: {
-        const double u[3] = {fraction(r.refs[0]), fraction(r.refs[1]), fraction(r.refs[2])};
-        const double sum = u[0] + u[1] + u[2];
+        const double sum = v[r.values[0]] + v[r.values[1]] + v[r.values[2]];
         const double delta = (1.0 - sum) / 3.0;
-        *out++ = u[r.exponent] + delta;
+        *out++ = v[r.values[r.exponent]] + delta;
         break;
       }
       case PowerForm::kPower: {
-        const double d = fraction(r.refs[0]) - fraction(r.refs[1]);
+        const double d = v[r.values[0]] - v[r.values[1]];
         *out++ = std::pow(d, static_cast<double>(r.exponent));
         break;
       }

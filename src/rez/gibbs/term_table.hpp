@@ -28,11 +28,39 @@ class TermTable {
   void form_numbers(Ws w, double* out);
 
  private:
+  // A step of a product: the product of `parent` (-1: 1.0) times value `value`.
+  struct Step {
+    i64 parent = -1;
+    i64 value = 0;
+  };
+  // The sum of values [first, first + count) of sum_terms_, from 0.
+  struct Sum {
+    i64 first = 0;
+    i64 count = 0;
+  };
+  // A power of an interaction entry: the form and the values it reads
+  // (kZeroValue: 0).
+  struct Power {
+    PowerForm form = PowerForm::kNone;
+    i64 values[3] = {0, 0, 0};
+    i64 exponent = 0;
+  };
+
+  i64 value_of_word(i64 word);
+
   bool built_ = false;
   std::size_t stride_ = 0;
-  NumberRecipe recipe_;
-  std::vector<PowerRecipe> powers_;  // of the interaction entries, in order
-  std::vector<double> factor_values_;
+  // The values of a point: one per fraction word read (in words_' order),
+  // the value 0, then one per sum.
+  std::vector<i64> words_;
+  std::vector<Sum> sums_;
+  std::vector<i64> sum_terms_;
+  std::vector<Step> steps_;
+  std::vector<i64> term_steps_;
+  std::vector<Power> powers_;  // of the interaction entries, in order
+  std::vector<double> entropy_sites_;
+  std::vector<i64> entropy_values_;
+  std::vector<double> values_;
   std::vector<double> step_values_;
 };
 
