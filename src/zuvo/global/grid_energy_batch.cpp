@@ -1,5 +1,6 @@
 #include "zuvo/global/grid_energy_batch.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -69,6 +70,15 @@ void keep_point_numbers(phasegrid_t& pg, i64 p, const SummationRecord& record, d
   // The replay must give what the engine gave.
   const double replayed = batch_energy(b, record, p, b.rt_engine, b.rt, g);
   if (error_pending() || !same_bits(replayed, energy)) give_up(b);
+}
+
+void keep_formed_numbers(phasegrid_t& pg, i64 p, const double* numbers, double atoms) {
+  if (!pg.batch || !pg.batch->usable) return;
+  GridEnergyBatch& b = *pg.batch;
+  if (b.stride == 0 || !(atoms > 0.0)) return give_up(b);
+  const auto k = static_cast<std::size_t>(p - 1);
+  b.atoms[k] = atoms;
+  std::copy_n(numbers, b.stride, b.numbers.data() + b.stride * k);
 }
 
 bool energies_refresh_in_batch(const phasegrid_t& pg) {

@@ -1,9 +1,9 @@
 // The energies of a phase grid's points formed again in one batch after a
 // change of T or P. When the energies are refreshed point by point, every
-// point's record of its values-only calculation is kept (the
-// configurational part, the product of site fractions of each parameter
-// term and the powers of each series' variable: what does not change with
-// T and P). A later refresh calculates
+// point's numbers are kept, from the record of its values-only calculation
+// or as the phase's term table formed them (the configurational part, the
+// product of site fractions of each parameter term and the powers of each
+// series' variable: what does not change with T and P). A later refresh calculates
 // one point through the engine, which gives every function's value at the
 // new T and P, and forms the others from their numbers and those values,
 // in the engine's order of operations: the same energies to the last bit,
@@ -41,6 +41,10 @@ void start_energy_batch(phasegrid_t& pg, Ws g);
 // does not give the energy to the last bit.
 void keep_point_numbers(phasegrid_t& pg, i64 p, const SummationRecord& record, double atoms,
                         double energy, Ws g);
+// Keeps point p's numbers as the phase's term table formed them (the
+// table of the record the batch's shape was kept from, whose replay gave
+// the point's energy); atoms as above.
+void keep_formed_numbers(phasegrid_t& pg, i64 p, const double* numbers, double atoms);
 // Whether every valid point's energy can be formed from the batch: it was
 // made for these points as they are now.
 bool energies_refresh_in_batch(const phasegrid_t& pg);

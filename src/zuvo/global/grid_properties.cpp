@@ -358,13 +358,31 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
   // Only the constitution changes from point to point.
   const TpValueMemory same_t_and_p;
   if (!refresh_in_batch(pg, g)) {
-    // Point by point, keeping the numbers for the next refresh.
+    // Point by point, keeping the numbers for the next refresh: the first
+    // valid point through the engine, which tells the table, the others
+    // from the table when it serves.
     start_energy_batch(pg, g);
     SummationRecord& record = point_record();
+    TableEnergy& t = table_energy();
+    TableEnergy* table = nullptr;
+    bool tried = false;
     for (i64 p = 1; p <= pg.noPoints; ++p) {
       if (pg.invalid(p)) continue;
       double energy = 0.0;
       double atoms = 0.0;
+      if (table != nullptr) {
+        const bool formed = energy_from_table(pg.phaseIndex, pg.sitefractions->y.column(p), energy,
+                                              atoms, 0.0, *table, g);
+        if (error_pending()) {
+          reserr();
+          continue;
+        }
+        if (!formed) continue;
+        pg.energies[static_cast<std::size_t>(p - 1)] = energy;
+        pg.set_flags(p, false, false);
+        keep_formed_numbers(pg, p, table->numbers.data(), atoms);
+        continue;
+      }
       record_next_calculation(&record);
       const bool made =
           energy_of(pg.phaseIndex, pg.sitefractions->y.column(p), energy, atoms, 0.0, g);
@@ -377,6 +395,10 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
       pg.energies[static_cast<std::size_t>(p - 1)] = energy;
       pg.set_flags(p, false, false);
       keep_point_numbers(pg, p, record, atoms, energy, g);
+      if (!tried) {
+        tried = true;
+        if (table_serves(t, record, energy, atoms, g)) table = &t;
+      }
     }
   }
   restore_fractions(pg.phaseIndex, g);
