@@ -12,6 +12,7 @@
 #include "rez/data/site_fractions.hpp"
 #include "rez/data/species.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -41,6 +42,14 @@ void clear(PhaseElementMap& map) {
   map.first.assign(1, 0);
   map.elements.clear();
   map.factors.clear();
+  map.words.clear();
+  map.sublattice_end.clear();
+  map.sublattice_sites.clear();
+  map.sublattice_atoms_end.clear();
+  map.atom_places.clear();
+  map.atom_factors.clear();
+  map.charged = false;
+  map.disordered_part = false;
 }
 
 // False with the error cleared when an error is pending.
@@ -87,10 +96,50 @@ bool read_phase_element_map(i64 phase, PhaseElementMap& map, Ws w) {
       }
       map.sites.push_back(st.sites[l]);
       map.first.push_back(static_cast<i64>(map.elements.size()));
+      const i64 species = st.species[static_cast<std::size_t>(k)];
+      const bool vacancy = gstssp(constitution::kVacancySpeciesBit, species, w);
+      map.charged = map.charged || gstssp(constitution::kNegativeSpeciesBit, species, w) ||
+                    gstssp(constitution::kPositiveSpeciesBit, species, w);
+      // The species read above: no error is expected; one leaves the map
+      // to the mole fractions alone.
+      if (!fine()) map.charged = true;
+      if (!vacancy) {
+        map.atom_places.push_back(k);
+        map.atom_factors.push_back(atoms);
+      }
     }
+    map.sublattice_end.push_back(k);
+    map.sublattice_sites.push_back(st.sites[l]);
+    map.sublattice_atoms_end.push_back(static_cast<i64>(map.atom_places.size()));
   }
   map.places = k;
+  // The fraction words in the order the fractions are set: the listed
+  // constituents of each sublattice in turn.
+  const i64 lsub = w[rec + phw::kSublattices];
+  for (i64 l = 1; l <= w[lsub]; ++l) {
+    for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
+      if (constitution::listed(w, con)) map.words.push_back(constitution::fraction_word(con, 1));
+    }
+  }
+  map.disordered_part =
+      rez_detail::bit(w, rec + phw::kBits, constitution::kDisorderedPartBit);
   return true;
+}
+
+double atoms_from_map(const PhaseElementMap& map, const double* y) {
+  // The products and sums, and their order, are those of gspyfg.
+  double total = 0.0;
+  std::size_t j = 0;
+  const i64* places = map.atom_places.data();
+  const double* factors = map.atom_factors.data();
+  for (std::size_t l = 0; l < map.sublattice_atoms_end.size(); ++l) {
+    double atom_sum = 0.0;
+    for (const auto end = static_cast<std::size_t>(map.sublattice_atoms_end[l]); j < end; ++j) {
+      atom_sum += y[places[j]] * factors[j];
+    }
+    total += map.sublattice_sites[l] * atom_sum;
+  }
+  return total;
 }
 
 void mole_fractions_from_map(const PhaseElementMap& map, const double* y, i64 n, double* x) {

@@ -19,6 +19,19 @@ struct PhaseElementMap {
   std::vector<i64> first;     // per place: start in elements/factors; places + 1 entries
   std::vector<i64> elements;
   std::vector<double> factors;
+  // What setting the fractions reads besides them: per place the word its
+  // fraction of set 1 is kept in; per sublattice its last place + 1, its
+  // site number and the end of its entries in the atom lists, which hold
+  // each place but vacancies with the atoms of its species.
+  std::vector<i64> words;
+  std::vector<i64> sublattice_end;
+  std::vector<double> sublattice_sites;
+  std::vector<i64> sublattice_atoms_end;
+  std::vector<i64> atom_places;
+  std::vector<double> atom_factors;
+  // The places' words and atoms serve only when there is a word per place.
+  bool charged = false;          // a species of the phase has a charge
+  bool disordered_part = false;  // setting the fractions also sets a disordered part's
 };
 
 // Reads the map of composition set 1 of the phase. False when the phase's
@@ -32,5 +45,11 @@ bool read_phase_element_map(i64 phase, PhaseElementMap& map, Ws w);
 // those fractions are set, to the last bit; 0 beyond the largest element
 // index met.
 void mole_fractions_from_map(const PhaseElementMap& map, const double* y, i64 n, double* x);
+
+// The moles of atoms per formula unit of the constitution y as setting the
+// fractions (gspyfg) gives them, to the last bit: per sublattice the sum
+// of fraction x atoms over its constituents but vacancies, times its site
+// number, summed.
+double atoms_from_map(const PhaseElementMap& map, const double* y);
 
 }  // namespace vn

@@ -51,9 +51,11 @@ i64 phase_with_set(i64 phase, i64& set, std::string_view routine, Ws w) {
 
 bool listed(Ws w, i64 con) { return !bit(w, w[con + 1] + 6, kSuspendedSpeciesBit); }
 
-double fraction(Ws w, i64 con, i64 set) { return loadr(con + 3 + set, w); }
+double fraction(Ws w, i64 con, i64 set) { return loadr(fraction_word(con, set), w); }
 
-void store_fraction(Ws w, i64 con, i64 set, double value) { storr(con + 3 + set, w, value); }
+void store_fraction(Ws w, i64 con, i64 set, double value) {
+  storr(fraction_word(con, set), w, value);
+}
 
 i64 listed_count(Ws w, i64 rec) {
   const i64 lsub = w[rec + phw::kSublattices];

@@ -25,6 +25,7 @@ bool TermTable::build(const SummationRecord& record) {
   built_ = false;
   stride_ = 0;
   words_.clear();
+  bound_.clear();
   sums_.clear();
   sum_terms_.clear();
   steps_.clear();
@@ -85,10 +86,38 @@ bool TermTable::build(const SummationRecord& record) {
   return built_;
 }
 
+bool TermTable::bind_fractions(const std::vector<i64>& words) {
+  bound_.clear();
+  if (!built_) return false;
+  for (i64 word : words_) {
+    i64 place = -1;
+    for (std::size_t k = 0; k < words.size() && place < 0; ++k) {
+      if (words[k] == word) place = static_cast<i64>(k);
+    }
+    if (place < 0) {
+      bound_.clear();
+      return false;
+    }
+    bound_.push_back(place);
+  }
+  return true;
+}
+
 void TermTable::form_numbers(Ws w, double* out) {
   double* v = values_.data();
+  for (std::size_t k = 0; k < words_.size(); ++k) v[k] = loadr(words_[k], w);
+  form_from_values(out);
+}
+
+void TermTable::form_numbers_from(const double* y, double* out) {
+  double* v = values_.data();
+  for (std::size_t k = 0; k < bound_.size(); ++k) v[k] = y[bound_[k]];
+  form_from_values(out);
+}
+
+void TermTable::form_from_values(double* out) {
+  double* v = values_.data();
   const std::size_t nwords = words_.size();
-  for (std::size_t k = 0; k < nwords; ++k) v[k] = loadr(words_[k], w);
   v[nwords] = 0.0;
   double* sum_value = v + nwords + 1;
   for (const Sum& s : sums_) {

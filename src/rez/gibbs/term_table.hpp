@@ -26,6 +26,13 @@ class TermTable {
   // Writes the numbers (numbers_per_point() words, in the order of
   // SummationRecord::copy_numbers) of the constitution now in the words.
   void form_numbers(Ws w, double* out);
+  // Whether every fraction word the table reads is one of `words` (the
+  // words the fractions y of a constitution are set into, in y's order);
+  // then form_numbers_from reads the fractions from y instead.
+  bool bind_fractions(const std::vector<i64>& words);
+  // The numbers of the constitution y of the bound words, which need not be
+  // set; the words the table reads must all be bound.
+  void form_numbers_from(const double* y, double* out);
 
  private:
   // A step of a product: the product of `parent` (-1: 1.0) times value `value`.
@@ -47,12 +54,15 @@ class TermTable {
   };
 
   i64 value_of_word(i64 word);
+  // The numbers once values_ holds the fractions.
+  void form_from_values(double* out);
 
   bool built_ = false;
   std::size_t stride_ = 0;
   // The values of a point: one per fraction word read (in words_' order),
   // the value 0, then one per sum.
   std::vector<i64> words_;
+  std::vector<i64> bound_;  // per word: its place in the fractions bound
   std::vector<Sum> sums_;
   std::vector<i64> sum_terms_;
   std::vector<Step> steps_;

@@ -136,6 +136,9 @@ struct TableEnergy {
   std::vector<double> numbers;  // one point's
   double rt_engine = 0.0;
   double rt = 0.0;
+  // When not null, the fractions are read from the point and its atoms
+  // from this map, without setting them.
+  const PhaseElementMap* direct = nullptr;
 };
 
 TableEnergy& table_energy() {
@@ -143,16 +146,34 @@ TableEnergy& table_energy() {
   return t;
 }
 
-// energy_of from the table; the same fractions are set first.
+// Whether setting the fractions y passes the check of a sublattice with one
+// constituent for certain: its fraction is 1.
+bool single_constituents_whole(const PhaseElementMap& map, const double* y) {
+  i64 begin = 0;
+  for (const i64 end : map.sublattice_end) {
+    if (end - begin == 1 && y[begin] != 1.0) return false;
+    begin = end;
+  }
+  return true;
+}
+
+// energy_of from the table: the fractions set first, or, with a direct
+// map and nothing for the setting to refuse, read from y as they are.
 bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms,
                        double minatoms, TableEnergy& t, Ws g) {
-  i64 set = 1;
-  double amounts[4] = {0.0, 0.0, 0.0, 0.0};
-  gspyfg(phase, set, y, amounts, g);
-  if (error_pending()) return false;
-  atoms = amounts[1];
-  if (minatoms > atoms || atoms <= 0.0) return false;
-  t.table.form_numbers(g, t.numbers.data());
+  if (t.direct != nullptr && single_constituents_whole(*t.direct, y)) {
+    atoms = atoms_from_map(*t.direct, y);
+    if (minatoms > atoms || atoms <= 0.0) return false;
+    t.table.form_numbers_from(y, t.numbers.data());
+  } else {
+    i64 set = 1;
+    double amounts[4] = {0.0, 0.0, 0.0, 0.0};
+    gspyfg(phase, set, y, amounts, g);
+    if (error_pending()) return false;
+    atoms = amounts[1];
+    if (minatoms > atoms || atoms <= 0.0) return false;
+    t.table.form_numbers(g, t.numbers.data());
+  }
   const double gibbs = replay_summation(t.shape, t.numbers.data(), g) * t.rt_engine;
   if (error_pending()) return false;
   energy = gibbs / t.rt / atoms;
@@ -166,6 +187,7 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 // when it forms that point's numbers and energy to the last bit.
 bool table_serves(TableEnergy& t, const SummationRecord& record, double energy, double atoms,
                   Ws g) {
+  t.direct = nullptr;
   if (!t.table.build(record)) return false;
   const std::size_t n = t.table.numbers_per_point();
   std::vector<double> engine(n);
@@ -182,6 +204,23 @@ bool table_serves(TableEnergy& t, const SummationRecord& record, double energy, 
     return false;
   }
   return same_bits(gibbs / t.rt / atoms, energy);
+}
+
+// Lets the table read the fractions from each point through `map` when
+// setting them does nothing else the table needs (no disordered part's
+// fractions, no charge) and the first point y, whose numbers the table
+// holds, gets the same numbers and atoms that way.
+void read_directly(TableEnergy& t, const PhaseElementMap& map, const double* y, double atoms) {
+  t.direct = nullptr;
+  if (map.charged || map.disordered_part || static_cast<i64>(map.words.size()) != map.places ||
+      !t.table.bind_fractions(map.words)) {
+    return;
+  }
+  if (!same_bits(atoms_from_map(map, y), atoms)) return;
+  std::vector<double> direct(t.numbers.size());
+  t.table.form_numbers_from(y, direct.data());
+  if (std::memcmp(direct.data(), t.numbers.data(), direct.size() * sizeof(double)) != 0) return;
+  t.direct = &map;
 }
 
 // The element map of the phase whose points are being computed; reused
@@ -331,7 +370,10 @@ void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
       record_next_calculation(nullptr);
       if (!error_pending() && made.atoms > 0.0) {
         tried = true;
-        if (table_serves(t, record, made.energy, made.atoms, g)) table = &t;
+        if (table_serves(t, record, made.energy, made.atoms, g)) {
+          table = &t;
+          if (known != nullptr) read_directly(t, *known, y, made.atoms);
+        }
       }
     } else {
       update_point(pg, p, phase, y, lim.n, lim.elements, lim.low, lim.high, known, table, made, g);

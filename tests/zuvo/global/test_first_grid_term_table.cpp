@@ -1,7 +1,9 @@
 // The first grid of a phase formed from its term table: for every point of
 // the public systems' grids the table forms the numbers the engine records
 // for that point (configurational part, products, powers), to the last bit,
-// and the first grid's energies are those the engine gives point by point.
+// the first grid's energies are those the engine gives point by point, and
+// the atoms per formula unit that the element map gives (so that the
+// fractions need not be set) are those setting the fractions gives.
 // Ordered phases with disordered parts, series of several orders, ternary
 // and reciprocal interactions, several sublattices and vacancies are among
 // them; a phase the table does not serve (an ionic liquid) keeps the engine.
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "database/database_fixture.hpp"
+#include "rez/data/phase_element_map.hpp"
 #include "rez/gibbs/term_table.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 #include "zuvo/global/global.hpp"
@@ -156,6 +159,41 @@ TEST_P(FirstGridOfSystems, TableFormsTheNumbersTheEngineRecordsAtEveryPoint) {
   if (file.find("RECI") != std::string::npos) {
     EXPECT_GT(kinds.reciprocals, 0);
   }
+}
+
+// The atoms per formula unit from the phase's element map are those setting
+// the fractions gives, and its fraction words are those the fractions are
+// set into, at every valid point.
+TEST_P(FirstGridOfSystems, AtomsAndWordsOfTheElementMapAreThoseOfSettingTheFractions) {
+  load(GetParam().file, GetParam().elements);
+  make_grid(1000.0);
+  const grid::systemgrid_t* sg = grid::griddata();
+  ASSERT_NE(sg, nullptr);
+  i64 compared = 0;
+  for (const auto& owned : sg->phases) {
+    const grid::phasegrid_t* pg = owned.get();
+    if (pg == nullptr || !pg->sitefractions) continue;
+    PhaseElementMap map;
+    if (!read_phase_element_map(pg->phaseIndex, map, w)) continue;
+    ASSERT_EQ(static_cast<i64>(map.words.size()), map.places) << pg->phaseName;
+    for (i64 p = 1; p <= pg->noPoints; ++p) {
+      if (pg->invalid(p)) continue;
+      const double* y = pg->sitefractions->y.column(p);
+      i64 set = 1;
+      double amounts[4] = {0.0, 0.0, 0.0, 0.0};
+      gspyfg(pg->phaseIndex, set, y, amounts, w);
+      ASSERT_EQ(code(), 0) << message();
+      const double atoms = atoms_from_map(map, y);
+      ASSERT_EQ(std::memcmp(&atoms, &amounts[1], sizeof atoms), 0)
+          << pg->phaseName << " point " << p << ": " << atoms << " from the map, " << amounts[1];
+      for (i64 k = 0; k < map.places; ++k) {
+        const double word = loadr(map.words[static_cast<std::size_t>(k)], w);
+        ASSERT_EQ(std::memcmp(&word, &y[k], sizeof word), 0) << pg->phaseName << " place " << k;
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 50);
 }
 
 // The grid's first energies, made from the table, are the engine's at
