@@ -6,7 +6,8 @@
 // fractions need not be set) are those setting the fractions gives.
 // Ordered phases with disordered parts, series of several orders, ternary
 // and reciprocal interactions, several sublattices and vacancies are among
-// them; a phase the table does not serve (an ionic liquid) keeps the engine.
+// them; a phase the table does not serve (an ordered phase whose kind of
+// ordering is checked) keeps the engine.
 #include <gtest/gtest.h>
 
 #include <cstring>
