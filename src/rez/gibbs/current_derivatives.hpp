@@ -20,6 +20,10 @@ class CurrentDerivatives {
   CurrentDerivatives(i64 iph, i64 ics, Ws w) : iph_(iph), ics_(ics), w_(w) {}
   void first(const i64* icon, double& v);
   void second(const i64* icon, double& v);
+  // Makes the reads below copy from the results without a first read
+  // through the front, when the front would find them this set's and copy
+  // (no trace running); false when the first read must go through it.
+  bool at_hand();
   // After a first read: the results' numbers of n constituents, given by
   // sublattice and species, for the reads by number below. False when a
   // read by number would not give what first and second give (no read

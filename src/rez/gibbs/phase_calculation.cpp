@@ -609,6 +609,12 @@ bool copy_results(i64 lokph, const i64* ispec, double* val, i64 itype, bool fast
   return true;
 }
 
+bool results_hold(i64 lokph, i64 ics, Ws w) {
+  return bit(w, lokph, phase_bit::kCalculated) && w[lokph + phw::kIndex] == gsqc.phase &&
+         ics == gsqc.composition_set && w[rezh::kChangeCounter] == lastvct &&
+         gsqc.content >= kEverything;
+}
+
 bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) {
   if (ics < 1) ics = 1;
   if (!bit(w, lokph, phase_bit::kCalculated)) {

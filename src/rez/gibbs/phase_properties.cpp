@@ -161,6 +161,20 @@ void CurrentDerivatives::read(int property, const i64* icon, double& v) {
   ready_ = true;
 }
 
+bool CurrentDerivatives::at_hand() {
+  if (ready_) return true;
+  if (gdebug[1] > 0 || ics_ < 1 || error_pending()) return false;
+  i64 rec = 0;
+  ixind(iph_, rezh::kPhaseTable, rec, w_);
+  if (error_pending() || !results_hold(rec, ics_, w_)) return false;
+  // What a read through the front leaves besides the value.
+  rez501[6] = ics_;
+  rec_ = rec;
+  rt_ = gzrt(w_);
+  ready_ = true;
+  return true;
+}
+
 bool CurrentDerivatives::numbers(i64 n, const i64* sublattice, const i64* species,
                                  i64* k) const {
   if (!ready_ || gdebug[1] > 0) return false;

@@ -328,7 +328,9 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
   // Once the first read has the results at hand, the others take them by
   // the results' numbers of the fractions, looked up once.
   std::array<i64, iteration::kMaxMatrix> number;
-  bool by_number = false;
+  bool by_number = own && reader.at_hand() &&
+                   reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
+                                  number.data());
   for (i64 i = 1; i <= n; ++i) {
     const auto ii = static_cast<std::size_t>(i);
     for (i64 j = 1; j <= i; ++j) {
@@ -564,7 +566,9 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e,
     const bool read_in_a_row = kind == 0 && !ionic && traits.own;
     CurrentDerivatives reader(phase, set, g);
     std::array<i64, iteration::kMaxMatrix> number;
-    bool by_number = false;
+    bool by_number = read_in_a_row && n <= iteration::kMaxMatrix && reader.at_hand() &&
+                     reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
+                                    number.data());
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], 0, 0};
