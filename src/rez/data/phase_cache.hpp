@@ -192,6 +192,13 @@ void gsq2r(i64 iph, i64 ics, const i64* ispec, double& value, Ws w);
 // warning " *** WARNING *** No turbo for phase " when the phase may not be
 // calculated or the constituent is not in the phase.
 bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w);
+// The constituent number of (sublattice s, species sp) among the results,
+// or 0.
+i64 result_constituent(i64 s, i64 sp);
+// The result arrays hold everything for phase record lokph and set ics
+// (ics >= 1): the calculation front would copy from them without
+// calculating.
+bool results_hold(i64 lokph, i64 ics, Ws w);
 // The values of request itype (a negative code counts as 3) from the result
 // arrays into val; false when a constituent named in ispec is not among the
 // results. fast: the fast path's rules (codes above 11 count as 9, code 3

@@ -20,6 +20,20 @@ class CurrentDerivatives {
   CurrentDerivatives(i64 iph, i64 ics, Ws w) : iph_(iph), ics_(ics), w_(w) {}
   void first(const i64* icon, double& v);
   void second(const i64* icon, double& v);
+  // Makes the reads below copy from the results without a first read
+  // through the front, when the front would find them this set's and copy
+  // (no trace running); false when the first read must go through it.
+  bool at_hand();
+  // After a first read: the results' numbers of n constituents, given by
+  // sublattice and species, for the reads by number below. False when a
+  // read by number would not give what first and second give (no read
+  // yet, a trace, an ideal or ionic-liquid phase, a constituent the results
+  // lack): those then read by constituent.
+  bool numbers(i64 n, const i64* sublattice, const i64* species, i64* k) const;
+  // first and second of the constituents numbered k and l, as those give
+  // them (and leaving the same value behind in the front's output).
+  double first_of(i64 k) const;
+  double second_of(i64 k, i64 l) const;
 
  private:
   // property: the front-ends' own code of the derivative.

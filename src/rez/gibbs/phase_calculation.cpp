@@ -445,17 +445,6 @@ void calculate_noting_failure(i64 lokph, i64& ics, i64 level, Ws w) {
   if (clean) note_phase_failure(lokph, w);
 }
 
-// The constituent number of (sublattice s, species sp) among the results,
-// or 0.
-i64 result_constituent(i64 s, i64 sp) {
-  if (s < 1 || s > gsq5.sublattices || s > kMaxResultSublattices) return 0;
-  const i64 first = s == 1 ? 1 : gsq5.end(s - 1) + 1;
-  for (i64 k = first; k <= gsq5.end(s); ++k) {
-    if (gsq5.species(k) == sp) return k;
-  }
-  return 0;
-}
-
 void no_turbo_warning(i64 lokph, Ws w) {
   output_line(" *** WARNING *** No turbo for phase " + loadc(24, w.at(lokph)));
 }
@@ -527,6 +516,15 @@ void gzqallgy(i64 lokph, i64& ics, Ws w) {
   calculate_noting_failure(lokph, ics, kFirstDerivatives, w);
 }
 void gzqall1(i64 lokph, i64& ics, Ws w) { calculate_noting_failure(lokph, ics, kValuesOnly, w); }
+
+i64 result_constituent(i64 s, i64 sp) {
+  if (s < 1 || s > gsq5.sublattices || s > kMaxResultSublattices) return 0;
+  const i64 first = s == 1 ? 1 : gsq5.end(s - 1) + 1;
+  for (i64 k = first; k <= gsq5.end(s); ++k) {
+    if (gsq5.species(k) == sp) return k;
+  }
+  return 0;
+}
 
 bool copy_results(i64 lokph, const i64* ispec, double* val, i64 itype, bool fast, Ws w) {
   if (itype < 0) itype = 3;
@@ -609,6 +607,12 @@ bool copy_results(i64 lokph, const i64* ispec, double* val, i64 itype, bool fast
     if (itype == 3) fill_sg573(k < k2 ? k : k2, k < k2 ? k2 : k);
   }
   return true;
+}
+
+bool results_hold(i64 lokph, i64 ics, Ws w) {
+  return bit(w, lokph, phase_bit::kCalculated) && w[lokph + phw::kIndex] == gsqc.phase &&
+         ics == gsqc.composition_set && w[rezh::kChangeCounter] == lastvct &&
+         gsqc.content >= kEverything;
 }
 
 bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) {

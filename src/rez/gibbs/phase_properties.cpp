@@ -10,6 +10,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/packed_text.hpp"
 #include "support/engine_state.hpp"
 #include "support/run_modes.hpp"
 
@@ -158,6 +159,44 @@ void CurrentDerivatives::read(int property, const i64* icon, double& v) {
   if (error_pending()) return;
   rt_ = gzrt(w_);
   ready_ = true;
+}
+
+bool CurrentDerivatives::at_hand() {
+  if (ready_) return true;
+  if (gdebug[1] > 0 || ics_ < 1 || error_pending()) return false;
+  i64 rec = 0;
+  ixind(iph_, rezh::kPhaseTable, rec, w_);
+  if (error_pending() || !results_hold(rec, ics_, w_)) return false;
+  // What a read through the front leaves besides the value.
+  rez501[6] = ics_;
+  rec_ = rec;
+  rt_ = gzrt(w_);
+  ready_ = true;
+  return true;
+}
+
+bool CurrentDerivatives::numbers(i64 n, const i64* sublattice, const i64* species,
+                                 i64* k) const {
+  if (!ready_ || gdebug[1] > 0) return false;
+  const i64 bits = rec_ + phw::kBits;
+  if (testb(phase_bit::kIdeal, w_.at(bits)) || testb(phase_bit::kIonicLiquid, w_.at(bits))) {
+    return false;
+  }
+  for (i64 i = 0; i < n; ++i) {
+    k[i] = result_constituent(sublattice[i], species[i]);
+    if (k[i] == 0) return false;
+  }
+  return true;
+}
+
+double CurrentDerivatives::first_of(i64 k) const {
+  rez505.r[0] = gsq1(k, 1, 1);
+  return property_value(Prop::kDG, rt_, rez508.tp[0]);
+}
+
+double CurrentDerivatives::second_of(i64 k, i64 l) const {
+  rez505.r[0] = gsq2(result_pair(k, l), 1);
+  return property_value(Prop::kD2G, rt_, rez508.tp[0]);
 }
 
 void native_dgmc(i64 iph, i64 ics, const i64* icon, double& v, Ws w) {

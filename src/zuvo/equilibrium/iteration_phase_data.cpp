@@ -1,6 +1,7 @@
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "support/record_chain.hpp"
@@ -169,18 +170,65 @@ i64 site_number_data(i64 loc, i64 m, Ws w) {
   return w[loc + zpw::kMatrixRecord] + 1 + w[loc + zpw::kMatrixDimension] + m * (m + 1) / 2;
 }
 
+namespace {
+
+constexpr i64 kChemicalPotential = 7;
+
+// The potential records found while a KeptPotentialRecords is open: the
+// first `count` pairs of element and record, in workspace `ws` with
+// current equilibrium `eq`.
+struct PotentialRecords {
+  bool open = false;
+  const i64* ws = nullptr;
+  i64 eq = 0;
+  std::size_t count = 0;
+  std::array<std::array<i64, 2>, 16> found{};
+};
+PotentialRecords kept_potentials;
+
+// The chemical potential record of the element (0: none, with the error of
+// the search cleared, as qpfind and reserr leave it).
+i64 potential_record(i64 element, Ws w) {
+  PotentialRecords& k = kept_potentials;
+  const bool keep = k.open && k.ws == w.data() && k.eq == w[r3h::kCurrent];
+  if (keep) {
+    for (std::size_t i = 0; i < k.count; ++i) {
+      if (k.found[i][0] == element) return k.found[i][1];
+    }
+  }
+  i64 p = 0;
+  qpfind(p, kChemicalPotential, element, w);
+  if (p == 0) {
+    reserr();
+    return 0;
+  }
+  if (keep && k.count < k.found.size()) k.found[k.count++] = {element, p};
+  return p;
+}
+
+}  // namespace
+
+KeptPotentialRecords::KeptPotentialRecords() {
+  kept_potentials.open = true;
+  kept_potentials.count = 0;
+}
+
+KeptPotentialRecords::~KeptPotentialRecords() { kept_potentials.open = false; }
+
 double potential_sum(i64 species, i64 word, Ws w) {
+  PotentialRecords& k = kept_potentials;
+  if (k.open && (k.ws != w.data() || k.eq != w[r3h::kCurrent])) {
+    k.ws = w.data();
+    k.eq = w[r3h::kCurrent];
+    k.count = 0;
+  }
   const SpeciesFormula f = formula_of(species);
   double sum = 0.0;
   for (i64 e = 0; e < f.n; ++e) {
     const i64 element = f.elements[e];
     if (element <= 0) continue;
-    i64 p = 0;
-    qpfind(p, 7, element, w);
-    if (p == 0) {
-      reserr();
-      continue;
-    }
+    const i64 p = potential_record(element, w);
+    if (p == 0) continue;
     sum += f.factors[e] * loadr(p + word, w);
   }
   return sum;

@@ -94,6 +94,17 @@ inline SpeciesFormula formula_of(i64 species) { return species_entries(species);
 // factor times the element's chemical potential record word (4 the value
 // over RT, 5 its change).
 double potential_sum(i64 species, i64 word, Ws w);
+// Open (one at a time) over an iteration that makes and removes no record
+// of the equilibrium (the one-record iteration): potential_sum then finds
+// each element's chemical potential record once and takes it again from
+// what it found, in the same workspace and current equilibrium.
+class KeptPotentialRecords {
+ public:
+  KeptPotentialRecords();
+  ~KeptPotentialRecords();
+  KeptPotentialRecords(const KeptPotentialRecords&) = delete;
+  KeptPotentialRecords& operator=(const KeptPotentialRecords&) = delete;
+};
 // The species is the vacancy (its first element has index 0).
 inline bool is_vacancy(i64 species) {
   const SpeciesFormula f = formula_of(species);

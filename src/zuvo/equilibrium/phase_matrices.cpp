@@ -325,18 +325,32 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
   const double rt = traits.rt;
   const bool own = traits.own;
   CurrentDerivatives reader(phase, set, g);
+  // Once the first read has the results at hand, the others take them by
+  // the results' numbers of the fractions, looked up once.
+  std::array<i64, iteration::kMaxMatrix> number;
+  bool by_number = own && reader.at_hand() &&
+                   reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
+                                  number.data());
   for (i64 i = 1; i <= n; ++i) {
     const auto ii = static_cast<std::size_t>(i);
     for (i64 j = 1; j <= i; ++j) {
       const auto jj = static_cast<std::size_t>(j);
-      const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], pd.sublattice[jj], pd.species[jj]};
       double v = 0.0;
-      if (own) {
-        reader.second(icon, v);
+      if (by_number) {
+        v = reader.second_of(number[ii - 1], number[jj - 1]);
       } else {
-        d2gmc(phase, set, icon, v, g);
+        const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], pd.sublattice[jj],
+                             pd.species[jj]};
+        if (own) {
+          reader.second(icon, v);
+        } else {
+          d2gmc(phase, set, icon, v, g);
+        }
+        if (error_pending()) return;
+        by_number = own && i == 1 &&
+                    reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
+                                   number.data());
       }
-      if (error_pending()) return;
       e[packed_index(j, i) - 1] = v / rt;
     }
   }
@@ -551,12 +565,21 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e,
     const i64 site_data = iteration::site_number_data(loc, m, w);
     const bool read_in_a_row = kind == 0 && !ionic && traits.own;
     CurrentDerivatives reader(phase, set, g);
+    std::array<i64, iteration::kMaxMatrix> number;
+    bool by_number = read_in_a_row && n <= iteration::kMaxMatrix && reader.at_hand() &&
+                     reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
+                                    number.data());
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], 0, 0};
       double value = 0.0;
-      if (read_in_a_row) {
+      if (by_number) {
+        value = reader.first_of(number[ii - 1]);
+      } else if (read_in_a_row) {
         reader.first(icon, value);
+        by_number = !error_pending() && n <= iteration::kMaxMatrix &&
+                    reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
+                                   number.data());
       } else {
         value = fraction_derivative(kind, phase, set, icon, g);
       }

@@ -6,6 +6,7 @@
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/loaded_record_steps.hpp"
 
 namespace vn {
@@ -43,6 +44,8 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
   qinvr2b[2] = 1.0;
   i64 local = request == kSingleConverged ? 3 : 0;
   PassClock clock;
+  // Only the record's constitution changes: no record comes or goes.
+  const iteration::KeptPotentialRecords potentials_kept;
   // Set once an update of the record has read its full structure: within
   // this call only the record's fractions change, which that update wrote
   // there too.

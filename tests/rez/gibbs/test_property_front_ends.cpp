@@ -230,5 +230,57 @@ TEST_F(FrontEnds, DerivativesReadInARow) {
   EXPECT_EQ(lines, 3u);
 }
 
+// Reads by the results' numbers give the front-ends' values bit for bit,
+// the capped diagonal included, and are offered only while the front would
+// copy: not before the set is calculated, not after its fractions changed,
+// not under a trace, and not for a constituent the results lack.
+TEST_F(FrontEnds, DerivativesReadByNumber) {
+  const i64 rec = phase_rec("SOL", {1.0}, "CR FE NI");
+  param("G", "SOL", {"FE"}, {}, {}, {"-8000+3*T-2*T*LN(T)"});
+  param("L", "SOL", {"FE"}, {1}, {"NI"}, {"-10000+3*T", "2000"});
+  param("L", "SOL", {"CR"}, {1}, {"FE"}, {"5000"});
+  fractions(rec, {0.0, 0.7, 0.3});
+  const i64 iph = index_of("SOL");
+  const i64 sublattice[3] = {1, 1, 1};
+  const i64 sp[3] = {species_index("CR"), species_index("FE"), species_index("NI")};
+  i64 k[3] = {};
+  CurrentDerivatives early(iph, 1, w);
+  EXPECT_FALSE(early.at_hand());
+
+  double g = 0.0;
+  native_gmc(iph, 1, g, w);
+  CurrentDerivatives reader(iph, 1, w);
+  ASSERT_TRUE(reader.at_hand());
+  ASSERT_TRUE(reader.numbers(3, sublattice, sp, k));
+  for (int i = 0; i < 3; ++i) {
+    const i64 one[2] = {1, sp[i]};
+    double front = 0.0;
+    native_dgmc(iph, 1, one, front, w);
+    EXPECT_EQ(reader.first_of(k[i]), front) << i;
+    for (int j = 0; j <= i; ++j) {
+      const i64 pair[4] = {1, sp[i], 1, sp[j]};
+      native_d2gmc(iph, 1, pair, front, w);
+      EXPECT_EQ(reader.second_of(k[i], k[j]), front) << i << " " << j;
+    }
+  }
+  EXPECT_EQ(reader.second_of(k[0], k[0]), 1e30);
+  const i64 second_sublattice[1] = {2};
+  EXPECT_FALSE(reader.numbers(1, second_sublattice, sp + 1, k));
+  ASSERT_EQ(code(), 0) << message();
+
+  std::vector<double> y = {0.1, 0.6, 0.3};
+  i64 set = 1;
+  gspyf(iph, set, y.data(), w);
+  ASSERT_EQ(code(), 0) << message();
+  CurrentDerivatives moved(iph, 1, w);
+  EXPECT_FALSE(moved.at_hand());
+
+  native_gmc(iph, 1, g, w);
+  gdebug[1] = 6;
+  CurrentDerivatives traced(iph, 1, w);
+  EXPECT_FALSE(traced.at_hand());
+  gdebug[1] = 0;
+}
+
 }  // namespace
 }  // namespace vn::testing
