@@ -20,7 +20,6 @@ ClarsBlock clars;
 LogevlBlock logevl;
 TdblnoBlock tdblno;
 TdbnlBlock tdbnl;
-BigstrBlock bigstr;
 
 namespace {
 // Bits 1 to 3 (the most significant) of a constituent entry.

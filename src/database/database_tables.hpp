@@ -136,10 +136,12 @@ extern Tdbpk2Block tdbpk2;
 using SublarBlock = WordBlock<1000>;
 extern SublarBlock sublar;
 
-// Phases entered into the data model by the last retrieval.
+// Phases entered into the data model by the last retrieval: name[1..count],
+// at most 500 (count -1 once more were entered).
 struct TdbbphBlock {
+  static constexpr i64 kMaxPhases = 500;
   i64 count = 0;
-  std::vector<std::string> name = std::vector<std::string>(500, std::string(24, ' '));
+  BlankTextTable name{kMaxPhases, kTdbNameWidth};
 };
 extern TdbbphBlock tdbbph;
 
@@ -165,12 +167,6 @@ struct TdbnlBlock {
   i64 blanks = 1;
 };
 extern TdbnlBlock tdbnl;
-
-// The record buffer and scratch text of the reader.
-struct BigstrBlock {
-  std::string text = std::string(18000, ' ');
-};
-extern BigstrBlock bigstr;
 
 // The plain species number of a constituent entry: w becomes its absolute
 // value, returned with its three most significant bits cleared.
