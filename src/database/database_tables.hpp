@@ -117,7 +117,7 @@ static_assert(std::is_standard_layout_v<Tdbpk1Block> &&
                   (kTdbMaxElements + kTdbMaxSpecies + kTdbMaxPhases) * sizeof(i64) &&
               offsetof(Tdbpk1Block, species_records) == kTdbSpeciesBase * sizeof(i64) &&
               offsetof(Tdbpk1Block, phase_records) == kTdbPhaseBase * sizeof(i64));
-extern Tdbpk1Block tdbpk1;
+extern Tdbpk1Block& tdbpk1;
 // Selection marks of the elements and species (10110 words), numbered as
 // their name tables. The phase selection marks its phases in the species'
 // words.
@@ -130,7 +130,7 @@ struct Tdbpk2Block {
 static_assert(std::is_standard_layout_v<Tdbpk2Block> &&
               sizeof(Tdbpk2Block) == (kTdbMaxElements + kTdbMaxSpecies) * sizeof(i64) &&
               offsetof(Tdbpk2Block, species_marks) == kTdbSpeciesBase * sizeof(i64));
-extern Tdbpk2Block tdbpk2;
+extern Tdbpk2Block& tdbpk2;
 
 // Selected constituents of one sublattice.
 using SublarBlock = WordBlock<1000>;
@@ -180,7 +180,8 @@ void tdb_reset_tables();
 
 // Sets the words to zero, writing only the stretches that are not zero
 // already: the tables are sized for the largest databases, and their pages
-// that were never written then stay without memory of their own.
+// that were never written then stay without memory of their own. Whole
+// pages of tdbpk1 and tdbpk2 are given back rather than read.
 void clear_table_words(i64* words, std::size_t count);
 void clear_table_block(Tdbpk1Block& block);
 void clear_table_block(Tdbpk2Block& block);
