@@ -208,7 +208,7 @@ void kzopdb(std::string_view name, Ws rez, Ws rova3) {
   const std::string wanted = to_upper(given);
   if (!is_user_name(wanted)) {
     const i64 listed = std::max<i64>(tdbbo1.count - 1, 0);
-    if (ncompf(wanted, tdbbo1.short_name.data(), listed, kShortNameWidth) < 1) {
+    if (ncompf(wanted, tdbbo1.short_name.first(listed), listed, kShortNameWidth) < 1) {
       st1err(1002, "KZOPDB", "NO SUCH DATABASE");
       return;
     }

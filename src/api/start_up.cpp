@@ -149,8 +149,7 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
     syscpu(-1, seconds);
   }
 
-  inicxy();
-  inirgb();
+  inicxy();  // the colour tables (inirgb) among the plot tables
   sioini();
 
   if (first_start) {

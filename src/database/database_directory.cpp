@@ -134,7 +134,7 @@ i64 tdbdco(std::string_view text, i64& pos) {
   } else {
     reserr();
     pos = start;
-    result = ncomp3(text, tdbbo1.short_name.data(), tdbbo1.count, pos);
+    result = ncomp3(text, tdbbo1.short_name.first(std::max<i64>(tdbbo1.count, 0)), tdbbo1.count, pos);
     if (result > tdbbo1.count) result = 0;
   }
   reserr();

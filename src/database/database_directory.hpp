@@ -21,15 +21,14 @@ struct Tdbbo1Block {
   // entries, the user entry included.
   i64 count = 0;
   i64 default_index = 0;
-  std::vector<std::string> short_name =
-      std::vector<std::string>(static_cast<std::size_t>(kTdbListCapacity), std::string(8, ' '));
+  BlankTextTable short_name{kTdbListCapacity, 8};
   BlankTextTable description{kTdbListCapacity, 256};
   BlankTextTable path{kTdbListCapacity, 512};
   // Whether the data read so far can be used by the Java-side Gibbs energy
   // system (a logical word).
   i64 compatible = kFalse;
 
-  std::string& name_of(i64 k) { return short_name[static_cast<std::size_t>(k - 1)]; }
+  std::string& name_of(i64 k) { return short_name[k]; }
   std::string& description_of(i64 k) { return description[k]; }
   std::string& path_of(i64 k) { return path[k]; }
 };

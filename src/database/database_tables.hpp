@@ -117,7 +117,7 @@ static_assert(std::is_standard_layout_v<Tdbpk1Block> &&
                   (kTdbMaxElements + kTdbMaxSpecies + kTdbMaxPhases) * sizeof(i64) &&
               offsetof(Tdbpk1Block, species_records) == kTdbSpeciesBase * sizeof(i64) &&
               offsetof(Tdbpk1Block, phase_records) == kTdbPhaseBase * sizeof(i64));
-extern Tdbpk1Block tdbpk1;
+extern Tdbpk1Block& tdbpk1;
 // Selection marks of the elements and species (10110 words), numbered as
 // their name tables. The phase selection marks its phases in the species'
 // words.
@@ -130,16 +130,18 @@ struct Tdbpk2Block {
 static_assert(std::is_standard_layout_v<Tdbpk2Block> &&
               sizeof(Tdbpk2Block) == (kTdbMaxElements + kTdbMaxSpecies) * sizeof(i64) &&
               offsetof(Tdbpk2Block, species_marks) == kTdbSpeciesBase * sizeof(i64));
-extern Tdbpk2Block tdbpk2;
+extern Tdbpk2Block& tdbpk2;
 
 // Selected constituents of one sublattice.
 using SublarBlock = WordBlock<1000>;
 extern SublarBlock sublar;
 
-// Phases entered into the data model by the last retrieval.
+// Phases entered into the data model by the last retrieval: name[1..count],
+// at most 500 (count -1 once more were entered).
 struct TdbbphBlock {
+  static constexpr i64 kMaxPhases = 500;
   i64 count = 0;
-  std::vector<std::string> name = std::vector<std::string>(500, std::string(24, ' '));
+  BlankTextTable name{kMaxPhases, kTdbNameWidth};
 };
 extern TdbbphBlock tdbbph;
 
@@ -166,12 +168,6 @@ struct TdbnlBlock {
 };
 extern TdbnlBlock tdbnl;
 
-// The record buffer and scratch text of the reader.
-struct BigstrBlock {
-  std::string text = std::string(18000, ' ');
-};
-extern BigstrBlock bigstr;
-
 // The plain species number of a constituent entry: w becomes its absolute
 // value, returned with its three most significant bits cleared.
 i64 kspabs(i64& w);
@@ -184,7 +180,8 @@ void tdb_reset_tables();
 
 // Sets the words to zero, writing only the stretches that are not zero
 // already: the tables are sized for the largest databases, and their pages
-// that were never written then stay without memory of their own.
+// that were never written then stay without memory of their own. Whole
+// pages of tdbpk1 and tdbpk2 are given back rather than read.
 void clear_table_words(i64* words, std::size_t count);
 void clear_table_block(Tdbpk1Block& block);
 void clear_table_block(Tdbpk2Block& block);

@@ -136,10 +136,10 @@ bool function_record(std::string& record, i64 pos, Ws rez) {
 
 // Whether the parameter's phase passes the list of phases entered.
 bool phase_entered(std::string_view phase) {
-  if (tdbbph.count < 1 || tdbbph.count >= 500) return true;
+  if (tdbbph.count < 1 || tdbbph.count >= TdbbphBlock::kMaxPhases) return true;
   const std::string_view p = trim_blanks(phase);
-  for (i64 k = 0; k < tdbbph.count; ++k) {
-    const std::string_view e = trim_blanks(tdbbph.name[static_cast<std::size_t>(k)]);
+  for (i64 k = 1; k <= tdbbph.count; ++k) {
+    const std::string_view e = trim_blanks(tdbbph.name[k]);
     const std::size_t n = std::min(p.size(), e.size());
     if (p.substr(0, n) == e.substr(0, n)) return true;
   }

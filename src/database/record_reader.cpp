@@ -20,6 +20,8 @@ namespace {
 
 constexpr i64 kLineWidth = 160;
 constexpr i64 kNormalWidth = 80;
+// The longest DATABASE_INFORMATION text listed.
+constexpr i64 kInformationTextLength = 18000;
 
 i64 size_of(std::string_view s) { return static_cast<i64>(s.size()); }
 
@@ -162,9 +164,8 @@ void tdbwdi(i64 unit, i64 kind, std::string_view description, Ws w) {
   }
   for (const i64 record : chain_at_most(w, w[tdbh::kInformationHead], kTdbWorkSize)) {
     if (w[record + 1] == kind) {
-      const i64 n = std::clamp<i64>(w[record + 2], 0, size_of(bigstr.text));
-      loadc(n, w.at(record + 3), bigstr.text);
-      awrice(unit, 1, 1, 78, '\'', std::string_view(bigstr.text).substr(0, static_cast<std::size_t>(n)));
+      const i64 n = std::clamp<i64>(w[record + 2], 0, kInformationTextLength);
+      awrice(unit, 1, 1, 78, '\'', loadc(n, w.at(record + 3)));
     }
   }
 }

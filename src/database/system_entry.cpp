@@ -424,8 +424,8 @@ void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
     return;
   }
   const std::string codes = type_codes(rec);
-  if (tdbbph.count >= 0 && tdbbph.count < 500) {
-    tdbbph.name[static_cast<std::size_t>(tdbbph.count)] = fixed_width(name, 24);
+  if (tdbbph.count >= 0 && tdbbph.count < TdbbphBlock::kMaxPhases) {
+    tdbbph.name[tdbbph.count + 1] = fixed_width(name, kTdbNameWidth);
     tdbbph.count += 1;
   } else {
     tdbbph.count = -1;

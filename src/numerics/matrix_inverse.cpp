@@ -1,5 +1,6 @@
 #include "numerics/matrix_inverse.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -25,9 +26,12 @@ double guarded_pivot(double p) {
 }
 
 // Row order of the factorisation and the row buffer, kept between calls so
-// that an inversion allocates nothing; they grow only for orders above 1000.
-std::vector<i64> row_order(1000);
-std::vector<double> row_buffer(1000);
+// that an inversion allocates nothing; made at the first inversion with
+// room for orders up to 1000 (zero, as they grow), larger only for larger
+// orders.
+constexpr std::size_t kFirstOrders = 1000;
+std::vector<i64> row_order;
+std::vector<double> row_buffer;
 
 }  // namespace
 
@@ -35,8 +39,9 @@ void mb01b(double* a, i64 n, i64 ia) {
   if (n <= 0) return;
   if (static_cast<std::size_t>(n) > row_order.size()) {
     try {
-      row_order.resize(static_cast<std::size_t>(n));
-      row_buffer.resize(static_cast<std::size_t>(n));
+      const std::size_t size = std::max(static_cast<std::size_t>(n), kFirstOrders);
+      row_order.resize(size);
+      row_buffer.resize(size);
     } catch (const std::bad_alloc&) {
       return;  // no room for the bookkeeping: the matrix is left as it was
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/blank_text_table.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -24,10 +25,10 @@ struct HpcalcBlock {
   double z = 0.0;
   double t = 0.0;
   std::array<double, 10> reg{};  // registers 0..9
-  std::array<std::string, kCalculatorSteps> program;
-  HpcalcBlock() { program.fill(std::string(kCalculatorStepWidth, ' ')); }
+  // Program steps 1..kCalculatorSteps, blank until entered.
+  BlankTextTable program{kCalculatorSteps, static_cast<i64>(kCalculatorStepWidth)};
   double& r(i64 n) { return reg[static_cast<std::size_t>(n)]; }
-  std::string& step(i64 k) { return program[static_cast<std::size_t>(k - 1)]; }
+  std::string& step(i64 k) { return program[k]; }
 };
 extern HpcalcBlock hpcalc_state;
 

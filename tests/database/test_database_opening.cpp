@@ -379,6 +379,23 @@ TEST_F(Opening, ClearedTablesHoldNothing) {
   EXPECT_TRUE(zero(tdbpk1.phase_records));
   EXPECT_TRUE(zero(tdbpk2.element_marks));
   EXPECT_TRUE(zero(tdbpk2.species_marks));
+
+  // Clearing one table of a block leaves its neighbours in the block as
+  // they were, at either edge and on the pages it shares with them.
+  tdbpk2.element(kTdbMaxElements) = 4;
+  for (const i64 k : {i64{1}, i64{400}, i64{600}, kTdbMaxSpecies - 1, kTdbMaxSpecies}) tdbpk2.species(k) = k;
+  tdbpk1.element(kTdbMaxElements) = 3;
+  tdbpk1.species(1) = 8;
+  tdbpk1.species(kTdbMaxSpecies) = 9;
+  tdbpk1.phase(1) = 6;
+  clear_table_words(tdbpk2.species_marks.data(), tdbpk2.species_marks.size());
+  EXPECT_TRUE(zero(tdbpk2.species_marks));
+  EXPECT_EQ(tdbpk2.element(kTdbMaxElements), 4);
+  clear_table_words(tdbpk1.species_records.data(), tdbpk1.species_records.size());
+  EXPECT_TRUE(zero(tdbpk1.species_records));
+  EXPECT_EQ(tdbpk1.element(kTdbMaxElements), 3);
+  EXPECT_EQ(tdbpk1.phase(1), 6);
+  tdb_reset_tables();
 }
 
 TEST_F(Opening, ElementTextForTheDataModel) {

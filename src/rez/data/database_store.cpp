@@ -191,12 +191,10 @@ i64 status_word_of(i64 fw, Ws w) {
 }
 
 // The list of reference numbers recorded since the last listing: word 1
-// the count c (1 when empty), words 2..c the numbers.
-WordBlock<kMaxReferences + 1> references = [] {
-  WordBlock<kMaxReferences + 1> b;
-  b[1] = 1;
-  return b;
-}();
+// the count c (1 when empty), words 2..c the numbers. The first reference
+// of a new list sets the count, and a count below 1 reads as 1, so the
+// list starts as zero storage that takes memory only once written.
+WordBlock<kMaxReferences + 1> references;
 bool new_list = true;
 
 // Iterator state of gsrqpn.

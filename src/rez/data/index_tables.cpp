@@ -37,19 +37,6 @@ int compare_packed_names(const i64* a, const i64* b, i64 n) {
   return 0;
 }
 
-// True when the first key.size() characters of the packed name in `words`
-// equal key once trailing blanks are dropped from both; `used` is the
-// length of key without its trailing blanks. Compares in place, a
-// character at a time, so that most records are passed over at their
-// first character.
-bool packed_name_is(const i64* words, std::string_view key, std::size_t used) {
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const auto word = static_cast<std::uint64_t>(words[i / 8]);
-    const auto c = static_cast<char>((word >> (8 * (7 - i % 8))) & 0xFF);
-    if (c != (i < used ? key[i] : ' ')) return false;
-  }
-  return true;
-}
 
 // Shared search of ixnam and ixnamp.
 void search_abbreviated(std::string_view name, i64 hw, i64& index, i64& rec, Ws w,
@@ -145,22 +132,30 @@ void ixind(i64 index, i64 hw, i64& rec, Ws w) {
   if (rec < 1) st2err(1021, "IXIND", "NO RECORD WITH THIS INDEX");
 }
 
-void ixnamx(std::string_view name, i64 hw, i64& index, i64& rec, Ws w) {
+bool has_exact_name(std::string_view name, i64 hw, i64& index, i64& rec, Ws w) {
   const i64 table = w[hw];
   const i64 n = w[table];
   const i64 shift = w[table + 1];
   const std::string_view key = name.substr(0, std::min(name.size(), kMaxNameLength));
-  const std::size_t used = trim_blanks(key).size();
+  // The key packed as the records hold their names, so that a record is
+  // compared eight characters at a time (symbol names are one word).
+  i64 packed[(kMaxNameLength + 7) / 8] = {};
+  const i64 length = static_cast<i64>(key.size());
+  storc(length, packed, key);
   rec = 0;
   for (i64 slot = 2; slot <= n + 1; ++slot) {
     rec = w[table + slot];
     if (rec < 1) break;
-    if (packed_name_is(w.at(rec), key, used)) {
+    if (compare_packed_names(w.at(rec), packed, length) == 0) {
       index = slot - shift;
-      return;
+      return true;
     }
   }
-  st2err(1020, "IXNAMX", not_found_message(name));
+  return false;
+}
+
+void ixnamx(std::string_view name, i64 hw, i64& index, i64& rec, Ws w) {
+  if (!has_exact_name(name, hw, index, rec, w)) st2err(1020, "IXNAMX", not_found_message(name));
 }
 
 void ixnam(std::string_view name, i64 hw, i64& index, i64& rec, Ws w) {

@@ -27,6 +27,9 @@ void ixind(i64 index, i64 hw, i64& rec, Ws w);
 // not marked by bit 25. As many characters of each record's name are
 // compared as the name argument holds (at most 80).
 void ixnamx(std::string_view name, i64 hw, i64& index, i64& rec, Ws w);
+// The search of ixnamx without its error: false when no record has the
+// name (rec is then what the search stopped at).
+bool has_exact_name(std::string_view name, i64 hw, i64& index, i64& rec, Ws w);
 void ixnam(std::string_view name, i64 hw, i64& index, i64& rec, Ws w);
 void ixnamp(std::string_view name, i64 hw, i64& index, i64& rec, Ws w);
 // True when abbr abbreviates full; exact := -1 when the two are equal.

@@ -30,8 +30,9 @@ void gzvrnw(std::string_view name, i64 status, double value, i64 table_head, i64
   const std::string key = fixed_width(name, kSymbolNameLength);
   i64 found_index = 0;
   i64 found = 0;
-  ixnamx(key, table_head, found_index, found, w);
-  if (!error_pending()) {
+  // A name in use is refused. While an error is pending the name counts
+  // as free and the error is cleared, as after a look-up that failed.
+  if (has_exact_name(key, table_head, found_index, found, w) && !error_pending()) {
     st2err(1777, "GZVRNW", "SYMBOL ALREADY USED");
     return;
   }

@@ -127,6 +127,10 @@ TEST_F(IndexTable, ExactNameLookUp) {
   insert("V1");
   insert("V10");
   insert("V2 X");
+  // Names that differ only past the first eight characters.
+  insert("LONGNAME1");
+  insert("LONGNAME2");
+  insert("ABCDEFGHIJKLMNOPQ");
   struct Case {
     std::string key;
     i64 index;  // 0: not found
@@ -135,10 +139,16 @@ TEST_F(IndexTable, ExactNameLookUp) {
       {fixed_width("V1", 8), 1}, {fixed_width("V10", 8), 2}, {"V10", 2},
       {fixed_width("V2 X", 24), 3}, {fixed_width("V", 8), 0}, {fixed_width("V2", 8), 0},
       {fixed_width("V100", 8), 0}, {"V2", 3},
+      {"LONGNAME2", 5}, {fixed_width("LONGNAME1", 24), 4}, {"LONGNAME3", 0}, {"LONGNAME", 4},
+      {"ABCDEFGHIJKLMNOPQ", 6}, {"ABCDEFGHIJKLMNOPR", 0}, {fixed_width("ABCDEFGHIJKLMNOP", 24), 0},
   };
   for (const Case& c : cases) {
     i64 index = -99;
     i64 rec = 0;
+    // The search without the error answers alike.
+    EXPECT_EQ(has_exact_name(c.key, kHw, index, rec, w), c.index != 0) << "'" << c.key << "'";
+    EXPECT_EQ(fel1.code, 0);
+    index = -99;
     ixnamx(c.key, kHw, index, rec, w);
     if (c.index == 0) {
       EXPECT_EQ(fel1.code, 1020) << "'" << c.key << "'";
