@@ -3,7 +3,10 @@
 #include "support/command_matching.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -30,6 +33,13 @@ bool shell_escape_allowed = true;
 
 bool is_separator(char c) { return c == '_' || c == '-'; }
 
+// dst becomes src cut or blank padded to width, in the storage dst
+// already has.
+void set_to_width(std::string& dst, std::string_view src, std::size_t width) {
+  dst.resize(width);
+  copy_to_width(dst, src);
+}
+
 char upper(char c) {
   char u;
   biglet(u, c);
@@ -50,22 +60,11 @@ struct Match {
   bool exact = false;
 };
 
-// Steps shared by all entry points, from a non-blank start position p:
-// cut the command word and walk the table.
-Match match_word(std::string_view line, i64 p, const std::string* table, i64 count,
-                 i64& last) {
-  std::string word;
-  for (i64 k = p; k <= static_cast<i64>(line.size()) && word.size() < kScratch; ++k) {
-    const char u = upper(at(line, k));
-    if (!is_word_char(u)) break;
-    word.push_back(u);
-  }
+// The walk of the table for the upper-case command word (not empty) that
+// starts at position p.
+Match match_in_table(std::string_view word, i64 p, const std::string* table, i64 count,
+                     i64& last) {
   const i64 len = static_cast<i64>(word.size());
-  if (len == 0) {
-    last = p;
-    return {};
-  }
-
   i64 depth = 0;      // deepest separator of the word met by a matching entry
   i64 candidate = 0;  // that entry; -1 when two entries reached it
   i64 first_abbrev = 0;
@@ -77,7 +76,7 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
     const std::string_view entry = table[j - 1];
     const i64 width = static_cast<i64>(entry.size());
     if (cut_entry == 0 && width > 0 && len > width && entry.back() != ' ' &&
-        std::string_view(word).substr(0, entry.size()) == entry) {
+        word.substr(0, entry.size()) == entry) {
       cut_entry = j;
     }
     // An entry whose first character differs from a word's first letter
@@ -137,13 +136,83 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
   return {};
 }
 
+// The matches of the words met in a fixed table, by table and word: the
+// walk depends on nothing else. What it made of `last`: its distance from
+// the word's start, the separator's place in the word, or nothing (an
+// ambiguous word leaves it as it was).
+enum class LastSet { from_start, at_separator, untouched };
+struct Remembered {
+  Match match;
+  LastSet kind = LastSet::from_start;
+  i64 last = 0;
+};
+struct TableKey {
+  const std::string* table;
+  i64 count;
+  bool operator==(const TableKey&) const = default;
+};
+struct TableKeyHash {
+  std::size_t operator()(const TableKey& k) const {
+    return std::hash<const void*>()(k.table) ^ static_cast<std::size_t>(k.count);
+  }
+};
+struct WordHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view w) const { return std::hash<std::string_view>()(w); }
+};
+using WordMatches = std::unordered_map<std::string, Remembered, WordHash, std::equal_to<>>;
+// Bounds what typed words may add to a table's memory.
+constexpr std::size_t kRememberedWords = 4096;
+
+WordMatches& remembered_words(const std::string* table, i64 count) {
+  static std::unordered_map<TableKey, WordMatches, TableKeyHash> memory;
+  return memory[TableKey{table, count}];
+}
+
+// Steps shared by all entry points, from a non-blank start position p:
+// cut the command word and walk the table, or take what the walk gave
+// for the same word before when the table is fixed.
+Match match_word(std::string_view line, i64 p, const std::string* table, i64 count, i64& last,
+                 bool fixed_table) {
+  // The word in upper case, cut in a buffer of the matcher's own: lines
+  // handed in by the engine are matched by the thousand.
+  char text[kScratch];
+  std::size_t used = 0;
+  for (i64 k = p; k <= static_cast<i64>(line.size()) && used < kScratch; ++k) {
+    const char u = upper(at(line, k));
+    if (!is_word_char(u)) break;
+    text[used++] = u;
+  }
+  const std::string_view word(text, used);
+  if (word.empty()) {
+    last = p;
+    return {};
+  }
+  if (!fixed_table) return match_in_table(word, p, table, count, last);
+  WordMatches& known = remembered_words(table, count);
+  if (const auto it = known.find(word); it != known.end()) {
+    const Remembered& r = it->second;
+    if (r.kind == LastSet::from_start) last = p + r.last;
+    if (r.kind == LastSet::at_separator) last = r.last;
+    return r.match;
+  }
+  const Match m = match_in_table(word, p, table, count, last);
+  if (known.size() >= kRememberedWords) known.clear();
+  Remembered r{m, LastSet::from_start, last - p};
+  if (m.code < -count) r = {m, LastSet::at_separator, last};
+  if (m.code < 0 && m.code >= -count) r = {m, LastSet::untouched, 0};
+  known.emplace(std::string(word), r);
+  return m;
+}
+
 // Matching for ncomp2 and ncomp3, from position p.
-i64 match_from(std::string_view line, i64 p, const std::string* table, i64 count, i64& last) {
+i64 match_from(std::string_view line, i64 p, const std::string* table, i64 count, i64& last,
+               bool fixed_table = false) {
   if (eolch(line, p)) {
     last = p;
     return 0;
   }
-  return match_word(line, p, table, count, last).code;
+  return match_word(line, p, table, count, last, fixed_table).code;
 }
 
 void record_history(std::string_view line, i64 start) {
@@ -151,18 +220,18 @@ void record_history(std::string_view line, i64 start) {
   const std::string_view part =
       start <= static_cast<i64>(line.size()) ? line.substr(static_cast<std::size_t>(start - 1))
                                              : std::string_view();
-  if (lens(part) == 0) return;
+  if (no_visible_text(part)) return;
   ngh1[1] += 1;
   if (ngh1[1] > 20) {
     ngh1[1] = 1;
     ngh1[2] += 20;
   }
-  ngh2[ngh1[1]] = fixed_width(part, 80);
+  set_to_width(ngh2[ngh1[1]], part, 80);
 }
 
 }  // namespace
 
-i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last) {
+i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last, bool fixed_table) {
   Match m;
   i64 history_start = 0;
   bool store = true;
@@ -210,7 +279,7 @@ i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last) {
     }
     ngh1[3] = p;
     history_start = p;
-    m = match_word(line, p, table, count, last);
+    m = match_word(line, p, table, count, last, fixed_table);
     break;
   }
 
@@ -221,7 +290,7 @@ i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last) {
       store = false;
       m.code = 0;
     } else {
-      doc2.text = fixed_width(entry, 40);
+      set_to_width(doc2.text, entry, 40);
       if (nglog.unit > 0 && !m.exact) {
         unit_write_line(output_unit(),
                         std::string(trim_blanks("   ... the command in full is " + doc2.text)));
@@ -233,8 +302,9 @@ i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last) {
   return m.code;
 }
 
-i64 ncomp2(std::string_view text, const std::string* table, i64 count, i64& last) {
-  return match_from(text, 1, table, count, last);
+i64 ncomp2(std::string_view text, const std::string* table, i64 count, i64& last,
+          bool fixed_table) {
+  return match_from(text, 1, table, count, last, fixed_table);
 }
 
 i64 ncomp3(std::string_view line, const std::string* table, i64 count, i64& last) {

@@ -47,10 +47,16 @@ extern Ngh2Block ngh2;
 // HELP entry, "!" recalls from the history, "@" runs the rest of the line as
 // a shell command; abbreviations of "EXIT" are refused with a message; the
 // line is recorded in the history. May change the line ("?" and "!").
-i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last);
+// fixed_table: the table is static and never changed, so that the match
+// of each word is found once and then remembered (lines the engine hands
+// to a monitor repeat the same words); every other effect of a call is the
+// same.
+i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last,
+          bool fixed_table = false);
 // Matches the first word of the text. Nothing else is special: a word that
 // begins with "@" is an unknown word like any other.
-i64 ncomp2(std::string_view text, const std::string* table, i64 count, i64& last);
+i64 ncomp2(std::string_view text, const std::string* table, i64 count, i64& last,
+           bool fixed_table = false);
 // As ncomp2, with the word sought from position last + 1.
 i64 ncomp3(std::string_view line, const std::string* table, i64 count, i64& last);
 

@@ -92,14 +92,16 @@ void reserr() {
   fel3.written = 0;
 }
 
-KeepPendingError::KeepPendingError() : fel1_(fel1), fel2_(fel2), fel3_(fel3), alla_(alla) {
-  if (fel1_.code != 0) reserr();
+KeepPendingError::KeepPendingError() : fel1_(fel1), fel3_(fel3), alla_(alla) {
+  if (fel1_.code == 0) return;
+  fel2_.emplace(fel2);
+  reserr();
 }
 
 KeepPendingError::~KeepPendingError() {
   if (fel1_.code == 0) return;
   fel1 = fel1_;
-  fel2 = fel2_;
+  fel2 = *fel2_;
   fel3 = fel3_;
   alla = alla_;
 }

@@ -3,6 +3,7 @@
 // the state after every call that can fail.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,7 +68,7 @@ class KeepPendingError {
 
  private:
   Fel1Block fel1_;
-  Fel2Block fel2_;
+  std::optional<Fel2Block> fel2_;  // only while an error is kept
   Fel3Block fel3_;
   AllaBlock alla_;
 };

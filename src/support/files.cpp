@@ -536,9 +536,22 @@ void get_default_database_directory(std::string& out) {
   copy_to_width(out, installation_folder() + "/data");
 }
 
-void get_console_help_directory(std::string& out) {
-  copy_to_width(out, env_value("VN23A_HOME") + "/help/");
+const std::string& console_help_directory() {
+  // The console entries ask for it on every line handed to them.
+  static bool built = false;
+  static std::string home;
+  static std::string folder;
+  const char* raw = std::getenv("VN23A_HOME");
+  const std::string_view now = raw == nullptr ? std::string_view() : std::string_view(raw);
+  if (!built || now != home) {
+    home = std::string(now);
+    folder = env_value("VN23A_HOME") + "/help/";
+    built = true;
+  }
+  return folder;
 }
+
+void get_console_help_directory(std::string& out) { copy_to_width(out, console_help_directory()); }
 
 void get_temp_path(std::string& out) { copy_to_width(out, "/tmp/"); }
 

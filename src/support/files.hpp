@@ -105,6 +105,9 @@ void get_database_directory(std::string& out);
 void get_default_database_directory(std::string& out);
 // VN23A_HOME followed by "/help/".
 void get_console_help_directory(std::string& out);
+// The same folder as a text of its own length, built again only when
+// VN23A_HOME changes.
+const std::string& console_help_directory();
 // "/tmp/".
 void get_temp_path(std::string& out);
 // "/".

@@ -384,14 +384,14 @@ void ngstfi(std::string_view name) {
   // The console entries name their help file on every line handed to
   // them: the name is built again only when the folder or the file differ
   // from the last call's.
-  static std::string folder(kNameWidth, ' ');
   static std::string last_folder;
   static std::string last_name;
   static std::string last_help;
-  get_console_help_directory(folder);
+  const std::string& whole = console_help_directory();
+  const std::string_view folder =
+      trim_blanks(std::string_view(whole).substr(0, std::min(whole.size(), kNameWidth)));
   if (folder == last_folder && name == last_name && current_help == last_help) return;
-  current_help = fixed_width(std::string(trim_blanks(folder)) + std::string(trim_blanks(name)),
-                             kNameWidth);
+  current_help = fixed_width(std::string(folder) + std::string(trim_blanks(name)), kNameWidth);
   last_folder = folder;
   last_name = name;
   last_help = current_help;

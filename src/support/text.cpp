@@ -86,6 +86,15 @@ std::string_view trim_controls(std::string_view s) {
 
 i64 lens(std::string_view s) { return static_cast<i64>(trim_controls(s).size()); }
 
+bool no_visible_text(std::string_view s) {
+  // Runs of blanks are passed over eight at a time, anything else up to the
+  // blank is looked at one by one.
+  for (std::size_t p = first_non_blank(s, 0); p < s.size(); p = first_non_blank(s, p + 1)) {
+    if (static_cast<unsigned char>(s[p]) > 32) return false;
+  }
+  return true;
+}
+
 bool same_text(std::string_view a, std::string_view b) {
   return trim_blanks(a) == trim_blanks(b);
 }

@@ -24,6 +24,9 @@ std::size_t first_non_blank(std::string_view s, std::size_t from);
 std::string_view trim_controls(std::string_view s);
 // Length of s without trailing blanks and control characters.
 i64 lens(std::string_view s);
+// True when lens(s) is 0: no character above the blank. Sought from the
+// front, where fixed-width texts hold their text.
+bool no_visible_text(std::string_view s);
 // Equal texts when trailing blanks are ignored.
 bool same_text(std::string_view a, std::string_view b);
 // The pieces one after the other in a new text. Use it rather than adding a

@@ -81,6 +81,49 @@ TEST_F(CommandMatchingTest, AbbreviationsAmbiguityAndPartialMatches) {
     EXPECT_EQ(ncomp2(line_of(c.word), t.data(), 2, last), c.code);
     EXPECT_EQ(last, c.last < 0 ? 777 : c.last);
   }
+  // A fixed table remembers each word's match: the first call walks the
+  // table, the later ones, also from another start, give what the walk
+  // gives there.
+  static const auto fixed = table({"LIST_EQUILIBRIUM", "LIST_STATUS"});
+  for (const std::string lead : {"", "", "  "}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(lead + c.word);
+      const std::string text = lead + c.word;
+      i64 walked = 777;
+      i64 remembered = 777;
+      const i64 code = ncomp2(line_of(text), t.data(), 2, walked);
+      EXPECT_EQ(ncomp2(line_of(text), fixed.data(), 2, remembered, true), code);
+      EXPECT_EQ(remembered, walked);
+    }
+  }
+}
+
+TEST_F(CommandMatchingTest, APromptLineOnAFixedTableLeavesWhatAWalkedOneLeaves) {
+  static const auto fixed = table({"LIST_EQUILIBRIUM", "LIST_STATUS", "EXIT"});
+  const auto walked = table({"LIST_EQUILIBRIUM", "LIST_STATUS", "EXIT"});
+  for (const char* text : {"l-s 1", "l-s 1", "LIST_E", "EX", "EX", "nothing"}) {
+    SCOPED_TRACE(text);
+    std::string a = line_of(text);
+    std::string b = a;
+    i64 last_a = 0;
+    i64 last_b = 0;
+    const i64 before = ngh1[1];
+    doc2.text = std::string(40, ' ');
+    const i64 code = ncomp(a, walked.data(), 3, last_a);
+    const std::string doc = doc2.text;
+    const i64 after = ngh1[1];
+    const std::string recorded = ngh2[std::max<i64>(after, 1)];
+    // The same state again, for the fixed table.
+    ngh1[1] = before;
+    if (after != before) ngh2[after] = std::string(80, ' ');
+    doc2.text = std::string(40, ' ');
+    EXPECT_EQ(ncomp(b, fixed.data(), 3, last_b, true), code);
+    EXPECT_EQ(last_b, last_a);
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(doc2.text, doc);
+    EXPECT_EQ(ngh1[1], after);
+    EXPECT_EQ(ngh2[std::max<i64>(after, 1)], recorded);
+  }
 }
 
 TEST_F(CommandMatchingTest, ExactMatchWinsOnlyBeforeASecondAbbreviation) {

@@ -197,5 +197,30 @@ TEST_F(ErrorStateTest, ExceptionCodesReachTheHostTwice) {
   }
 }
 
+TEST_F(ErrorStateTest, AKeptErrorComesBackWholeAndNoneLeavesTheInnerOne) {
+  st2err(1234, "OUTER", "THE OUTER MESSAGE");
+  fel3.written = 1;
+  const std::string name = fel2.name;
+  const std::string message = fel2.message;
+  {
+    KeepPendingError keep;
+    EXPECT_EQ(fel1.code, 0);
+    st2err(99, "INNER", "THE INNER MESSAGE");
+  }
+  EXPECT_EQ(fel1.code, 1234);
+  EXPECT_EQ(fel2.name, name);
+  EXPECT_EQ(fel2.message, message);
+  EXPECT_EQ(fel3.written, 1);
+  EXPECT_EQ(alla.last, 1234);
+  reserr();
+  {
+    KeepPendingError keep;
+    st2err(99, "INNER", "THE INNER MESSAGE");
+  }
+  EXPECT_EQ(fel1.code, 99);
+  EXPECT_EQ(std::string(trim_blanks(fel2.name)), "INNER");
+  reserr();
+}
+
 }  // namespace
 }  // namespace vn

@@ -35,6 +35,7 @@ TEST(TextTrimming, EveryTailAroundTheBlocksIsCutWhereTheTextEnds) {
         EXPECT_EQ(std::string(trim_blanks(s)), without_trailing_blanks(s));
         EXPECT_EQ(std::string(trim_controls(s)), without_trailing_controls(s));
         EXPECT_EQ(lens(s), static_cast<i64>(without_trailing_controls(s).size()));
+        EXPECT_EQ(no_visible_text(s), without_trailing_controls(s).empty());
         EXPECT_TRUE(same_text(s, without_trailing_blanks(s)));
       }
     }

@@ -38,6 +38,11 @@ int compare_packed_names(const i64* a, const i64* b, i64 n) {
 }
 
 
+// The first character of a packed name.
+char first_packed_char(const i64* words) {
+  return static_cast<char>((static_cast<std::uint64_t>(words[0]) >> 56) & 0xFF);
+}
+
 // Shared search of ixnam and ixnamp.
 void search_abbreviated(std::string_view name, i64 hw, i64& index, i64& rec, Ws w,
                         bool skip_suspended_phases, std::string_view routine) {
@@ -46,6 +51,11 @@ void search_abbreviated(std::string_view name, i64 hw, i64& index, i64& rec, Ws 
   const i64 n = w[table];
   const i64 shift = w[table + 1];
   const std::string_view key = name.substr(0, std::min(name.size(), kMaxNameLength));
+  // A name that does not begin with a separator abbreviates only names
+  // that begin with its own first character: every other record is passed
+  // over without unpacking its name.
+  const std::string_view used = trim_blanks(key);
+  const bool first_fixed = !used.empty() && used[0] != '_' && used[0] != '-';
   // One buffer for every record's name: this loop runs over the whole table
   // on each look-up.
   std::string candidate(key.size(), ' ');
@@ -53,6 +63,7 @@ void search_abbreviated(std::string_view name, i64 hw, i64& index, i64& rec, Ws 
     const i64 r = w[table + slot];
     if (r <= 0) break;
     if (skip_suspended_phases && testb(2, w.at(r + 12)) && !testb(25, w.at(r + 12))) continue;
+    if (first_fixed && first_packed_char(w.at(r)) != used[0]) continue;
     i64 exact = 0;
     loadc(static_cast<i64>(candidate.size()), w.at(r), candidate);
     if (!nabbr(key, candidate, exact)) continue;

@@ -121,7 +121,7 @@ MonitorRead read_command(Rova3Call& c, std::string& line) {
 // ambiguously with the table's.
 i64 match_command(const Rova3Call& c, std::string& line, i64& last) {
   const ConsoleTable& table = table_of(c);
-  const i64 slot = ncomp(line, table.data(), kConsoleSlots, last);
+  const i64 slot = ncomp(line, table.data(), kConsoleSlots, last, true);
   if (slot > 0) return slot;
   if (slot < 0) return -1;
   const auto& deprecated = rova3_deprecated_table();

@@ -104,7 +104,7 @@ bool ask_names_and_status(std::string_view prompt, i64& pos, StatusAnswers& a) {
 bool next_name(const std::string& names, i64& at, std::string& name) {
   name.assign(names.size(), ' ');
   getext(names, at, 1, name, " ");
-  return lens(name) > 0;
+  return !no_visible_text(name);
 }
 
 CommandEnd change_phase_status(Rova3Call& c, i64& pos) {
@@ -188,7 +188,8 @@ CommandEnd change_status(Rova3Call& c, i64& pos) {
   gparcd("For phases, species or components?", st.line, pos, 1, answer, "PHASES", filhlp);
   if (error_pending()) return CommandEnd::check;
   i64 last = 0;
-  const i64 choice = ncomp2(answer, kChoices.data(), static_cast<i64>(kChoices.size()), last);
+  const i64 choice =
+      ncomp2(answer, kChoices.data(), static_cast<i64>(kChoices.size()), last, true);
   if (choice <= 0) {
     st2err(1699, "QBQUIM", "PLEASE SPECIFY PHASE, SPECIES OR COMPONENT");
     return CommandEnd::check;

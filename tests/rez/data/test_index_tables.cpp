@@ -179,6 +179,14 @@ TEST_F(IndexTable, AbbreviatedNames) {
   EXPECT_EQ(index, 4);
   ixnam(fixed_width("L", 24), kHw, index, rec, w);
   EXPECT_EQ(index, 3);
+  // A name that begins with a separator matches names that begin with any
+  // letter.
+  ixnam(fixed_width("_L", 24), kHw, index, rec, w);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(index, 2);
+  ixnam(fixed_width("-A2", 24), kHw, index, rec, w);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(index, 4);
 
   // An exact name wins over abbreviations of other names.
   ixcre(6, 5, 1, w);
