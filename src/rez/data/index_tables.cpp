@@ -37,7 +37,6 @@ int compare_packed_names(const i64* a, const i64* b, i64 n) {
   return 0;
 }
 
-
 // The first character of a packed name.
 char first_packed_char(const i64* words) {
   return static_cast<char>((static_cast<std::uint64_t>(words[0]) >> 56) & 0xFF);
