@@ -408,6 +408,18 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
     TableEnergy& t = table_energy();
     TableEnergy* table = nullptr;
     bool tried = false;
+    // A point's energy is taken when it was made without an error (which
+    // is cleared and leaves the point as it was).
+    const auto taken = [&pg](i64 p, bool made, double energy) {
+      if (error_pending()) {
+        reserr();
+        return false;
+      }
+      if (!made) return false;
+      pg.energies[static_cast<std::size_t>(p - 1)] = energy;
+      pg.set_flags(p, false, false);
+      return true;
+    };
     for (i64 p = 1; p <= pg.noPoints; ++p) {
       if (pg.invalid(p)) continue;
       double energy = 0.0;
@@ -415,27 +427,14 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
       if (table != nullptr) {
         const bool formed = energy_from_table(pg.phaseIndex, pg.sitefractions->y.column(p), energy,
                                               atoms, 0.0, *table, g);
-        if (error_pending()) {
-          reserr();
-          continue;
-        }
-        if (!formed) continue;
-        pg.energies[static_cast<std::size_t>(p - 1)] = energy;
-        pg.set_flags(p, false, false);
-        keep_formed_numbers(pg, p, table->numbers.data(), atoms);
+        if (taken(p, formed, energy)) keep_formed_numbers(pg, p, table->numbers.data(), atoms);
         continue;
       }
       record_next_calculation(&record);
       const bool made =
           energy_of(pg.phaseIndex, pg.sitefractions->y.column(p), energy, atoms, 0.0, g);
       record_next_calculation(nullptr);
-      if (error_pending()) {
-        reserr();
-        continue;
-      }
-      if (!made) continue;
-      pg.energies[static_cast<std::size_t>(p - 1)] = energy;
-      pg.set_flags(p, false, false);
+      if (!taken(p, made, energy)) continue;
       keep_point_numbers(pg, p, record, atoms, energy, g);
       if (!tried) {
         tried = true;
