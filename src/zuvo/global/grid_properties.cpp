@@ -110,7 +110,9 @@ void restore_fractions(i64 phase, Ws g) {
 
 // G per mole of atoms over RT of the constitution y of set 1; false on
 // error. atoms := moles of atoms per formula unit.
-bool energy_of(i64 phase, const double* y, double& energy, double& atoms, double minatoms, Ws g) {
+// Sets the constitution y into set 1; false on error or when its atoms
+// per formula unit (atoms) are not above 0 and at least minatoms.
+bool set_constitution(i64 phase, const double* y, double& atoms, double minatoms, Ws g) {
   i64 set = 1;
   // Two amounts per formula unit, and for an ionic two-sublattice liquid
   // its two site numbers behind them.
@@ -118,7 +120,11 @@ bool energy_of(i64 phase, const double* y, double& energy, double& atoms, double
   gspyfg(phase, set, y, amounts, g);
   if (error_pending()) return false;
   atoms = amounts[1];
-  if (minatoms > atoms || atoms <= 0.0) return false;
+  return !(minatoms > atoms || atoms <= 0.0);
+}
+
+bool energy_of(i64 phase, const double* y, double& energy, double& atoms, double minatoms, Ws g) {
+  if (!set_constitution(phase, y, atoms, minatoms, g)) return false;
   double gibbs = 0.0;
   kzgmc1(phase, 1, gibbs, g);
   if (error_pending()) return false;
@@ -166,12 +172,7 @@ bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms
     if (minatoms > atoms || atoms <= 0.0) return false;
     t.table.form_numbers_from(y, t.numbers.data());
   } else {
-    i64 set = 1;
-    double amounts[4] = {0.0, 0.0, 0.0, 0.0};
-    gspyfg(phase, set, y, amounts, g);
-    if (error_pending()) return false;
-    atoms = amounts[1];
-    if (minatoms > atoms || atoms <= 0.0) return false;
+    if (!set_constitution(phase, y, atoms, minatoms, g)) return false;
     t.table.form_numbers(g, t.numbers.data());
   }
   const double gibbs = replay_summation(t.shape, t.numbers.data(), g) * t.rt_engine;
