@@ -21,7 +21,6 @@ Gsq9Block gsq9;
 
 namespace {
 
-constexpr double kSmallest = 1.0e-30;
 // Property type of a polymer constituent's segment volume.
 constexpr i64 kSegmentVolumeType = 11;
 
@@ -80,8 +79,7 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
         st2err(1333, "GSQENT", "Too many constituent of non-ideal phase");
         return;
       }
-      double y = loadr(con + 3 + ics, w);
-      if (y < kSmallest || y > 1.0) y = kSmallest;
+      const double y = entropy_fraction(loadr(con + 3 + ics, w));
       const double log_y = std::log(y);
       const double l = 1.0 + log_y;
       gsq1(k, 1, 1) = as * l;
@@ -121,8 +119,7 @@ void gsqent1(i64 lokph, i64 ics, Ws w) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       if (w[con + 2] < 0) continue;
       ++k;
-      double y = loadr(con + 3 + ics, w);
-      if (y < kSmallest || y > 1.0) y = kSmallest;
+      const double y = entropy_fraction(loadr(con + 3 + ics, w));
       sum += y * std::log(y);
     }
     total += as * sum;
@@ -163,7 +160,7 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
       return;
     }
     ++k;
-    const double y = std::fmax(kSmallest, loadr(con + 3 + ics, w));
+    const double y = std::fmax(kSmallestEntropyFraction, loadr(con + 3 + ics, w));
     yy[k - 1] = y;
     if (k > 1) em = em > 0 ? w[em] : 0;
     if (em <= 0) {

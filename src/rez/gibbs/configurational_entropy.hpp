@@ -7,6 +7,13 @@
 
 namespace vn {
 
+// The fraction the ideal entropy takes the logarithm of: a fraction below
+// 1e-30 or above 1 counts as 1e-30.
+constexpr double kSmallestEntropyFraction = 1.0e-30;
+constexpr double entropy_fraction(double y) {
+  return y < kSmallestEntropyFraction || y > 1.0 ? kSmallestEntropyFraction : y;
+}
+
 // Ideal configurational entropy of composition set ics of phase record
 // lokph: G/RT = sum over sublattices s of a_s sum y ln y. Also leaves the
 // diagonal second derivatives a_s/y in gsq9 (phases that are not ideal) and

@@ -2,16 +2,10 @@
 
 #include <cmath>
 
+#include "rez/gibbs/configurational_entropy.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
-
-namespace {
-
-// The smallest fraction the configurational part takes the logarithm of.
-constexpr double kSmallest = 1.0e-30;
-
-}  // namespace
 
 i64 TermTable::value_of_word(i64 word) {
   for (std::size_t k = 0; k < words_.size(); ++k) {
@@ -130,8 +124,7 @@ void TermTable::form_from_values(double* out) {
   double total = 0.0;
   for (std::size_t k = 0; k < entropy_values_.size(); ++k) {
     const double as = entropy_sites_[k];
-    double y = v[entropy_values_[k]];
-    if (y < kSmallest || y > 1.0) y = kSmallest;
+    const double y = entropy_fraction(v[entropy_values_[k]]);
     const double log_y = std::log(y);
     total += as * y * log_y;
   }
