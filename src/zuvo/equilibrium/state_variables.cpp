@@ -220,14 +220,7 @@ void qvfind(std::string_view text, i64& pos, i64& code, i64& no_index, i64* indi
     reference = true;
   }
   const std::string key = name.substr(0, kStateVariableNameLength);
-  i64 slot = 0;
-  for (i64 s = 1; s <= kStateVariableSlots; ++s) {
-    // The first characters first: most slots differ there.
-    if (qvari1[s][0] == key[0] && qvari1[s] == key && qvari2.indices(qvari2.kind(s)) == count) {
-      slot = s;
-      break;
-    }
-  }
+  const i64 slot = state_variable_slot_named(key, count);
   if (slot == 0) {
     st2err(1661, "QVFIND", "NO SUCH STATE VARIABLE: " + std::string(trim_blanks(name)));
     return;
