@@ -183,9 +183,9 @@ i64 idsioc(i64 iel, Ws iw) {
 }
 
 void gtcmsp(i64 isp, i64& iel, Ws iw) {
-  SpeciesComposition c;
-  if (!species_composition(isp, c, iw)) return;
-  iel = c.elements.size() == 1 && std::lround(c.factors[0]) == 1 ? c.elements[0] : -13;
+  const SpeciesComposition* c = known_composition(isp, iw);
+  if (c == nullptr) return;
+  iel = c->elements.size() == 1 && std::lround(c->factors[0]) == 1 ? c->elements[0] : -13;
 }
 
 void gsspax(std::string_view name, i64& isp, Ws iw) {

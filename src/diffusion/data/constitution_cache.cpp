@@ -359,10 +359,9 @@ bool ispsip(i64 isp, i64 iph, Ws iwg) {
 bool ieliph(i64 iel, i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return false;
-  SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel))
-      return true;
+    const SpeciesComposition* c = known_composition(s->knr[static_cast<std::size_t>(k)], iwg);
+    if (c != nullptr && c->contains(iel)) return true;
   }
   return false;
 }
@@ -370,11 +369,10 @@ bool ieliph(i64 iel, i64 iph, Ws iwg) {
 bool ielsip(i64 iel, i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return true;
-  SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] < 2) continue;
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel))
-      return false;
+    const SpeciesComposition* c = known_composition(s->knr[static_cast<std::size_t>(k)], iwg);
+    if (c != nullptr && c->contains(iel)) return false;
   }
   return true;
 }
@@ -383,11 +381,11 @@ bool dceis(i64 iel, i64 iph, Ws iwg) {
   if (!load_varges(iph, 0, iwg)) return false;
   bool present = false;
   i64 k = 0;
-  SpeciesComposition c;
   for (i64 s = 1; s <= varges1[3]; ++s) {
     for (i64 j = 1; j <= varges1[3 + s]; ++j) {
       ++k;
-      if (!species_composition(varges2[k], c, iwg) || !c.contains(iel)) continue;
+      const SpeciesComposition* c = known_composition(varges2[k], iwg);
+      if (c == nullptr || !c->contains(iel)) continue;
       if (varges1[3 + s] != 1) return false;
       present = true;
     }
@@ -398,10 +396,9 @@ bool dceis(i64 iel, i64 iph, Ws iwg) {
 bool dcipsp(i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr || s->nsl > 2) return false;
-  SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
-    if (!species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg)) return false;
-    if (c.elements.size() > 1) return false;
+    const SpeciesComposition* c = known_composition(s->knr[static_cast<std::size_t>(k)], iwg);
+    if (c == nullptr || c->elements.size() > 1) return false;
   }
   if (s->nsl == 1) return true;
   for (i64 k = 1; k <= s->nc(); ++k) {
@@ -562,11 +559,9 @@ i64 indsub(i64 isp, i64 iph, Ws iwg) {
 i64 indesb(i64 iel, i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return kMissingInt;
-  SpeciesComposition c;
   for (i64 k = s->nc(); k >= 1; --k) {
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel)) {
-      return s->sublattice(k);
-    }
+    const SpeciesComposition* c = known_composition(s->knr[static_cast<std::size_t>(k)], iwg);
+    if (c != nullptr && c->contains(iel)) return s->sublattice(k);
   }
   return kMissingInt;
 }
@@ -594,11 +589,9 @@ double sumsub2(i64 iph, i64 isub, i64 iel, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr || isub < 1 || isub > s->nsl) return 0.0;
   double sum = 0.0;
-  SpeciesComposition c;
   for (i64 k = s->first(isub); k <= s->last(isub); ++k) {
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg)) {
-      sum += s->yf[static_cast<std::size_t>(k)] * c.factor(iel);
-    }
+    const SpeciesComposition* c = known_composition(s->knr[static_cast<std::size_t>(k)], iwg);
+    if (c != nullptr) sum += s->yf[static_cast<std::size_t>(k)] * c->factor(iel);
   }
   return sum;
 }

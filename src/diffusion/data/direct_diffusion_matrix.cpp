@@ -242,7 +242,11 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     }
   }
   const i64 ne = static_cast<i64>(E.size()) - 1;
-  std::fill(d.yf.begin(), d.yf.end(), 0.0);
+  // Only the phase's own site fractions are written and read below (the
+  // conversion, the sublattice sums, the constituent look-ups and the
+  // constitution handed back to REZ all stop at its constituent count), so
+  // only those start cleared; the words after them are never read here.
+  std::fill(d.yf.begin(), d.yf.begin() + std::clamp<i64>(st.nc, 0, kSites), 0.0);
   spie2y(d.yf.data(), d.uxnos.data(), lap, iwd, iwd, iwg, vokstp());
   reserr();
   d.ux.fill(0.0);

@@ -55,8 +55,8 @@ constexpr i64 kMatrixRows = 80;
 constexpr std::size_t kCommandRoom = 128;
 
 bool species_contains(i64 isp, i64 iel, Ws iwg) {
-  SpeciesComposition c;
-  return species_composition(isp, c, iwg) && c.contains(iel);
+  const SpeciesComposition* c = known_composition(isp, iwg);
+  return c != nullptr && c->contains(iel);
 }
 
 struct Work {

@@ -55,23 +55,37 @@ i64 list_record(i64 count, Ws w) {
   return rec;
 }
 
+// The work arrays of express, kept from one species to the next: each
+// use sets every entry it reads.
+struct ExpressWork {
+  std::vector<i64> numbers;
+  std::vector<double> amounts;
+  std::vector<double> b;
+  std::vector<double> m;
+  std::vector<i64> w1;
+  std::vector<i64> w2;
+};
+
 // Expresses one species in the components; false with the error set.
 bool express(i64 species, const std::vector<i64>& elements, const std::vector<double>& a,
-             Ws w, Ws g) {
+             ExpressWork& work, Ws w, Ws g) {
   Formula f;
   if (!formula(species, f, g)) return false;
   const i64 rec = append_record(r3h::kSpeciesStoichiometry, kStoichiometryWords, w);
   if (rec == 0) return false;
   w[rec + 1] = species;
   storr(rec + 5, w, f.charge);
-  std::vector<i64> numbers;
-  std::vector<double> amounts;
+  std::vector<i64>& numbers = work.numbers;
+  std::vector<double>& amounts = work.amounts;
+  numbers.clear();
+  amounts.clear();
   if (f.n == 1 && f.elements[0] == 0) {
     numbers.push_back(0);
     amounts.push_back(f.factors[0]);
   } else {
     const auto nc = static_cast<i64>(elements.size());
-    std::vector<double> b(static_cast<std::size_t>(nc), 0.0);
+    std::vector<double>& b = work.b;
+    b.assign(static_cast<std::size_t>(nc), 0.0);
     double vacancy = 0.0;
     for (i64 k = 0; k < f.n; ++k) {
       const i64 e = f.elements[k];
@@ -87,9 +101,12 @@ bool express(i64 species, const std::vector<i64>& elements, const std::vector<do
       }
       b[static_cast<std::size_t>(row)] += f.factors[k];
     }
-    std::vector<double> m(a);
-    std::vector<i64> w1(static_cast<std::size_t>(nc));
-    std::vector<i64> w2(static_cast<std::size_t>(nc));
+    std::vector<double>& m = work.m;
+    m.assign(a.begin(), a.end());
+    std::vector<i64>& w1 = work.w1;
+    std::vector<i64>& w2 = work.w2;
+    w1.assign(static_cast<std::size_t>(nc), 0);
+    w2.assign(static_cast<std::size_t>(nc), 0);
     i64 rank = 0;
     qlineq(m.data(), nc, nc, b.data(), w1.data(), w2.data(), kRankTolerance, kUndetermined,
            rank);
@@ -173,9 +190,10 @@ void qsetcm(i64 n, const i64* species, Ws w, Ws g) {
       a[static_cast<std::size_t>(row + v * nc)] += f.factors[k];
     }
   }
+  static ExpressWork work;
   i64 s = 0;
   for (ffsp(s, g); s != kMissingInt && s > 0; fnsp(s, g)) {
-    if (!express(s, elements, a, w, g)) return;
+    if (!express(s, elements, a, work, w, g)) return;
   }
 }
 

@@ -91,7 +91,8 @@ bool load_phase_structure(i64 phase, i64 set, bool with_charges, PhaseStructure&
 }
 
 void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
-  PhaseStructure s;
+  // Kept from call to call: the loader sizes and fills it.
+  static PhaseStructure s;
   if (!load_phase_structure(phase, 1, false, s, g)) return;
   if (s.nsub > kMaxPhaseSublattices) {
     st2err(1621, "QPHDIM", "TOO MANY SUBLATTICES");

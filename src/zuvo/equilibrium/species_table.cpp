@@ -75,12 +75,15 @@ void qspini(Ws w, Ws g) {
     }
     return;
   }
+  // Kept from one species to the next; each sets every entry it hands on.
+  static std::vector<i64> components;
+  static std::vector<double> factors;
   for (const i64 r : chain(w, w[r3h::kSpeciesStoichiometry])) {
     const i64 count = w[r + 2];
     const i64 ints = w[r + 3];
     const i64 reals = w[r + 4];
-    std::vector<i64> components(static_cast<std::size_t>(std::max<i64>(count, 0)));
-    std::vector<double> factors(components.size());
+    components.assign(static_cast<std::size_t>(std::max<i64>(count, 0)), 0);
+    factors.assign(components.size(), 0.0);
     for (i64 k = 0; k < count; ++k) {
       components[static_cast<std::size_t>(k)] = w[ints + 1 + k];
       factors[static_cast<std::size_t>(k)] = loadr(reals + 1 + k, w);

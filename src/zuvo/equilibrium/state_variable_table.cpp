@@ -1,7 +1,9 @@
 #include "zuvo/equilibrium/state_variable_table.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace vn {
 
@@ -96,8 +98,32 @@ i64 mxnsvi() {
 }
 
 i64 state_variable_slot(i64 code) {
-  for (i64 slot = 1; slot <= kStateVariableSlots; ++slot) {
-    if (std::abs(qvari2.code(slot)) == std::abs(code)) return slot;
+  // The table never changes after start-up: the first slot of each absolute
+  // code is looked up once (unused slots hold code 0).
+  static const std::vector<i64> first_slot = [] {
+    std::vector<i64> first(static_cast<std::size_t>(mxnsvi()) + 1, 0);
+    for (i64 slot = kStateVariableSlots; slot >= 1; --slot) {
+      first[static_cast<std::size_t>(std::abs(qvari2.code(slot)))] = slot;
+    }
+    return first;
+  }();
+  const i64 a = std::abs(code);
+  return a >= 0 && a < static_cast<i64>(first_slot.size()) ? first_slot[static_cast<std::size_t>(a)]
+                                                            : 0;
+}
+
+i64 state_variable_slot_named(std::string_view name, i64 count) {
+  // The slots by the first character of their name, in slot order.
+  static const std::array<std::vector<i64>, 256> by_first = [] {
+    std::array<std::vector<i64>, 256> slots;
+    for (i64 slot = 1; slot <= kStateVariableSlots; ++slot) {
+      slots[static_cast<unsigned char>(qvari1[slot][0])].push_back(slot);
+    }
+    return slots;
+  }();
+  if (name.empty()) return 0;
+  for (const i64 slot : by_first[static_cast<unsigned char>(name[0])]) {
+    if (qvari1[slot] == name && qvari2.indices(qvari2.kind(slot)) == count) return slot;
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 
@@ -69,5 +70,8 @@ i64 mxnsvi();
 // The first slot whose code has the absolute value of the code's, 0 when
 // the code is not in the table (such as an external kinetic variable).
 i64 state_variable_slot(i64 code);
+// The first slot of the name (7 characters, blank padded) whose index kind
+// takes `count` indices, 0 when there is none.
+i64 state_variable_slot_named(std::string_view name, i64 count);
 
 }  // namespace vn

@@ -160,9 +160,24 @@ void qvfind(std::string_view text, i64& pos, i64& code, i64& no_index, i64* indi
   reserr();
 
   std::fill(indices, indices + 4, 0);
-  std::string name(kNameBuffer, ' ');
-  std::array<std::string, kMaxIndices> index;
-  index.fill(std::string(kIndexBuffer, ' '));
+  // The name and index buffers are kept from call to call (blanked here);
+  // a call made while one is still decoding takes buffers of its own.
+  static std::string kept_name;
+  static std::array<std::string, kMaxIndices> kept_index;
+  static bool in_use = false;
+  std::string own_name;
+  std::array<std::string, kMaxIndices> own_index;
+  const bool nested = in_use;
+  std::string& name = nested ? own_name : kept_name;
+  std::array<std::string, kMaxIndices>& index = nested ? own_index : kept_index;
+  struct InUse {
+    bool& flag;
+    bool before;
+    ~InUse() { flag = before; }
+  } hold{in_use, in_use};
+  in_use = true;
+  name.assign(kNameBuffer, ' ');
+  for (std::string& text_of_index : index) text_of_index.assign(kIndexBuffer, ' ');
 
   const i64 n = static_cast<i64>(text.size());
   if (pos < 1) pos = 1;
@@ -205,14 +220,7 @@ void qvfind(std::string_view text, i64& pos, i64& code, i64& no_index, i64* indi
     reference = true;
   }
   const std::string key = name.substr(0, kStateVariableNameLength);
-  i64 slot = 0;
-  for (i64 s = 1; s <= kStateVariableSlots; ++s) {
-    // The first characters first: most slots differ there.
-    if (qvari1[s][0] == key[0] && qvari1[s] == key && qvari2.indices(qvari2.kind(s)) == count) {
-      slot = s;
-      break;
-    }
-  }
+  const i64 slot = state_variable_slot_named(key, count);
   if (slot == 0) {
     st2err(1661, "QVFIND", "NO SUCH STATE VARIABLE: " + std::string(trim_blanks(name)));
     return;

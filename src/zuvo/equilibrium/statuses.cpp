@@ -93,7 +93,9 @@ void check_phase(i64 eq, i64 loc, double accuracy, Ws w, Ws g) {
   suspend_constituents::zuvo_enter_all_constituents(loc, w);
   suspend_constituents::suspend_zero_site_fraction_constituents_in_phase_in_zuvo(loc, w, g);
   if (error_pending()) return;
-  PhaseStructure s;
+  // Kept from one phase to the next (the loader sizes and fills it); its
+  // last use is the constitution handed to REZ below.
+  static PhaseStructure s;
   if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, s, g)) return;
   i64 mdim = 0;
   bool can_form = true;
