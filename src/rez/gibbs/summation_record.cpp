@@ -16,6 +16,7 @@
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/magnetic_ordering.hpp"
+#include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/workspace.hpp"
 
@@ -205,6 +206,53 @@ double replay_with_disordered_part(const SummationRecord& shape, const double* n
   return finish_replay(shape, w);
 }
 
+// The constitutions replay_summations sums at a time: their sums stay in
+// the cache while every term is added.
+constexpr std::size_t kBatchBlock = 128;
+
+// The sums of one block of replay_summations, kept from call to call: per
+// group of sums (one, or the disordered part's, the ordered sum and the
+// averaged sum) one row of kBatchBlock for each cleared slot.
+struct BatchSums {
+  std::vector<double> sums;
+  std::vector<double> term;  // one term's value per constitution
+  std::size_t row[kPropertySlots + 1] = {};  // a cleared slot's row
+};
+
+BatchSums& batch_sums() {
+  static BatchSums b;
+  return b;
+}
+
+// add_terms for n constitutions: number i of constitution c at
+// numbers[i * count + c], the sums of a slot in row row[slot] of sums.
+// The cursors (the rows of the next product and power, the next function
+// value) move past the terms.
+void add_terms_of_block(const SummationRecord& shape, std::size_t begin, std::size_t end,
+                        const double* numbers, std::size_t count, std::size_t n,
+                        std::size_t& product_row, std::size_t& power_row, const double*& value,
+                        BatchSums& b, double* sums) {
+  double* __restrict f = b.term.data();
+  for (std::size_t i = begin; i < end; ++i) {
+    const SummationTerm& t = shape.terms[i];
+    double* __restrict sum = sums + b.row[t.slot] * kBatchBlock;
+    const double* __restrict product = numbers + product_row++ * count;
+    if (t.interaction) {
+      for (std::size_t c = 0; c < n; ++c) f[c] = 0.0;
+      for (i64 k = 0; k < t.entries; ++k) {
+        const double v = value[k];
+        const double* __restrict power = numbers + power_row++ * count;
+        for (std::size_t c = 0; c < n; ++c) f[c] += v * power[c];
+      }
+      for (std::size_t c = 0; c < n; ++c) sum[c] += f[c] * product[c];
+    } else {
+      const double v = value[0];
+      for (std::size_t c = 0; c < n; ++c) sum[c] += v * product[c];
+    }
+    value += t.entries;
+  }
+}
+
 }  // namespace
 
 bool SummationRecord::same_shape(const SummationRecord& other) const {
@@ -264,6 +312,79 @@ double replay_summation(const SummationRecord& shape, const double* numbers, Ws 
   }
   if (slot > 0) gsq0(slot, 1) = sum;
   return finish_replay(shape, w);
+}
+
+void replay_summations(const SummationRecord& shape, const double* numbers, std::size_t count,
+                       const std::uint8_t* skip, double* out, std::uint8_t* failed, Ws w) {
+  BatchSums& b = batch_sums();
+  const std::size_t rows = shape.cleared.size();
+  const bool parted = shape.parts != SummationParts::kOne;
+  const bool subtracted = shape.parts == SummationParts::kLessAveragedFractions;
+  const std::size_t group = rows * kBatchBlock;
+  const std::size_t groups = parted ? 3 : 1;
+  if (b.sums.size() < groups * group) b.sums.resize(groups * group);
+  if (b.term.size() < kBatchBlock) b.term.resize(kBatchBlock);
+  for (std::size_t r = 0; r < rows; ++r) b.row[shape.cleared[r]] = r;
+  const std::size_t slot1 = b.row[1];
+  // One group: the sums. Three: the disordered part's, the ordered sum
+  // (which takes the configurational part and at the end the whole sum)
+  // and the sum at the averaged fractions.
+  double* const first = b.sums.data();
+  double* const own = parted ? first + group : first;
+  double* const averaged = first + 2 * group;
+  bool derivatives_cleared = false;
+  for (std::size_t c0 = 0; c0 < count; c0 += kBatchBlock) {
+    const std::size_t n = std::min(kBatchBlock, count - c0);
+    const double* block = numbers + c0;
+    std::fill(first, first + groups * group, 0.0);
+    std::copy_n(block, n, own + slot1 * kBatchBlock);
+    std::size_t product_row = 1;
+    std::size_t power_row = 1 + shape.terms.size();
+    const double* value = shape.values.data();
+    if (parted) {
+      add_terms_of_block(shape, 0, shape.disordered_end, block, count, n, product_row, power_row,
+                         value, b, first);
+      add_terms_of_block(shape, shape.disordered_end, shape.ordered_end, block, count, n,
+                         product_row, power_row, value, b, own);
+      add_terms_of_block(shape, shape.ordered_end, shape.terms.size(), block, count, n,
+                         product_row, power_row, value, b, averaged);
+      for (std::size_t r = 0; r < rows; ++r) {
+        double* __restrict sum = own + r * kBatchBlock;
+        const double* __restrict disordered = first + r * kBatchBlock;
+        const double* __restrict less = averaged + r * kBatchBlock;
+        for (std::size_t c = 0; c < n; ++c) {
+          double whole = sum[c] + disordered[c];
+          if (subtracted) whole = whole - less[c];
+          sum[c] = whole;
+        }
+      }
+    } else {
+      add_terms_of_block(shape, 0, shape.terms.size(), block, count, n, product_row, power_row,
+                         value, b, own);
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+      if (skip[c0 + c] != 0) continue;
+      failed[c0 + c] = 0;
+      if (shape.magnetic <= 0) {
+        out[c0 + c] = own[slot1 * kBatchBlock + c];
+        continue;
+      }
+      // The magnetic addition writes no derivative words: those of the
+      // cleared slots are cleared once, before the first constitution.
+      if (!derivatives_cleared) {
+        for (const i64 s : shape.cleared) {
+          for (i64 d = 2; d <= 6; ++d) gsq0(s, d) = 0.0;
+        }
+        derivatives_cleared = true;
+      }
+      for (std::size_t r = 0; r < rows; ++r) gsq0(shape.cleared[r], 1) = own[r * kBatchBlock + c];
+      out[c0 + c] = finish_replay(shape, w);
+      if (error_pending()) {
+        failed[c0 + c] = 1;
+        reserr();
+      }
+    }
+  }
 }
 
 CalculationRecordScope::CalculationRecordScope(i64 lokph) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "support/types.hpp"
@@ -119,6 +120,19 @@ void record_next_calculation(SummationRecord* record);
 // are overwritten and its key cleared. Errors of the magnetic addition are
 // left set.
 double replay_summation(const SummationRecord& shape, const double* numbers, Ws w);
+
+// replay_summation of many constitutions of the same shape: the numbers of
+// constitution c (from 0) in column c of `numbers`, number i at
+// numbers[i * count + c]. out[c] := G/RT per formula unit for every c
+// whose skip[c] is 0, with the same operations in the same order as
+// replay_summation, so that each is the same to the last bit; the sums
+// run over the constitutions, number after number. Where the magnetic
+// addition ends in an error, failed[c] := 1 and the error is cleared
+// (else failed[c] := 0). The result arrays of the engine are left as the
+// magnetic addition of the last constitution leaves them, or untouched
+// when the phase has none.
+void replay_summations(const SummationRecord& shape, const double* numbers, std::size_t count,
+                       const std::uint8_t* skip, double* out, std::uint8_t* failed, Ws w);
 
 // What the phase engine and the summation tell the record being made.
 // They are called only while recording_summation() holds.

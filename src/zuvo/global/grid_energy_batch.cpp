@@ -1,6 +1,7 @@
 #include "zuvo/global/grid_energy_batch.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -17,6 +18,45 @@ namespace {
 constexpr std::size_t kMostNumbers = std::size_t{1} << 23;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Work arrays of the batch, kept from call to call so that a refresh
+// allocates only while the grids grow: one point's numbers, and per point
+// of a grid whether it is left out, its G/RT per formula unit and whether
+// that failed.
+struct BatchWork {
+  std::vector<double> column;
+  std::vector<std::uint8_t> skip;
+  std::vector<double> replayed;
+  std::vector<std::uint8_t> failed;
+};
+
+BatchWork& work() {
+  static BatchWork w;
+  return w;
+}
+
+// Point p's numbers (from 1) written to or read from their places.
+void put_column(GridEnergyBatch& b, i64 p, const double* numbers) {
+  const auto points = static_cast<std::size_t>(b.points);
+  double* to = b.numbers.data() + static_cast<std::size_t>(p - 1);
+  for (std::size_t i = 0; i < b.stride; ++i) to[i * points] = numbers[i];
+}
+
+const double* column_of(const GridEnergyBatch& b, i64 p) {
+  const auto points = static_cast<std::size_t>(b.points);
+  std::vector<double>& column = work().column;
+  column.resize(b.stride);
+  const double* from = b.numbers.data() + static_cast<std::size_t>(p - 1);
+  for (std::size_t i = 0; i < b.stride; ++i) column[i] = from[i * points];
+  return column.data();
+}
+
+// G per mole of atoms over RT from G/RT per formula unit as the replay
+// gives it.
+double energy_from(double replayed, double atoms, double rt_engine, double rt) {
+  const double gibbs = replayed * rt_engine;
+  return gibbs / rt / atoms;
+}
 
 void give_up(GridEnergyBatch& b) {
   b.usable = false;
@@ -66,9 +106,13 @@ void keep_point_numbers(phasegrid_t& pg, i64 p, const SummationRecord& record, d
     return give_up(b);
   }
   b.atoms[static_cast<std::size_t>(p - 1)] = atoms;
-  record.copy_numbers(b.numbers.data() + b.stride * static_cast<std::size_t>(p - 1));
+  std::vector<double>& column = work().column;
+  column.resize(b.stride);
+  record.copy_numbers(column.data());
+  put_column(b, p, column.data());
   // The replay must give what the engine gave.
-  const double replayed = batch_energy(b, record, p, b.rt_engine, b.rt, g);
+  const double replayed =
+      energy_from(replay_summation(record, column.data(), g), atoms, b.rt_engine, b.rt);
   if (error_pending() || !same_bits(replayed, energy)) give_up(b);
 }
 
@@ -76,9 +120,8 @@ void keep_formed_numbers(phasegrid_t& pg, i64 p, const double* numbers, double a
   if (!pg.batch || !pg.batch->usable) return;
   GridEnergyBatch& b = *pg.batch;
   if (b.stride == 0 || !(atoms > 0.0)) return give_up(b);
-  const auto k = static_cast<std::size_t>(p - 1);
-  b.atoms[k] = atoms;
-  std::copy_n(numbers, b.stride, b.numbers.data() + b.stride * k);
+  b.atoms[static_cast<std::size_t>(p - 1)] = atoms;
+  put_column(b, p, numbers);
 }
 
 bool energies_refresh_in_batch(const phasegrid_t& pg) {
@@ -97,10 +140,39 @@ bool energies_refresh_in_batch(const phasegrid_t& pg) {
 
 double batch_energy(const GridEnergyBatch& batch, const SummationRecord& values, i64 p,
                     double rt_engine, double rt, Ws g) {
-  const auto k = static_cast<std::size_t>(p - 1);
-  const double* numbers = batch.numbers.data() + batch.stride * k;
-  const double gibbs = replay_summation(values, numbers, g) * rt_engine;
-  return gibbs / rt / batch.atoms[k];
+  const double replayed = replay_summation(values, column_of(batch, p), g);
+  return energy_from(replayed, batch.atoms[static_cast<std::size_t>(p - 1)], rt_engine, rt);
+}
+
+void batch_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, double rt_engine,
+                    double rt, Ws g) {
+  const GridEnergyBatch& b = *pg.batch;
+  const auto points = static_cast<std::size_t>(b.points);
+  BatchWork& w = work();
+  w.skip.assign(points, 1);
+  i64 last = 0;
+  for (i64 p = first + 1; p <= pg.noPoints; ++p) {
+    if (pg.invalid(p)) continue;
+    w.skip[static_cast<std::size_t>(p - 1)] = 0;
+    last = p;
+  }
+  if (last == 0) return;
+  w.replayed.resize(points);
+  w.failed.resize(points);
+  replay_summations(values, b.numbers.data(), points, w.skip.data(), w.replayed.data(),
+                    w.failed.data(), g);
+  for (i64 p = first + 1; p <= last; ++p) {
+    const auto k = static_cast<std::size_t>(p - 1);
+    if (w.skip[k] != 0 || w.failed[k] != 0) continue;
+    pg.energies[k] = energy_from(w.replayed[k], b.atoms[k], rt_engine, rt);
+    pg.set_flags(p, false, false);
+  }
+  // Without a magnetic addition the sums did not go through the result
+  // arrays: they are left as the last point's replay leaves them.
+  if (values.magnetic <= 0) {
+    batch_energy(b, values, last, rt_engine, rt, g);
+    if (error_pending()) reserr();
+  }
 }
 
 }  // namespace vn::grid

@@ -7,7 +7,9 @@
 // one point through the engine, which gives every function's value at the
 // new T and P, and forms the others from their numbers and those values,
 // in the engine's order of operations: the same energies to the last bit,
-// at about one multiply-add per parameter and point.
+// at about one multiply-add per parameter and point. The numbers are kept
+// number after number (all points' first number, then their second, ...)
+// so that the sums run over the points.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,7 @@ namespace vn::grid {
 struct GridEnergyBatch {
   SummationRecord shape;         // what every point's record shares
   std::size_t stride = 0;        // the record's numbers per point
-  std::vector<double> numbers;   // stride per point
+  std::vector<double> numbers;   // number i of point p at i * points + p - 1
   std::vector<double> atoms;     // per point, moles of atoms per formula unit; 0: no numbers
   std::vector<double> fractions;  // the site fractions the numbers belong to
   i64 points = 0;
@@ -52,5 +54,12 @@ bool energies_refresh_in_batch(const phasegrid_t& pg);
 // `values` (a record of the same shape made at the current T and P).
 double batch_energy(const GridEnergyBatch& batch, const SummationRecord& values, i64 p,
                     double rt_engine, double rt, Ws g);
+// batch_energy of every valid point after `first` (whose energy is made
+// apart), written to the grid's energies with the point's marks cleared;
+// a point whose magnetic addition fails keeps its energy and marks. The
+// engine's result arrays are left as the last such point's batch_energy
+// leaves them.
+void batch_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, double rt_engine,
+                    double rt, Ws g);
 
 }  // namespace vn::grid

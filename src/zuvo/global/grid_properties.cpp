@@ -317,16 +317,7 @@ bool refresh_in_batch(phasegrid_t& pg, Ws g) {
   if (!same_bits(replayed, energy)) return false;
   pg.energies[static_cast<std::size_t>(first - 1)] = energy;
   pg.set_flags(first, false, false);
-  for (i64 p = first + 1; p <= pg.noPoints; ++p) {
-    if (pg.invalid(p)) continue;
-    const double e = batch_energy(batch, fresh, p, rt_engine, rt, g);
-    if (error_pending()) {
-      reserr();
-      continue;
-    }
-    pg.energies[static_cast<std::size_t>(p - 1)] = e;
-    pg.set_flags(p, false, false);
-  }
+  batch_energies(pg, fresh, first, rt_engine, rt, g);
   return true;
 }
 

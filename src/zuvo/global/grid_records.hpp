@@ -66,6 +66,11 @@ struct phasegrid_t {
   // Made with the points' energies; null or unusable: point by point.
   std::shared_ptr<GridEnergyBatch> batch;
 
+  // Whether neither mark of point p is set, read from `marks`, the marks'
+  // storage (pointflags.data()), which a loop over the points keeps at hand.
+  static bool unmarked(const std::uint8_t* marks, i64 p) {
+    return (marks[2 * (p - 1)] | marks[2 * p - 1]) == 0;
+  }
   bool invalid(i64 p) const { return pointflags[static_cast<std::size_t>(2 * (p - 1))] != 0; }
   bool excluded(i64 p) const { return pointflags[static_cast<std::size_t>(2 * p - 1)] != 0; }
   void set_flags(i64 p, bool invalid_mark, bool excluded_mark) {

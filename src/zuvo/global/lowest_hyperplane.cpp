@@ -1,7 +1,9 @@
 #include "zuvo/global/lowest_hyperplane.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,14 +80,27 @@ Candidate deepest_point(i64 n, const std::vector<grid::phasegrid_t*>& grids,
                         const double* potentials, const i64* points, const i64* phases,
                         const std::vector<double>& member_energies) {
   const i64 size = N > 0 ? N : n;
+  // With N known the potentials are copied where the loop keeps them in
+  // registers.
+  std::array<double, (N > 0 ? N : 1)> known{};
+  if constexpr (N > 0) std::copy_n(potentials, N, known.begin());
+  const double* mu = N > 0 ? known.data() : potentials;
   Candidate c;
   for (const grid::phasegrid_t* pg : grids) {
     const double* energies = pg->energies.data();
-    for (i64 p = 1; p <= pg->noPoints; ++p) {
-      if (pg->invalid(p) || pg->excluded(p)) continue;
-      const double* x = pg->molefractions.column(p);
+    // Read once before the loop: the compiler cannot tell the candidate
+    // being written from the grid's storage and would read these again
+    // for every point.
+    const std::uint8_t* marks = pg->pointflags.data();
+    const grid::realmatrix_t& molefractions = pg->molefractions;
+    const double* columns = molefractions.column(1);
+    const i64 rows = molefractions.rows;
+    const i64 count = pg->noPoints;
+    for (i64 p = 1; p <= count; ++p) {
+      if (!grid::phasegrid_t::unmarked(marks, p)) continue;
+      const double* x = columns + (p - 1) * rows;
       double plane = 0.0;
-      for (i64 i = 0; i < size; ++i) plane += potentials[i] * x[i];
+      for (i64 i = 0; i < size; ++i) plane += mu[i] * x[i];
       const double e = energies[p - 1];
       const double d = e - plane;
       // Most points lie above the lowest found so far: that test comes

@@ -46,10 +46,14 @@ struct Refined {
   std::array<double, kStoredFractions> y{};
 };
 
-double largest_difference(const double* a, const double* b, i64 n) {
-  double d = 0.0;
-  for (i64 i = 0; i < n; ++i) d = std::max(d, std::abs(a[i] - b[i]));
-  return d;
+// Whether no fraction of a differs from b's by more than tolerance; a
+// difference that is not a number is passed over. The look ends at the
+// first difference above it.
+bool within(const double* a, const double* b, i64 n, double tolerance) {
+  for (i64 i = 0; i < n; ++i) {
+    if (std::abs(a[i] - b[i]) > tolerance) return false;
+  }
+  return true;
 }
 
 bool same_property(double a, double refined) {
@@ -104,7 +108,7 @@ bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double
     if (w[loc + zpw::kPhase] != phase || w[loc + zpw::kStatus] < 0) continue;
     const SetProperties& p = properties_of(phase, w[loc + zpw::kSet], known, g);
     if (!p.valid) continue;
-    if (largest_difference(p.x.data(), x.data(), nel) <= kSameProperty &&
+    if (within(p.x.data(), x.data(), nel, kSameProperty) &&
         same_property(p.gibbs, gibbs) && same_property(p.entropy, entropy)) {
       return true;
     }
@@ -419,7 +423,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       if (w[loc + zpw::kPhase] != ph || w[loc + zpw::kStatus] < 0) continue;
       i64 m = 0;
       gsphgy(ph, w[loc + zpw::kSet], m, other.data(), g);
-      if (m == count && largest_difference(y.data(), other.data(), count) <= kSameConstitution) {
+      if (m == count && within(y.data(), other.data(), count, kSameConstitution)) {
         near = true;
       }
     }
@@ -427,13 +431,13 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       if (near) break;
       if (t.phase != ph) continue;
       const i64 stored = std::min(count, kStoredFractions);
-      if (largest_difference(y.data(), t.y.data(), stored) > kSameConstitution) continue;
+      if (!within(y.data(), t.y.data(), stored, kSameConstitution)) continue;
       if (count <= kStoredFractions) {
         near = true;
       } else {
         i64 m = 0;
         grid::copysitefraction(other.data(), m, ph, t.point);
-        near = largest_difference(y.data(), other.data(), count) <= kSameConstitution;
+        near = within(y.data(), other.data(), count, kSameConstitution);
       }
     }
     reserr();
