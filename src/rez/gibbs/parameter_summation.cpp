@@ -101,10 +101,77 @@ bool factor_flag[kResultConstituents + 1];
 i64 active_list[kResultConstituents];
 bool active_flag[kResultConstituents + 1];
 
+// multiply_by_one below when c is new to the product, the last of the old
+// + 1 touched constituents: the derivatives of c are zero before the
+// factor, and c is no constituent of the others, so the tests of the
+// product rule are known by place.
+void multiply_by_new(double y, i64 c, double p, i64 old) {
+  gsq3.d1(c) = 0.0;
+  if (mode.second) {
+    for (i64 a = 0; a < old; ++a) {
+      const i64 k = touched.list[a];
+      const double dk = gsq3.d1(k);
+      for (i64 b = a; b < old; ++b) {
+        double& h = gsq3.d2(result_pair(k, touched.list[b]));
+        h = y * h + 0.0 + 0.0;
+      }
+      double& h = gsq3.d2(result_pair(k, c));
+      h = 0.0;
+      h = y * h + dk + 0.0;
+    }
+    double& h = gsq3.d2(result_pair(c, c));
+    h = 0.0;
+    h = y * h + gsq3.d1(c) + gsq3.d1(c);
+  }
+  for (i64 a = 0; a < old; ++a) {
+    const i64 k = touched.list[a];
+    gsq3.d1(k) = y * gsq3.d1(k) + 0.0;
+  }
+  gsq3.d1(c) = y * gsq3.d1(c) + p;
+  gsq3.p() = p * y;
+}
+
+// multiply below for a factor of the one constituent c, the common case:
+// the flag of the factor's constituents would be set for c alone, so each
+// test of it is a comparison with c. Every number is formed by the same
+// operations in the same order as there.
+void multiply_by_one(double y, i64 c) {
+  const double p = gsq3.p();
+  const i64 old = touched.count;
+  touched.add(c);
+  const i64 m = touched.count;
+  if (m > old) {
+    multiply_by_new(y, c, p, old);
+    return;
+  }
+  if (mode.second) {
+    for (i64 a = 0; a < m; ++a) {
+      const i64 k = touched.list[a];
+      const double dk = gsq3.d1(k);
+      const bool gk = k == c;
+      for (i64 b = a; b < m; ++b) {
+        const i64 l = touched.list[b];
+        double& h = gsq3.d2(result_pair(k, l));
+        if (b >= old) h = 0.0;
+        h = y * h + (l == c ? dk : 0.0) + (gk ? gsq3.d1(l) : 0.0);
+      }
+    }
+  }
+  for (i64 a = 0; a < m; ++a) {
+    const i64 k = touched.list[a];
+    gsq3.d1(k) = y * gsq3.d1(k) + (k == c ? p : 0.0);
+  }
+  gsq3.p() = p * y;
+}
+
 // p := p * y where y depends with gradient 1 on the ng constituents of g.
 void multiply(double y, const i64* g, i64 ng) {
   if (!mode.derivatives) {
     gsq3.p() *= y;
+    return;
+  }
+  if (ng == 1) {
+    multiply_by_one(y, g[0]);
     return;
   }
   const double p = gsq3.p();

@@ -80,6 +80,11 @@ void native_qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove,
     qthiss_experimental(interval, counter, flag, add, remove, w, g);
     return;
   }
+  // No function or parameter changes during a pass, and every remembered
+  // function value is keyed by T and P as well, so each Newton iteration
+  // takes the values its predecessor evaluated at the same T and P (a T or
+  // P that the iteration varies is evaluated anew at each new value).
+  const TpValueMemory same_t_and_p;
   qthiss_standard(interval, counter, flag, add, remove, w, g);
 }
 
