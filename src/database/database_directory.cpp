@@ -6,6 +6,7 @@
 
 #include "database/outside_services.hpp"
 #include "database/database_opening.hpp"
+#include "database/record_into_blanks.hpp"
 #include "database/database_tables.hpp"
 #include "database/record_items.hpp"
 #include "database/record_reader.hpp"
@@ -92,10 +93,9 @@ void tdbset() {
   tdblno.lines = 0;
   std::string record(static_cast<std::size_t>(kDirectoryRecordLength), ' ');
   for (;;) {
-    std::fill(record.begin(), record.end(), ' ');
     i64 lines = 0;
     i64 end = 0;
-    tdbrrc(unit, record, lines, end, 1);
+    read_record_into_blanks(unit, record, lines, end, 1);
     if (error_pending()) break;
     const std::size_t start = std::min(record.find_first_not_of(' '), record.size());
     if (record.compare(start, 9, "ENDOFFILE") == 0) break;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/database_opening.hpp"
+#include "database/record_into_blanks.hpp"
 #include "database/database_tables.hpp"
 #include "database/default_commands.hpp"
 #include "database/definition_stores.hpp"
@@ -98,9 +99,8 @@ class Scan {
     return ScanEnd::failed;
   }
   bool read(std::string& record, i64& end) {
-    std::fill(record.begin(), record.end(), ' ');
     i64 lines = 0;
-    tdbrrc(unit(), record, lines, end, 0);
+    read_record_into_blanks(unit(), record, lines, end, 0);
     return !error_pending();
   }
   bool end_of_file();

@@ -8,6 +8,7 @@
 
 #include "database/database_directory.hpp"
 #include "database/database_opening.hpp"
+#include "database/record_into_blanks.hpp"
 #include "database/database_tables.hpp"
 #include "database/record_reader.hpp"
 #include "support/command_matching.hpp"
@@ -120,8 +121,7 @@ std::string_view record_text(std::string_view record, i64 from, i64 end) {
 }
 
 bool read_record(i64 unit, std::string& record, i64& end) {
-  std::fill(record.begin(), record.end(), ' ');
-  tdbrrc(unit, record, tdblno.lines, end, 0);
+  read_record_into_blanks(unit, record, tdblno.lines, end, 0);
   return end != -4;
 }
 

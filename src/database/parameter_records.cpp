@@ -7,6 +7,7 @@
 
 #include "database/database_directory.hpp"
 #include "database/database_monitor.hpp"
+#include "database/record_into_blanks.hpp"
 #include "database/database_opening.hpp"
 #include "database/database_tables.hpp"
 #include "database/diffusion_records.hpp"
@@ -305,9 +306,8 @@ i64 one_pass(i64 unit, bool first, PassState& s, Ws rez) {
   i64 defined = 0;
   for (;;) {
     report_pending(s);
-    std::fill(buffer.begin(), buffer.end(), ' ');
     i64 end = 0;
-    tdbrrc(unit, buffer, tdblno.lines, end, 0);
+    read_record_into_blanks(unit, buffer, tdblno.lines, end, 0);
     if (end == -4) break;
     if (error_pending()) continue;
     i64 pos = 0;

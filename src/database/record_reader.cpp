@@ -1,4 +1,5 @@
 #include "database/record_reader.hpp"
+#include "database/record_into_blanks.hpp"
 
 #include <algorithm>
 
@@ -57,9 +58,17 @@ void refuse_record(std::string& buffer, i64 e, std::string_view last_line, i64& 
   st1err(1000, "TDB", std::string_view(buffer).substr(0, std::min<std::size_t>(72, buffer.size())));
 }
 
-}  // namespace
-
-void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_lines) {
+// The record reader. Before each line the characters 1..p-1 hold what this
+// call wrote; the record's end blanks the rest of the buffer, and the end of
+// the file the whole buffer, so that only a refused record shows what the
+// buffer held before. With blank_rest, a refused record has the rest
+// blanked as well, as if the buffer had been blank at the start.
+void read_record(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_lines,
+                 bool blank_rest) {
+  const auto refuse = [&](i64 p, i64 e, std::string_view last_line) {
+    if (blank_rest) blank_from(buffer, p);
+    refuse_record(buffer, e, last_line, end);
+  };
   const i64 width = long_lines != 0 ? kLineWidth : kNormalWidth;
   const i64 size = size_of(buffer);
   const i64 out = output_unit();
@@ -68,7 +77,7 @@ void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_l
   std::string last_line;
   for (;;) {
     if (e > size) {
-      refuse_record(buffer, e, last_line, end);
+      refuse(p, e, last_line);
       return;
     }
     std::string line;
@@ -106,7 +115,7 @@ void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_l
     line.resize(static_cast<std::size_t>(used), ' ');
     e = p + used - 1;
     if (e > size) {
-      refuse_record(buffer, e, last_line, end);
+      refuse(p, e, last_line);
       return;
     }
     buffer.replace(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(used), line);
@@ -124,6 +133,17 @@ void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_l
     p = next;
     e = p + width - 1;
   }
+}
+
+}  // namespace
+
+void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_lines) {
+  read_record(unit, buffer, lines_read, end, long_lines, false);
+}
+
+void read_record_into_blanks(i64 unit, std::string& buffer, i64& lines_read, i64& end,
+                             i64 long_lines) {
+  read_record(unit, buffer, lines_read, end, long_lines, true);
 }
 
 i64 ncompe(std::string_view name, const std::string* table, i64 first, i64 last, i64 length,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "database/record_items.hpp"
+#include "database/record_into_blanks.hpp"
 #include "database_fixture.hpp"
 
 namespace vn::testing {
@@ -106,6 +107,52 @@ TEST_F(RecordReader, RecordsLongerThanTheBufferAreRefused) {
   EXPECT_EQ(code(), 1000);
   EXPECT_EQ(routine(), "TDB");
   EXPECT_TRUE(has(fresh(), "keyword with more than"));
+}
+
+// Reading into a buffer that still holds an earlier record (here a buffer
+// of "q") leaves the buffer as blanking it first and reading would: the
+// whole buffer, its end position, its line count and its error.
+TEST_F(RecordReader, ReadingIntoBlanksLeavesNothingOfTheBufferBefore) {
+  struct Case {
+    const char* what;
+    std::string text;
+    i64 size;
+    i64 long_lines;
+  };
+  const Case cases[] = {
+      {"lines joined, a comment skipped", " PARAMETER G(LIQ,A;0)\n   298.15 +1000;\n$ c\n   6000 N ! tail\n",
+       kTdbRecordLength, 0},
+      {"the end of the file", " ", kTdbRecordLength, 0},
+      {"long-line mode", " A " + std::string(100, 'x') + " B !\n", 400, 1},
+      {"a buffer narrower than a line", " ELEMENT A B 1 2 3 !\n", 60, 0},
+      {"a line that does not fit", " FUNCTION LONG 298.15 " + std::string(120, '1') + "; 6000 N !\n", 120, 0},
+      {"a record that does not fit", " FUNCTION LONG 298.15\n 1+\n 2+\n 3;\n 6000 N !\n", 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = write("records.tdb", c.text);
+    const auto size = static_cast<std::size_t>(c.size);
+    ASSERT_TRUE(unit_open(kUnit, path, UnitAccess::read));
+    std::string blank(size, ' ');
+    i64 lines = 0;
+    i64 end = 0;
+    tdbrrc(kUnit, blank, lines, end, c.long_lines);
+    const i64 error = code();
+    reserr();
+    unit_close(kUnit);
+
+    ASSERT_TRUE(unit_open(kUnit, path, UnitAccess::read));
+    std::string used(size, 'q');
+    i64 used_lines = 0;
+    i64 used_end = 0;
+    read_record_into_blanks(kUnit, used, used_lines, used_end, c.long_lines);
+    EXPECT_EQ(used, blank);
+    EXPECT_EQ(used_end, end);
+    EXPECT_EQ(used_lines, lines);
+    EXPECT_EQ(code(), error);
+    reserr();
+    unit_close(kUnit);
+  }
 }
 
 TEST_F(RecordReader, LongLineModeTakes160Characters) {
