@@ -6,7 +6,6 @@
 
 #include "database/outside_services.hpp"
 #include "database/database_opening.hpp"
-#include "database/record_into_blanks.hpp"
 #include "database/database_tables.hpp"
 #include "database/record_items.hpp"
 #include "database/record_reader.hpp"

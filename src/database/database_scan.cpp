@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "database/database_opening.hpp"
-#include "database/record_into_blanks.hpp"
 #include "database/database_tables.hpp"
 #include "database/default_commands.hpp"
 #include "database/definition_stores.hpp"

@@ -8,7 +8,6 @@
 
 #include "database/database_directory.hpp"
 #include "database/database_opening.hpp"
-#include "database/record_into_blanks.hpp"
 #include "database/database_tables.hpp"
 #include "database/record_reader.hpp"
 #include "support/command_matching.hpp"

@@ -7,7 +7,6 @@
 
 #include "database/database_directory.hpp"
 #include "database/database_monitor.hpp"
-#include "database/record_into_blanks.hpp"
 #include "database/database_opening.hpp"
 #include "database/database_tables.hpp"
 #include "database/diffusion_records.hpp"

@@ -1,5 +1,4 @@
 #include "database/record_reader.hpp"
-#include "database/record_into_blanks.hpp"
 
 #include <algorithm>
 

@@ -22,6 +22,11 @@ namespace vn {
 // than the buffer: error 1000 from "TDB", the buffer starting with
 // "TOO LONG LINE ...".
 void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_lines);
+// The same as blanking the whole buffer and then tdbrrc, without writing the
+// blanks twice: every character that the record does not fill is blanked
+// once, so whatever the buffer held before leaves no trace.
+void read_record_into_blanks(i64 unit, std::string& buffer, i64& lines_read, i64& end,
+                             i64 long_lines);
 
 // Entry number of the name among entries first..last of the table (fixed
 // width entries), comparing `length` characters (blank padded): an entry of

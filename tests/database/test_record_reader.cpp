@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "database/record_items.hpp"
-#include "database/record_into_blanks.hpp"
+#include "database/record_reader.hpp"
 #include "database_fixture.hpp"
 
 namespace vn::testing {
