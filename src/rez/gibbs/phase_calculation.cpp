@@ -609,10 +609,19 @@ bool copy_results(i64 lokph, const i64* ispec, double* val, i64 itype, bool fast
   return true;
 }
 
+namespace {
+
+// The result arrays hold everything of the last calculation of phase
+// record lokph and set ics, and nothing has changed since.
+bool results_current(i64 lokph, i64 ics, Ws w) {
+  return w[lokph + phw::kIndex] == gsqc.phase && ics == gsqc.composition_set &&
+         w[rezh::kChangeCounter] == lastvct && gsqc.content >= kEverything;
+}
+
+}  // namespace
+
 bool results_hold(i64 lokph, i64 ics, Ws w) {
-  return bit(w, lokph, phase_bit::kCalculated) && w[lokph + phw::kIndex] == gsqc.phase &&
-         ics == gsqc.composition_set && w[rezh::kChangeCounter] == lastvct &&
-         gsqc.content >= kEverything;
+  return bit(w, lokph, phase_bit::kCalculated) && results_current(lokph, ics, w);
 }
 
 bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) {
@@ -625,8 +634,7 @@ bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) 
     }
   }
   const i64 counter = w[rezh::kChangeCounter];
-  if (w[lokph + phw::kIndex] != gsqc.phase || ics != gsqc.composition_set || counter != lastvct ||
-      gsqc.content < kEverything) {
+  if (!results_current(lokph, ics, w)) {
     if (bit(w, lokph, phase_bit::kAqueous)) {
       gzqaql(lokph, ics, w);
     } else {
