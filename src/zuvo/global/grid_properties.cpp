@@ -110,8 +110,11 @@ void restore_fractions(i64 phase, Ws g) {
 
 // G per mole of atoms over RT of the constitution y of set 1; false on
 // error. atoms := moles of atoms per formula unit.
+// A point's atoms per formula unit count when above 0 and at least minatoms.
+bool enough_atoms(double atoms, double minatoms) { return !(minatoms > atoms || atoms <= 0.0); }
+
 // Sets the constitution y into set 1; false on error or when its atoms
-// per formula unit (atoms) are not above 0 and at least minatoms.
+// per formula unit (atoms) are not enough.
 bool set_constitution(i64 phase, const double* y, double& atoms, double minatoms, Ws g) {
   i64 set = 1;
   // Two amounts per formula unit, and for an ionic two-sublattice liquid
@@ -120,7 +123,7 @@ bool set_constitution(i64 phase, const double* y, double& atoms, double minatoms
   gspyfg(phase, set, y, amounts, g);
   if (error_pending()) return false;
   atoms = amounts[1];
-  return !(minatoms > atoms || atoms <= 0.0);
+  return enough_atoms(atoms, minatoms);
 }
 
 bool energy_of(i64 phase, const double* y, double& energy, double& atoms, double minatoms, Ws g) {
@@ -169,7 +172,7 @@ bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms
                        double minatoms, TableEnergy& t, Ws g) {
   if (t.direct != nullptr && single_constituents_whole(*t.direct, y)) {
     atoms = atoms_from_map(*t.direct, y);
-    if (minatoms > atoms || atoms <= 0.0) return false;
+    if (!enough_atoms(atoms, minatoms)) return false;
     t.table.form_numbers_from(y, t.numbers.data());
   } else {
     if (!set_constitution(phase, y, atoms, minatoms, g)) return false;
