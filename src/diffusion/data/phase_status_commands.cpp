@@ -16,7 +16,6 @@
 namespace vn {
 namespace {
 
-constexpr i64 kLineLength = 512;
 constexpr i64 kNameField = 24;
 
 // Status words of codes 1 to 4.
@@ -43,10 +42,11 @@ std::string line_head(i64 phase, i64 set, i64 status, Ws rova3, Ws rez) {
   return concat({"CHANGE_STATUS PHASE ", name, "=", status_word(status)});
 }
 
-void run(std::string line, Ws rova3, Ws store, Ws rez, i64 length = kLineLength) {
-  line = fixed_width(line, static_cast<std::size_t>(length));
+// The line is handed in without blank padding: every line built here ends
+// in ";!", and the entry reads nothing behind its "!".
+void run(std::string line, Ws rova3, Ws store, Ws rez) {
   i64 pos = 0;
-  qequic(line, pos, rova3, store, rez, length);
+  qequic(line, pos, rova3, store, rez, static_cast<i64>(line.size()));
 }
 
 // Only codes 1 to 4 have a status word; any other is refused before a
@@ -82,7 +82,6 @@ void dsphst(i64 phase, i64 set, i64 status, double amount, Ws rova3, Ws store, W
 }
 
 void dsecfp(i64 iph, Ws /*iw*/, Ws rova3, Ws rez, Ws store) {
-  constexpr i64 kComponentLine = 128;
   if (error_pending()) return;
   const i64 header = lgwvok(rez);
   const i64 vacancy = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
@@ -95,8 +94,7 @@ void dsecfp(i64 iph, Ws /*iw*/, Ws rova3, Ws rez, Ws store) {
     std::string name(2, ' ');
     gselb(name, e, rez);
     if (error_pending()) return;
-    run(concat({"CHANGE-STATUS COMP ", trim_blanks(name), "=ENTERED ;!"}), rova3, store, rez,
-        kComponentLine);
+    run(concat({"CHANGE-STATUS COMP ", trim_blanks(name), "=ENTERED ;!"}), rova3, store, rez);
     if (error_pending()) return;
   }
 }

@@ -1,7 +1,5 @@
 #include "diffusion/data/rova3_lines.hpp"
 
-#include <algorithm>
-
 #include "numerics/outside_services.hpp"
 #include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
@@ -13,17 +11,19 @@
 namespace vn {
 
 namespace {
-constexpr i64 kLineLength = 512;
 constexpr std::size_t kNameField = 40;
 }  // namespace
 
 bool run_rova3_line(std::string_view text, Ws p3, Ws ws2, Ws rez) {
-  // A line longer than the usual buffer is handed on whole.
-  const std::size_t width = std::max(static_cast<std::size_t>(kLineLength), text.size() + 1);
-  std::string line = fixed_width(text, width);
+  // The text is handed on whole and without blank padding: the entry cuts
+  // its commands at ";" and copies each into its own blank-padded command
+  // buffer, and a blank rest or the end of the text both give it the "!"
+  // that ends the line, so blanks behind the text would change nothing but
+  // the time spent passing over them.
+  std::string line(text);
   i64 pos = 0;
   vokdbg.failure_code = 0;
-  qequic(line, pos, p3, ws2, rez, static_cast<i64>(width));
+  qequic(line, pos, p3, ws2, rez, static_cast<i64>(line.size()));
   return !error_pending() && vokdbg.failure_code == 0;
 }
 

@@ -83,6 +83,9 @@ TEST_F(Console, AHandedInLineRunsItsCommandsUpToTheMarkTheEndOrAFailure) {
       {"HELP *; REINITIATE_MODULE; !; HELP *", 1, {1}, 0, 30},
       // Without the mark the line ends the call.
       {"REINITIATE_MODULE; HELP *", 1, {1}, 0, 26},
+      // So does its blank rest: the same commands run, the position is
+      // after the blanks.
+      {"REINITIATE_MODULE; HELP *" + std::string(40, ' '), 1, {1}, 0, 66},
       // BACK ends the call.
       {"BACK; HELP *; REINITIATE_MODULE; !", 0, {1, 2}, 0, 6},
       // A failing command: the rest is not run.
