@@ -55,9 +55,11 @@ void search_abbreviated(std::string_view name, i64 hw, i64& index, i64& rec, Ws 
   // over without unpacking its name.
   const std::string_view used = trim_blanks(key);
   const bool first_fixed = !used.empty() && used[0] != '_' && used[0] != '-';
-  // One buffer for every record's name: this loop runs over the whole table
-  // on each look-up.
-  std::string candidate(key.size(), ' ');
+  // One buffer for every record's name and every look-up: the loop runs
+  // over the whole table on each look-up, and names are looked up by the
+  // thousand. Nothing called in the loop looks a name up.
+  static std::string candidate;
+  candidate.assign(key.size(), ' ');
   for (i64 slot = 2; slot <= n + 1; ++slot) {
     const i64 r = w[table + slot];
     if (r <= 0) break;

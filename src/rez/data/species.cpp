@@ -145,12 +145,21 @@ void gsspb(std::string& name, i64 index, Ws w) {
 }
 
 void gzspa(std::string_view name, i64& index, i64& rec, Ws w) {
-  const std::string n = lookup_name(name);
-  if (trim_blanks(n).empty()) {
+  // Upper case changes no blank: the name is blank as given or not at all.
+  if (trim_blanks(name).empty()) {
     st2err(1113, "GSSPA", "BLANK NAME");
     return;
   }
-  const std::string key = fixed_width(n, kSpeciesNameLength);
+  // The name as the look-ups use it, cut or blank padded to the stored
+  // length, in a buffer of the look-up's own: names are looked up by the
+  // thousand.
+  char text[kSpeciesNameLength];
+  const bool keep_case = gs5elb.mode == 3;
+  for (std::size_t k = 0; k < kSpeciesNameLength; ++k) {
+    const char c = k < name.size() ? name[k] : ' ';
+    text[k] = !keep_case && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view key(text, kSpeciesNameLength);
   // Suspended species found on the way get a "*" as first character for the
   // rest of the search, so that they no longer match; their own first
   // characters are given back at the end.
@@ -160,7 +169,7 @@ void gzspa(std::string_view name, i64& index, i64& rec, Ws w) {
     i64 idx = 0;
     ixnam(key, rezh::kSpeciesTable, idx, found, w);
     if (error_pending()) {
-      st2err(1113, "GSSPA", "NO SPECIES NAMED \"" + key + "\"");
+      st2err(1113, "GSSPA", concat({"NO SPECIES NAMED \"", key, "\""}));
       break;
     }
     if (bit(w, found + 6, 2)) {
