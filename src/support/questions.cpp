@@ -1,6 +1,7 @@
 #include "support/questions.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
@@ -138,10 +139,13 @@ bool read_answer(i64 unit, std::string& line, i64& pos, bool command_prompt) {
 
 struct Cut {
   bool ok = true;
-  bool empty = false;  // nothing lay before the terminator
-  std::string item;    // the answer (one blank for an empty item)
-  i64 terminator = 0;  // position the question is left on
+  bool empty = false;     // nothing lay before the terminator
+  std::string_view item;  // the answer in the line (one blank for an empty item)
+  i64 terminator = 0;     // position the question is left on
 };
+
+// The answer of an empty item.
+constexpr std::string_view kEmptyItem = " ";
 
 // Cuts the item starting at p by the option. `quoting` (the questions)
 // enables the double quotes of options 1, 2 and 7 and the parentheses of
@@ -158,9 +162,9 @@ Cut cut_item(std::string_view line, i64 p, i64 option, bool quoting) {
     const i64 q2 = q1 < first_blank ? find_any(line, q1 + 1, "\"") : n + 1;
     if (q2 <= n) {
       c.terminator = q2;
-      c.item = std::string(part(line, q1 + 1, q2 - 1));
+      c.item = part(line, q1 + 1, q2 - 1);
       c.empty = c.item.empty();
-      if (c.empty) c.item.assign(1, ' ');
+      if (c.empty) c.item = kEmptyItem;
       return c;
     }
   }
@@ -198,9 +202,9 @@ Cut cut_item(std::string_view line, i64 p, i64 option, bool quoting) {
     }
   }
   c.terminator = end;
-  c.item = std::string(part(line, p, end - 1));
+  c.item = part(line, p, end - 1);
   c.empty = c.item.empty();
-  if (c.empty) c.item.assign(1, ' ');
+  if (c.empty) c.item = kEmptyItem;
   return c;
 }
 
@@ -396,12 +400,14 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
       refuse_glued_character(line, pos);
       break;
     case Kind::text: {
-      Cut cut = cut_item(line, p, q.option, true);
+      const Cut cut = cut_item(line, p, q.option, true);
       if (!cut.ok) return out;
       pos = cut.terminator;
-      copy_to_width(*q.text, cut.item);
+      // The item is kept before the answer is written: the answer may be
+      // the line's own storage.
+      out.item = std::string(cut.item);
+      copy_to_width(*q.text, out.item);
       out.item_cut = true;
-      out.item = std::move(cut.item);
       break;
     }
   }
@@ -689,8 +695,17 @@ i64 getext(std::string_view line, i64& pos, i64 option, std::string& answer,
   }
   const Cut cut = cut_item(line, p, option, false);
   pos = cut.terminator;
-  copy_to_width(answer, cut.item);
-  return cut.empty ? 0 : size_of(cut.item);
+  const i64 length = cut.empty ? 0 : size_of(cut.item);
+  // The item is copied straight from the line, or first out of it when the
+  // answer is the line's own storage.
+  const std::less<const char*> before;
+  const char* begin = answer.data();
+  if (!before(cut.item.data(), begin) && before(cut.item.data(), begin + answer.size())) {
+    copy_to_width(answer, std::string(cut.item));
+  } else {
+    copy_to_width(answer, cut.item);
+  }
+  return length;
 }
 
 void gparop(std::string_view prompt, std::string& line, i64& pos,

@@ -659,6 +659,15 @@ TEST_F(Questions, Getext) {
   pos = 0;
   getext(line, pos, 0, a, "D");
   expect_error(1030, "GETEXT", "NO SUCH TYPE OPTION");
+  reserr();
+
+  // The line as its own answer: the item moves to its start, the rest of
+  // the line is blank.
+  line = line_of("  ab,cd");
+  pos = 0;
+  EXPECT_EQ(getext(line, pos, 1, line, "D"), 2);
+  EXPECT_EQ(line, line_of("ab"));
+  EXPECT_EQ(pos, 5);
 }
 
 // Items after runs of blanks of every length around the blocks the blank
