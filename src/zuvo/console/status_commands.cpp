@@ -11,6 +11,7 @@
 #include "support/error_state.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/reused_text.hpp"
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -83,28 +84,36 @@ void set_component_status(const Rova3Call& c, i64 component, i64 code) {
   qelsts(component, code, c.rova3, c.rez);
 }
 
-// The name list and the status of a change; the list is as wide as the
+// The name list and the status of a change; both are as wide as the
 // command line, so that no name of a long list is lost.
 struct StatusAnswers {
-  std::string names;
-  std::string status;
+  StatusAnswers()
+      : names_text(rova3_console_state().line.size()),
+        status_text(rova3_console_state().line.size()) {}
+  ReusedText names_text;
+  ReusedText status_text;
+  std::string& names = names_text.text();
+  std::string& status = status_text.text();
 };
 
 bool ask_names_and_status(std::string_view prompt, i64& pos, StatusAnswers& a) {
   Rova3ConsoleState& st = rova3_console_state();
-  a.names.assign(st.line.size(), ' ');
-  a.status.assign(st.line.size(), ' ');
   gparc(prompt, st.line, pos, '=', a.names, kMissingText, filhlp);
   if (error_pending()) return false;
   gparcd("Status: ", st.line, pos, 1, a.status, "ENTERED", filhlp);
   return !error_pending();
 }
 
-// The next name of the list into `name`; false at its end.
-bool next_name(const std::string& names, i64& at, std::string& name) {
+// The next name of the list into `name`, and in `trimmed` without the
+// blanks behind it; false at the list's end. Behind the characters that
+// getext counts the name is blank (a name, or the blank default at the end
+// of the list), so only those are looked at.
+bool next_name(const std::string& names, i64& at, std::string& name, std::string_view& trimmed) {
   name.assign(names.size(), ' ');
-  getext(names, at, 1, name, " ");
-  return !no_visible_text(name);
+  const i64 length = getext(names, at, 1, name, " ");
+  const std::string_view given = std::string_view(name).substr(0, static_cast<std::size_t>(length));
+  trimmed = trim_blanks(given);
+  return !no_visible_text(given);
 }
 
 CommandEnd change_phase_status(Rova3Call& c, i64& pos) {
@@ -136,11 +145,13 @@ CommandEnd change_phase_status(Rova3Call& c, i64& pos) {
     qphsts(selector, 1, code, amount, c.rova3, c.rez);
     return CommandEnd::check;
   }
-  std::string phase_name;
-  for (i64 at = 0; next_name(a.names, at, phase_name);) {
+  ReusedText phase_name_text(0);
+  std::string& phase_name = phase_name_text.text();
+  std::string_view trimmed;
+  for (i64 at = 0; next_name(a.names, at, phase_name, trimmed);) {
     i64 phase = 0;
     i64 set = 0;
-    qpname(trim_blanks(phase_name), phase, set, c.rova3, c.rez);
+    qpname(trimmed, phase, set, c.rova3, c.rez);
     if (error_pending()) return CommandEnd::check;
     qphsts(phase, set, code, amount, c.rova3, c.rez);
     if (error_pending()) return CommandEnd::check;
@@ -162,16 +173,18 @@ CommandEnd change_species_or_component_status(Rova3Call& c, i64& pos, bool compo
     }
     return CommandEnd::check;
   }
-  std::string name;
-  for (i64 at = 0; !error_pending() && next_name(a.names, at, name);) {
+  ReusedText name_text(0);
+  std::string& name = name_text.text();
+  std::string_view trimmed;
+  for (i64 at = 0; !error_pending() && next_name(a.names, at, name, trimmed);) {
     if (components) {
       i64 component = 0;
-      qgscma(trim_blanks(name), component, c.rova3, c.rez);
+      qgscma(trimmed, component, c.rova3, c.rez);
       if (error_pending()) return CommandEnd::check;
       if (component > 0) set_component_status(c, component, code);
     } else {
       i64 species = 0;
-      gsspa(trim_blanks(name), species, c.rez);
+      gsspa(trimmed, species, c.rez);
       if (error_pending()) return CommandEnd::check;
       qspsts(species, code, c.rova3, c.rez);
     }
@@ -184,7 +197,8 @@ CommandEnd change_species_or_component_status(Rova3Call& c, i64& pos, bool compo
 CommandEnd change_status(Rova3Call& c, i64& pos) {
   if (error_pending()) return CommandEnd::check;
   Rova3ConsoleState& st = rova3_console_state();
-  std::string answer(st.line.size(), ' ');
+  ReusedText answer_text(st.line.size());
+  std::string& answer = answer_text.text();
   gparcd("For phases, species or components?", st.line, pos, 1, answer, "PHASES", filhlp);
   if (error_pending()) return CommandEnd::check;
   i64 last = 0;

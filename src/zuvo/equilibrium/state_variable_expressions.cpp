@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/reused_text.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/console_blocks.hpp"
 #include "zuvo/equilibrium/state_variable_table.hpp"
@@ -100,7 +101,8 @@ void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g) {
   i64 start = std::max<i64>(pos, 1);
   const bool known = !eolch(text, start);
   i64 at_item = start - 1;
-  std::string buffer(kVariableBuffer, ' ');
+  ReusedText buffer_text(kVariableBuffer);
+  std::string& buffer = buffer_text.text();
   gparc("State variable: ", text, at_item, 2, buffer, kMissingText, filhlp);
   if (error_pending()) return;
   const i64 item_length = lens(buffer);
