@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vn {
 
@@ -14,7 +15,37 @@ template <int N>
 void distances_of(i64 count, i64 n, i64 rows, const double* __restrict x,
                   const double* __restrict energies, const double* __restrict potentials,
                   double* __restrict out) {
-  if constexpr (N > 0) {
+  if constexpr (N == 3) {
+    // Two points at a time: their six fractions, read as three pairs, are
+    // regrouped element by element, and each lane forms one point's sum.
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair m0 = {potentials[0], potentials[0]};
+    const Pair m1 = {potentials[1], potentials[1]};
+    const Pair m2 = {potentials[2], potentials[2]};
+    i64 p = 0;
+    for (; p + 2 <= count; p += 2) {
+      Pair a;
+      Pair b;
+      Pair c;
+      std::memcpy(&a, x + 3 * p, sizeof a);
+      std::memcpy(&b, x + 3 * p + 2, sizeof b);
+      std::memcpy(&c, x + 3 * p + 4, sizeof c);
+      Pair plane = {0.0, 0.0};
+      plane += m0 * __builtin_shufflevector(a, b, 0, 3);
+      plane += m1 * __builtin_shufflevector(a, c, 1, 2);
+      plane += m2 * __builtin_shufflevector(b, c, 0, 3);
+      Pair e;
+      std::memcpy(&e, energies + p, sizeof e);
+      const Pair d = e - plane;
+      std::memcpy(out + p, &d, sizeof d);
+    }
+    for (; p < count; ++p) {
+      const double* xp = x + 3 * p;
+      double plane = 0.0;
+      for (int i = 0; i < 3; ++i) plane += potentials[i] * xp[i];
+      out[p] = energies[p] - plane;
+    }
+  } else if constexpr (N > 0) {
     std::array<double, N> mu{};
     std::copy_n(potentials, N, mu.begin());
     for (i64 p = 0; p < count; ++p) {
