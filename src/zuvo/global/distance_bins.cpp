@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kFirstEdge = 1.0e-6;
 constexpr double kWidthRatio = 1.2;
-constexpr double kLowestCounted = 1.3e-6;
+constexpr double kLowestCounted = kLowestCountedDistance;
 constexpr double kHighestCounted = 69.0;
 // Around an edge the logarithm decides: there the quotient of logarithms
 // lies within 6E-9 of a whole number, far more than its rounding (a few

@@ -71,6 +71,12 @@ struct phasegrid_t {
   static bool unmarked(const std::uint8_t* marks, i64 p) {
     return (marks[2 * (p - 1)] | marks[2 * p - 1]) == 0;
   }
+  // Mark 1 of point p, and both marks set, in the same storage.
+  static bool invalid_at(const std::uint8_t* marks, i64 p) { return marks[2 * (p - 1)] != 0; }
+  static void set_marks(std::uint8_t* marks, i64 p, bool invalid_mark, bool excluded_mark) {
+    marks[2 * (p - 1)] = invalid_mark ? 1 : 0;
+    marks[2 * p - 1] = excluded_mark ? 1 : 0;
+  }
   bool invalid(i64 p) const { return pointflags[static_cast<std::size_t>(2 * (p - 1))] != 0; }
   bool excluded(i64 p) const { return pointflags[static_cast<std::size_t>(2 * p - 1)] != 0; }
   void set_flags(i64 p, bool invalid_mark, bool excluded_mark) {

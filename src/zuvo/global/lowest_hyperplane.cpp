@@ -1,7 +1,6 @@
 #include "zuvo/global/lowest_hyperplane.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -10,6 +9,7 @@
 #include "bridge/bridge.hpp"
 #include "zuvo/global/composition_set_order.hpp"
 #include "zuvo/global/grid_storage.hpp"
+#include "zuvo/global/plane_distances.hpp"
 #include "numerics/numerics.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -71,61 +71,118 @@ struct Candidate {
   const double* x = nullptr;
 };
 
-// The scan of one pass over every usable point that is not a member. N is
-// the number of elements when the caller knows it at compile time (the
-// dot product then runs without a loop), 0 otherwise; the sums are formed
-// in the same order either way.
-template <int N>
+// The scan of one pass over every usable point that is not a member. The
+// distances of a grid's points are formed first, all together, in
+// `distances`; the scan then reads them.
 Candidate deepest_point(i64 n, const std::vector<grid::phasegrid_t*>& grids,
                         const double* potentials, const i64* points, const i64* phases,
-                        const std::vector<double>& member_energies) {
-  const i64 size = N > 0 ? N : n;
-  // With N known the potentials are copied where the loop keeps them in
-  // registers.
-  std::array<double, (N > 0 ? N : 1)> known{};
-  if constexpr (N > 0) std::copy_n(potentials, N, known.begin());
-  const double* mu = N > 0 ? known.data() : potentials;
+                        const std::vector<double>& member_energies,
+                        std::vector<double>& distances) {
   Candidate c;
   for (const grid::phasegrid_t* pg : grids) {
-    const double* energies = pg->energies.data();
+    plane_distances(*pg, n, potentials, distances);
+    const double* d_of = distances.data();
     // Read once before the loop: the compiler cannot tell the candidate
     // being written from the grid's storage and would read these again
     // for every point.
+    const double* energies = pg->energies.data();
     const std::uint8_t* marks = pg->pointflags.data();
     const grid::realmatrix_t& molefractions = pg->molefractions;
     const double* columns = molefractions.column(1);
     const i64 rows = molefractions.rows;
     const i64 count = pg->noPoints;
-    for (i64 p = 1; p <= count; ++p) {
-      if (!grid::phasegrid_t::unmarked(marks, p)) continue;
-      const double* x = columns + (p - 1) * rows;
-      double plane = 0.0;
-      for (i64 i = 0; i < size; ++i) plane += mu[i] * x[i];
-      const double e = energies[p - 1];
-      const double d = e - plane;
+    const i64 phase = pg->phaseIndex;
+    const auto visit = [&](i64 p) {
+      const double d = d_of[p - 1];
       // Most points lie above the lowest found so far: that test comes
-      // before the look through the members.
-      if (d > c.distance) continue;
-      if (is_member(n, points, phases, p, pg->phaseIndex)) continue;
+      // before the marks and the look through the members.
+      if (d > c.distance) return;
+      if (!grid::phasegrid_t::unmarked(marks, p)) return;
+      if (is_member(n, points, phases, p, phase)) return;
+      const double e = energies[p - 1];
       if (std::abs(d) < std::abs(e) * 1e-13 &&
           std::find(member_energies.begin(), member_energies.end(), e) !=
               member_energies.end()) {
-        continue;
+        return;
       }
-      c = {d, p, pg->phaseIndex, e, x};
+      c = {d, p, phase, e, columns + (p - 1) * rows};
+    };
+    // Blocks whose points all lie above the lowest so far are passed over
+    // together; the points of the others are looked at one by one.
+    i64 p = 1;
+    for (; p + kDistancesTestedTogether - 1 <= count; p += kDistancesTestedTogether) {
+      if (all_above(d_of + (p - 1), c.distance)) continue;
+      for (i64 q = p; q < p + kDistancesTestedTogether; ++q) visit(q);
     }
+    for (; p <= count; ++p) visit(p);
   }
   return c;
 }
 
-Candidate deepest_point(i64 n, const std::vector<grid::phasegrid_t*>& grids,
-                        const double* potentials, const i64* points, const i64* phases,
-                        const std::vector<double>& member_energies) {
-  switch (n) {
-    case 2: return deepest_point<2>(n, grids, potentials, points, phases, member_energies);
-    case 3: return deepest_point<3>(n, grids, potentials, points, phases, member_energies);
-    case 4: return deepest_point<4>(n, grids, potentials, points, phases, member_energies);
-    default: return deepest_point<0>(n, grids, potentials, points, phases, member_energies);
+// The richest point of each element met so far: its fraction of the
+// element, its energy, its column, its point and phase numbers.
+struct Richest {
+  double* fraction;
+  double* energy;
+  const double** column;
+  i64* points;
+  i64* phases;
+};
+
+// The start members' choice and the exclusion marks over the usable points
+// of one grid: a point richer in element o than the richest so far, or as
+// rich and lower in energy, takes its place; a point at the target or off
+// the simplex is excluded. Gives the number of points excluded. N is the
+// number of elements when it is 2, 3 or 4 (the loops over the elements
+// are then unrolled), 0 otherwise; the sums are formed in the same order
+// either way.
+template <int N>
+i64 richest_and_marks(grid::phasegrid_t& pg, i64 n, const double* target, const Richest& r) {
+  const i64 size = N > 0 ? N : n;
+  // Read once before the loop: the marks written for each point could be
+  // any storage to the compiler.
+  const i64 count = pg.noPoints;
+  const i64 phase = pg.phaseIndex;
+  const double* energies = pg.energies.data();
+  const double* columns = pg.molefractions.column(1);
+  const i64 rows = pg.molefractions.rows;
+  std::uint8_t* marks = pg.pointflags.data();
+  double* top = r.fraction;
+  double* top_energy = r.energy;
+  i64 excluded = 0;
+  for (i64 p = 1; p <= count; ++p) {
+    if (grid::phasegrid_t::invalid_at(marks, p)) continue;
+    const double* x = columns + (p - 1) * rows;
+    const double e = energies[p - 1];
+    for (i64 o = 0; o < size; ++o) {
+      // Richer, or as rich and lower: the first test decides for most.
+      if (x[o] >= top[o] && (x[o] > top[o] || e < top_energy[o])) {
+        r.points[o] = p;
+        r.phases[o] = phase;
+        top[o] = x[o];
+        top_energy[o] = e;
+        r.column[o] = x;
+      }
+    }
+    double distance = 0.0;
+    double xsum = 0.0;
+    for (i64 i = 0; i < size; ++i) {
+      distance += (x[i] - target[i]) * (x[i] - target[i]);
+      xsum += x[i];
+    }
+    const bool exclude = distance < 1e-9 || std::abs(xsum - 1.0) > 1e-6;
+    grid::phasegrid_t::set_marks(marks, p, false, exclude);
+    if (exclude) ++excluded;
+  }
+  return excluded;
+}
+
+i64 richest_and_marks(grid::phasegrid_t& pg, i64 n, const double* target, const Richest& r) {
+  switch (pg.molefractions.rows == n ? n : 0) {
+    case 2: return richest_and_marks<2>(pg, n, target, r);
+    case 3: return richest_and_marks<3>(pg, n, target, r);
+    case 4: return richest_and_marks<4>(pg, n, target, r);
+    default: return richest_and_marks<0>(pg, n, target, r);
   }
 }
 
@@ -205,33 +262,20 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
   }
 
   // Start members: per element the richest point, the lower energy on a
-  // tie; exclusion marks for points at the target or off the simplex.
+  // tie; exclusion marks for points at the target or off the simplex. The
+  // columns of the members are copied in once every grid has been seen.
   i64 usable = total;
-  for (grid::phasegrid_t* pg : grids) {
-    for (i64 p = 1; p <= pg->noPoints; ++p) {
-      if (pg->invalid(p)) continue;
-      const double* x = pg->molefractions.column(p);
-      const double e = pg->energies[static_cast<std::size_t>(p - 1)];
-      for (i64 o = 1; o <= n; ++o) {
-        double* col = start.column(n, o);
-        double& eo = start.g[static_cast<std::size_t>(o - 1)];
-        if (x[o - 1] > col[o - 1] || (x[o - 1] == col[o - 1] && e < eo)) {
-          points[o - 1] = p;
-          phases[o - 1] = pg->phaseIndex;
-          eo = e;
-          std::copy_n(x, n, col);
-        }
-      }
-      double distance = 0.0;
-      double xsum = 0.0;
-      for (i64 i = 0; i < n; ++i) {
-        distance += (x[i] - target[i]) * (x[i] - target[i]);
-        xsum += x[i];
-      }
-      const bool exclude = distance < 1e-9 || std::abs(xsum - 1.0) > 1e-6;
-      pg->set_flags(p, false, exclude);
-      if (exclude) --usable;
-    }
+  std::vector<double> richest(static_cast<std::size_t>(n));
+  std::vector<double> richest_energy(start.g);
+  std::vector<const double*> richest_point(static_cast<std::size_t>(n), nullptr);
+  for (i64 o = 1; o <= n; ++o) richest[static_cast<std::size_t>(o - 1)] = start.column(n, o)[o - 1];
+  const Richest r{richest.data(), richest_energy.data(), richest_point.data(), points, phases};
+  for (grid::phasegrid_t* pg : grids) usable -= richest_and_marks(*pg, n, target, r);
+  for (i64 o = 1; o <= n; ++o) {
+    const auto k = static_cast<std::size_t>(o - 1);
+    if (richest_point[k] == nullptr) continue;
+    std::copy_n(richest_point[k], n, start.column(n, o));
+    start.g[k] = richest_energy[k];
   }
 
   bool exchanged = false;
@@ -250,12 +294,13 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
     }
 
     std::vector<double> xc(static_cast<std::size_t>(n), 0.0);
+    std::vector<double> distances;
     i64 passes = 0;
     i64 stalls = 0;
     bool go_on = true;
     while (go_on) {
       ++passes;
-      const Candidate c = deepest_point(n, grids, potentials, points, phases, best.g);
+      const Candidate c = deepest_point(n, grids, potentials, points, phases, best.g, distances);
       const double lowest = c.distance;
       const i64 cand_point = c.point;
       const i64 cand_phase = c.phase;
@@ -324,16 +369,19 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
   // Every phase gets the constitution of its point nearest the plane.
   std::vector<double> nearest(static_cast<std::size_t>(top_phase + 1), kFar);
   std::vector<i64> nearest_point(static_cast<std::size_t>(top_phase + 1), 0);
+  std::vector<double> distances;
   for (grid::phasegrid_t* pg : grids) {
     const i64 ph = pg->phaseIndex;
     if (ph < 1 || ph > top_phase) continue;
     const auto slot = static_cast<std::size_t>(ph);
+    plane_distances(*pg, n, potentials, distances);
     for (i64 p = 1; p <= pg->noPoints; ++p) {
-      if (pg->invalid(p)) continue;
-      const double* x = pg->molefractions.column(p);
-      const double d = pg->energies[static_cast<std::size_t>(p - 1)] - dot(n, potentials, x);
+      const double d = distances[static_cast<std::size_t>(p - 1)];
       // The distance test first: most points lie farther than the nearest.
-      if (!(d <= nearest[slot]) || is_member(n, points, phases, p, ph)) continue;
+      if (!(d <= nearest[slot]) || pg->invalid(p) || is_member(n, points, phases, p, ph)) {
+        continue;
+      }
+      const double* x = pg->molefractions.column(p);
       double xsum = 0.0;
       for (i64 i = 0; i < n; ++i) xsum += x[i];
       if (xsum < 0.999999 || xsum > 1.000001) continue;

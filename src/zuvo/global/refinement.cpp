@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "bridge/bridge.hpp"
@@ -11,6 +12,7 @@
 #include "zuvo/global/distance_bins.hpp"
 #include "zuvo/global/grid_storage.hpp"
 #include "zuvo/global/lowest_hyperplane.hpp"
+#include "zuvo/global/plane_distances.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
@@ -141,12 +143,14 @@ struct Refinements {
 
 // Storage of the refinement kept from call to call, so that a test
 // allocates nothing once the grid is built and its sizes have been met:
-// the distances of the grid points from the plane, the candidates and
+// the distances of the grid points from the plane (and those of the
+// usable points, in the order a selection leaves them), the candidates and
 // their work arrays, and the refinements of the last call beside those of
 // the current one.
 struct Scratch {
   std::vector<grid::phasegrid_t*> grids;
   std::vector<double> distances;
+  std::vector<double> counted;
   std::vector<Candidate> cands;
   std::vector<double> dist;
   std::vector<i64> order;
@@ -290,27 +294,28 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     st2err(3046, "ROPTSTZ", "NO ELEMENTS");
     return;
   }
-  const auto distance = [n, potentials](const grid::phasegrid_t& pg, i64 p) {
-    const double* x = pg.molefractions.column(p);
-    double s = 0.0;
-    for (i64 i = 0; i < n; ++i) s += potentials[i] * x[i];
-    return pg.energies[static_cast<std::size_t>(p - 1)] - s;
-  };
-
-  // Histogram of distances; the farthest point is noted on the way. The
-  // distances are kept, grid after grid, for the choice of candidates.
+  // The distances of the points from the plane, grid after grid, for the
+  // choice of candidates; the farthest point is noted on the way.
   point = 0;
   phase = 0;
-  std::array<i64, kBins + 1> histogram{};
   double farthest = 0.0;
   bool first = true;
   std::vector<double>& distances = scratch_of_calls.distances;
+  std::vector<double>& counted = scratch_of_calls.counted;
   distances.resize(static_cast<std::size_t>(total_points(grids)));
+  counted.resize(distances.size());
+  std::size_t kept = 0;
+  i64 far_point = 0;
+  i64 far_phase = 0;
+  i64 on_the_plane = 0;
   std::size_t at = 0;
   for (const grid::phasegrid_t* pg : grids) {
+    if (pg->noPoints > 0) plane_distances(*pg, n, potentials, distances.data() + at);
+    const std::uint8_t* marks = pg->pointflags.data();
+    const double* d_of = distances.data();
     for (i64 p = 1; p <= pg->noPoints; ++p, ++at) {
-      if (pg->invalid(p)) continue;
-      const double d = distance(*pg, p);
+      if (grid::phasegrid_t::invalid_at(marks, p)) continue;
+      const double d = d_of[at];
       // Potentials or grid energies that are not finite (a damaged
       // workspace from a file) place no point.
       if (!std::isfinite(d)) {
@@ -319,16 +324,19 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
         phase = 0;
         return;
       }
-      distances[at] = d;
+      counted[kept++] = d;
       if (first || d > farthest) {
         first = false;
         farthest = d;
-        point = p;
-        phase = pg->phaseIndex;
+        far_point = p;
+        far_phase = pg->phaseIndex;
       }
-      ++histogram[static_cast<std::size_t>(distance_bin(d))];
+      if (in_first_distance_bin(d)) ++on_the_plane;
     }
   }
+  point = far_point;
+  phase = far_phase;
+  counted.resize(kept);
 
   double best = -1.0;
   i64 best_point = 0;
@@ -341,16 +349,16 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     reserr();
   };
   // Too many points on the plane to tell: nothing is handed on.
-  if (histogram[1] >= kCrowdedFirstBin) return no_result();
+  if (on_the_plane >= kCrowdedFirstBin) return no_result();
 
+  // The first bin whose running count of the histogram passes the most
+  // candidates: that of the distance with that many below it, since the
+  // bins rise with the distance.
   i64 k = kBins;
-  i64 running = 0;
-  for (i64 b = 1; b <= kBins; ++b) {
-    running += histogram[static_cast<std::size_t>(b)];
-    if (running > kMostCandidates) {
-      k = b;
-      break;
-    }
+  if (static_cast<i64>(counted.size()) > kMostCandidates) {
+    const auto kth = counted.begin() + kMostCandidates;
+    std::nth_element(counted.begin(), kth, counted.end());
+    k = distance_bin(*kth);
   }
   const double threshold = 1e-6 * std::pow(1.2, static_cast<double>(k - 1));
   std::vector<Candidate>& cands = scratch_of_calls.cands;
