@@ -30,6 +30,14 @@ i64 summed_slots = 1;
 namespace {
 
 constexpr i64 kSlot1 = kPropertySlots * 3;  // reals per constituent in gsq1
+// Up to this many words of each row and rows, move_rows goes word by word
+// down the rows instead of row by row (beyond, the rows no longer stay in
+// the cache from one word to the next).
+constexpr i64 kFewWords = 16;
+constexpr i64 kFewRows = 512;
+
+// Whether a region of rows x words is moved or cleared word by word.
+bool by_words(i64 rows, i64 words) { return words <= kFewWords && rows <= kFewRows; }
 
 inline i64 pair(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
 
@@ -93,23 +101,44 @@ void add_cluster_disordered_part() {
 // current results into the saved ones and clears them there. The saved
 // words outside the region written are zero, except in the rows and words
 // of `extent` (what earlier moves wrote): those are cleared here, so that
-// a later reader of any slot above the current ones finds zero.
+// a later reader of any slot above the current ones finds zero. A few
+// words of a few rows are moved word by word down the rows, where a copy
+// and a clear of each row would cost two library calls for a few stores.
 void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
                SavedExtent& extent) {
-  for (i64 r = 0; r < rows; ++r) {
-    double* to = saved + r * stride;
-    double* from = current + r * stride;
+  if (by_words(rows, words)) {
     for (i64 i = 0; i < words; ++i) {
-      to[i] = from[i];
-      from[i] = 0.0;
+      for (i64 r = 0; r < rows; ++r) {
+        saved[r * stride + i] = current[r * stride + i];
+        current[r * stride + i] = 0.0;
+      }
     }
-    if (r < extent.rows) {
+  } else {
+    for (i64 r = 0; r < rows; ++r) {
+      double* to = saved + r * stride;
+      double* from = current + r * stride;
+      for (i64 i = 0; i < words; ++i) {
+        to[i] = from[i];
+        from[i] = 0.0;
+      }
+    }
+  }
+  if (extent.words > words) {
+    const i64 upto = std::min(rows, extent.rows);
+    for (i64 r = 0; r < upto; ++r) {
+      double* to = saved + r * stride;
       for (i64 i = words; i < extent.words; ++i) to[i] = 0.0;
     }
   }
-  for (i64 r = rows; r < extent.rows; ++r) {
-    double* to = saved + r * stride;
-    for (i64 i = 0; i < extent.words; ++i) to[i] = 0.0;
+  if (by_words(extent.rows - rows, extent.words)) {
+    for (i64 i = 0; i < extent.words; ++i) {
+      for (i64 r = rows; r < extent.rows; ++r) saved[r * stride + i] = 0.0;
+    }
+  } else {
+    for (i64 r = rows; r < extent.rows; ++r) {
+      double* to = saved + r * stride;
+      for (i64 i = 0; i < extent.words; ++i) to[i] = 0.0;
+    }
   }
   extent.rows = rows;
   extent.words = words;

@@ -88,10 +88,11 @@ struct Local {
   double h[kSlots][kSlots];
 };
 
-// Slot of constituent c in a slot table shared by several functions.
+// Slot of constituent c in a slot table shared by several functions. Only
+// the first m entries of con are ever read.
 struct Slots {
   i64 m = 0;
-  i64 con[kSlots] = {};
+  i64 con[kSlots];
   i64 of(i64 c) {
     for (i64 a = 0; a < m; ++a) {
       if (con[a] == c) return a;
@@ -508,9 +509,14 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     }
   }
   if (values_only()) return;
-  // dF = sum over m of du_m (L_m - mean L), per part.
-  double g[3][kSlots] = {};
-  double h[kSlots][kSlots] = {};
+  // dF = sum over m of du_m (L_m - mean L), per part. Only the slots in use
+  // are read, so only they are cleared.
+  double g[3][kSlots];
+  double h[kSlots][kSlots];
+  for (i64 a = 0; a < slots.m; ++a) {
+    for (int part = 0; part < 3; ++part) g[part][a] = 0.0;
+    for (i64 b = 0; b < slots.m; ++b) h[a][b] = 0.0;
+  }
   const int parts[3] = {0, 1, 3};
   for (int part = 0; part < 3; ++part) {
     const int d = parts[part];

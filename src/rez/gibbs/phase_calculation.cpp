@@ -42,13 +42,26 @@ GzstabBlock gzstab;
 
 namespace {
 
+// Up to this many words of each row and rows, zero_rows clears the pair
+// blocks of the second derivatives (one word a slot) word by word down the
+// rows instead of row by row (beyond, the rows no longer stay in the cache
+// from one word to the next).
+constexpr i64 kFewWords = 16;
+constexpr i64 kFewRows = 512;
+
 // Zeroes the words of the first `slots` slots of rows kept+1 .. rows, each
-// row `stride` reals of which a slot takes `per_slot`.
+// row `stride` reals of which a slot takes `per_slot`. A few words of many
+// short pair rows are cleared word by word down the rows, where a clear of
+// each row would cost a library call for a few stores.
 void zero_rows(double* base, i64 kept, i64 rows, i64 stride, i64 per_slot, i64 slots) {
   const i64 words = slots * per_slot;
-  for (i64 r = kept; r < rows; ++r) {
-    double* row = base + r * stride;
-    for (i64 i = 0; i < words; ++i) row[i] = 0.0;
+  if (rows <= kept || words <= 0) return;
+  if (per_slot == 1 && words <= kFewWords && rows - kept <= kFewRows) {
+    for (i64 i = 0; i < words; ++i) {
+      for (i64 r = kept; r < rows; ++r) base[r * stride + i] = 0.0;
+    }
+  } else {
+    for (i64 r = kept; r < rows; ++r) std::fill(base + r * stride, base + r * stride + words, 0.0);
   }
 }
 
