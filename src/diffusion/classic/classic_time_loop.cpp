@@ -25,6 +25,7 @@
 #include "diffusion/classic/timestep_solve.hpp"
 #include "ips/outside_services.hpp"
 #include "numerics/outside_services.hpp"
+#include "rez/data/tp_functions.hpp"
 #include "support/error_state.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
@@ -306,8 +307,11 @@ class Loop {
 void diter(Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64& status, i64 lw, double* w,
            double* b) {
   // REZ does not change during the run: the grid points' repeated
-  // back conversions are answered from their first calculation.
+  // back conversions are answered from their first calculation, and each
+  // function is evaluated once per T and P for the whole run instead of
+  // once per equilibrium pass of every conversion.
   const ElementConversionMemoScope remembered;
+  const TpValueMemory tp_values;
   Loop(iw, p3, ws2, rez, cmpw, a, status, lw, w, b).run();
 }
 
