@@ -81,8 +81,57 @@ double phase_ymin(i64 loc, Ws w, Ws g) {
   return ymin;
 }
 
+// The full structures read while a KeptFullStructures is open: the first
+// `used` entries are valid (loc 0: forgotten), later ones keep their
+// storage.
+struct KeptFull {
+  i64 loc = 0;
+  i64 eq = 0;
+  PhaseStructure structure;
+  std::vector<char> counted;
+};
+struct KeptFulls {
+  bool open = false;
+  std::size_t used = 0;
+  std::vector<KeptFull> kept;
+};
+KeptFulls kept_fulls;
+
+KeptFull* kept_full_of(i64 eq, i64 loc) {
+  for (std::size_t i = 0; i < kept_fulls.used; ++i) {
+    KeptFull& k = kept_fulls.kept[i];
+    if (k.loc == loc && k.eq == eq) return &k;
+  }
+  return nullptr;
+}
+
+void keep_full(i64 eq, i64 loc) {
+  KeptFulls& k = kept_fulls;
+  if (k.used == k.kept.size()) k.kept.emplace_back();
+  KeptFull& entry = k.kept[k.used++];
+  entry.loc = loc;
+  entry.eq = eq;
+  entry.structure = full;
+  entry.counted = counted;
+}
+
+// The record's set has new fractions: what was kept of it no longer holds.
+void forget_full(i64 loc) {
+  for (std::size_t i = 0; i < kept_fulls.used; ++i) {
+    if (kept_fulls.kept[i].loc == loc) kept_fulls.kept[i].loc = 0;
+  }
+}
+
 bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   full_loc = 0;
+  if (kept_fulls.open) {
+    if (const KeptFull* k = kept_full_of(eq, loc)) {
+      full = k->structure;
+      counted = k->counted;
+      full_loc = loc;
+      return true;
+    }
+  }
   if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g)) {
     return false;
   }
@@ -91,6 +140,7 @@ bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   for (std::size_t k = 0; k < full.species.size(); ++k) {
     counted[k] = newqspent(full.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
   }
+  if (kept_fulls.open) keep_full(eq, loc);
   return true;
 }
 
@@ -422,6 +472,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
     place += static_cast<std::size_t>(n);
   }
   i64 set = w[loc + zpw::kSet];
+  forget_full(loc);
   gspyf(phase, set, full.fractions.data(), g);
   if (error_pending()) {
     if (o.step_control) return false;
@@ -617,6 +668,16 @@ void qnewva1(i64& count, i64& apply, double step, Ws w, Ws g) {
 }
 
 void reset_newton_step_memory() { memory = StepMemory{}; }
+
+KeptFullStructures::KeptFullStructures() {
+  kept_fulls.open = true;
+  kept_fulls.used = 0;
+}
+
+KeptFullStructures::~KeptFullStructures() {
+  kept_fulls.open = false;
+  kept_fulls.used = 0;
+}
 
 namespace {
 
