@@ -81,6 +81,21 @@ double phase_ymin(i64 loc, Ws w, Ws g) {
   return ymin;
 }
 
+// The smallest fraction of the record whose full structure load_full read
+// last, as phase_ymin gave it to that record's step or update (full_ymin_loc
+// 0: none since that read). A step or update that uses the structure as it
+// is (the one-record iteration, whose conditions stay as they are) takes it
+// again.
+i64 full_ymin_loc = 0;
+double full_ymin = 0.0;
+
+double record_ymin(i64 loc, bool structure_as_it_is, Ws w, Ws g) {
+  if (structure_as_it_is && full_ymin_loc == loc) return full_ymin;
+  full_ymin = phase_ymin(loc, w, g);
+  full_ymin_loc = loc;
+  return full_ymin;
+}
+
 // The full structures read while a KeptFullStructures is open: the first
 // `used` entries are valid (loc 0: forgotten), later ones keep their
 // storage.
@@ -124,6 +139,7 @@ void forget_full(i64 loc) {
 
 bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   full_loc = 0;
+  full_ymin_loc = 0;
   if (kept_fulls.open) {
     if (const KeptFull* k = kept_full_of(eq, loc)) {
       full = k->structure;
@@ -352,8 +368,9 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
       for (i64 i = 1; kind2 > 0 && i <= n; ++i) dy[i - 1] -= dp * iteration::vector_value(kind2, i, w);
     }
     for (i64 i = 1; i <= n; ++i) storr(matrix + i, w, dy[i - 1]);
-    if (!(kept && full_loc == loc) && !load_full(eq, loc, w, g)) return;
-    limit(loc, matrix, phase_ymin(loc, w, g));
+    const bool as_it_is = kept && full_loc == loc;
+    if (!as_it_is && !load_full(eq, loc, w, g)) return;
+    limit(loc, matrix, record_ymin(loc, as_it_is, w, g));
     if (error_pending()) return;
   }
 }
@@ -406,9 +423,10 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   const i64 status = w[loc + zpw::kStatus];
   const i64 phase = w[loc + zpw::kPhase];
   const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
-  if (!(o.loaded && full_loc == loc) && !load_full(eq, loc, w, g)) return false;
+  const bool as_it_is = o.loaded && full_loc == loc;
+  if (!as_it_is && !load_full(eq, loc, w, g)) return false;
   const double acc = accuracy(w);
-  const double ymin = phase_ymin(loc, w, g);
+  const double ymin = record_ymin(loc, as_it_is, w, g);
   const i64 matrix = w[loc + zpw::kMatrixRecord];
   const bool in_set = status >= 1;
   // Phases outside the set damp their own changes with a step of their own.
