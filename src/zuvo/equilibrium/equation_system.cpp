@@ -283,7 +283,7 @@ bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, const Equatio
 }  // namespace
 
 void qcomix(Ws w, Ws /*g*/) {
-  for (i64 k = kPotentialColumnBase + 1; k <= kPotentialUnknownsWord; ++k) iqmat[k] = 0;
+  std::fill(&iqmat[kPotentialColumnBase + 1], &iqmat[kPotentialUnknownsWord] + 1, i64{0});
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   i64 count = 0;

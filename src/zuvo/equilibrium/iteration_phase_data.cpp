@@ -183,8 +183,25 @@ struct PotentialRecords {
   i64 eq = 0;
   std::size_t count = 0;
   std::array<std::array<i64, 2>, 16> found{};
+  // Raised whenever what is kept is forgotten: a species' sums below hold
+  // while their generation is this one.
+  i64 generation = 0;
 };
 PotentialRecords kept_potentials;
+
+// The potential sums of a species formed while the records are kept, for
+// the value word and the change word, each with the generation it was
+// formed in (-1: none). Indexed by species.
+struct KeptSums {
+  std::array<i64, 2> generation{-1, -1};
+  std::array<double, 2> sum{};
+};
+std::vector<KeptSums> kept_sums;
+
+void forget_potentials(PotentialRecords& k) {
+  k.count = 0;
+  ++k.generation;
+}
 
 // The chemical potential record of the element (0: none, with the error of
 // the search cleared, as qpfind and reserr leave it).
@@ -210,7 +227,7 @@ i64 potential_record(i64 element, Ws w) {
 
 KeptPotentialRecords::KeptPotentialRecords() {
   kept_potentials.open = true;
-  kept_potentials.count = 0;
+  forget_potentials(kept_potentials);
 }
 
 KeptPotentialRecords::~KeptPotentialRecords() { kept_potentials.open = false; }
@@ -220,7 +237,20 @@ double potential_sum(i64 species, i64 word, Ws w) {
   if (k.open && (k.ws != w.data() || k.eq != w[r3h::kCurrent])) {
     k.ws = w.data();
     k.eq = w[r3h::kCurrent];
-    k.count = 0;
+    forget_potentials(k);
+  }
+  // The potentials stay as they are while the records are kept: a sum
+  // formed once is the one the loop below forms again. A sum that met an
+  // element without a record is formed each time, as the search it takes
+  // clears the error it meets.
+  KeptSums* kept = nullptr;
+  std::size_t slot = 0;
+  if (k.open && species >= 0 && (word == ptw::kValue || word == ptw::kChange)) {
+    const auto place = static_cast<std::size_t>(species);
+    if (kept_sums.size() <= place) kept_sums.resize(place + 1);
+    kept = &kept_sums[place];
+    slot = word == ptw::kValue ? 0 : 1;
+    if (kept->generation[slot] == k.generation) return kept->sum[slot];
   }
   const SpeciesFormula f = formula_of(species);
   double sum = 0.0;
@@ -228,8 +258,15 @@ double potential_sum(i64 species, i64 word, Ws w) {
     const i64 element = f.elements[e];
     if (element <= 0) continue;
     const i64 p = potential_record(element, w);
-    if (p == 0) continue;
+    if (p == 0) {
+      kept = nullptr;
+      continue;
+    }
     sum += f.factors[e] * loadr(p + word, w);
+  }
+  if (kept != nullptr) {
+    kept->generation[slot] = k.generation;
+    kept->sum[slot] = sum;
   }
   return sum;
 }

@@ -95,9 +95,11 @@ inline SpeciesFormula formula_of(i64 species) { return species_entries(species);
 // over RT, 5 its change).
 double potential_sum(i64 species, i64 word, Ws w);
 // Open (one at a time) over an iteration that makes and removes no record
-// of the equilibrium (the one-record iteration): potential_sum then finds
-// each element's chemical potential record once and takes it again from
-// what it found, in the same workspace and current equilibrium.
+// of the equilibrium and changes no chemical potential (the one-record
+// iteration, at fixed potentials): potential_sum then finds each element's
+// chemical potential record once and takes it again from what it found, and
+// forms each species' sum of a word once and gives it again, in the same
+// workspace and current equilibrium.
 class KeptPotentialRecords {
  public:
   KeptPotentialRecords();

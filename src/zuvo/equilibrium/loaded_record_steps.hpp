@@ -1,7 +1,8 @@
-// The constitution step and update of one record when the caller knows
-// what the iteration has already read of it: used by the one-record
+// The constitution step and update when the caller knows what the
+// iteration has already read: of one record, used by the one-record
 // iteration, whose phase matrix loads the record's phase data just before
-// the step, and whose update follows the step directly.
+// the step, and whose update follows the step directly; of every record,
+// used by the standard iteration between its step and its update.
 #pragma once
 
 #include "support/types.hpp"
@@ -22,5 +23,19 @@ void record_constitution_change_loaded(i64 loc, i64 mode, double& step, const Da
 // constitution step read it, when that step came last for this record.
 void record_constitution_update_loaded(i64 loc, i64& count, i64 apply, double step,
                                        bool step_control, const Damping& outside, Ws w, Ws g);
+
+// Open (one at a time) from a constitution step (qdycal, qdycal1) to the
+// update that applies it (qnewva, qnewva1), with nothing between them that
+// changes a constitution, a suspension or the entered species: the full
+// structure of a record's set that the step read is then given again to
+// the record's update instead of being read once more. An update forgets
+// what it has applied.
+class KeptFullStructures {
+ public:
+  KeptFullStructures();
+  ~KeptFullStructures();
+  KeptFullStructures(const KeptFullStructures&) = delete;
+  KeptFullStructures& operator=(const KeptFullStructures&) = delete;
+};
 
 }  // namespace vn

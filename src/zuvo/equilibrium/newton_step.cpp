@@ -81,8 +81,73 @@ double phase_ymin(i64 loc, Ws w, Ws g) {
   return ymin;
 }
 
+// The smallest fraction of the record whose full structure load_full read
+// last, as phase_ymin gave it to that record's step or update (full_ymin_loc
+// 0: none since that read). A step or update that uses the structure as it
+// is (the one-record iteration, whose conditions stay as they are) takes it
+// again.
+i64 full_ymin_loc = 0;
+double full_ymin = 0.0;
+
+double record_ymin(i64 loc, bool structure_as_it_is, Ws w, Ws g) {
+  if (structure_as_it_is && full_ymin_loc == loc) return full_ymin;
+  full_ymin = phase_ymin(loc, w, g);
+  full_ymin_loc = loc;
+  return full_ymin;
+}
+
+// The full structures read while a KeptFullStructures is open: the first
+// `used` entries are valid (loc 0: forgotten), later ones keep their
+// storage.
+struct KeptFull {
+  i64 loc = 0;
+  i64 eq = 0;
+  PhaseStructure structure;
+  std::vector<char> counted;
+};
+struct KeptFulls {
+  bool open = false;
+  std::size_t used = 0;
+  std::vector<KeptFull> kept;
+};
+KeptFulls kept_fulls;
+
+KeptFull* kept_full_of(i64 eq, i64 loc) {
+  for (std::size_t i = 0; i < kept_fulls.used; ++i) {
+    KeptFull& k = kept_fulls.kept[i];
+    if (k.loc == loc && k.eq == eq) return &k;
+  }
+  return nullptr;
+}
+
+void keep_full(i64 eq, i64 loc) {
+  KeptFulls& k = kept_fulls;
+  if (k.used == k.kept.size()) k.kept.emplace_back();
+  KeptFull& entry = k.kept[k.used++];
+  entry.loc = loc;
+  entry.eq = eq;
+  entry.structure = full;
+  entry.counted = counted;
+}
+
+// The record's set has new fractions: what was kept of it no longer holds.
+void forget_full(i64 loc) {
+  for (std::size_t i = 0; i < kept_fulls.used; ++i) {
+    if (kept_fulls.kept[i].loc == loc) kept_fulls.kept[i].loc = 0;
+  }
+}
+
 bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   full_loc = 0;
+  full_ymin_loc = 0;
+  if (kept_fulls.open) {
+    if (const KeptFull* k = kept_full_of(eq, loc)) {
+      full = k->structure;
+      counted = k->counted;
+      full_loc = loc;
+      return true;
+    }
+  }
   if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g)) {
     return false;
   }
@@ -91,6 +156,7 @@ bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   for (std::size_t k = 0; k < full.species.size(); ++k) {
     counted[k] = newqspent(full.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
   }
+  if (kept_fulls.open) keep_full(eq, loc);
   return true;
 }
 
@@ -302,8 +368,9 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
       for (i64 i = 1; kind2 > 0 && i <= n; ++i) dy[i - 1] -= dp * iteration::vector_value(kind2, i, w);
     }
     for (i64 i = 1; i <= n; ++i) storr(matrix + i, w, dy[i - 1]);
-    if (!(kept && full_loc == loc) && !load_full(eq, loc, w, g)) return;
-    limit(loc, matrix, phase_ymin(loc, w, g));
+    const bool as_it_is = kept && full_loc == loc;
+    if (!as_it_is && !load_full(eq, loc, w, g)) return;
+    limit(loc, matrix, record_ymin(loc, as_it_is, w, g));
     if (error_pending()) return;
   }
 }
@@ -356,9 +423,10 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   const i64 status = w[loc + zpw::kStatus];
   const i64 phase = w[loc + zpw::kPhase];
   const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
-  if (!(o.loaded && full_loc == loc) && !load_full(eq, loc, w, g)) return false;
+  const bool as_it_is = o.loaded && full_loc == loc;
+  if (!as_it_is && !load_full(eq, loc, w, g)) return false;
   const double acc = accuracy(w);
-  const double ymin = phase_ymin(loc, w, g);
+  const double ymin = record_ymin(loc, as_it_is, w, g);
   const i64 matrix = w[loc + zpw::kMatrixRecord];
   const bool in_set = status >= 1;
   // Phases outside the set damp their own changes with a step of their own.
@@ -422,6 +490,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
     place += static_cast<std::size_t>(n);
   }
   i64 set = w[loc + zpw::kSet];
+  forget_full(loc);
   gspyf(phase, set, full.fractions.data(), g);
   if (error_pending()) {
     if (o.step_control) return false;
@@ -617,6 +686,16 @@ void qnewva1(i64& count, i64& apply, double step, Ws w, Ws g) {
 }
 
 void reset_newton_step_memory() { memory = StepMemory{}; }
+
+KeptFullStructures::KeptFullStructures() {
+  kept_fulls.open = true;
+  kept_fulls.used = 0;
+}
+
+KeptFullStructures::~KeptFullStructures() {
+  kept_fulls.open = false;
+  kept_fulls.used = 0;
+}
 
 namespace {
 

@@ -135,22 +135,32 @@ void qvader(bool reference, i64 fraction, i64 loc, i64 family, const i64* indice
   if (!ensure_phase(loc, w, g)) return;
   const bool variable_sites = gstsph(kVariableSitesBit, phase, g);
   const i64 icon[2] = {sublattice, species};
-  const Tp tp = current_tp(g);
   auto derivative = [&](void (*entry)(i64, i64, const i64*, double&, Ws)) {
     double v = 0.0;
     entry(phase, set, icon, v, g);
     return v;
   };
+  // T and P are read only by the families that weigh a derivative by them.
   switch (family) {
     case 1: value = derivative(dsmc); break;
     case 2:
     case 16: value = derivative(dvmc); break;
     case 3: value = derivative(dgmc); break;
-    case 4: value = derivative(dgmc) + tp.t * derivative(dsmc); break;
-    case 5: value = derivative(dgmc) - tp.p * derivative(dvmc); break;
-    case 6:
+    case 4: {
+      const Tp tp = current_tp(g);
+      value = derivative(dgmc) + tp.t * derivative(dsmc);
+      break;
+    }
+    case 5: {
+      const Tp tp = current_tp(g);
+      value = derivative(dgmc) - tp.p * derivative(dvmc);
+      break;
+    }
+    case 6: {
+      const Tp tp = current_tp(g);
       value = derivative(dgmc) - tp.p * derivative(dvmc) + tp.t * derivative(dsmc);
       break;
+    }
     case 10:
     case 11:
       value = amount_derivative(family, fraction, loc, indices, sublattice, species, nullptr,

@@ -305,13 +305,26 @@ struct LoadedTraits {
   bool own = false;
 };
 
+// The results' numbers of the loaded phase's fractions, when the inverse
+// found the results at hand before its first read and looked them up: the
+// inverse only copies from the results and nothing after it calculates, so
+// the vectors of the same phase matrix find them at hand too, and take the
+// numbers and the reader the inverse used instead of looking them up again.
+// (When the inverse's first read went through the calculation front, the
+// vectors' first read does too, with a reader of their own.)
+struct FractionNumbers {
+  bool found = false;
+  std::array<i64, iteration::kMaxMatrix> number;
+};
+
 LoadedTraits traits_of_loaded(double rt, Ws g) {
   const i64 phase = phase_data.phase;
   return {rt, gstsph(iteration::kIonicLiquidBit, phase, g), own_getters(phase, g)};
 }
 
 void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
-                       const LoadedTraits& traits, Ws w, Ws g) {
+                       const LoadedTraits& traits, CurrentDerivatives& reader,
+                       FractionNumbers& numbers, Ws w, Ws g) {
   const auto& pd = phase_data;
   const i64 phase = pd.phase;
   const i64 set = pd.set;
@@ -325,13 +338,13 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
   const bool ionic = traits.ionic && eq > 0 && w[eq + eqw::kIterations] > 1;
   const double rt = traits.rt;
   const bool own = traits.own;
-  CurrentDerivatives reader(phase, set, g);
   // Once the first read has the results at hand, the others take them by
   // the results' numbers of the fractions, looked up once.
-  std::array<i64, iteration::kMaxMatrix> number;
+  auto& number = numbers.number;
   bool by_number = own && reader.at_hand() &&
                    reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
                                   number.data());
+  numbers.found = by_number;
   for (i64 i = 1; i <= n; ++i) {
     const auto ii = static_cast<std::size_t>(i);
     for (i64 j = 1; j <= i; ++j) {
@@ -542,7 +555,8 @@ void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
 }
 
 void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e,
-                       const LoadedTraits& traits, Ws w, Ws g) {
+                       const LoadedTraits& traits, CurrentDerivatives& inverse_reader,
+                       const FractionNumbers& numbers, Ws w, Ws g) {
   const i64 loc = phase_data.loc;
   const auto& pd = phase_data;
   const i64 n = pd.n;
@@ -565,11 +579,19 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e,
     const i64 nsub = w[loc + zpw::kSublattices];
     const i64 site_data = iteration::site_number_data(loc, m, w);
     const bool read_in_a_row = kind == 0 && !ionic && traits.own;
-    CurrentDerivatives reader(phase, set, g);
+    const bool inverse_numbers = read_in_a_row && numbers.found;
+    CurrentDerivatives own_reader(phase, set, g);
+    CurrentDerivatives& reader = inverse_numbers ? inverse_reader : own_reader;
     std::array<i64, iteration::kMaxMatrix> number;
-    bool by_number = read_in_a_row && n <= iteration::kMaxMatrix && reader.at_hand() &&
-                     reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
-                                    number.data());
+    bool by_number = false;
+    if (inverse_numbers) {
+      by_number = true;
+      std::copy(numbers.number.begin(), numbers.number.begin() + n, number.begin());
+    } else {
+      by_number = read_in_a_row && n <= iteration::kMaxMatrix && reader.at_hand() &&
+                  reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
+                                 number.data());
+    }
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], 0, 0};
@@ -618,7 +640,9 @@ FactorisedPhaseInverses::~FactorisedPhaseInverses() { factorised_inverses = befo
 
 void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
-  inverse_of_loaded(a, b, s, d, e, traits_of_loaded(qrt(g), g), w, g);
+  CurrentDerivatives reader(phase_data.phase, phase_data.set, g);
+  FractionNumbers numbers;
+  inverse_of_loaded(a, b, s, d, e, traits_of_loaded(qrt(g), g), reader, numbers, w, g);
 }
 
 void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, double* e, Ws w,
@@ -639,7 +663,9 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
 
 void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
-  vectors_of_loaded(mode, gv, v, e, traits_of_loaded(qrt(g), g), w, g);
+  CurrentDerivatives unused(phase_data.phase, phase_data.set, g);
+  vectors_of_loaded(mode, gv, v, e, traits_of_loaded(qrt(g), g), unused, FractionNumbers{}, w,
+                    g);
 }
 
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
@@ -684,6 +710,8 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   }
   // RT as read above: the Gibbs energy and the addition leave T as it is.
   const LoadedTraits traits = ideal || ideal_form ? LoadedTraits{rt} : traits_of_loaded(rt, g);
+  CurrentDerivatives reader(phase, set, g);
+  FractionNumbers numbers;
   if (!ideal && !ideal_form) {
     const bool charged = phase_data.charged;
     const i64 m = n + (charged ? 1 : 0);
@@ -694,7 +722,7 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
       } else {
         lift = lift && mode != 0 && header_bit(iteration::kPositiveDefiniteBit, w);
         if (lift) clrb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
-        inverse_of_loaded(a, b, s, d, e, traits, w, g);
+        inverse_of_loaded(a, b, s, d, e, traits, reader, numbers, w, g);
         if (lift) setb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
       }
       if (error_pending()) return;
@@ -710,7 +738,7 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   } else if (ideal_form) {
     ideal_form_vectors_of_loaded(mode, gv, w, g);
   } else {
-    vectors_of_loaded(mode, gv, v, e, traits, w, g);
+    vectors_of_loaded(mode, gv, v, e, traits, reader, numbers, w, g);
   }
 }
 

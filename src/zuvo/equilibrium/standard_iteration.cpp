@@ -15,6 +15,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
+#include "zuvo/equilibrium/loaded_record_steps.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
@@ -134,6 +135,10 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     qptest(candidate, w, g);
     if (error_pending()) break;
 
+    // The step's full structures serve its update: only the amounts are
+    // limited between them.
+    std::optional<KeptFullStructures> kept_fulls;
+    kept_fulls.emplace();
     const double step = constitution_step(step_control, w, g);
     if (error_pending()) break;
     double amount_step = 1.0;
@@ -167,6 +172,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
       log_line(list_directed({"QTHISS steps", step, amount_step, factor, candidate, leaving}));
     }
     const i64 unconverged = apply_step(step_control, factor, idebug != 0, w, g);
+    kept_fulls.reset();
     if (error_pending()) break;
 
     if (removal != 0 && removal_repeats >= kRemovalRepeats) {

@@ -418,7 +418,6 @@ void qvapha(bool reference, i64 family, const i64* indices, double& value, Ws w,
     qcphad(loc, a, w, g);
     v += a;
   };
-  const double rt = gzrt(g);
   double v = 0.0;
   switch (family) {
     case 0:
@@ -498,7 +497,7 @@ void qvapha(bool reference, i64 family, const i64* indices, double& value, Ws w,
       double visc = 0.0;
       property(phase, set, "VISC", visc, g);
       if (visc == 0.0) break;
-      v = std::exp(visc / rt);
+      v = std::exp(visc / gzrt(g));
       if (family == 31) {
         double rho = 0.0;
         qvacal(0, kDensityCode, indices, rho, w, g);
