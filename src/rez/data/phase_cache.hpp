@@ -134,6 +134,13 @@ struct ResultRegion {
 extern ResultRegion first_derivative_region;
 extern ResultRegion second_derivative_region;
 
+// Whether a region of `rows` result rows of `words` words each is cleared
+// or moved word by word down the rows rather than row by row: for a few
+// words of up to a few hundred rows, where one library call per row would
+// cost more than its few stores (beyond, the rows no longer stay in the
+// cache from one word to the next).
+inline bool few_words_down_rows(i64 rows, i64 words) { return words <= 16 && rows <= 512; }
+
 // Zeroes the rows above `kept` of the region of gsq1 (gsq2): the caller
 // knows the first `kept` rows zero already. The region becomes the first
 // n constituents (blocks) with every slot; a calculation that knows which

@@ -30,15 +30,6 @@ i64 summed_slots = 1;
 namespace {
 
 constexpr i64 kSlot1 = kPropertySlots * 3;  // reals per constituent in gsq1
-// Up to this many words of each row and rows, move_rows goes word by word
-// down the rows instead of row by row (beyond, the rows no longer stay in
-// the cache from one word to the next).
-constexpr i64 kFewWords = 16;
-constexpr i64 kFewRows = 512;
-
-// Whether a region of rows x words is moved or cleared word by word.
-bool by_words(i64 rows, i64 words) { return words <= kFewWords && rows <= kFewRows; }
-
 inline i64 pair(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
 
 double& s1(i64 k, i64 slot, i64 d) {
@@ -106,7 +97,7 @@ void add_cluster_disordered_part() {
 // and a clear of each row would cost two library calls for a few stores.
 void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
                SavedExtent& extent) {
-  if (by_words(rows, words)) {
+  if (few_words_down_rows(rows, words)) {
     for (i64 i = 0; i < words; ++i) {
       for (i64 r = 0; r < rows; ++r) {
         saved[r * stride + i] = current[r * stride + i];
@@ -130,7 +121,7 @@ void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
       for (i64 i = words; i < extent.words; ++i) to[i] = 0.0;
     }
   }
-  if (by_words(extent.rows - rows, extent.words)) {
+  if (few_words_down_rows(extent.rows - rows, extent.words)) {
     for (i64 i = 0; i < extent.words; ++i) {
       for (i64 r = rows; r < extent.rows; ++r) saved[r * stride + i] = 0.0;
     }

@@ -42,13 +42,6 @@ GzstabBlock gzstab;
 
 namespace {
 
-// Up to this many words of each row and rows, zero_rows clears the pair
-// blocks of the second derivatives (one word a slot) word by word down the
-// rows instead of row by row (beyond, the rows no longer stay in the cache
-// from one word to the next).
-constexpr i64 kFewWords = 16;
-constexpr i64 kFewRows = 512;
-
 // Zeroes the words of the first `slots` slots of rows kept+1 .. rows, each
 // row `stride` reals of which a slot takes `per_slot`. A few words of many
 // short pair rows are cleared word by word down the rows, where a clear of
@@ -56,7 +49,9 @@ constexpr i64 kFewRows = 512;
 void zero_rows(double* base, i64 kept, i64 rows, i64 stride, i64 per_slot, i64 slots) {
   const i64 words = slots * per_slot;
   if (rows <= kept || words <= 0) return;
-  if (per_slot == 1 && words <= kFewWords && rows - kept <= kFewRows) {
+  // Only the pair blocks of the second derivatives (one word a slot) gain
+  // from it; the first-derivative rows are cleared row by row.
+  if (per_slot == 1 && few_words_down_rows(rows - kept, words)) {
     for (i64 i = 0; i < words; ++i) {
       for (i64 r = kept; r < rows; ++r) base[r * stride + i] = 0.0;
     }
