@@ -47,13 +47,17 @@ struct PhaseData : PhaseDataHead {
   std::array<double, kMaxFractions + 1> z{};
   std::array<double, kMaxFractions + 1> sites{};
 };
-extern PhaseData phase_data;
+namespace detail {
+extern const PhaseData* loaded_phase_data;
+}
+// The phase data of the last load (valid until the next load_phase).
+inline const PhaseData& phase_data() { return *detail::loaded_phase_data; }
 
 // Loads the structure of the phase record (qgetkp), its independent
-// fractions and whether it needs a charge constraint into phase_data; false with the error set. More independent
+// fractions and whether it needs a charge constraint as phase_data(); false with the error set. More independent
 // fractions than fit are refused with 1622 "TOO MANY CONSTITUENTS".
 // While HeldPhaseLoads is open, a record loaded before is given again as
-// it was loaded.
+// it was loaded (its data kept where it was read, not copied).
 bool load_phase(i64 loc, Ws w, Ws g);
 
 // Open (one at a time) over the part of a Newton iteration that changes no
