@@ -81,6 +81,14 @@ bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.charged_structure = !d.s.charges.empty();
   d.zbar = d.s.sums[1];
   d.z2bar = d.s.sums[2];
+  // At most one entry per constituent (the refusal below keeps n within
+  // kMaxFractions); the lists only grow, the entries above n are not read.
+  const std::size_t places =
+      std::min(d.s.species.size(), static_cast<std::size_t>(kMaxFractions)) + 1;
+  if (d.y.size() < places) {
+    for (auto* list : {&d.sublattice, &d.group, &d.species}) list->resize(places);
+    for (auto* list : {&d.y, &d.z, &d.sites}) list->resize(places);
+  }
   std::size_t place = 0;
   for (i64 l = 0; l < d.s.nsub; ++l) {
     const i64 count = d.s.counts[static_cast<std::size_t>(l)];

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "support/types.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
@@ -39,13 +40,15 @@ struct PhaseDataHead {
   double zbar = 0.0;
   double z2bar = 0.0;
 };
+// The lists hold entries 1..n (sized to the record's constituents when it
+// is read, so that each held load keeps only what it needs).
 struct PhaseData : PhaseDataHead {
-  std::array<i64, kMaxFractions + 1> sublattice{};
-  std::array<i64, kMaxFractions + 1> group{};
-  std::array<i64, kMaxFractions + 1> species{};
-  std::array<double, kMaxFractions + 1> y{};
-  std::array<double, kMaxFractions + 1> z{};
-  std::array<double, kMaxFractions + 1> sites{};
+  std::vector<i64> sublattice;
+  std::vector<i64> group;
+  std::vector<i64> species;
+  std::vector<double> y;
+  std::vector<double> z;
+  std::vector<double> sites;
 };
 namespace detail {
 extern const PhaseData* loaded_phase_data;
