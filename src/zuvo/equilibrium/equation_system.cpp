@@ -114,7 +114,7 @@ void describe_phase(i64 mode, i64 loc, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   qcphst.ideal = gstsph(iteration::kIdealBit, phase, g);
   qcphst.ideal_form = iteration::ideal_form(phase, g);
-  qcphst.charged = phase_data.charged;
+  qcphst.charged = phase_data().charged;
   qcphst.ionic_liquid = gstsph(iteration::kIonicLiquidBit, phase, g);
   auto data = [&](i64 kind) {
     const i64 v = iteration::vector_record(loc, kind, w);
@@ -127,7 +127,7 @@ void describe_phase(i64 mode, i64 loc, Ws w, Ws g) {
   if (!qcphst.ideal && !qcphst.ideal_form) {
     qcppnt[4] = w[loc + zpw::kMatrixRecord] + 1 + w[loc + zpw::kMatrixDimension];
   } else if (qcphst.charged) {
-    const auto& d = phase_data;
+    const auto& d = phase_data();
     qcpval.charge_spread = 1.0 / (d.z2bar - d.zbar * d.zbar);
   }
 }
@@ -159,7 +159,7 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
     if (!iteration::load_phase(loc, w, g)) return false;
     describe_phase(mode, loc, w, g);
     if (error_pending()) return false;
-    const auto& d = phase_data;
+    const auto& d = phase_data();
     for (i64 i = 1; i <= d.n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       if (!(d.y[ii] > 0.0)) continue;
@@ -323,10 +323,10 @@ void qiniid(Ws w, Ws g) {
     const i64 phase = w[loc + zpw::kPhase];
     if (!gstsph(iteration::kIdealBit, phase, g)) continue;
     if (!iteration::load_phase(loc, w, g)) return;
-    const i64 n = std::min(phase_data.n, w[loc + zpw::kMatrixDimension]);
+    const i64 n = std::min(phase_data().n, w[loc + zpw::kMatrixDimension]);
     for (i64 i = 1; i <= n; ++i) {
       double v[6] = {};
-      g3pc(phase, phase_data.species[static_cast<std::size_t>(i)], v, g);
+      g3pc(phase, phase_data().species[static_cast<std::size_t>(i)], v, g);
       if (error_pending()) return;
       values[i - 1] = v[0] / rt;
       values[kVectorPlaces + i - 1] = -v[1] / rt;
@@ -359,7 +359,7 @@ void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
     cell(row, p_column()) -= v / rt;
   }
   if (!iteration::load_phase(loc, w, g)) return;
-  const PhaseStructure& s = phase_data.s;
+  const PhaseStructure& s = phase_data().s;
   std::size_t k = 0;
   for (i64 l = 0; l < s.nsub; ++l) {
     const double sites = s.sites[static_cast<std::size_t>(l)];
@@ -373,8 +373,8 @@ void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
 
 void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coefficient, Ws w,
             Ws g) {
-  if (phase_data.loc != loc && !iteration::load_phase(loc, w, g)) return;
-  const auto& d = phase_data;
+  if (phase_data().loc != loc && !iteration::load_phase(loc, w, g)) return;
+  const auto& d = phase_data();
   const i64 i = fraction;
   const double e = coefficient;
   const auto ii = static_cast<std::size_t>(i);

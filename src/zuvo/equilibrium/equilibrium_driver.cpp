@@ -275,7 +275,7 @@ bool component_vanished_from_fixed_phases(i64 eq, Ws w, Ws g) {
       reserr();
       return false;
     }
-    const PhaseStructure& s = iteration::phase_data.s;
+    const PhaseStructure& s = iteration::phase_data().s;
     std::vector<double> moles;
     double total = 0.0;
     std::size_t place = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "support/record_chain.hpp"
@@ -17,76 +18,25 @@
 
 namespace vn::iteration {
 
-PhaseData phase_data;
-
 namespace {
 
-// One record's load while HeldPhaseLoads is open: what load_phase put in
-// phase_data, the per-fraction lists up to n.
-struct HeldLoad {
-  PhaseDataHead head;
-  std::vector<i64> sublattice;
-  std::vector<i64> group;
-  std::vector<i64> species;
-  std::vector<double> y;
-  std::vector<double> z;
-  std::vector<double> sites;
-};
-// A list added to PhaseData must be kept here too.
-static_assert(sizeof(PhaseData) == sizeof(PhaseDataHead) +
-                                       3 * sizeof(std::array<i64, kMaxFractions + 1>) +
-                                       3 * sizeof(std::array<double, kMaxFractions + 1>));
+// Loads read while no HeldPhaseLoads is open.
+PhaseData unheld_load;
 
-// The first `used` entries are valid; later ones keep their storage.
+// Each record's load while HeldPhaseLoads is open, read in its own place;
+// the first `used` places are valid, later ones keep their storage.
 struct HeldLoads {
   bool open = false;
   std::size_t used = 0;
-  std::vector<HeldLoad> kept;
+  std::vector<std::unique_ptr<PhaseData>> kept;
 };
 HeldLoads held;
 
-template <typename T, std::size_t N>
-void keep_list(const std::array<T, N>& from, i64 n, std::vector<T>& to) {
-  to.assign(from.begin() + 1, from.begin() + 1 + n);
-}
-
-template <typename T, std::size_t N>
-void give_list(const std::vector<T>& from, std::array<T, N>& to) {
-  std::copy(from.begin(), from.end(), to.begin() + 1);
-}
-
-void keep_load(const PhaseData& d) {
-  if (held.used == held.kept.size()) held.kept.emplace_back();
-  HeldLoad& k = held.kept[held.used];
-  k.head = d;
-  keep_list(d.sublattice, d.n, k.sublattice);
-  keep_list(d.group, d.n, k.group);
-  keep_list(d.species, d.n, k.species);
-  keep_list(d.y, d.n, k.y);
-  keep_list(d.z, d.n, k.z);
-  keep_list(d.sites, d.n, k.sites);
-  ++held.used;
-}
-
-bool give_load(i64 loc, PhaseData& d) {
-  for (std::size_t i = 0; i < held.used; ++i) {
-    const HeldLoad& k = held.kept[i];
-    if (k.head.loc != loc) continue;
-    static_cast<PhaseDataHead&>(d) = k.head;
-    give_list(k.sublattice, d.sublattice);
-    give_list(k.group, d.group);
-    give_list(k.species, d.species);
-    give_list(k.y, d.y);
-    give_list(k.z, d.z);
-    give_list(k.sites, d.sites);
-    return true;
-  }
-  return false;
-}
-
-bool read_phase(i64 loc, Ws w, Ws g);
+bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g);
 
 }  // namespace
+
+const PhaseData* detail::loaded_phase_data = &unheld_load;
 
 HeldPhaseLoads::HeldPhaseLoads() {
   held.open = true;
@@ -101,18 +51,28 @@ HeldPhaseLoads::~HeldPhaseLoads() {
 void forget_phase_loads() { held.used = 0; }
 
 bool load_phase(i64 loc, Ws w, Ws g) {
-  if (!held.open) return read_phase(loc, w, g);
-  if (give_load(loc, phase_data)) return true;
-  if (!read_phase(loc, w, g)) return false;
-  keep_load(phase_data);
+  if (!held.open) {
+    detail::loaded_phase_data = &unheld_load;
+    return read_phase(loc, unheld_load, w, g);
+  }
+  for (std::size_t i = 0; i < held.used; ++i) {
+    const PhaseData& k = *held.kept[i];
+    if (k.loc != loc) continue;
+    detail::loaded_phase_data = &k;
+    return true;
+  }
+  if (held.used == held.kept.size()) held.kept.push_back(std::make_unique<PhaseData>());
+  PhaseData& d = *held.kept[held.used];
+  detail::loaded_phase_data = &d;
+  if (!read_phase(loc, d, w, g)) return false;
+  ++held.used;
   return true;
 }
 
 namespace {
 
 // The load itself, from the Gibbs energy system.
-bool read_phase(i64 loc, Ws w, Ws g) {
-  PhaseData& d = phase_data;
+bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.loc = 0;
   d.n = 0;
   d.ngroups = 0;
@@ -121,6 +81,14 @@ bool read_phase(i64 loc, Ws w, Ws g) {
   d.charged_structure = !d.s.charges.empty();
   d.zbar = d.s.sums[1];
   d.z2bar = d.s.sums[2];
+  // At most one entry per constituent (the refusal below keeps n within
+  // kMaxFractions); the lists only grow, the entries above n are not read.
+  const std::size_t places =
+      std::min(d.s.species.size(), static_cast<std::size_t>(kMaxFractions)) + 1;
+  if (d.y.size() < places) {
+    for (auto* list : {&d.sublattice, &d.group, &d.species}) list->resize(places);
+    for (auto* list : {&d.y, &d.z, &d.sites}) list->resize(places);
+  }
   std::size_t place = 0;
   for (i64 l = 0; l < d.s.nsub; ++l) {
     const i64 count = d.s.counts[static_cast<std::size_t>(l)];

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "support/types.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
@@ -39,21 +40,27 @@ struct PhaseDataHead {
   double zbar = 0.0;
   double z2bar = 0.0;
 };
+// The lists hold entries 1..n (sized to the record's constituents when it
+// is read, so that each held load keeps only what it needs).
 struct PhaseData : PhaseDataHead {
-  std::array<i64, kMaxFractions + 1> sublattice{};
-  std::array<i64, kMaxFractions + 1> group{};
-  std::array<i64, kMaxFractions + 1> species{};
-  std::array<double, kMaxFractions + 1> y{};
-  std::array<double, kMaxFractions + 1> z{};
-  std::array<double, kMaxFractions + 1> sites{};
+  std::vector<i64> sublattice;
+  std::vector<i64> group;
+  std::vector<i64> species;
+  std::vector<double> y;
+  std::vector<double> z;
+  std::vector<double> sites;
 };
-extern PhaseData phase_data;
+namespace detail {
+extern const PhaseData* loaded_phase_data;
+}
+// The phase data of the last load (valid until the next load_phase).
+inline const PhaseData& phase_data() { return *detail::loaded_phase_data; }
 
 // Loads the structure of the phase record (qgetkp), its independent
-// fractions and whether it needs a charge constraint into phase_data; false with the error set. More independent
+// fractions and whether it needs a charge constraint as phase_data(); false with the error set. More independent
 // fractions than fit are refused with 1622 "TOO MANY CONSTITUENTS".
 // While HeldPhaseLoads is open, a record loaded before is given again as
-// it was loaded.
+// it was loaded (its data kept where it was read, not copied).
 bool load_phase(i64 loc, Ws w, Ws g);
 
 // Open (one at a time) over the part of a Newton iteration that changes no

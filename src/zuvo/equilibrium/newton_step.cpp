@@ -286,8 +286,8 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
     const bool ideal = gstsph(iteration::kIdealBit, phase, g);
     const bool ideal_form = iteration::ideal_form(phase, g);
     double shift = status < 1 || only > 0 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
-    if (!(loaded && phase_data.loc == loc) && !iteration::load_phase(loc, w, g)) return;
-    const auto& d = phase_data;
+    if (!(loaded && phase_data().loc == loc) && !iteration::load_phase(loc, w, g)) return;
+    const auto& d = phase_data();
     const bool charged = d.charged;
     qasbny(mode, 1, loc, a, w, g);
     if (error_pending()) return;
@@ -605,8 +605,8 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
 }  // namespace
 
 void qasbny(i64 mode, i64 which, i64 loc, double* out, Ws w, Ws g) {
-  if (phase_data.loc != loc && !iteration::load_phase(loc, w, g)) return;
-  const auto& d = phase_data;
+  if (phase_data().loc != loc && !iteration::load_phase(loc, w, g)) return;
+  const auto& d = phase_data();
   const i64 word = mode == 0 ? ptw::kValue : ptw::kChange;
   const PhaseStructure& s = d.s;
   std::size_t place = 0;

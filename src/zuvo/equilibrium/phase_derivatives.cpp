@@ -67,12 +67,12 @@ double amount_weight(i64 type, i64 component, i64 requested, const double* weigh
 // The phase record's structure in phase_data (loaded when it is another
 // phase's).
 bool ensure_phase(i64 loc, Ws w, Ws g) {
-  return phase_data.loc == loc || iteration::load_phase(loc, w, g);
+  return phase_data().loc == loc || iteration::load_phase(loc, w, g);
 }
 
 // Sites of the sublattice from the loaded structure.
 double sites_of(i64 sublattice) {
-  const auto& s = phase_data.s;
+  const auto& s = phase_data().s;
   if (sublattice < 1 || sublattice > s.nsub) return 0.0;
   return s.sites[static_cast<std::size_t>(sublattice - 1)];
 }
@@ -104,10 +104,10 @@ void qlyder(i64 type, i64 fraction, i64 loc, const i64* indices, const double* w
     return;
   }
   if (!ensure_phase(loc, w, g)) return;
-  const auto& s = phase_data.s;
+  const auto& s = phase_data().s;
   const i64 nsub = w[loc + zpw::kSublattices];
-  const bool charged = phase_data.charged;
-  const i64 m = phase_data.n + (charged ? 1 : 0);
+  const bool charged = phase_data().charged;
+  const i64 m = phase_data().n + (charged ? 1 : 0);
   const i64 data = iteration::site_number_data(loc, m, w) + (fraction - 1) * nsub;
   std::size_t place = 0;
   for (i64 t = 1; t <= s.nsub; ++t) {

@@ -83,7 +83,7 @@ bool invert(double* a, double* e, i64 m, bool charged, const char* routine, Ws w
 // first iteration): the derivatives of the two site numbers for each pair,
 // weighted by the potential sums of the species.
 void ionic_liquid_correction(i64 phase, i64 set, double* e, Ws w, Ws g) {
-  const auto& d = phase_data;
+  const auto& d = phase_data();
   double sublattice1_sum = 0.0;
   for (i64 k = 1; k <= d.n; ++k) {
     if (d.sublattice[static_cast<std::size_t>(k)] != 1) continue;
@@ -116,7 +116,7 @@ void ionic_liquid_correction(i64 phase, i64 set, double* e, Ws w, Ws g) {
 // pairs of sublattices and D the sums over one sublattice,
 // Einv := Einv - D^T S^-1 D. False when S is singular.
 bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd, double* e) {
-  const auto& d = phase_data;
+  const auto& d = phase_data();
   const i64 ns = d.ngroups;
   for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) s[k] = 0.0;
   for (i64 k = 0; k < ns * m; ++k) dd[k] = 0.0;
@@ -172,7 +172,7 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
 // group means of the rows (n x ngroups), means the packed means over pairs
 // of groups.
 void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) {
-  const auto& d = phase_data;
+  const auto& d = phase_data();
   const i64 ns = d.ngroups;
   const auto group = [&](i64 i) { return d.group[static_cast<std::size_t>(i)]; };
   std::array<double, kMaxSublattices + 1> members{};
@@ -318,14 +318,14 @@ struct FractionNumbers {
 };
 
 LoadedTraits traits_of_loaded(double rt, Ws g) {
-  const i64 phase = phase_data.phase;
+  const i64 phase = phase_data().phase;
   return {rt, gstsph(iteration::kIonicLiquidBit, phase, g), own_getters(phase, g)};
 }
 
 void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
                        const LoadedTraits& traits, CurrentDerivatives& reader,
                        FractionNumbers& numbers, Ws w, Ws g) {
-  const auto& pd = phase_data;
+  const auto& pd = phase_data();
   const i64 phase = pd.phase;
   const i64 set = pd.set;
   const i64 n = pd.n;
@@ -396,7 +396,7 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
 }
 
 void aqueous_inverse_of_loaded(double* a, double* e, Ws w, Ws g) {
-  const auto& pd = phase_data;
+  const auto& pd = phase_data();
   const i64 phase = pd.phase;
   const i64 set = pd.set;
   const i64 n1 = pd.s.counts[0];
@@ -451,8 +451,8 @@ void aqueous_inverse_of_loaded(double* a, double* e, Ws w, Ws g) {
 }
 
 void ideal_vectors_of_loaded(i64 mode, double* gv, double* v, Ws w, Ws g) {
-  const i64 loc = phase_data.loc;
-  const auto& pd = phase_data;
+  const i64 loc = phase_data().loc;
+  const auto& pd = phase_data();
   const i64 n = pd.n;
   const double rt = qrt(g);
   const bool charged = pd.charged;
@@ -521,8 +521,8 @@ void ideal_vectors_of_loaded(i64 mode, double* gv, double* v, Ws w, Ws g) {
 }
 
 void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
-  const i64 loc = phase_data.loc;
-  const auto& pd = phase_data;
+  const i64 loc = phase_data().loc;
+  const auto& pd = phase_data();
   const i64 n = pd.n;
   const i64 phase = pd.phase;
   const i64 set = pd.set;
@@ -557,8 +557,8 @@ void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
 void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e,
                        const LoadedTraits& traits, CurrentDerivatives& inverse_reader,
                        const FractionNumbers& numbers, Ws w, Ws g) {
-  const i64 loc = phase_data.loc;
-  const auto& pd = phase_data;
+  const i64 loc = phase_data().loc;
+  const auto& pd = phase_data();
   const i64 n = pd.n;
   const i64 phase = pd.phase;
   const i64 set = pd.set;
@@ -640,7 +640,7 @@ FactorisedPhaseInverses::~FactorisedPhaseInverses() { factorised_inverses = befo
 
 void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
-  CurrentDerivatives reader(phase_data.phase, phase_data.set, g);
+  CurrentDerivatives reader(phase_data().phase, phase_data().set, g);
   FractionNumbers numbers;
   inverse_of_loaded(a, b, s, d, e, traits_of_loaded(qrt(g), g), reader, numbers, w, g);
 }
@@ -663,7 +663,7 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
 
 void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
-  CurrentDerivatives unused(phase_data.phase, phase_data.set, g);
+  CurrentDerivatives unused(phase_data().phase, phase_data().set, g);
   vectors_of_loaded(mode, gv, v, e, traits_of_loaded(qrt(g), g), unused, FractionNumbers{}, w,
                     g);
 }
@@ -704,7 +704,7 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   if (n == 0) return;
   if (!iteration::load_phase(loc, w, g)) return;
   // Work records made for another number of fractions would be overrun.
-  if (w[loc + zpw::kMatrixRecord] < 1 || phase_data.n != n) {
+  if (w[loc + zpw::kMatrixRecord] < 1 || phase_data().n != n) {
     st2err(1633, "QPHINV", "NO WORK RECORDS FOR A PHASE");
     return;
   }
@@ -713,7 +713,7 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   CurrentDerivatives reader(phase, set, g);
   FractionNumbers numbers;
   if (!ideal && !ideal_form) {
-    const bool charged = phase_data.charged;
+    const bool charged = phase_data().charged;
     const i64 m = n + (charged ? 1 : 0);
     const i64 first = inverse_first(loc, w);
     if (recompute == 1) {

@@ -32,7 +32,7 @@ bool tested(i64 status) { return status == 0 || status == -1 || status == -2; }
 // unit.
 double load_and_count_moles(i64 loc, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return 0.0;
-  const PhaseStructure& s = iteration::phase_data.s;
+  const PhaseStructure& s = iteration::phase_data().s;
   double moles = 0.0;
   std::size_t place = 0;
   i64 elements[kMaxSpeciesEntries] = {};
@@ -60,7 +60,7 @@ double load_and_count_moles(i64 loc, Ws w, Ws g) {
 double driving_force(i64 loc, Ws w, Ws g) {
   qasbny(0, 0, loc, potentials.data(), w, g);
   if (error_pending()) return 0.0;
-  const PhaseStructure& s = iteration::phase_data.s;
+  const PhaseStructure& s = iteration::phase_data().s;
   double sum = 0.0;
   for (std::size_t k = 0; k < s.fractions.size(); ++k) sum += s.fractions[k] * potentials[k];
   return sum - loadr(loc + zpw::kGibbsEnergy, w);

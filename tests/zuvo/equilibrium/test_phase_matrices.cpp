@@ -81,7 +81,7 @@ struct Loaded {
 };
 
 Loaded loaded_now() {
-  const auto& d = iteration::phase_data;
+  const auto& d = iteration::phase_data();
   Loaded l{d.loc, d.phase, d.set, d.n, d.ngroups, d.s.nsub, d.charged, {}, d.s.species, {}, {},
            d.s.fractions, {}, {}};
   for (i64 k = 0; k < d.s.nsub; ++k) l.counts.push_back(d.s.counts[static_cast<std::size_t>(k)]);
