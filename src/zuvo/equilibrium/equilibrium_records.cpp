@@ -51,8 +51,9 @@ bool add_components(i64 eq, i64 mode, Ws w, Ws g) {
     return false;
   }
   w[eq + eqw::kEnteredComponents] = n;
+  i64 last = eq + eqw::kComponents;
   for (ffel(element, g); element != kMissingInt; fnel(element, g)) {
-    const i64 rec = append_record(eq + eqw::kComponents, cmw::kSize, w);
+    const i64 rec = append_record_after(last, cmw::kSize, w);
     if (rec == 0) return false;
     w[rec + cmw::kElement] = element;
     if (element == 0) {
@@ -70,8 +71,9 @@ bool add_species(i64 eq, i64 mode, Ws w, Ws g) {
   w[eq + eqw::kEnteredSpecies] = nsp(g);
   i64 highest = 0;
   i64 species = 0;
+  i64 last = eq + eqw::kSpecies;
   for (ffsp(species, g); species != kMissingInt && species > 0; fnsp(species, g)) {
-    const i64 rec = append_record(eq + eqw::kSpecies, spw::kSize, w);
+    const i64 rec = append_record_after(last, spw::kSize, w);
     if (rec == 0) return false;
     w[rec + spw::kSpecies] = species;
     w[rec + spw::kStatus] = mode > 0 ? 1 : 0;
@@ -103,6 +105,7 @@ bool add_species(i64 eq, i64 mode, Ws w, Ws g) {
 bool add_phases(i64 eq, i64 mode, Ws w, Ws g) {
   i64 count = 0;
   i64 phase = 0;
+  i64 last = eq + eqw::kPhases;
   for (ffph(phase, g); phase != kMissingInt && phase > 0; fnph(phase, g)) {
     i64 ndim = 0;
     i64 nsub = 0;
@@ -114,7 +117,7 @@ bool add_phases(i64 eq, i64 mode, Ws w, Ws g) {
     }
     i64 set = 0;
     for (ffcs(set, phase, g); set != kMissingInt && set > 0; fncs(set, phase, g)) {
-      const i64 rec = append_record(eq + eqw::kPhases, ndim + zpw::kFixedWords, w);
+      const i64 rec = append_record_after(last, ndim + zpw::kFixedWords, w);
       if (rec == 0) return false;
       ++count;
       w[rec + zpw::kSize] = ndim + zpw::kFixedWords;
@@ -143,14 +146,15 @@ bool add_phases(i64 eq, i64 mode, Ws w, Ws g) {
 // Appends the potential records: T, P and one per component (step 7).
 bool add_potentials(i64 eq, i64 mode, Ws w) {
   const double start[2] = {kStartTemperature, kStartPressure};
+  i64 last = eq + eqw::kPotentials;
   for (i64 kind = 1; kind <= 2; ++kind) {
-    const i64 rec = append_record(eq + eqw::kPotentials, ptw::kSize, w);
+    const i64 rec = append_record_after(last, ptw::kSize, w);
     if (rec == 0) return false;
     w[rec + ptw::kKind] = kind;
     storr(rec + ptw::kValue, w, start[kind - 1]);
   }
   for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
-    const i64 rec = append_record(eq + eqw::kPotentials, ptw::kSize, w);
+    const i64 rec = append_record_after(last, ptw::kSize, w);
     if (rec == 0) return false;
     const i64 element = w[c + cmw::kElement];
     w[rec + ptw::kKind] = 7;
@@ -188,8 +192,9 @@ void qcinit(Ws w, Ws g) {
   // holds neither the electron nor the vacancy.
   w[r3h::kComponentCount] = nel(g);
   i64 element = 0;
+  i64 last = r3h::kComponentDefinitions;
   for (ffel(element, g); element != kMissingInt; fnel(element, g)) {
-    const i64 rec = append_record(r3h::kComponentDefinitions, cdw::kSize, w);
+    const i64 rec = append_record_after(last, cdw::kSize, w);
     if (rec == 0) return;
     w[rec + cdw::kElement] = element;
     if (element < 0) {

@@ -22,11 +22,17 @@ i64 iqlast(i64 head, Ws w) {
 }
 
 i64 append_record(i64 head, i64 n, Ws w) {
-  const i64 last = iqlast(head, w);
+  i64 last = head;
+  return append_record_after(last, n, w);
+}
+
+i64 append_record_after(i64& last, i64 n, Ws w) {
+  last = iqlast(last, w);
   i64 loc = 0;
   wtake(loc, n, w);
   if (error_pending()) return 0;
   w[last] = loc;
+  last = loc;
   return loc;
 }
 

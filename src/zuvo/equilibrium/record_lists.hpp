@@ -19,6 +19,10 @@ i64 iqlast(i64 head, Ws w);
 // (or into the head word); its location, or 0 with the workspace manager's
 // error set.
 i64 append_record(i64 head, i64 n, Ws w);
+// As append_record, the walk to the end starting at `last` (the head word or
+// any record of the list), which then holds the new record: a list filled
+// record by record is walked once, not once for every record.
+i64 append_record_after(i64& last, i64 n, Ws w);
 // Number of records from `first` (the location of a list's first record,
 // the value of its head word) on whose word `word` is not 0; the walk leaves
 // `first` at 0, so callers pass a copy of the head word, never the word.

@@ -193,16 +193,12 @@ void qspchk(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   for (const i64 rec : chain(w, w[eq + eqw::kSpecies])) {
-    i64 n = 0;
-    i64 elements[kMaxSpeciesEntries] = {};
-    double factors[kMaxSpeciesEntries] = {};
-    double atoms = 0.0;
-    double charge = 0.0;
-    qgssps(w[rec + spw::kSpecies], n, elements, factors, atoms, charge);
+    // The species' elements read in place: nothing else of it is needed.
+    const SpeciesEntries entries = species_entries(w[rec + spw::kSpecies]);
     i64 status = 1;
-    for (i64 k = 0; k < n; ++k) {
+    for (i64 k = 0; k < entries.n; ++k) {
       i64 component = eq + eqw::kComponents;
-      qfirec(component, cmw::kElement, elements[k], w);
+      qfirec(component, cmw::kElement, entries.elements[k], w);
       if (component != 0 && w[component + cmw::kStatus] == 0) status = 0;
     }
     w[rec + spw::kStatus] = status;

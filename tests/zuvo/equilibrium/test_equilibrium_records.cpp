@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/record_lists.hpp"
 #include "zuvo/zuvo_fixture.hpp"
 
 namespace vn::testing {
@@ -173,6 +175,25 @@ TEST_F(EquilibriumRecords, NumberInUseAndUnknownNumbers) {
   reserr();
   qseleq(5, z);
   EXPECT_EQ(eq(), fifth);
+}
+
+// A list filled with a kept end: the walk starts at the record given, which
+// need not be the end any more, and the new record goes behind the true end.
+TEST_F(EquilibriumRecords, AppendingFromAnyRecordLinksBehindTheEnd) {
+  fe_c_va();
+  read_system();
+  i64 head = 0;
+  wtake(head, 2, z);
+  z[head] = 0;
+  i64 last = head;
+  const i64 a = append_record_after(last, 3, z);
+  EXPECT_EQ(last, a);
+  const i64 b = append_record(head, 3, z);
+  i64 stale = a;  // b has been linked behind it since
+  const i64 c = append_record_after(stale, 3, z);
+  EXPECT_EQ(stale, c);
+  EXPECT_EQ(records(head), (std::vector<i64>{a, b, c}));
+  EXPECT_EQ(code(), 0) << message();
 }
 
 TEST_F(EquilibriumRecords, LookUpsFailWithTheirCodes) {
