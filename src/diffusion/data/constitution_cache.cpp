@@ -21,6 +21,8 @@ struct Cache {
   // The workspace and its number of phases when the copy was made.
   const i64* workspace = nullptr;
   i64 phases = -1;
+  // Raised by every fill, so that what is derived from a copy goes with it.
+  i64 fills = 0;
 };
 
 Cache& cache() {
@@ -51,6 +53,8 @@ struct NameIndex {
   std::vector<i64> species_of_element;
   std::vector<bool> composed;
   std::vector<SpeciesComposition> compositions;
+  // Raised whenever the entries above are dropped.
+  i64 resets = 0;
 
   static bool in_range(i64 i) { return i >= kFirst && i < kRoom; }
   static std::size_t slot(i64 i) { return static_cast<std::size_t>(i - kFirst); }
@@ -70,6 +74,7 @@ NameIndex* name_index(Ws iwg) {
     n.species_of_element.clear();
     n.composed.clear();
     n.compositions.clear();
+    ++n.resets;
     n.workspace = &iwg[1];
     n.generation = structure_generation;
     n.elements = iwg[rezh::kElementCount];
@@ -110,6 +115,7 @@ bool query(i64 iph, i64& ics, Ws iwg) {
 
 bool fill(i64 iph, i64& ics, Ws iwg) {
   Cache& c = cache();
+  ++c.fills;
   if (dcgsph[1] == 0) ++structure_generation;
   dcgsph[1] = 0;
   if (!query(iph, ics, iwg)) return false;
@@ -287,6 +293,64 @@ bool species_contains(i64 isp, i64 iel, Ws iwg) {
   return c != nullptr && c->contains(iel);
 }
 
+namespace {
+
+// The constituents of the cached structure that hold each element, as
+// positions 1..nc in ascending order, read from the compositions the name
+// index already holds. They are kept for one copy of the structure (the
+// cache's fill count) and one set of the index's entries (its reset
+// count). An element is placed only while the index is usable (no error
+// pending) and holds the composition of every constituent, so that placing
+// it asks REZ nothing and the element queries below answer as their
+// constituent-by-constituent loops would.
+struct ElementPlaces {
+  i64 fills = -1;
+  i64 resets = -1;
+  std::vector<bool> placed;
+  std::vector<std::vector<i64>> places;
+};
+
+ElementPlaces& element_places() {
+  static ElementPlaces p;
+  return p;
+}
+
+// The places of element iel in the cached structure; nullptr when they
+// cannot be read without a query.
+const std::vector<i64>* places_of(i64 iel, Ws iwg) {
+  if (!NameIndex::in_range(iel)) return nullptr;
+  const NameIndex* names = name_index(iwg);
+  if (names == nullptr) return nullptr;
+  ElementPlaces& p = element_places();
+  const Cache& c = cache();
+  if (p.fills != c.fills || p.resets != names->resets) {
+    p.placed.clear();
+    p.fills = c.fills;
+    p.resets = names->resets;
+  }
+  const std::size_t e = NameIndex::slot(iel);
+  if (p.placed.size() > e && p.placed[e]) return &p.places[e];
+  const CachedStructure& s = c.s;
+  for (i64 k = 1; k <= s.nc(); ++k) {
+    const i64 sp = s.knr[static_cast<std::size_t>(k)];
+    if (!NameIndex::in_range(sp)) return nullptr;
+    const std::size_t slot = NameIndex::slot(sp);
+    if (names->composed.size() <= slot || !names->composed[slot]) return nullptr;
+  }
+  NameIndex::make_room(p.placed, iel, false);
+  NameIndex::make_room(p.places, iel, std::vector<i64>{});
+  std::vector<i64>& list = p.places[e];
+  list.clear();
+  for (i64 k = 1; k <= s.nc(); ++k) {
+    const i64 sp = s.knr[static_cast<std::size_t>(k)];
+    if (names->compositions[NameIndex::slot(sp)].contains(iel)) list.push_back(k);
+  }
+  p.placed[e] = true;
+  return &list;
+}
+
+}  // namespace
+
 bool species_composition(i64 isp, SpeciesComposition& c, Ws iwg) {
   const SpeciesComposition* known = known_composition(isp, iwg);
   if (known == nullptr) {
@@ -364,6 +428,7 @@ bool ispsip(i64 isp, i64 iph, Ws iwg) {
 bool ieliph(i64 iel, i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return false;
+  if (const std::vector<i64>* places = places_of(iel, iwg)) return !places->empty();
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (species_contains(s->knr[static_cast<std::size_t>(k)], iel, iwg)) return true;
   }
@@ -373,6 +438,12 @@ bool ieliph(i64 iel, i64 iph, Ws iwg) {
 bool ielsip(i64 iel, i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return true;
+  if (const std::vector<i64>* places = places_of(iel, iwg)) {
+    for (const i64 k : *places) {
+      if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] >= 2) return false;
+    }
+    return true;
+  }
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] < 2) continue;
     if (species_contains(s->knr[static_cast<std::size_t>(k)], iel, iwg)) return false;
@@ -426,7 +497,28 @@ bool dczvep(i64 iel, i64 iph, Ws iwg) {
   }
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return false;
-  for (i64 k = 1; k <= s->nc(); ++k) {
+  i64 from = 1;
+  if (const std::vector<i64>* places = places_of(iel, iwg)) {
+    // Only the zero-volume question of each place is asked. Should it leave
+    // an error pending, or the structure or the index change under it, the
+    // remaining constituents are taken one by one as below.
+    const ElementPlaces& p = element_places();
+    const i64 fills = p.fills;
+    const i64 resets = p.resets;
+    const std::size_t e = NameIndex::slot(iel);
+    from = s->nc() + 1;
+    for (std::size_t i = 0; i < places->size(); ++i) {
+      const i64 k = (*places)[i];
+      if (dczvsp(s->knr[static_cast<std::size_t>(k)], iph, iwg)) return true;
+      const NameIndex* names = name_index(iwg);
+      if (names == nullptr || names->resets != resets || cache().fills != fills) {
+        from = k + 1;
+        break;
+      }
+      places = &p.places[e];
+    }
+  }
+  for (i64 k = from; k <= s->nc(); ++k) {
     const i64 sp = s->knr[static_cast<std::size_t>(k)];
     if (species_contains(sp, iel, iwg) && dczvsp(sp, iph, iwg)) return true;
   }
@@ -560,6 +652,9 @@ i64 indsub(i64 isp, i64 iph, Ws iwg) {
 i64 indesb(i64 iel, i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return kMissingInt;
+  if (const std::vector<i64>* places = places_of(iel, iwg)) {
+    return places->empty() ? kMissingInt : s->sublattice(places->back());
+  }
   for (i64 k = s->nc(); k >= 1; --k) {
     if (species_contains(s->knr[static_cast<std::size_t>(k)], iel, iwg)) return s->sublattice(k);
   }
