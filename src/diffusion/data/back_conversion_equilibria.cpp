@@ -113,7 +113,7 @@ class Line {
   i64 pos_ = 1;
 };
 
-bool run(Ws iwse, Ws iwx, Ws iwg, const std::string& line) {
+bool run(Ws iwse, Ws iwx, Ws iwg, std::string_view line) {
   return run_rova3_line(line, iwse, iwx, iwg);
 }
 
@@ -198,7 +198,10 @@ bool one_constitution(i64 iph, const std::vector<i64>& listed, i64 left, Ws iwg)
     reserr();
     return false;
   }
-  std::vector<i64> mixed_on;  // by element: the mixed sublattice it is on, 0: none
+  // By element: the mixed sublattice it is on, 0: none; its room kept from
+  // one call to the next.
+  static std::vector<i64> mixed_on;
+  mixed_on.clear();
   bool mixed = false;
   bool fixed_amount = false;
   for (i64 sub = 1; sub <= s->nsl; ++sub) {

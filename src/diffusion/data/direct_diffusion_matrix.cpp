@@ -51,6 +51,21 @@ constexpr double kOverfull = 1e-4;
 
 std::size_t at(i64 i, i64 j) { return static_cast<std::size_t>((j - 1) * kOrder + i - 1); }
 
+// The elements of the phase (E) with what the branches ask of them.
+struct Element {
+  i64 el = 0;
+  i64 species = 0;
+  i64 constituent = 0;  // knrq, 0 when none
+  i64 fraction = 0;     // indiyf, 0 when none
+  i64 sublattice = 0;   // indesb
+  bool zero_volume = false;
+  bool in_phase = false;
+  bool fixed = false;
+  double u = 0.0;  // u-fraction
+  double y = 0.0;  // site fraction of its species
+  double m = 0.0;  // mobility
+};
+
 // The stores of the last completed evaluation and the work arrays.
 struct Direct {
   std::array<double, kOrder> savuxi{};
@@ -67,26 +82,13 @@ struct Direct {
   MobilityStructure structure;
   std::vector<signed char> zv_species;
   std::vector<signed char> zv_elements;
+  // E of the last call, its room kept for the next.
+  std::vector<Element> elements;
 };
 Direct& direct() {
   static Direct d;
   return d;
 }
-
-// The elements of the phase (E) with what the branches ask of them.
-struct Element {
-  i64 el = 0;
-  i64 species = 0;
-  i64 constituent = 0;  // knrq, 0 when none
-  i64 fraction = 0;     // indiyf, 0 when none
-  i64 sublattice = 0;   // indesb
-  bool zero_volume = false;
-  bool in_phase = false;
-  bool fixed = false;
-  double u = 0.0;  // u-fraction
-  double y = 0.0;  // site fraction of its species
-  double m = 0.0;  // mobility
-};
 
 // The mobility of element e as the branches take it: the user's estimate
 // or the database mobility on sublattice 1, times the enhancement factor,
@@ -224,7 +226,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   }
   // E: the elements of the phase in element order, with the vacancy
   // element for more than one sublattice.
-  std::vector<Element> E(1);
+  std::vector<Element>& E = d.elements;
+  E.assign(1, Element{});
   {
     i64 e = 0;
     for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {

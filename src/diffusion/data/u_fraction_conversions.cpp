@@ -57,7 +57,8 @@ struct ElementSums {
 template <typename Test>
 void element_sums(const double* yf, i64 iph, i64 offset, const CachedStructure& s, Ws iwg,
                   Test&& substitutional, ElementSums& out) {
-  SpeciesComposition c;
+  // Each species' composition is copied in, over the room of the last.
+  static SpeciesComposition c;
   i64 sp = 0;
   for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
     if (dcisva(sp, iwg) || !ispiph(sp, iph, iwg)) continue;

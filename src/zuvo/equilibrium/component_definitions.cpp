@@ -165,7 +165,12 @@ void qsetcm(i64 n, const i64* species, Ws w, Ws g) {
   if (bit6) setb(6, w.at(r3h::kOptions));
   if (bit7) setb(7, w.at(r3h::kOptions));
 
-  std::vector<i64> definitions;
+  // The definitions, their elements and the matrix, kept from one call to
+  // the next: each call fills them anew.
+  static std::vector<i64> definitions;
+  static std::vector<i64> elements;
+  static std::vector<double> a;
+  definitions.clear();
   for (const i64 rec : chain(w, w[r3h::kComponentDefinitions])) {
     if (w[rec + cdw::kElement] > 0) definitions.push_back(rec);
   }
@@ -173,10 +178,10 @@ void qsetcm(i64 n, const i64* species, Ws w, Ws g) {
     w[definitions[static_cast<std::size_t>(k)] + cdw::kSpecies] = species[k];
   }
   const auto nc = static_cast<i64>(definitions.size());
-  std::vector<i64> elements;
+  elements.clear();
   for (const i64 rec : definitions) elements.push_back(w[rec + cdw::kElement]);
   // A(e, v): element e in the species of component v.
-  std::vector<double> a(static_cast<std::size_t>(nc * nc), 0.0);
+  a.assign(static_cast<std::size_t>(nc * nc), 0.0);
   for (i64 v = 0; v < nc; ++v) {
     Formula f;
     if (!formula(w[definitions[static_cast<std::size_t>(v)] + cdw::kSpecies], f, g)) return;
