@@ -113,7 +113,9 @@ bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   }
   d.phase = w[loc + zpw::kPhase];
   d.set = w[loc + zpw::kSet];
-  d.charged = phase_need_charge_constraint(loc, w, g);
+  // A phase that may not be charged needs no charge constraint (the first
+  // question the full test asks).
+  d.charged = phase_bit(kMayBeChargedBit, d.phase, g) && phase_need_charge_constraint(loc, w, g);
   if (error_pending()) return false;
   d.loc = loc;
   return true;
@@ -191,7 +193,114 @@ i64 potential_record(i64 element, Ws w) {
   return p;
 }
 
+// The T and P records found while the records are kept (0: not yet), in
+// the generation of kept_potentials they were found in.
+struct KeptTp {
+  i64 generation = -1;
+  std::array<i64, 2> record{};
+};
+KeptTp kept_tp;
+
+// What the model queries read while a KeptPhaseModels is open, per phase:
+// the slots known in this generation and their answers (slot 0..4 the bits
+// 1, 10, 12, 13 and 15, slot 5 the ideal form).
+constexpr i64 kModelSlots = 6;
+constexpr i64 kIdealFormSlot = 5;
+constexpr i64 kMostKeptPhases = 1 << 16;
+struct KeptModel {
+  i64 generation = -1;
+  unsigned known = 0;
+  unsigned answer = 0;
+};
+struct ModelMemory {
+  bool open = false;
+  const i64* ws = nullptr;
+  i64 generation = 0;
+  std::vector<KeptModel> phases;
+};
+ModelMemory kept_models;
+
+i64 model_slot(i64 bit) {
+  switch (bit) {
+    case kIdealBit: return 0;
+    case kIonicLiquidBit: return 1;
+    case kMayBeChargedBit: return 2;
+    case kAqueousBit: return 3;
+    case kIdealFormBit: return 4;
+    default: return -1;
+  }
+}
+
+// The kept answer of the phase's slot, or the query's answer (kept when it
+// may be).
+template <typename Query>
+bool kept_model_answer(i64 phase, i64 slot, Ws g, Query query) {
+  ModelMemory& m = kept_models;
+  if (!m.open || slot < 0 || phase < 0 || phase >= kMostKeptPhases || error_pending()) {
+    return query();
+  }
+  if (m.ws != g.data()) {
+    m.ws = g.data();
+    ++m.generation;
+  }
+  const auto place = static_cast<std::size_t>(phase);
+  if (m.phases.size() <= place) m.phases.resize(place + 1);
+  KeptModel& k = m.phases[place];
+  if (k.generation != m.generation) {
+    k.generation = m.generation;
+    k.known = 0;
+    k.answer = 0;
+  }
+  const unsigned mask = 1U << slot;
+  if ((k.known & mask) != 0) return (k.answer & mask) != 0;
+  const bool answer = query();
+  if (error_pending()) return answer;
+  k.known |= mask;
+  if (answer) k.answer |= mask;
+  return answer;
+}
+
+static_assert(kModelSlots <= 32);
+
 }  // namespace
+
+i64 tp_record(i64 kind, Ws w) {
+  PotentialRecords& k = kept_potentials;
+  const bool keep = k.open && k.ws == w.data() && k.eq == w[r3h::kCurrent] &&
+                    (kind == 1 || kind == 2) && !error_pending();
+  if (keep && kept_tp.generation == k.generation) {
+    const i64 found = kept_tp.record[static_cast<std::size_t>(kind - 1)];
+    if (found != 0) return found;
+  }
+  i64 p = 0;
+  qpfind(p, kind, 0, w);
+  if (keep && p != 0 && !error_pending()) {
+    if (kept_tp.generation != k.generation) {
+      kept_tp.generation = k.generation;
+      kept_tp.record = {};
+    }
+    kept_tp.record[static_cast<std::size_t>(kind - 1)] = p;
+  }
+  return p;
+}
+
+bool phase_bit(i64 bit, i64 phase, Ws g) {
+  return kept_model_answer(phase, model_slot(bit), g, [&] { return gstsph(bit, phase, g); });
+}
+
+bool phase_in_ideal_form(i64 phase, Ws g) {
+  return kept_model_answer(phase, kIdealFormSlot, g, [&] { return ideal_form(phase, g); });
+}
+
+KeptPhaseModels::KeptPhaseModels() : before_(kept_models.open) {
+  kept_models.open = true;
+  ++kept_models.generation;
+}
+
+KeptPhaseModels::~KeptPhaseModels() {
+  kept_models.open = before_;
+  ++kept_models.generation;
+}
 
 KeptPotentialRecords::KeptPotentialRecords() {
   kept_potentials.open = true;

@@ -120,6 +120,33 @@ inline bool is_vacancy(i64 species) {
   return f.n >= 1 && f.elements[0] == 0;
 }
 
+// The record of T (kind 1) or P (kind 2) of the current equilibrium, as
+// qpfind finds it (0 with error 1606 when there is none). While a
+// KeptPotentialRecords is open a record found is taken again from what was
+// found.
+i64 tp_record(i64 kind, Ws w);
+
+// A model bit of a phase in the Gibbs energy system (gstsph), and whether
+// the phase is iterated in the ideal form (ideal_form). While a
+// KeptPhaseModels is open each is read once per phase and bit and given
+// again after: the iteration asks for them at every step, and no phase's
+// model changes while it runs. A read made while an error is pending, or
+// one that sets an error, is not kept.
+bool phase_bit(i64 bit, i64 phase, Ws g);
+bool phase_in_ideal_form(i64 phase, Ws g);
+// Open over Newton iterations (nested ones keep what they read apart from
+// the outer one's).
+class KeptPhaseModels {
+ public:
+  KeptPhaseModels();
+  ~KeptPhaseModels();
+  KeptPhaseModels(const KeptPhaseModels&) = delete;
+  KeptPhaseModels& operator=(const KeptPhaseModels&) = delete;
+
+ private:
+  bool before_;
+};
+
 // An internal inconsistency (broken work records): the fatal stop, and,
 // where that returns (no console host), error 1645 with the text under the
 // routine's name so that the calculation is abandoned.
@@ -132,6 +159,7 @@ bool p_free();
 // The phase's REZ status bits used by the iteration.
 inline constexpr i64 kIdealBit = 1;
 inline constexpr i64 kIonicLiquidBit = 10;
+inline constexpr i64 kMayBeChargedBit = 12;
 inline constexpr i64 kAqueousBit = 13;
 inline constexpr i64 kIdealFormBit = 15;
 // Header option bits: positive definite phase matrices, step control.

@@ -272,10 +272,8 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
   const i64 word = mode == 0 ? ptw::kValue : ptw::kChange;
   double* a = qmatd.at(1);
   double* v = qmatd.at(kVectorPlaces + 1);
-  i64 tloc = 0;
-  i64 ploc = 0;
-  qpfind(tloc, 1, 0, w);
-  qpfind(ploc, 2, 0, w);
+  const i64 tloc = iteration::tp_record(1, w);
+  const i64 ploc = iteration::tp_record(2, w);
   if (error_pending()) return;
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (only > 0 && loc != only) continue;
@@ -283,8 +281,8 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
     const i64 n = w[loc + zpw::kMatrixDimension];
     if ((only == 0 && status < kLowestWorkedStatus) || n == 0) continue;
     const i64 phase = w[loc + zpw::kPhase];
-    const bool ideal = gstsph(iteration::kIdealBit, phase, g);
-    const bool ideal_form = iteration::ideal_form(phase, g);
+    const bool ideal = iteration::phase_bit(iteration::kIdealBit, phase, g);
+    const bool ideal_form = iteration::phase_in_ideal_form(phase, g);
     double shift = status < 1 || only > 0 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
     if (!(loaded && phase_data().loc == loc) && !iteration::load_phase(loc, w, g)) return;
     const auto& d = phase_data();
@@ -422,7 +420,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
                       double& largest, Ws w, Ws g) {
   const i64 status = w[loc + zpw::kStatus];
   const i64 phase = w[loc + zpw::kPhase];
-  const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
+  const bool aqueous = w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(iteration::kAqueousBit, phase, g);
   const bool as_it_is = o.loaded && full_loc == loc;
   if (!as_it_is && !load_full(eq, loc, w, g)) return false;
   const double acc = accuracy(w);
@@ -619,7 +617,7 @@ void qasbny(i64 mode, i64 which, i64 loc, double* out, Ws w, Ws g) {
       out[k++] = sites * iteration::potential_sum(s.species[place], word, w);
     }
   }
-  if (which != 1 || !gstsph(iteration::kIonicLiquidBit, w[loc + zpw::kPhase], g)) return;
+  if (which != 1 || !iteration::phase_bit(iteration::kIonicLiquidBit, w[loc + zpw::kPhase], g)) return;
   // Site numbers that follow the constitution: their derivatives times the
   // potential sums of each sublattice's constituents.
   const bool charged = d.charged;

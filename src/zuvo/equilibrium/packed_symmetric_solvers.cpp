@@ -226,6 +226,20 @@ void qsymeq(double* r, double* e, i64 m, i64 nrhs, double tol, i64& ier, double*
 }
 
 void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux) {
+  if (m == 1) {
+    // The elimination's one step (its pivot is the element, the right-hand
+    // side 1), as qsymeq takes it: a zero (or NaN) pivot fails, and no
+    // tolerance is tested at the first step.
+    a[0] = 1.0;
+    if (!(std::fabs(e[0]) > 0.0)) {
+      ier = -1;
+      return;
+    }
+    ier = 0;
+    a[0] = 1.0 / e[0];
+    e[0] = a[0];
+    return;
+  }
   for (i64 k = 0; k < m * m; ++k) a[k] = 0.0;
   for (i64 k = 0; k < m; ++k) a[k * m + k] = 1.0;
   qsymeq(a, e, m, m, tol, ier, aux);

@@ -319,7 +319,7 @@ struct FractionNumbers {
 
 LoadedTraits traits_of_loaded(double rt, Ws g) {
   const i64 phase = phase_data().phase;
-  return {rt, gstsph(iteration::kIonicLiquidBit, phase, g), own_getters(phase, g)};
+  return {rt, iteration::phase_bit(iteration::kIonicLiquidBit, phase, g), own_getters(phase, g)};
 }
 
 void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
@@ -689,9 +689,9 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   const double rt = qrt(g);
   const i64 phase = w[loc + zpw::kPhase];
   const i64 set = w[loc + zpw::kSet];
-  const bool ideal = gstsph(iteration::kIdealBit, phase, g);
-  const bool ideal_form = iteration::ideal_form(phase, g);
-  const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
+  const bool ideal = iteration::phase_bit(iteration::kIdealBit, phase, g);
+  const bool ideal_form = iteration::phase_in_ideal_form(phase, g);
+  const bool aqueous = w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(iteration::kAqueousBit, phase, g);
   const i64 n = w[loc + zpw::kMatrixDimension];
   double gm = 0.0;
   gmc(phase, set, gm, g);

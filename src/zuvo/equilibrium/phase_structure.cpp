@@ -11,6 +11,7 @@
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/phase_features.hpp"
 #include "zuvo/equilibrium/phase_neutrality.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
@@ -117,7 +118,7 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
 
 void qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
-  const bool charged = phase_may_be_charged(phase, g);
+  const bool charged = iteration::phase_bit(iteration::kMayBeChargedBit, phase, g);
   if (!load_phase_structure(phase, w[loc + zpw::kSet], charged, s, g)) return;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;

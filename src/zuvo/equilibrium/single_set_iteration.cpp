@@ -46,6 +46,7 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
   PassClock clock;
   // Only the record's constitution changes: no record comes or goes.
   const iteration::KeptPotentialRecords potentials_kept;
+  const iteration::KeptPhaseModels models_kept;
   // Set once an update of the record has read its full structure: within
   // this call only the record's fractions change, which that update wrote
   // there too.

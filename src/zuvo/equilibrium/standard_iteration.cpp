@@ -115,6 +115,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
   i64 addition_repeats = 0;
   i64 deferrals = 0;
   PassClock clock;
+  const iteration::KeptPhaseModels models_kept;
 
   for (;;) {
     // One Newton iteration.

@@ -159,6 +159,16 @@ struct Scratch {
   KnownSets sets;
   Refinements last;
   Refinements now;
+  // The constitutions of taking-part sets that the nearness test read since
+  // the last refinement changed a constitution: the first `reads_used`
+  // entries hold, each the record, the count and the fractions as read.
+  struct SetRead {
+    i64 loc = 0;
+    i64 count = 0;
+    std::vector<double> y;
+  };
+  std::vector<SetRead> reads;
+  std::size_t reads_used = 0;
 };
 
 Scratch& scratch() {
@@ -403,6 +413,33 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   const TpValueMemory same_t_and_p;
   begin_refinements(scratch_of_calls, n, w, g);
   const HandOver hand_over{scratch_of_calls};
+  i64 ideal_phase = -1;
+  bool ideal_answer = false;
+  scratch_of_calls.reads_used = 0;
+  // The constitution of a taking-part set (gsphgy into `into`, which holds
+  // as many zeros as the phase's grid has fractions), given again as it was
+  // read while no refinement has changed a constitution since; a read with
+  // an error pending, or one that sets an error, is not kept.
+  const auto read_taking_part = [&](i64 loc, i64 phase, i64 set, i64& m,
+                                    std::vector<double>& into) {
+    auto& reads = scratch_of_calls.reads;
+    if (!error_pending()) {
+      for (std::size_t k = 0; k < scratch_of_calls.reads_used; ++k) {
+        if (reads[k].loc != loc || reads[k].y.size() != into.size()) continue;
+        m = reads[k].count;
+        std::copy(reads[k].y.begin(), reads[k].y.end(), into.begin());
+        return;
+      }
+    }
+    const bool keep = !error_pending();
+    gsphgy(phase, set, m, into.data(), g);
+    if (!keep || error_pending()) return;
+    if (scratch_of_calls.reads_used == reads.size()) reads.emplace_back();
+    auto& r = reads[scratch_of_calls.reads_used++];
+    r.loc = loc;
+    r.count = m;
+    r.y.assign(into.begin(), into.end());
+  };
 
   for (const i64 idx : order) {
     const Candidate& cand = cands[static_cast<std::size_t>(idx - 1)];
@@ -413,7 +450,13 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       break;
     }
     const i64 ph = cand.phase;
-    if (gstsph(1, ph, g)) continue;
+    // Whether the phase is ideal is read once per phase in a row (the
+    // candidates come phase by phase): the refinements change no model.
+    if (ph != ideal_phase || error_pending()) {
+      ideal_answer = gstsph(1, ph, g);
+      ideal_phase = error_pending() ? -1 : ph;
+    }
+    if (ideal_answer) continue;
     grid::phasegrid_t* pg = nullptr;
     grid::locatephasegrid(pg, ph);
     if (pg == nullptr || !pg->sitefractions) continue;
@@ -430,7 +473,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       if (near) break;
       if (w[loc + zpw::kPhase] != ph || w[loc + zpw::kStatus] < 0) continue;
       i64 m = 0;
-      gsphgy(ph, w[loc + zpw::kSet], m, other.data(), g);
+      read_taking_part(loc, ph, w[loc + zpw::kSet], m, other);
       if (m == count && within(y.data(), other.data(), count, kSameConstitution)) {
         near = true;
       }
@@ -450,6 +493,9 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     }
     reserr();
     if (near) continue;
+    // The refinement below changes set 1 and puts it back through the Gibbs
+    // energy system: what was read of the sets is read again.
+    scratch_of_calls.reads_used = 0;
 
     // Refine the candidate in set 1 and put set 1 back afterwards. A
     // candidate the last call refined at this same state starts from
