@@ -309,7 +309,11 @@ KeptPotentialRecords::KeptPotentialRecords() {
 
 KeptPotentialRecords::~KeptPotentialRecords() { kept_potentials.open = false; }
 
-double potential_sum(i64 species, i64 word, Ws w) {
+namespace {
+
+// potential_sum past a kept sum: the search and the sum, kept when they may
+// be (out of line, so that the kept sums are given on a short path).
+[[gnu::noinline]] double formed_potential_sum(i64 species, i64 word, Ws w) {
   PotentialRecords& k = kept_potentials;
   if (k.open && (k.ws != w.data() || k.eq != w[r3h::kCurrent])) {
     k.ws = w.data();
@@ -346,6 +350,23 @@ double potential_sum(i64 species, i64 word, Ws w) {
     kept->sum[slot] = sum;
   }
   return sum;
+}
+
+}  // namespace
+
+double potential_sum(i64 species, i64 word, Ws w) {
+  const PotentialRecords& k = kept_potentials;
+  // A sum kept in this workspace and equilibrium: the one formed before.
+  if (k.open && k.ws == w.data() && k.eq == w[r3h::kCurrent] && species >= 0 &&
+      (word == ptw::kValue || word == ptw::kChange)) {
+    const auto place = static_cast<std::size_t>(species);
+    if (place < kept_sums.size()) {
+      const KeptSums& kept = kept_sums[place];
+      const std::size_t slot = word == ptw::kValue ? 0 : 1;
+      if (kept.generation[slot] == k.generation) return kept.sum[slot];
+    }
+  }
+  return formed_potential_sum(species, word, w);
 }
 
 void internal_stop(std::string_view routine, std::string_view text) {
