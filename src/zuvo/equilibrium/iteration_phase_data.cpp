@@ -201,66 +201,28 @@ struct KeptTp {
 };
 KeptTp kept_tp;
 
-// What the model queries read while a KeptPhaseModels is open, per phase:
-// the slots known in this generation and their answers (slot 0..4 the bits
-// 1, 10, 12, 13 and 15, slot 5 the ideal form).
-constexpr i64 kModelSlots = 6;
-constexpr i64 kIdealFormSlot = 5;
-constexpr i64 kMostKeptPhases = 1 << 16;
-struct KeptModel {
-  i64 generation = -1;
-  unsigned known = 0;
-  unsigned answer = 0;
-};
-struct ModelMemory {
-  bool open = false;
-  const i64* ws = nullptr;
-  i64 generation = 0;
-  std::vector<KeptModel> phases;
-};
-ModelMemory kept_models;
-
-i64 model_slot(i64 bit) {
-  switch (bit) {
-    case kIdealBit: return 0;
-    case kIonicLiquidBit: return 1;
-    case kMayBeChargedBit: return 2;
-    case kAqueousBit: return 3;
-    case kIdealFormBit: return 4;
-    default: return -1;
-  }
-}
-
-// The kept answer of the phase's slot, or the query's answer (kept when it
-// may be).
+// A model query's answer, kept when it may be (the kept answers are
+// given by the inline path of phase_bit and phase_in_ideal_form).
 template <typename Query>
 bool kept_model_answer(i64 phase, i64 slot, Ws g, Query query) {
-  ModelMemory& m = kept_models;
-  if (!m.open || slot < 0 || phase < 0 || phase >= kMostKeptPhases || error_pending()) {
+  detail::ModelMemory& m = detail::kept_models;
+  if (!m.open || slot < 0 || phase < 0 || phase >= detail::kMostKeptPhases || error_pending()) {
     return query();
   }
   if (m.ws != g.data()) {
     m.ws = g.data();
-    ++m.generation;
+    m.phases.clear();
   }
   const auto place = static_cast<std::size_t>(phase);
   if (m.phases.size() <= place) m.phases.resize(place + 1);
-  KeptModel& k = m.phases[place];
-  if (k.generation != m.generation) {
-    k.generation = m.generation;
-    k.known = 0;
-    k.answer = 0;
-  }
-  const unsigned mask = 1U << slot;
-  if ((k.known & mask) != 0) return (k.answer & mask) != 0;
   const bool answer = query();
   if (error_pending()) return answer;
+  detail::KeptModel& k = m.phases[place];
+  const unsigned mask = 1U << slot;
   k.known |= mask;
   if (answer) k.answer |= mask;
   return answer;
 }
-
-static_assert(kModelSlots <= 32);
 
 }  // namespace
 
@@ -284,22 +246,24 @@ i64 tp_record(i64 kind, Ws w) {
   return p;
 }
 
-bool phase_bit(i64 bit, i64 phase, Ws g) {
+detail::ModelMemory detail::kept_models;
+
+bool detail::read_phase_bit(i64 bit, i64 phase, Ws g) {
   return kept_model_answer(phase, model_slot(bit), g, [&] { return gstsph(bit, phase, g); });
 }
 
-bool phase_in_ideal_form(i64 phase, Ws g) {
+bool detail::read_ideal_form(i64 phase, Ws g) {
   return kept_model_answer(phase, kIdealFormSlot, g, [&] { return ideal_form(phase, g); });
 }
 
-KeptPhaseModels::KeptPhaseModels() : before_(kept_models.open) {
-  kept_models.open = true;
-  ++kept_models.generation;
+KeptPhaseModels::KeptPhaseModels() : before_(detail::kept_models.open) {
+  detail::kept_models.open = true;
+  detail::kept_models.phases.clear();
 }
 
 KeptPhaseModels::~KeptPhaseModels() {
-  kept_models.open = before_;
-  ++kept_models.generation;
+  detail::kept_models.open = before_;
+  detail::kept_models.phases.clear();
 }
 
 KeptPotentialRecords::KeptPotentialRecords() {
@@ -309,7 +273,11 @@ KeptPotentialRecords::KeptPotentialRecords() {
 
 KeptPotentialRecords::~KeptPotentialRecords() { kept_potentials.open = false; }
 
-double potential_sum(i64 species, i64 word, Ws w) {
+namespace {
+
+// potential_sum past a kept sum: the search and the sum, kept when they may
+// be (out of line, so that the kept sums are given on a short path).
+[[gnu::noinline]] double formed_potential_sum(i64 species, i64 word, Ws w) {
   PotentialRecords& k = kept_potentials;
   if (k.open && (k.ws != w.data() || k.eq != w[r3h::kCurrent])) {
     k.ws = w.data();
@@ -346,6 +314,23 @@ double potential_sum(i64 species, i64 word, Ws w) {
     kept->sum[slot] = sum;
   }
   return sum;
+}
+
+}  // namespace
+
+double potential_sum(i64 species, i64 word, Ws w) {
+  const PotentialRecords& k = kept_potentials;
+  // A sum kept in this workspace and equilibrium: the one formed before.
+  if (k.open && k.ws == w.data() && k.eq == w[r3h::kCurrent] && species >= 0 &&
+      (word == ptw::kValue || word == ptw::kChange)) {
+    const auto place = static_cast<std::size_t>(species);
+    if (place < kept_sums.size()) {
+      const KeptSums& kept = kept_sums[place];
+      const std::size_t slot = word == ptw::kValue ? 0 : 1;
+      if (kept.generation[slot] == k.generation) return kept.sum[slot];
+    }
+  }
+  return formed_potential_sum(species, word, w);
 }
 
 void internal_stop(std::string_view routine, std::string_view text) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/error_state.hpp"
 #include "support/types.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/species_table.hpp"
@@ -126,16 +127,16 @@ inline bool is_vacancy(i64 species) {
 // found.
 i64 tp_record(i64 kind, Ws w);
 
-// A model bit of a phase in the Gibbs energy system (gstsph), and whether
-// the phase is iterated in the ideal form (ideal_form). While a
-// KeptPhaseModels is open each is read once per phase and bit and given
-// again after: the iteration asks for them at every step, and no phase's
-// model changes while it runs. A read made while an error is pending, or
-// one that sets an error, is not kept.
-bool phase_bit(i64 bit, i64 phase, Ws g);
-bool phase_in_ideal_form(i64 phase, Ws g);
-// Open over Newton iterations (nested ones keep what they read apart from
-// the outer one's).
+// The phase's REZ status bits used by the iteration.
+inline constexpr i64 kIdealBit = 1;
+inline constexpr i64 kIonicLiquidBit = 10;
+inline constexpr i64 kMayBeChargedBit = 12;
+inline constexpr i64 kAqueousBit = 13;
+inline constexpr i64 kIdealFormBit = 15;
+
+// Open over Newton iterations, in which no phase's model changes: the
+// model queries below then read each answer once per phase and give it
+// again (nested ones keep what they read apart from the outer one's).
 class KeptPhaseModels {
  public:
   KeptPhaseModels();
@@ -147,6 +148,67 @@ class KeptPhaseModels {
   bool before_;
 };
 
+namespace detail {
+// What the model queries read while a KeptPhaseModels is open, per phase
+// of the REZ workspace ws: the slots known and their answers (slots 0..4
+// the bits 1, 10, 12, 13 and 15, slot 5 the ideal form).
+inline constexpr i64 kIdealFormSlot = 5;
+inline constexpr i64 kMostKeptPhases = 1 << 16;
+struct KeptModel {
+  unsigned known = 0;
+  unsigned answer = 0;
+};
+struct ModelMemory {
+  bool open = false;
+  const i64* ws = nullptr;
+  std::vector<KeptModel> phases;
+};
+extern ModelMemory kept_models;
+// The queries themselves, their answers kept when they may be.
+bool read_phase_bit(i64 bit, i64 phase, Ws g);
+bool read_ideal_form(i64 phase, Ws g);
+constexpr i64 model_slot(i64 bit) {
+  switch (bit) {
+    case kIdealBit: return 0;
+    case kIonicLiquidBit: return 1;
+    case kMayBeChargedBit: return 2;
+    case kAqueousBit: return 3;
+    case kIdealFormBit: return 4;
+    default: return -1;
+  }
+}
+// The kept answer of the phase's slot into `answer`; false when none is
+// kept (or none may be given: an error is pending).
+inline bool kept_model(i64 phase, i64 slot, Ws g, bool& answer) {
+  const ModelMemory& m = kept_models;
+  if (!m.open || slot < 0 || m.ws != g.data() || phase < 0 ||
+      static_cast<std::size_t>(phase) >= m.phases.size() || error_pending()) {
+    return false;
+  }
+  const KeptModel& k = m.phases[static_cast<std::size_t>(phase)];
+  const unsigned mask = 1U << slot;
+  if ((k.known & mask) == 0) return false;
+  answer = (k.answer & mask) != 0;
+  return true;
+}
+}  // namespace detail
+
+// A model bit of a phase in the Gibbs energy system (gstsph), and whether
+// the phase is iterated in the ideal form (ideal_form). While a
+// KeptPhaseModels is open each is read once per phase and bit and given
+// again after (inline: the iteration asks for them at every step). A read
+// made while an error is pending, or one that sets an error, is not kept.
+inline bool phase_bit(i64 bit, i64 phase, Ws g) {
+  bool answer = false;
+  if (detail::kept_model(phase, detail::model_slot(bit), g, answer)) return answer;
+  return detail::read_phase_bit(bit, phase, g);
+}
+inline bool phase_in_ideal_form(i64 phase, Ws g) {
+  bool answer = false;
+  if (detail::kept_model(phase, detail::kIdealFormSlot, g, answer)) return answer;
+  return detail::read_ideal_form(phase, g);
+}
+
 // An internal inconsistency (broken work records): the fatal stop, and,
 // where that returns (no console host), error 1645 with the text under the
 // routine's name so that the calculation is abandoned.
@@ -156,12 +218,6 @@ void internal_stop(std::string_view routine, std::string_view text);
 bool t_free();
 bool p_free();
 
-// The phase's REZ status bits used by the iteration.
-inline constexpr i64 kIdealBit = 1;
-inline constexpr i64 kIonicLiquidBit = 10;
-inline constexpr i64 kMayBeChargedBit = 12;
-inline constexpr i64 kAqueousBit = 13;
-inline constexpr i64 kIdealFormBit = 15;
 // Header option bits: positive definite phase matrices, step control.
 inline constexpr i64 kPositiveDefiniteBit = 5;
 inline constexpr i64 kStepControlBit = 9;

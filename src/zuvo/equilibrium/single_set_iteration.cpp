@@ -47,6 +47,8 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
   // Only the record's constitution changes: no record comes or goes.
   const iteration::KeptPotentialRecords potentials_kept;
   const iteration::KeptPhaseModels models_kept;
+  // T stays as it is: only the record's constitution changes.
+  const KeptRt rt_kept;
   // Set once an update of the record has read its full structure: within
   // this call only the record's fractions change, which that update wrote
   // there too.
