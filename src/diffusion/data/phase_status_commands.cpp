@@ -9,6 +9,7 @@
 #include "database/outside_services.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "rez/data/data.hpp"
+#include "support/reused_text.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console.hpp"
@@ -29,20 +30,13 @@ std::string_view status_word(i64 status) {
   }
 }
 
-// The buffer the lines of this file are built in, its room kept from one
-// line to the next.
-std::string& line_buffer() {
-  static std::string line;
-  return line;
-}
-
 // "CHANGE_STATUS PHASE ", the phase name ("*" for all phases), "=" and the
 // status word, as the start of line.
 void put_line_head(std::string& line, i64 phase, i64 set, i64 status, Ws rova3, Ws rez) {
   line.assign("CHANGE_STATUS PHASE ");
   if (phase >= 0) {
-    static std::string field;
-    field.assign(kNameField, ' ');
+    ReusedText name(kNameField);
+    std::string& field = name.text();
     i64 pos = 1;
     qphasw(phase, set, field, pos, rova3, rez);
     line.append(trim_blanks(field));
@@ -71,7 +65,8 @@ bool known_status(i64 status, std::string_view routine) {
 
 void dsetst(i64 phase, i64 set, i64 status, Ws rova3, Ws store, Ws rez) {
   if (!known_status(status, "DSETST")) return;
-  std::string& line = line_buffer();
+  ReusedText text(0);
+  std::string& line = text.text();
   put_line_head(line, phase, set, status, rova3, rez);
   line += (status == 1 || status == 3) ? " 1,,,,;!" : ",,,,;!";
   run(line, rova3, store, rez);
@@ -79,7 +74,8 @@ void dsetst(i64 phase, i64 set, i64 status, Ws rova3, Ws store, Ws rez) {
 
 void dsphst(i64 phase, i64 set, i64 status, double amount, Ws rova3, Ws store, Ws rez) {
   if (!known_status(status, "DSPHST")) return;
-  std::string& line = line_buffer();
+  ReusedText text(0);
+  std::string& line = text.text();
   put_line_head(line, phase, set, status, rova3, rez);
   if (status == 1 || status == 3) {
     // One blank, the amount in compact form of up to 12 digits, one blank.
@@ -106,7 +102,8 @@ void dsecfp(i64 iph, Ws /*iw*/, Ws rova3, Ws rez, Ws store) {
     std::string name(2, ' ');
     gselb(name, e, rez);
     if (error_pending()) return;
-    std::string& line = line_buffer();
+    ReusedText text(0);
+  std::string& line = text.text();
     line.assign("CHANGE-STATUS COMP ").append(trim_blanks(name)).append("=ENTERED ;!");
     run(line, rova3, store, rez);
     if (error_pending()) return;
