@@ -60,6 +60,8 @@ std::string loadc(i64 n, const i64* words) {
   return text;
 }
 
+char packed_char(i64 i, const i64* words) { return static_cast<char>(get_byte(words[i / 8], i % 8)); }
+
 i64 nwss(i64 n) { return n < 1 ? 0 : (n + 7) / 8; }
 
 void wmask(i64 b, i64& index, i64& mask, i64& inverted) {

@@ -16,6 +16,8 @@ void storc(i64 n, i64* words, std::string_view text);
 void loadc(i64 n, const i64* words, std::string& text);
 // The n characters held in the words, as a new text.
 std::string loadc(i64 n, const i64* words);
+// Character i (from 0) of the text held in the words.
+char packed_char(i64 i, const i64* words);
 i64 nwss(i64 n);
 
 void setb(i64 b, i64* words);

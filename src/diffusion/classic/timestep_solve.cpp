@@ -45,6 +45,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "support/zeroed_storage.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
 namespace vn {
@@ -64,9 +65,9 @@ using ElementArray = std::array<double, kElementSlots>;
 // first call of a process and reused by every later one.
 struct SolveState {
   std::vector<double> fres = std::vector<double>(kMaxInterfaceUnknowns, 0.0);
-  std::vector<double> a = std::vector<double>(kMaxInterfaceUnknowns * kMaxInterfaceUnknowns, 0.0);
-  std::vector<double> w = std::vector<double>(
-      2 * kMaxInterfaceUnknowns * kMaxInterfaceUnknowns + 5 * kMaxInterfaceUnknowns, 0.0);
+  ZeroedArray<double> a = ZeroedArray<double>(kMaxInterfaceUnknowns * kMaxInterfaceUnknowns);
+  ZeroedArray<double> w = ZeroedArray<double>(2 * kMaxInterfaceUnknowns * kMaxInterfaceUnknowns +
+                                              5 * kMaxInterfaceUnknowns);
   std::array<double, kFluxWords> flux{};
   ElementArray redist0{}, redist{}, rntotb{}, rntota{}, rnstob{}, rnstoa{}, voltot{}, volstob{},
       volstoa{};

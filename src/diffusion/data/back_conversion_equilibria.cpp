@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "rez/data/rez_workspace.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/error_state.hpp"
+#include "support/reused_text.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
@@ -71,10 +73,10 @@ i64 conditions_needed(Ws iwg) {
   return n - 1;
 }
 
-// A command line of fixed length built piece by piece.
+// A command line of fixed length built piece by piece, in reused storage.
 class Line {
  public:
-  explicit Line(i64 length) : text_(static_cast<std::size_t>(length), ' ') {}
+  explicit Line(i64 length) : storage_(static_cast<std::size_t>(length)), text_(storage_.text()) {}
   Line& put(std::string_view piece) {
     write_at_most(text_, pos_, piece);
     return *this;
@@ -100,6 +102,8 @@ class Line {
     return put(piece);
   }
   std::string text() const { return std::string(trim_blanks(text_)); }
+  // The same without a copy, valid while the line is.
+  std::string_view view() const { return trim_blanks(text_); }
   // The line up to the first occurrence of c (included), for a removal
   // line.
   std::string upto(char c) const {
@@ -109,7 +113,8 @@ class Line {
   }
 
  private:
-  std::string text_;
+  ReusedText storage_;
+  std::string& text_;
   i64 pos_ = 1;
 };
 
@@ -126,7 +131,7 @@ bool set_up(BackConversion which, i64 number, i64 iph, Ws iw, Ws iwse, Ws iwx, W
     reserr();
     Line create(256);
     create.put("CREATE_NEW_EQUIL ").integer(number).put(" 1;!");
-    if (!run(iwse, iwx, iwg, create.text())) return false;
+    if (!run(iwse, iwx, iwg, create.view())) return false;
     qseleq(number, iwse);
     if (error_pending()) return false;
   }
@@ -400,7 +405,9 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
   // The component definition may replace the result-store file names;
   // they are the user's and are put back on every path.
   const SstfilBlock saved = sstfil;
-  std::string line = "def-comp,,,,,,,,,,,,,,,,,,,,,!;";
+  ReusedText text(0);
+  std::string& line = text.text();
+  line.assign("def-comp,,,,,,,,,,,,,,,,,,,,,!;");
   i64 pos = 0;
   if (which != BackConversion::kAllSpecies) vokdbg.failure_code = 0;
   qequic(line, pos, iwse, iwx, iwg, static_cast<i64>(line.size()));
@@ -442,7 +449,7 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
   {
     Line line(256);
     line.put("SET-CONDITION N").put("=1;!");
-    if (!run(iwse, iwx, iwg, line.text())) return false;
+    if (!run(iwse, iwx, iwg, line.view())) return false;
     removals.push_back(line.upto('=') + "NONE ;!");
   }
   i64 k_left = conditions_needed(iwg);
@@ -475,7 +482,7 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
     line.replace_last("=0 ;!");
     if (static_cast<i64>(removals.size()) < kRemovalLines)
       removals.push_back(line.upto('=') + "NONE ;!");
-    if (!run(iwse, iwx, iwg, line.text())) return false;
+    if (!run(iwse, iwx, iwg, line.view())) return false;
     --k_left;
   }
   species_left = sp != kMissingInt;
@@ -485,7 +492,7 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
     line.put("SET-CONDITION ACR(").put(rez_element_name(e, iwg)).put(")=").number(1.0).put(" ;!");
     if (static_cast<i64>(removals.size()) < kRemovalLines)
       removals.push_back(line.upto(')') + "=NONE ;!");
-    return run(iwse, iwx, iwg, line.text());
+    return run(iwse, iwx, iwg, line.view());
   };
   if (!species_left && k_left != 0) {
     i64 e = 0;
@@ -528,7 +535,7 @@ bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, W
       line.put("N(").put(rez_element_name(e, iwg)).put(")+");
     }
     line.replace_last("=1;!");
-    if (!run(iwse, iwx, iwg, line.text()) && error_pending()) return false;
+    if (!run(iwse, iwx, iwg, line.view()) && error_pending()) return false;
   }
   i64 k_left = conditions_needed(iwg);
   // The species' u-fraction: its place among the non-vacancy species.
@@ -563,7 +570,7 @@ bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, W
       }
     }
     line.replace_last("=0 ;!");
-    return run(iwse, iwx, iwg, line.text()) || !error_pending();
+    return run(iwse, iwx, iwg, line.view()) || !error_pending();
   };
   i64 sp = 0;
   for (ffsp(sp, iwg); sp != kMissingInt && k_left > 0; fnsp(sp, iwg)) {
@@ -601,7 +608,7 @@ bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* 
     return false;
   const i64 va = vacancy_element(iwg);
   i64 left = 0;
-  std::vector<i64> listed;
+  static std::vector<i64> listed;  // filled anew by listed_elements
   listed_elements(iph, lap, iw, iwg, listed, left);
   i64 e = 0;
   double listed_sum = 0.0;
@@ -623,7 +630,7 @@ bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* 
       line.put("N(").put(rez_element_name(e, iwg)).put(")+");
     }
     line.replace_last("=1;!");
-    if (!run(iwse, iwx, iwg, line.text())) return false;
+    if (!run(iwse, iwx, iwg, line.view())) return false;
     --left;
   }
   if (left > 0) {

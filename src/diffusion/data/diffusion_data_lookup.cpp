@@ -77,13 +77,16 @@ void dspha(std::string_view name, std::string_view sep, i64& iph, Ws iw) {
   i64 matches = 0;
   const i64 table = iw[rezh::kPhaseTable];
   if (!key.empty() && table > 0) {
+    // Each record's name is unpacked over the last one's.
+    std::string stored(24, ' ');
     for (i64 i = 1;; ++i) {
       const i64 slot = i + iw[table + reztable::kShift];
       if (slot < reztable::kFirstSlot || slot > iw[table] + 1) break;
       const i64 rec = iw[table + slot];
       if (rec < 1) break;
-      const std::string full(trim_blanks(loadc(24, iw.at(rec))));
-      if (full.find(skip) != std::string::npos) continue;
+      loadc(24, iw.at(rec), stored);
+      const std::string_view full = trim_blanks(stored);
+      if (full.find(skip) != std::string_view::npos) continue;
       i64 exact = 0;
       if (!nabbr(key, full, exact)) continue;
       if (exact != 0) {

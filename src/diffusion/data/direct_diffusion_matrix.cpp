@@ -36,6 +36,7 @@
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/units.hpp"
+#include "support/zeroed_storage.hpp"
 #include "zuvo/equilibrium/current_rt.hpp"
 
 namespace vn {
@@ -78,7 +79,7 @@ struct Direct {
   std::vector<double> d2gm = std::vector<double>(kOrder * kOrder, 0.0);
   std::vector<double> dxdu = std::vector<double>(kOrder * kOrder, 0.0);
   std::vector<double> val1 = std::vector<double>(kSites + 1, 0.0);
-  std::vector<double> val2 = std::vector<double>(kSites * (kSites + 1) / 2, 0.0);
+  ZeroedArray<double> val2 = ZeroedArray<double>(kSites * (kSites + 1) / 2);
   MobilityStructure structure;
   std::vector<signed char> zv_species;
   std::vector<signed char> zv_elements;

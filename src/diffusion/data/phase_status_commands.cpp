@@ -9,6 +9,7 @@
 #include "database/outside_services.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "rez/data/data.hpp"
+#include "support/reused_text.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console.hpp"
@@ -30,21 +31,24 @@ std::string_view status_word(i64 status) {
 }
 
 // "CHANGE_STATUS PHASE ", the phase name ("*" for all phases), "=" and the
-// status word.
-std::string line_head(i64 phase, i64 set, i64 status, Ws rova3, Ws rez) {
-  std::string name = "*";
+// status word, as the start of line.
+void put_line_head(std::string& line, i64 phase, i64 set, i64 status, Ws rova3, Ws rez) {
+  line.assign("CHANGE_STATUS PHASE ");
   if (phase >= 0) {
-    std::string field(kNameField, ' ');
+    ReusedText name(kNameField);
+    std::string& field = name.text();
     i64 pos = 1;
     qphasw(phase, set, field, pos, rova3, rez);
-    name = std::string(trim_blanks(field));
+    line.append(trim_blanks(field));
+  } else {
+    line.append("*");
   }
-  return concat({"CHANGE_STATUS PHASE ", name, "=", status_word(status)});
+  line.append("=").append(status_word(status));
 }
 
 // The line is handed in without blank padding: every line built here ends
 // in ";!", and the entry reads nothing behind its "!".
-void run(std::string line, Ws rova3, Ws store, Ws rez) {
+void run(std::string& line, Ws rova3, Ws store, Ws rez) {
   i64 pos = 0;
   qequic(line, pos, rova3, store, rez, static_cast<i64>(line.size()));
 }
@@ -61,20 +65,24 @@ bool known_status(i64 status, std::string_view routine) {
 
 void dsetst(i64 phase, i64 set, i64 status, Ws rova3, Ws store, Ws rez) {
   if (!known_status(status, "DSETST")) return;
-  std::string line = line_head(phase, set, status, rova3, rez);
+  ReusedText text(0);
+  std::string& line = text.text();
+  put_line_head(line, phase, set, status, rova3, rez);
   line += (status == 1 || status == 3) ? " 1,,,,;!" : ",,,,;!";
   run(line, rova3, store, rez);
 }
 
 void dsphst(i64 phase, i64 set, i64 status, double amount, Ws rova3, Ws store, Ws rez) {
   if (!known_status(status, "DSPHST")) return;
-  std::string line = line_head(phase, set, status, rova3, rez);
+  ReusedText text(0);
+  std::string& line = text.text();
+  put_line_head(line, phase, set, status, rova3, rez);
   if (status == 1 || status == 3) {
     // One blank, the amount in compact form of up to 12 digits, one blank.
     std::string number(40, ' ');
     i64 pos = 1;
     qrealw(0, amount, 12, number, pos);
-    line = concat({line, " ", trim_blanks(number), " ,,,,,,,,,;!"});
+    line.append(" ").append(trim_blanks(number)).append(" ,,,,,,,,,;!");
   } else {
     line += ",,,,;!";
   }
@@ -94,7 +102,10 @@ void dsecfp(i64 iph, Ws /*iw*/, Ws rova3, Ws rez, Ws store) {
     std::string name(2, ' ');
     gselb(name, e, rez);
     if (error_pending()) return;
-    run(concat({"CHANGE-STATUS COMP ", trim_blanks(name), "=ENTERED ;!"}), rova3, store, rez);
+    ReusedText text(0);
+  std::string& line = text.text();
+    line.assign("CHANGE-STATUS COMP ").append(trim_blanks(name)).append("=ENTERED ;!");
+    run(line, rova3, store, rez);
     if (error_pending()) return;
   }
 }

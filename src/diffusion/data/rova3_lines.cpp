@@ -45,7 +45,8 @@ std::string rova3_phase_text(i64 iph, i64 ics, Ws p3, Ws rez) {
 }
 
 std::string rez_element_name(i64 iel, Ws rez) {
-  std::string name(24, ' ');
+  // Element names are two characters.
+  std::string name(2, ' ');
   gselb(name, iel, rez);
   if (error_pending()) return {};
   return std::string(trim_blanks(name));

@@ -40,8 +40,7 @@ bool evaluate(i64 f, std::span<const double> vars, double& value, Ws iw) {
 
 i64 global_function(char letter, Ws iw) {
   for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
-    const std::string name = loadc(2, iw.at(f + funcrec::kName));
-    if (!name.empty() && name[0] == letter) return f;
+    if (packed_char(0, iw.at(f + funcrec::kName)) == letter) return f;
   }
   return 0;
 }

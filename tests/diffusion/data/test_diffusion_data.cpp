@@ -317,6 +317,45 @@ TEST_F(DiffusionData, ConstitutionQueries) {
   EXPECT_EQ(code(), 0) << message();
 }
 
+// The element queries answer for the phase asked, also when they are asked
+// again after other phases have been looked at (each phase in turn fills
+// the structure cache, the species compositions are kept between them).
+TEST_F(DiffusionData, ElementQueriesFollowThePhaseAsked) {
+  struct Case {
+    const char* phase;
+    const char* element;
+    bool in_phase;     // ieliph
+    bool fixed;        // ielsip
+    i64 sublattice;    // indesb
+    bool zero_volume;  // dczvep
+  };
+  const Case cases[] = {
+      {"FCC_A1", "C", false, true, kMissingInt, false},
+      {"LIQUID", "C", true, false, 1, true},
+      {"SOLO", "C", true, false, 2, true},
+      {"DUO", "C", true, false, 2, true},
+      {"VAC", "C", true, true, 2, true},
+      {"LIQTWO", "C", true, false, 2, false},
+      {"KSI", "C", true, false, 2, true},
+      {"FCC_A1", "A", true, false, 1, false},
+      {"SOLO", "A", true, true, 1, false},
+      {"FCC_A1", "B", true, false, 1, false},
+      {"LIQTWO", "B", true, false, 2, false},
+      {"SOLO", "B", false, true, kMissingInt, false},
+  };
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const Case& c : cases) {
+      const i64 iph = ph(c.phase);
+      const i64 iel = el(c.element);
+      EXPECT_EQ(ieliph(iel, iph, w), c.in_phase) << c.phase << " " << c.element << " " << pass;
+      EXPECT_EQ(ielsip(iel, iph, w), c.fixed) << c.phase << " " << c.element << " " << pass;
+      EXPECT_EQ(indesb(iel, iph, w), c.sublattice) << c.phase << " " << c.element << " " << pass;
+      EXPECT_EQ(dczvep(iel, iph, w), c.zero_volume) << c.phase << " " << c.element << " " << pass;
+    }
+  }
+  EXPECT_EQ(code(), 0) << message();
+}
+
 TEST_F(DiffusionData, ConstitutionCacheKeyIsThePhase) {
   const i64 fcc = ph("FCC_A1");
   i64 set = 0;
