@@ -3,6 +3,7 @@
 #include "support/command_matching.hpp"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ constexpr int kMaxRecalls = 20;
 
 bool shell_escape_allowed = true;
 
-bool is_separator(char c) { return c == '_' || c == '-'; }
+constexpr bool is_separator(char c) { return c == '_' || c == '-'; }
 
 // dst becomes src cut or blank padded to width, in the storage dst
 // already has.
@@ -40,9 +41,21 @@ void set_to_width(std::string& dst, std::string_view src, std::size_t width) {
   copy_to_width(dst, src);
 }
 
-bool is_word_char(char u) {
+constexpr bool is_word_char(char u) {
   return (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || is_separator(u);
 }
+
+// For each character code the upper-case form of the character when that
+// is a character of a command word, else 0.
+constexpr std::array<char, 256> kWordCharacters = [] {
+  std::array<char, 256> t{};
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    const char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    t[static_cast<std::size_t>(code)] = is_word_char(u) ? u : 0;
+  }
+  return t;
+}();
 
 // Character k (1-based) of a text; a blank beyond its end.
 char at(std::string_view s, i64 k) {
@@ -185,9 +198,8 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
   const std::size_t from = p >= 1 ? static_cast<std::size_t>(p - 1) : line.size();
   const std::size_t end = std::min(line.size(), from + kScratch);
   for (std::size_t k = from; k < end; ++k) {
-    const char c = line[k];
-    const char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (!is_word_char(u)) break;
+    const char u = kWordCharacters[static_cast<unsigned char>(line[k])];
+    if (u == 0) break;
     text[used++] = u;
   }
   const std::string_view word(text, used);
