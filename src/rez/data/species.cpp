@@ -242,7 +242,8 @@ void gsspz(std::string_view formula, i64& index, i64& created, Ws w) {
     ReusedText stored_text(kSpeciesNameLength);
     std::string& stored = stored_text.text();
     loadc(static_cast<i64>(kSpeciesNameLength), w.at(rec), stored);
-    const std::string_view given = std::string_view(f).substr(0, std::min(f.size(), kSpeciesNameLength));
+    const std::string_view given =
+        std::string_view(f).substr(0, std::min(f.size(), kSpeciesNameLength));
     if (std::string_view(stored).substr(0, given.size()) == given &&
         stored.find_first_not_of(' ', given.size()) == std::string::npos) {
       return;
