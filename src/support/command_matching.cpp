@@ -3,6 +3,7 @@
 #include "support/command_matching.hpp"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ constexpr int kMaxRecalls = 20;
 
 bool shell_escape_allowed = true;
 
-bool is_separator(char c) { return c == '_' || c == '-'; }
+constexpr bool is_separator(char c) { return c == '_' || c == '-'; }
 
 // dst becomes src cut or blank padded to width, in the storage dst
 // already has.
@@ -40,15 +41,21 @@ void set_to_width(std::string& dst, std::string_view src, std::size_t width) {
   copy_to_width(dst, src);
 }
 
-char upper(char c) {
-  char u;
-  biglet(u, c);
-  return u;
-}
-
-bool is_word_char(char u) {
+constexpr bool is_word_char(char u) {
   return (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || is_separator(u);
 }
+
+// For each character code the upper-case form of the character when that
+// is a character of a command word, else 0.
+constexpr std::array<char, 256> kWordCharacters = [] {
+  std::array<char, 256> t{};
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    const char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    t[static_cast<std::size_t>(code)] = is_word_char(u) ? u : 0;
+  }
+  return t;
+}();
 
 // Character k (1-based) of a text; a blank beyond its end.
 char at(std::string_view s, i64 k) {
@@ -166,7 +173,17 @@ constexpr std::size_t kRememberedWords = 4096;
 
 WordMatches& remembered_words(const std::string* table, i64 count) {
   static std::unordered_map<TableKey, WordMatches, TableKeyHash> memory;
-  return memory[TableKey{table, count}];
+  // The table of the last look-up is kept at hand: the lines the engine
+  // hands in are matched against the same table one after the other (the
+  // map's elements stay where they are when it grows).
+  static TableKey last_key{nullptr, 0};
+  static WordMatches* last = nullptr;
+  const TableKey key{table, count};
+  if (last == nullptr || !(key == last_key)) {
+    last = &memory[key];
+    last_key = key;
+  }
+  return *last;
 }
 
 // Steps shared by all entry points, from a non-blank start position p:
@@ -178,9 +195,11 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
   // handed in by the engine are matched by the thousand.
   char text[kScratch];
   std::size_t used = 0;
-  for (i64 k = p; k <= static_cast<i64>(line.size()) && used < kScratch; ++k) {
-    const char u = upper(at(line, k));
-    if (!is_word_char(u)) break;
+  const std::size_t from = p >= 1 ? static_cast<std::size_t>(p - 1) : line.size();
+  const std::size_t end = std::min(line.size(), from + kScratch);
+  for (std::size_t k = from; k < end; ++k) {
+    const char u = kWordCharacters[static_cast<unsigned char>(line[k])];
+    if (u == 0) break;
     text[used++] = u;
   }
   const std::string_view word(text, used);
@@ -213,6 +232,11 @@ i64 match_from(std::string_view line, i64 p, const std::string* table, i64 count
     return 0;
   }
   return match_word(line, p, table, count, last, fixed_table).code;
+}
+
+// same_text(entry, "EXIT"), without trimming every matched entry.
+bool is_exit(std::string_view entry) {
+  return entry.starts_with("EXIT") && trim_blanks(entry).size() == 4;
 }
 
 void record_history(std::string_view line, i64 start) {
@@ -285,7 +309,7 @@ i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last, boo
 
   if (m.code > 0) {
     const std::string& entry = table[m.code - 1];
-    if (same_text(entry, "EXIT") && !m.exact) {
+    if (!m.exact && is_exit(entry)) {
       output_line(" NO ABBREVIATION IS ALLOWED FOR THE EXIT COMMAND");
       store = false;
       m.code = 0;

@@ -1,5 +1,6 @@
 #include "support/error_state.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include "support/fortran_format.hpp"
@@ -36,11 +37,30 @@ void put_fixed(std::string& field, std::string_view text, std::size_t width) {
   copy_to_width(field, text);
 }
 
+// The message as put_fixed would put it, writing only what may differ from
+// a blank: the message's characters, and the blanks over what the last one
+// left behind them.
+void put_message(std::string_view text) {
+  std::string& field = fel2.message;
+  const std::size_t n = std::min(text.size(), kMessageWidth);
+  const std::less<const char*> before;
+  const char* begin = field.data();
+  if (field.size() != kMessageWidth ||
+      (!before(text.data(), begin) && before(text.data(), begin + field.size()))) {
+    put_fixed(field, text, kMessageWidth);
+    fel2.message_end = kMessageWidth;
+    return;
+  }
+  std::copy_n(text.data(), n, field.data());
+  if (fel2.message_end > n) std::fill(field.begin() + n, field.begin() + fel2.message_end, ' ');
+  fel2.message_end = n;
+}
+
 void store_error(i64 code, std::string_view name, std::string_view message) {
   fel1.code = code;
   alla.last = code;
   put_fixed(fel2.name, name, kNameWidth);
-  put_fixed(fel2.message, message, kMessageWidth);
+  put_message(message);
   fel3.written = 0;
 }
 
@@ -104,8 +124,17 @@ bool sg3err(i64& code, std::string& name, std::string& message) {
 void reserr() {
   fel1.code = 0;
   alla.last = 0;
-  fel2.name.assign(kNameWidth, ' ');
-  fel2.message.assign(kMessageWidth, ' ');
+  if (fel2.name.size() == kNameWidth) {
+    std::fill(fel2.name.begin(), fel2.name.end(), ' ');
+  } else {
+    fel2.name.assign(kNameWidth, ' ');
+  }
+  if (fel2.message.size() == kMessageWidth) {
+    std::fill_n(fel2.message.begin(), fel2.message_end, ' ');
+  } else {
+    fel2.message.assign(kMessageWidth, ' ');
+  }
+  fel2.message_end = 0;
   fel3.written = 0;
 }
 

@@ -17,6 +17,11 @@ struct Fel1Block {
 struct Fel2Block {
   std::string name = std::string(6, ' ');       // routine name, 6 characters
   std::string message = std::string(512, ' ');  // message, 512 characters
+  // Every character of the message from here on is a blank. Errors are set
+  // and reset by the hundred thousand: the routines that do so keep this
+  // and write only the characters that may differ from a blank. Save and
+  // restore the block whole, never its message alone.
+  std::size_t message_end = 0;
 };
 struct Fel3Block {
   i64 written = 0;  // 1 when the current error has been written

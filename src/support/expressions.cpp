@@ -137,8 +137,7 @@ bool Compiler::take(i64& node, i64 words) {
 
 void Compiler::roll_back() {
   const i64 code = fel1.code;
-  const std::string name = fel2.name;
-  const std::string message = fel2.message;
+  const Fel2Block named = fel2;
   const i64 written = fel3.written;
   for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) {
     if (it->first > 0) wrels(it->first, it->second, w_);
@@ -147,8 +146,7 @@ void Compiler::roll_back() {
   for (i64 k = 0; k < address_count_; ++k) addresses_[static_cast<std::size_t>(k)] = 0;
   // The compilation's own error is the one the caller must see.
   fel1.code = code;
-  fel2.name = name;
-  fel2.message = message;
+  fel2 = named;
   fel3.written = written;
 }
 

@@ -154,10 +154,12 @@ constexpr std::string_view kEmptyItem = " ";
 Cut cut_item(std::string_view line, i64 p, i64 option, bool quoting) {
   const i64 n = size_of(line);
   Cut c;
+  // The first blank from p, when it has been sought (0 when not).
+  i64 first_blank = 0;
   if (quoting && (option == 1 || option == 2 || option == 7)) {
     // A double quote before the first blank, and a second one after it: the
     // answer is what lies between them.
-    const i64 first_blank = find_any(line, p, " ");
+    first_blank = find_any(line, p, " ");
     const i64 q1 = find_any(part(line, 1, first_blank - 1), p, "\"");
     const i64 q2 = q1 < first_blank ? find_any(line, q1 + 1, "\"") : n + 1;
     if (q2 <= n) {
@@ -173,9 +175,12 @@ Cut cut_item(std::string_view line, i64 p, i64 option, bool quoting) {
     const char stop = static_cast<char>(option);
     end = find_any(line, p, std::string_view(&stop, 1));
   } else if (option == 1) {
-    end = find_any(line, p, ", ");
+    // The first "," or blank: a "," is sought only before the first blank
+    // when that is known.
+    end = first_blank != 0 ? std::min(find_any(part(line, 1, first_blank - 1), p, ","), first_blank)
+                           : find_any(line, p, ", ");
   } else if (option == 2) {
-    end = find_any(line, p, " ");
+    end = first_blank != 0 ? first_blank : find_any(line, p, " ");
   } else if (option == 3) {
     end = find_any(line, p, ".;");
   } else if (option == 4) {
@@ -310,7 +315,7 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
     st2err(1030, "GPARC", "NO SUCH TYPE OPTION");
     return out;
   }
-  const bool has_prompt = !trim_blanks(q.prompt).empty();
+  const bool has_prompt = q.prompt.find_first_not_of(' ') != std::string_view::npos;
   if (q.command_prompt) {
     monitor_prompted = true;
     questions_after_end = 0;
@@ -405,7 +410,7 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
       pos = cut.terminator;
       // The item is kept before the answer is written: the answer may be
       // the line's own storage.
-      out.item = std::string(cut.item);
+      out.item.assign(cut.item);
       copy_to_width(*q.text, out.item);
       out.item_cut = true;
       break;
@@ -855,18 +860,9 @@ i64 nxtrct(std::string_view text, i64& pos, std::string_view chars, i64 length) 
 }
 
 void capson(std::string& text) {
-  // Runs of blanks (the blank rest of a fixed-width text) are passed over
-  // eight characters at a time; blanks and tabs stay as they are.
-  const std::size_t n = text.size();
-  for (std::size_t p = 0; p < n;) {
-    char& c = text[p];
-    if (c == ' ') {
-      p = first_non_blank(text, p);
-      continue;
-    }
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    ++p;
-  }
+  // The blank rest of a fixed-width text holds no letters: only the text
+  // before it is raised.
+  raise_letters(text, trim_blanks(text).size());
 }
 
 bool yeschk(std::string_view text) {

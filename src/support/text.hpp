@@ -36,6 +36,9 @@ bool same_text(std::string_view a, std::string_view b);
 std::string concat(std::initializer_list<std::string_view> pieces);
 // Upper-case copy (ASCII letters only).
 std::string to_upper(std::string_view s);
+// Turns a-z into A-Z in place in the first `length` characters of text (at
+// most its size); every other character stays as it is.
+void raise_letters(std::string& text, std::size_t length);
 // Writes piece into text from the 1-based position pos on, as far as it
 // fits, and advances pos by the whole length of piece, so that callers can
 // test afterwards whether the text overflowed.

@@ -143,6 +143,29 @@ TEST_F(ErrorStateTest, AnErrorSetFromItsOwnTextKeepsIt) {
   EXPECT_EQ(fel2.message.size(), 512u);
 }
 
+// Each message replaces the whole of the one before, however long that
+// was, and so does a reset, also after the block was saved and restored
+// around other errors.
+TEST_F(ErrorStateTest, NoCharacterOfAnEarlierMessageIsLeftBehind) {
+  st2err(1, "LONG", std::string(300, 'L'));
+  st2err(2, "S", "SHORT");
+  EXPECT_EQ(fel2.message, "SHORT" + std::string(507, ' '));
+  EXPECT_EQ(fel2.name, "S     ");
+  const Fel2Block short_one = fel2;
+  st2err(3, "WIDE", std::string(600, 'W'));
+  EXPECT_EQ(fel2.message, std::string(512, 'W'));
+  const Fel2Block wide_one = fel2;
+  fel2 = short_one;
+  st2err(4, "N", "NEXT");
+  EXPECT_EQ(fel2.message, "NEXT" + std::string(508, ' '));
+  fel2 = wide_one;
+  reserr();
+  EXPECT_EQ(fel2.message, std::string(512, ' '));
+  EXPECT_EQ(fel2.name, std::string(6, ' '));
+  st2err(5, "X", "AB");
+  EXPECT_EQ(fel2.message, "AB" + std::string(510, ' '));
+}
+
 TEST_F(ErrorStateTest, OverlongMessageKeepsTheLineWithin512Characters) {
   testing::UnitCapture out(6);
   st1err(1, "N", std::string(600, 'A'));

@@ -61,6 +61,14 @@ std::size_t first_non_blank_by_characters(const std::string& s, std::size_t from
   return p;
 }
 
+// The upper-case form, character by character.
+std::string upper_by_characters(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
 TEST(TextTrimming, TheFirstNonBlankIsFoundAcrossTheBlocks) {
   // Blanks, and blanks with a tab in them, of every length around the
   // blocks of eight and of 32 characters before a word, or to the end of
@@ -82,8 +90,32 @@ TEST(TextTrimming, TheFirstNonBlankIsFoundAcrossTheBlocks) {
         // Letters after the run are raised, whatever its length.
         std::string lower = s + "n(cu)\tx";
         capson(lower);
-        EXPECT_EQ(lower, to_upper(s + "n(cu)\tx")) << "lead " << lead;
+        EXPECT_EQ(lower, upper_by_characters(s + "n(cu)\tx")) << "lead " << lead;
+        EXPECT_EQ(to_upper(s + "n(cu)\tx"), lower) << "lead " << lead;
       }
+    }
+  }
+}
+
+TEST(TextTrimming, EveryLetterIsRaisedAndNothingElseChanges) {
+  // Letters and their neighbours in the code table ("`" before a, "{"
+  // after z, "@" and "[" around the capitals), a byte above 127, at every
+  // place of texts of every length around the blocks of 16 characters.
+  const std::string pattern = std::string("az`{AZ@[m q_-\t") + static_cast<char>(0xE1) + "b";
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string text;
+    while (text.size() < length) text += pattern;
+    text.resize(length);
+    const std::string expected = upper_by_characters(text);
+    std::string raised = text;
+    capson(raised);
+    EXPECT_EQ(raised, expected) << "length " << length;
+    EXPECT_EQ(to_upper(text), expected) << "length " << length;
+    // Only the first k characters when asked so.
+    for (std::size_t k = 0; k <= length; k += 7) {
+      std::string part = text;
+      raise_letters(part, k);
+      EXPECT_EQ(part, expected.substr(0, k) + text.substr(k)) << "length " << length << " k " << k;
     }
   }
 }

@@ -67,7 +67,8 @@ void search_abbreviated(std::string_view name, i64 hw, i64& index, i64& rec, Ws 
     if (first_fixed && first_packed_char(w.at(r)) != used[0]) continue;
     i64 exact = 0;
     loadc(static_cast<i64>(candidate.size()), w.at(r), candidate);
-    if (!nabbr(key, candidate, exact)) continue;
+    // The key is handed on trimmed: nabbr trims it the same way.
+    if (!nabbr(used, candidate, exact)) continue;
     if (exact != 0) {
       rec = r;
       index = slot - shift;

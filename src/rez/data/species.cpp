@@ -18,6 +18,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/reused_text.hpp"
 #include "support/sorting.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -235,9 +236,18 @@ void gsspz(std::string_view formula, i64& index, i64& created, Ws w) {
   const std::string f = lookup_name(trim_blanks(formula));
   i64 rec = 0;
   gzspa(f, index, rec, w);
-  if (!error_pending() && loadc(kSpeciesNameLength, w.at(rec)) ==
-                              fixed_width(f, kSpeciesNameLength)) {
-    return;
+  if (!error_pending()) {
+    // The stored name against the formula cut or blank padded to its
+    // length, unpacked into storage kept from call to call.
+    ReusedText stored_text(kSpeciesNameLength);
+    std::string& stored = stored_text.text();
+    loadc(static_cast<i64>(kSpeciesNameLength), w.at(rec), stored);
+    const std::string_view given =
+        std::string_view(f).substr(0, std::min(f.size(), kSpeciesNameLength));
+    if (std::string_view(stored).substr(0, given.size()) == given &&
+        stored.find_first_not_of(' ', given.size()) == std::string::npos) {
+      return;
+    }
   }
   reserr();
   i64 pos = 1;

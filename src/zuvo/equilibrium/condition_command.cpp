@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "support/record_chain.hpp"
+#include "support/reused_text.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/condition_suspension.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
@@ -123,7 +124,11 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
   i64 uncertainty_source = -1;
   double uncertainty = 0.0;
   i64 relative = 0;
-  std::string expression(kAnswerLength, ' ');
+  // The expression and the value are read into storage kept from one
+  // condition to the next: the lines the engine hands in set conditions by
+  // the thousand.
+  ReusedText expression_text(kAnswerLength);
+  std::string& expression = expression_text.text();
   if (entry == Entry::direct) {
     copy_to_width(expression, direct_expression);
   } else {
@@ -154,10 +159,12 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
       qvacal(0, code, indices, current, zw, w);
       if (error_pending()) return false;
     }
-    std::string shown(kDefaultLength, ' ');
+    ReusedText shown_text(kDefaultLength);
+    std::string& shown = shown_text.text();
     i64 at_default = 1;
     wrinum(shown, at_default, kDefaultDigits, 0, current);
-    std::string answer(kAnswerLength, ' ');
+    ReusedText answer_text(kAnswerLength);
+    std::string& answer = answer_text.text();
     gparcd("Value ", line, pos, 1, answer, trim_blanks(shown), filhlp);
     if (error_pending()) return false;
     capson(answer);
