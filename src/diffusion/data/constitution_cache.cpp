@@ -25,10 +25,10 @@ struct Cache {
   i64 fills = 0;
 };
 
-Cache& cache() {
-  static Cache c;
-  return c;
-}
+// Constant-initialised, so that the look-ups pass no first-use check.
+constinit Cache the_cache;
+
+Cache& cache() { return the_cache; }
 
 // Raised by a fill that finds the structure cache dropped (dcgsph cleared
 // by deldpst or by a failed query), so that the name index goes with it.
@@ -64,9 +64,11 @@ struct NameIndex {
   }
 };
 
+constinit NameIndex the_name_index;
+
 NameIndex* name_index(Ws iwg) {
   if (dcgsph[1] == 0 || error_pending()) return nullptr;
-  static NameIndex n;
+  NameIndex& n = the_name_index;
   if (n.workspace != &iwg[1] || n.generation != structure_generation ||
       n.elements != iwg[rezh::kElementCount] || n.species != iwg[rezh::kSpeciesCount] ||
       n.phases != iwg[rezh::kPhaseCount]) {
@@ -310,10 +312,9 @@ struct ElementPlaces {
   std::vector<std::vector<i64>> places;
 };
 
-ElementPlaces& element_places() {
-  static ElementPlaces p;
-  return p;
-}
+constinit ElementPlaces the_element_places;
+
+ElementPlaces& element_places() { return the_element_places; }
 
 // The places of element iel in the cached structure; nullptr when they
 // cannot be read without a query.
