@@ -77,18 +77,6 @@ void wmask(i64 b, i64& index, i64& mask, i64& inverted) {
   inverted = ~mask;
 }
 
-void setb(i64 b, i64* words) {
-  i64 index, mask, inverted;
-  wmask(b, index, mask, inverted);
-  if (index >= 1) words[index - 1] |= mask;
-}
-
-void clrb(i64 b, i64* words) {
-  i64 index, mask, inverted;
-  wmask(b, index, mask, inverted);
-  if (index >= 1) words[index - 1] &= inverted;
-}
-
 void cmplb(i64 b, i64* words) {
   i64 index, mask, inverted;
   wmask(b, index, mask, inverted);
@@ -102,8 +90,10 @@ void bit_number_below_one() {
   std::_Exit(1);
 }
 
-// The exported copy of the inline test.
+// The exported copies of the inline bit routines.
 [[gnu::used]] bool (*const kExportedTestb)(i64, const i64*) = &testb;
+[[gnu::used]] void (*const kExportedSetb)(i64, i64*) = &setb;
+[[gnu::used]] void (*const kExportedClrb)(i64, i64*) = &clrb;
 
 i64 nwbs(i64 n) { return n <= 0 ? 0 : (n + 63) / 64; }
 

@@ -20,8 +20,26 @@ std::string loadc(i64 n, const i64* words);
 char packed_char(i64 i, const i64* words);
 i64 nwss(i64 n);
 
-void setb(i64 b, i64* words);
-void clrb(i64 b, i64* words);
+void wmask(i64 b, i64& index, i64& mask, i64& inverted);
+// Sets or clears bit b (a bit number below 1: error 1010 of wmask, no word
+// changed). Inline: the phase calculation sets its request and status bits
+// on every call; packed_text.cpp keeps exported copies for hosts.
+inline void setb(i64 b, i64* words) {
+  if (b <= 0) [[unlikely]] {
+    i64 index, mask, inverted;
+    wmask(b, index, mask, inverted);
+    return;
+  }
+  words[(b - 1) / 64] |= static_cast<i64>(std::uint64_t{1} << (63 - (b - 1) % 64));
+}
+inline void clrb(i64 b, i64* words) {
+  if (b <= 0) [[unlikely]] {
+    i64 index, mask, inverted;
+    wmask(b, index, mask, inverted);
+    return;
+  }
+  words[(b - 1) / 64] &= ~static_cast<i64>(std::uint64_t{1} << (63 - (b - 1) % 64));
+}
 void cmplb(i64 b, i64* words);
 // Ends the process for a bit number below 1 (a programming error inside
 // the engine, not bad outside input).
@@ -33,7 +51,6 @@ inline bool testb(i64 b, const i64* words) {
   const auto w = static_cast<std::uint64_t>(words[(b - 1) / 64]);
   return ((w >> (63 - (b - 1) % 64)) & 1U) != 0;
 }
-void wmask(i64 b, i64& index, i64& mask, i64& inverted);
 i64 nwbs(i64 n);
 i64 iand(i64 a, i64 b);
 i64 ior(i64 a, i64 b);

@@ -133,7 +133,7 @@ void ixfix(i64 rec, i64 hw, i64 index, Ws w) {
   w[table + slot] = rec;
 }
 
-void ixind(i64 index, i64 hw, i64& rec, Ws w) {
+void index_not_found(i64 index, i64 hw, i64& rec, Ws w) {
   const i64 table = w[hw];
   const i64 slot = index + w[table + 1];
   if (slot < 2 || slot > w[table] + 1) {
@@ -144,6 +144,9 @@ void ixind(i64 index, i64 hw, i64& rec, Ws w) {
   rec = w[table + slot];
   if (rec < 1) st2err(1021, "IXIND", "NO RECORD WITH THIS INDEX");
 }
+
+// The exported copy of the inline look-up.
+[[gnu::used]] void (*const kExportedIxind)(i64, i64, i64&, Ws) = &ixind;
 
 bool has_exact_name(std::string_view name, i64 hw, i64& index, i64& rec, Ws w) {
   const i64 table = w[hw];

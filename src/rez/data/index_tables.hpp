@@ -20,8 +20,24 @@ void ixcre(i64 hw, i64 n, i64 f, Ws w);
 void ixins(i64 rec, i64 hw, i64& index, Ws w);
 // Puts rec into the slot of the given index.
 void ixfix(i64 rec, i64 hw, i64 index, Ws w);
-// The record address of an index.
-void ixind(i64 index, i64 hw, i64& rec, Ws w);
+// The record address of an index: 0 and error 1023 for an index outside
+// the table; error 1021 for an empty slot. Inline: the phase calculation
+// and the equilibrium look phases up by index many times a step; the
+// failures are left to index_not_found, and index_tables.cpp keeps an
+// exported copy for hosts.
+void index_not_found(i64 index, i64 hw, i64& rec, Ws w);
+inline void ixind(i64 index, i64 hw, i64& rec, Ws w) {
+  const i64 table = w[hw];
+  const i64 slot = index + w[table + 1];
+  if (slot >= 2 && slot <= w[table] + 1) [[likely]] {
+    const i64 found = w[table + slot];
+    if (found >= 1) [[likely]] {
+      rec = found;
+      return;
+    }
+  }
+  index_not_found(index, hw, rec, w);
+}
 // Finds a record by its exact name; by its name or an unambiguous
 // abbreviation; the same passing over phases suspended (word 12 bit 2) and
 // not marked by bit 25. As many characters of each record's name are

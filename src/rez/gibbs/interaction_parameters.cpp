@@ -102,9 +102,29 @@ struct Slots {
   }
 };
 
+// Clears the first M slots of f's gradient and Hessian, M known when
+// compiled: a few stores instead of two loops.
+template <i64 M>
+void clear_slots(Local& f) {
+  for (i64 a = 0; a < M; ++a) {
+    f.g[a] = 0.0;
+    for (i64 b = 0; b < M; ++b) f.h[a][b] = 0.0;
+  }
+}
+
 // Clears the value and the first m slots (the others are never read).
+// Three slots (a series without a list) and five (a ternary weight) are
+// the usual counts.
 void clear(Local& f, i64 m = kSlots) {
   f.val = 0.0;
+  if (m == 3) {
+    clear_slots<3>(f);
+    return;
+  }
+  if (m == 5) {
+    clear_slots<5>(f);
+    return;
+  }
   for (i64 a = 0; a < m; ++a) {
     f.g[a] = 0.0;
     for (i64 b = 0; b < m; ++b) f.h[a][b] = 0.0;
@@ -121,13 +141,14 @@ void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
   parameter_function_values_in_library(word, form, out, w);
 }
 
-// Clears what the previous call left in gsq4.
+// Clears what the previous call left in gsq4. A pair's block is the same
+// in either order, so each pair of listed constituents is cleared once.
 void clear_gsq4() {
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = 0.0;
   for (i64 a = 0; a < gsq4.count; ++a) {
     const i64 k = gsq4.list[a];
     for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) = 0.0;
-    for (i64 b = 0; b < gsq4.count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
+    for (i64 b = a; b < gsq4.count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
   }
   gsq4.count = 0;
 }

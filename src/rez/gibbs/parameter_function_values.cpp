@@ -25,45 +25,14 @@
 
 namespace vn {
 
+namespace parameter_value_memory {
+
+InOrder in_order;
+
 namespace {
-
-// A range flag no range selection writes: tells whether the evaluation
-// wrote the flag at all.
-constexpr i64 kFlagNotWritten = -999;
-
-// What every remembered value depends on besides its word and form: the
-// open scope, the evaluator's stamp and control words, T and P. A change
-// of any of them starts a new epoch, and entries of an older epoch never
-// match.
-struct Context {
-  i64 scope = 0;
-  i64 stamp = 0;
-  i64 control = 0;
-  double t = 0.0;
-  double p = 0.0;
-  bool operator==(const Context&) const = default;
-};
-Context current;
-i64 epoch = 0;
-
-struct Remembered {
-  const i64* word = nullptr;
-  i64 function = 0;            // the reference the word held
-  i64 tag = 0;                 // epoch and form
-  i64 flag = kFlagNotWritten;  // the range flag the evaluation left
-  double v[6] = {};
-};
 
 constexpr std::size_t kEntries = 1024;
 std::array<Remembered, kEntries> memory;
-
-// The values in the order of the requests since the last restart. The
-// list stops growing at kMostInOrder entries; later requests go to the
-// table alone.
-constexpr std::size_t kMostInOrder = 4096;
-std::array<Remembered, kMostInOrder> in_order;
-std::size_t in_order_size = 0;
-std::size_t cursor = 0;
 
 bool matches(const Remembered& e, const i64* key, i64 tag, i64 function) {
   return e.word == key && e.tag == tag && e.function == function;
@@ -71,18 +40,14 @@ bool matches(const Remembered& e, const i64* key, i64 tag, i64 function) {
 
 // Puts e at the cursor's place of the list and moves the cursor on.
 void keep_in_order(const Remembered& e) {
-  if (cursor >= kMostInOrder) return;
-  in_order[cursor++] = e;
-  if (cursor > in_order_size) in_order_size = cursor;
+  if (in_order.cursor >= kMostInOrder) return;
+  in_order.entries[in_order.cursor++] = e;
+  if (in_order.cursor > in_order.size) in_order.size = in_order.cursor;
 }
 
 void answer(const Remembered& e, double* out) {
   for (int d = 0; d < 6; ++d) out[d] = e.v[d];
   if (e.flag != kFlagNotWritten) sg593.flag = e.flag;
-}
-
-i64 form_bits(const FunctionForm& f) {
-  return (f.values_only ? 1 : 0) | (f.result_order ? 2 : 0) | (f.divide_by_t ? 4 : 0);
 }
 
 Remembered& slot(const i64* word, i64 form) {
@@ -110,16 +75,6 @@ void evaluate(i64 word, const FunctionForm& form, double* out, Ws w) {
   }
 }
 
-}  // namespace
-
-void restart_parameter_values() { cursor = 0; }
-
-void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
-  parameter_function_values_in_library(word, form, out, w);
-}
-
-namespace {
-
 void function_values(i64 word, const FunctionForm& form, double* out, Ws w) {
   if (w[word] == 0) {
     for (int d = 0; d < 6; ++d) out[d] = 0.0;
@@ -131,16 +86,18 @@ void function_values(i64 word, const FunctionForm& form, double* out, Ws w) {
     evaluate(word, form, out, w);
     return;
   }
-  if (!(now == current)) {
-    current = now;
-    ++epoch;
+  if (!(now == in_order.current)) {
+    in_order.current = now;
+    ++in_order.epoch;
   }
   const i64 bits = form_bits(form);
-  const i64 tag = epoch * 8 + bits;
+  const i64 tag = in_order.epoch * 8 + bits;
   const i64* key = w.at(word);
   const i64 function = w[word];
-  if (cursor < in_order_size && matches(in_order[cursor], key, tag, function)) {
-    answer(in_order[cursor++], out);
+  const std::size_t cursor = in_order.cursor;
+  if (cursor < in_order.size && matches(in_order.entries[cursor], key, tag, function)) {
+    in_order.cursor = cursor + 1;
+    answer(in_order.entries[cursor], out);
     return;
   }
   Remembered& e = slot(key, bits);
@@ -165,10 +122,17 @@ void function_values(i64 word, const FunctionForm& form, double* out, Ws w) {
 
 }  // namespace
 
-void parameter_function_values_in_library(i64 word, const FunctionForm& form, double* out,
-                                          Ws w) {
+void values_off_the_list(i64 word, const FunctionForm& form, double* out, Ws w) {
   function_values(word, form, out, w);
   if (recording_summation()) record_function_value(word, out[0]);
+}
+
+}  // namespace parameter_value_memory
+
+void restart_parameter_values() { parameter_value_memory::in_order.cursor = 0; }
+
+void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
+  parameter_function_values_in_library(word, form, out, w);
 }
 
 }  // namespace vn

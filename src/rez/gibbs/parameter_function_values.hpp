@@ -5,6 +5,13 @@
 // evaluated, reordered and divided once per grid instead of once per point.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
+#include "rez/data/phase_cache.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "rez/data/tp_functions.hpp"
+#include "rez/gibbs/summation_record.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -22,16 +29,87 @@ struct FunctionForm {
 // in the given form. Errors of the evaluator are left set.
 void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w);
 
-// The same routine bound inside the library: a call to it is a direct call
-// rather than one through the PLT, which the summation makes once per
-// parameter of every grid point. The form is passed by reference: its
-// fields are read one by one, never as one word assembled from byte stores.
-// The exported name above stays for hosts.
-[[gnu::visibility("hidden")]] void parameter_function_values_in_library(
-    i64 word, const FunctionForm& form, double* out, Ws w);
-
 // Tells the memory that a new phase calculation starts: its requests come
 // in the order of the previous one's (see the source file).
 void restart_parameter_values();
+
+// The memory's state, read by the inline path below; written only in
+// parameter_function_values.cpp.
+namespace parameter_value_memory {
+
+// A range flag no range selection writes: tells whether the evaluation
+// wrote the flag at all.
+constexpr i64 kFlagNotWritten = -999;
+
+// What every remembered value depends on besides its word and form: the
+// open scope, the evaluator's stamp and control words, T and P. A change
+// of any of them starts a new epoch, and entries of an older epoch never
+// match.
+struct Context {
+  i64 scope = 0;
+  i64 stamp = 0;
+  i64 control = 0;
+  double t = 0.0;
+  double p = 0.0;
+  bool operator==(const Context&) const = default;
+};
+
+struct Remembered {
+  const i64* word = nullptr;
+  i64 function = 0;            // the reference the word held
+  i64 tag = 0;                 // epoch and form
+  i64 flag = kFlagNotWritten;  // the range flag the evaluation left
+  double v[6] = {};
+};
+
+// The values in the order of the requests since the last restart. The
+// list stops growing at kMostInOrder entries; later requests go to the
+// table alone.
+constexpr std::size_t kMostInOrder = 4096;
+struct InOrder {
+  Context current;
+  i64 epoch = 0;
+  std::size_t size = 0;
+  std::size_t cursor = 0;
+  std::array<Remembered, kMostInOrder> entries;
+};
+[[gnu::visibility("hidden")]] extern InOrder in_order;
+
+inline i64 form_bits(const FunctionForm& f) {
+  return (f.values_only ? 1 : 0) | (f.result_order ? 2 : 0) | (f.divide_by_t ? 4 : 0);
+}
+
+// Every request that the next entry of the list does not answer.
+[[gnu::visibility("hidden")]] void values_off_the_list(i64 word, const FunctionForm& form,
+                                                       double* out, Ws w);
+
+}  // namespace parameter_value_memory
+
+// The same routine as the summation calls it, inline: a request that the
+// next entry of the list answers (the usual case inside a grid) is a few
+// comparisons and a copy. The list is never filled while no scope is open
+// or for the stamp -1, so an entry whose context is the current one
+// cannot be answered by the evaluator instead. The exported name above
+// stays for hosts.
+inline void parameter_function_values_in_library(i64 word, const FunctionForm& form,
+                                                 double* out, Ws w) {
+  namespace m = parameter_value_memory;
+  m::InOrder& list = m::in_order;
+  const i64 function = w[word];
+  if (function != 0 && list.cursor < list.size) {
+    const m::Remembered& e = list.entries[list.cursor];
+    if (e.word == w.at(word) && e.function == function &&
+        e.tag == list.epoch * 8 + m::form_bits(form) &&
+        list.current == m::Context{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0],
+                                   rez508.tp[1]}) {
+      ++list.cursor;
+      for (int d = 0; d < 6; ++d) out[d] = e.v[d];
+      if (e.flag != m::kFlagNotWritten) sg593.flag = e.flag;
+      if (recording_summation()) record_function_value(word, out[0]);
+      return;
+    }
+  }
+  m::values_off_the_list(word, form, out, w);
+}
 
 }  // namespace vn

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "rez/gibbs/configurational_entropy.hpp"
@@ -125,9 +126,7 @@ struct ClearedArrays {
 // cleared. An array the mode leaves as it is keeps its words and is noted
 // as written in every slot of the phase's rows.
 void clear_results(i64 rec, i64 n, i64 zero, ClearedArrays& cleared, Ws w) {
-  if (zero < 0) {
-    for (double& r : gsq0.r) r = 0.0;
-  }
+  if (zero < 0) std::memset(gsq0.r, 0, sizeof gsq0.r);
   result_slots = kPropertySlots;
   summed_slots = 1;
   const bool ideal = bit(w, rec, phase_bit::kIdeal);
