@@ -8,6 +8,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"
+#include "support/reused_text.hpp"
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
@@ -73,13 +74,17 @@ void read_record(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 l
   const i64 out = output_unit();
   i64 p = 1;
   i64 e = width;
-  std::string last_line;
+  // The line and its copy keep their storage from record to record: a
+  // database is read line by line, thousands of them.
+  ReusedText kept_last_line(0);
+  ReusedText kept_line(0);
+  std::string& last_line = kept_last_line.text();
+  std::string& line = kept_line.text();
   for (;;) {
     if (e > size) {
       refuse(p, e, last_line);
       return;
     }
-    std::string line;
     for (;;) {
       if (!unit_read_line(unit, line)) {
         std::fill(buffer.begin(), buffer.end(), ' ');

@@ -72,16 +72,47 @@ bool is_screen_or_none(std::string_view p) {
   return !upper.empty() && upper.size() <= kScreen.size() && kScreen.starts_with(upper);
 }
 
-std::string full_path_text(std::string_view path_in) {
+// The full path of path_in; was_resolved tells whether the system
+// resolved it (a path that cannot be resolved is returned as given).
+std::string full_path_text(std::string_view path_in, bool& was_resolved) {
   flush_output();
   std::string path = trimmed(path_in);
   if (path.empty()) path = current_folder();
+  was_resolved = false;
   if (!is_screen_or_none(path)) {
     std::string full = resolved(path);
-    if (!full.empty()) path = std::move(full);
+    if (!full.empty()) {
+      path = std::move(full);
+      was_resolved = true;
+    }
   }
   flush_output();
   return cut(std::move(path));
+}
+
+std::string full_path_text(std::string_view path_in) {
+  bool was_resolved = false;
+  return full_path_text(path_in, was_resolved);
+}
+
+// The full path of the name `base` in `folder`, a folder the system has just
+// resolved (absolute, free of links, "." and ".."). Such a name resolves to
+// itself unless it is a link, and fails to resolve exactly when it does not
+// exist: one lstat answers what resolving every folder of the path again
+// would. Links, "." and "..", the root folder and names too long to hold
+// whole are resolved in full.
+std::string full_path_in_resolved_folder(const std::string& folder, std::string_view base) {
+  const std::string name = folder + "/" + std::string(base);
+  const bool plain = !base.empty() && base != "." && base != ".." && folder != "/" &&
+                     name.size() <= kFileNameWidth && trim_blanks(name).size() == name.size();
+  if (plain) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      flush_output();
+      return name;
+    }
+  }
+  return full_path_text(cut(name));
 }
 
 std::string with_current_folder(std::string_view name_in) {
@@ -129,9 +160,14 @@ std::string expand(std::string_view name_in, std::string_view default_extension)
     if (!value.empty()) name = cut(value + name.substr(first_slash));
 
     const std::size_t last_slash = name.rfind('/');
-    const std::string folder = full_path_text(name.substr(0, last_slash + 1));
-    if (!blank(folder)) name = cut(folder + "/" + name.substr(last_slash + 1));
-    name = full_path_text(name);
+    bool folder_resolved = false;
+    const std::string folder = full_path_text(name.substr(0, last_slash + 1), folder_resolved);
+    if (folder_resolved) {
+      name = full_path_in_resolved_folder(folder, std::string_view(name).substr(last_slash + 1));
+    } else {
+      if (!blank(folder)) name = cut(folder + "/" + name.substr(last_slash + 1));
+      name = full_path_text(name);
+    }
   }
 
   if (name.find_first_of("./") == std::string::npos) {

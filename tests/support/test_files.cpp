@@ -313,6 +313,37 @@ TEST_F(FilesTest, NameExpansion) {
   }
 }
 
+// A name in a folder comes out as the system resolves it: links followed,
+// "." and ".." taken out; a name that does not exist keeps its resolved
+// folder.
+TEST_F(FilesTest, NamesInFoldersResolveAsTheSystemResolvesThem) {
+  fs::create_directories(dir_ / "real/sub");
+  write_file(dir_ / "real/file", "x");
+  write_file(dir_ / "other", "y");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "linked");
+  fs::create_symlink(dir_ / "other", dir_ / "real/to_other");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "real/dangling");
+  const std::string d = dir_.string();
+  const auto system_full = [](const std::string& path) {
+    char* full = ::realpath(path.c_str(), nullptr);
+    std::string result = full == nullptr ? std::string() : std::string(full);
+    std::free(full);
+    return result;
+  };
+  for (const char* tail : {"real/file", "linked/file", "real/to_other", "linked/to_other",
+                           "real/missing", "linked/missing", "real/dangling", "real/sub",
+                           "linked/.", "linked/..", "real/sub/..", "linked/"}) {
+    SCOPED_TRACE(tail);
+    const std::string name = d + "/" + tail;
+    std::string expected = system_full(name);
+    if (expected.empty()) {
+      const std::size_t slash = name.rfind('/');
+      expected = system_full(name.substr(0, slash + 1)) + "/" + name.substr(slash + 1);
+    }
+    EXPECT_EQ(expand_file_name(name, ""), expected);
+  }
+}
+
 TEST_F(FilesTest, FullPathKeepsScreenAndNoneNames) {
   write_file(dir_ / "NON", "");
   write_file(dir_ / "NONE", "");
