@@ -73,7 +73,7 @@ void wmask(i64 b, i64& index, i64& mask, i64& inverted) {
     return;
   }
   index = (b - 1) / 64 + 1;
-  mask = static_cast<i64>(u64{1} << (63 - (b - 1) % 64));
+  mask = static_cast<i64>(bit_mask(b));
   inverted = ~mask;
 }
 

@@ -24,13 +24,16 @@ void wmask(i64 b, i64& index, i64& mask, i64& inverted);
 // Sets or clears bit b (a bit number below 1: error 1010 of wmask, no word
 // changed). Inline: the phase calculation sets its request and status bits
 // on every call; packed_text.cpp keeps exported copies for hosts.
+// The mask of bit b (from 1) in its word, words[(b - 1) / 64]: bit 1 is the
+// highest bit of the first word.
+inline std::uint64_t bit_mask(i64 b) { return std::uint64_t{1} << (63 - (b - 1) % 64); }
 inline void setb(i64 b, i64* words) {
   if (b <= 0) [[unlikely]] {
     i64 index, mask, inverted;
     wmask(b, index, mask, inverted);
     return;
   }
-  words[(b - 1) / 64] |= static_cast<i64>(std::uint64_t{1} << (63 - (b - 1) % 64));
+  words[(b - 1) / 64] |= static_cast<i64>(bit_mask(b));
 }
 inline void clrb(i64 b, i64* words) {
   if (b <= 0) [[unlikely]] {
@@ -38,7 +41,7 @@ inline void clrb(i64 b, i64* words) {
     wmask(b, index, mask, inverted);
     return;
   }
-  words[(b - 1) / 64] &= ~static_cast<i64>(std::uint64_t{1} << (63 - (b - 1) % 64));
+  words[(b - 1) / 64] &= ~static_cast<i64>(bit_mask(b));
 }
 void cmplb(i64 b, i64* words);
 // Ends the process for a bit number below 1 (a programming error inside
@@ -48,8 +51,7 @@ void cmplb(i64 b, i64* words);
 // innermost loops; packed_text.cpp keeps an exported copy for hosts.
 inline bool testb(i64 b, const i64* words) {
   if (b < 1) [[unlikely]] bit_number_below_one();
-  const auto w = static_cast<std::uint64_t>(words[(b - 1) / 64]);
-  return ((w >> (63 - (b - 1) % 64)) & 1U) != 0;
+  return (static_cast<std::uint64_t>(words[(b - 1) / 64]) & bit_mask(b)) != 0;
 }
 i64 nwbs(i64 n);
 i64 iand(i64 a, i64 b);

@@ -102,13 +102,12 @@ struct Slots {
   }
 };
 
-// Clears the first M slots of f's gradient and Hessian, M known when
-// compiled: a few stores instead of two loops.
-template <i64 M>
-void clear_slots(Local& f) {
-  for (i64 a = 0; a < M; ++a) {
+// Clears the first m slots of f's gradient and Hessian. Always inlined, so
+// that a count known when compiled becomes a few stores.
+[[gnu::always_inline]] inline void clear_slots(Local& f, i64 m) {
+  for (i64 a = 0; a < m; ++a) {
     f.g[a] = 0.0;
-    for (i64 b = 0; b < M; ++b) f.h[a][b] = 0.0;
+    for (i64 b = 0; b < m; ++b) f.h[a][b] = 0.0;
   }
 }
 
@@ -118,16 +117,11 @@ void clear_slots(Local& f) {
 void clear(Local& f, i64 m = kSlots) {
   f.val = 0.0;
   if (m == 3) {
-    clear_slots<3>(f);
-    return;
-  }
-  if (m == 5) {
-    clear_slots<5>(f);
-    return;
-  }
-  for (i64 a = 0; a < m; ++a) {
-    f.g[a] = 0.0;
-    for (i64 b = 0; b < m; ++b) f.h[a][b] = 0.0;
+    clear_slots(f, 3);
+  } else if (m == 5) {
+    clear_slots(f, 5);
+  } else {
+    clear_slots(f, m);
   }
 }
 
