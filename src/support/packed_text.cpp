@@ -60,7 +60,9 @@ std::string loadc(i64 n, const i64* words) {
   return text;
 }
 
-char packed_char(i64 i, const i64* words) { return static_cast<char>(get_byte(words[i / 8], i % 8)); }
+char packed_char(i64 i, const i64* words) {
+  return static_cast<char>(get_byte(words[i / 8], i % 8));
+}
 
 i64 nwss(i64 n) { return n < 1 ? 0 : (n + 7) / 8; }
 

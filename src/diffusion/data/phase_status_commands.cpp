@@ -103,7 +103,7 @@ void dsecfp(i64 iph, Ws /*iw*/, Ws rova3, Ws rez, Ws store) {
     gselb(name, e, rez);
     if (error_pending()) return;
     ReusedText text(0);
-  std::string& line = text.text();
+    std::string& line = text.text();
     line.assign("CHANGE-STATUS COMP ").append(trim_blanks(name)).append("=ENTERED ;!");
     run(line, rova3, store, rez);
     if (error_pending()) return;

@@ -91,8 +91,8 @@ inline i64 form_bits(const FunctionForm& f) {
 // or for the stamp -1, so an entry whose context is the current one
 // cannot be answered by the evaluator instead. The exported name above
 // stays for hosts.
-inline void parameter_function_values_in_library(i64 word, const FunctionForm& form,
-                                                 double* out, Ws w) {
+inline void parameter_function_values_in_library(i64 word, const FunctionForm& form, double* out,
+                                                 Ws w) {
   namespace m = parameter_value_memory;
   m::InOrder& list = m::in_order;
   const i64 function = w[word];
@@ -100,8 +100,8 @@ inline void parameter_function_values_in_library(i64 word, const FunctionForm& f
     const m::Remembered& e = list.entries[list.cursor];
     if (e.word == w.at(word) && e.function == function &&
         e.tag == list.epoch * 8 + m::form_bits(form) &&
-        list.current == m::Context{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0],
-                                   rez508.tp[1]}) {
+        list.current ==
+            m::Context{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0], rez508.tp[1]}) {
       ++list.cursor;
       for (int d = 0; d < 6; ++d) out[d] = e.v[d];
       if (e.flag != m::kFlagNotWritten) sg593.flag = e.flag;

@@ -58,10 +58,10 @@ extern const PhaseData* loaded_phase_data;
 inline const PhaseData& phase_data() { return *detail::loaded_phase_data; }
 
 // Loads the structure of the phase record (qgetkp), its independent
-// fractions and whether it needs a charge constraint as phase_data(); false with the error set. More independent
-// fractions than fit are refused with 1622 "TOO MANY CONSTITUENTS".
-// While HeldPhaseLoads is open, a record loaded before is given again as
-// it was loaded (its data kept where it was read, not copied).
+// fractions and whether it needs a charge constraint as phase_data(); false with the error set.
+// More independent fractions than fit are refused with 1622 "TOO MANY CONSTITUENTS". While
+// HeldPhaseLoads is open, a record loaded before is given again as it was loaded (its data kept
+// where it was read, not copied).
 bool load_phase(i64 loc, Ws w, Ws g);
 
 // Open (one at a time) over the part of a Newton iteration that changes no
@@ -169,12 +169,18 @@ bool read_phase_bit(i64 bit, i64 phase, Ws g);
 bool read_ideal_form(i64 phase, Ws g);
 constexpr i64 model_slot(i64 bit) {
   switch (bit) {
-    case kIdealBit: return 0;
-    case kIonicLiquidBit: return 1;
-    case kMayBeChargedBit: return 2;
-    case kAqueousBit: return 3;
-    case kIdealFormBit: return 4;
-    default: return -1;
+    case kIdealBit:
+      return 0;
+    case kIonicLiquidBit:
+      return 1;
+    case kMayBeChargedBit:
+      return 2;
+    case kAqueousBit:
+      return 3;
+    case kIdealFormBit:
+      return 4;
+    default:
+      return -1;
   }
 }
 // The kept answer of the phase's slot into `answer`; false when none is

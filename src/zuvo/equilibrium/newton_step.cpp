@@ -420,7 +420,8 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
                       double& largest, Ws w, Ws g) {
   const i64 status = w[loc + zpw::kStatus];
   const i64 phase = w[loc + zpw::kPhase];
-  const bool aqueous = w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(iteration::kAqueousBit, phase, g);
+  const bool aqueous =
+      w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(iteration::kAqueousBit, phase, g);
   const bool as_it_is = o.loaded && full_loc == loc;
   if (!as_it_is && !load_full(eq, loc, w, g)) return false;
   const double acc = accuracy(w);
@@ -617,7 +618,8 @@ void qasbny(i64 mode, i64 which, i64 loc, double* out, Ws w, Ws g) {
       out[k++] = sites * iteration::potential_sum(s.species[place], word, w);
     }
   }
-  if (which != 1 || !iteration::phase_bit(iteration::kIonicLiquidBit, w[loc + zpw::kPhase], g)) return;
+  if (which != 1 || !iteration::phase_bit(iteration::kIonicLiquidBit, w[loc + zpw::kPhase], g))
+    return;
   // Site numbers that follow the constitution: their derivatives times the
   // potential sums of each sublattice's constituents.
   const bool charged = d.charged;

@@ -554,9 +554,9 @@ void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
   }
 }
 
-void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e,
-                       const LoadedTraits& traits, CurrentDerivatives& inverse_reader,
-                       const FractionNumbers& numbers, Ws w, Ws g) {
+void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, const LoadedTraits& traits,
+                       CurrentDerivatives& inverse_reader, const FractionNumbers& numbers, Ws w,
+                       Ws g) {
   const i64 loc = phase_data().loc;
   const auto& pd = phase_data();
   const i64 n = pd.n;
@@ -589,8 +589,7 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e,
       std::copy(numbers.number.begin(), numbers.number.begin() + n, number.begin());
     } else {
       by_number = read_in_a_row && n <= iteration::kMaxMatrix && reader.at_hand() &&
-                  reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1,
-                                 number.data());
+                  reader.numbers(n, pd.sublattice.data() + 1, pd.species.data() + 1, number.data());
     }
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
@@ -664,8 +663,7 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
 void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
   CurrentDerivatives unused(phase_data().phase, phase_data().set, g);
-  vectors_of_loaded(mode, gv, v, e, traits_of_loaded(qrt(g), g), unused, FractionNumbers{}, w,
-                    g);
+  vectors_of_loaded(mode, gv, v, e, traits_of_loaded(qrt(g), g), unused, FractionNumbers{}, w, g);
 }
 
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
@@ -691,7 +689,8 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   const i64 set = w[loc + zpw::kSet];
   const bool ideal = iteration::phase_bit(iteration::kIdealBit, phase, g);
   const bool ideal_form = iteration::phase_in_ideal_form(phase, g);
-  const bool aqueous = w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(iteration::kAqueousBit, phase, g);
+  const bool aqueous =
+      w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(iteration::kAqueousBit, phase, g);
   const i64 n = w[loc + zpw::kMatrixDimension];
   double gm = 0.0;
   gmc(phase, set, gm, g);

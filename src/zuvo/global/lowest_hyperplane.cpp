@@ -179,10 +179,14 @@ i64 richest_and_marks(grid::phasegrid_t& pg, i64 n, const double* target, const 
 
 i64 richest_and_marks(grid::phasegrid_t& pg, i64 n, const double* target, const Richest& r) {
   switch (pg.molefractions.rows == n ? n : 0) {
-    case 2: return richest_and_marks<2>(pg, n, target, r);
-    case 3: return richest_and_marks<3>(pg, n, target, r);
-    case 4: return richest_and_marks<4>(pg, n, target, r);
-    default: return richest_and_marks<0>(pg, n, target, r);
+    case 2:
+      return richest_and_marks<2>(pg, n, target, r);
+    case 3:
+      return richest_and_marks<3>(pg, n, target, r);
+    case 4:
+      return richest_and_marks<4>(pg, n, target, r);
+    default:
+      return richest_and_marks<0>(pg, n, target, r);
   }
 }
 

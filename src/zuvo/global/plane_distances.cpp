@@ -73,10 +73,14 @@ void plane_distances(const grid::phasegrid_t& pg, i64 n, const double* potential
   const double* e = pg.energies.data();
   const i64 rows = pg.molefractions.rows;
   switch (rows == n ? n : 0) {
-    case 2: return distances_of<2>(count, n, rows, x, e, potentials, out);
-    case 3: return distances_of<3>(count, n, rows, x, e, potentials, out);
-    case 4: return distances_of<4>(count, n, rows, x, e, potentials, out);
-    default: return distances_of<0>(count, n, rows, x, e, potentials, out);
+    case 2:
+      return distances_of<2>(count, n, rows, x, e, potentials, out);
+    case 3:
+      return distances_of<3>(count, n, rows, x, e, potentials, out);
+    case 4:
+      return distances_of<4>(count, n, rows, x, e, potentials, out);
+    default:
+      return distances_of<0>(count, n, rows, x, e, potentials, out);
   }
 }
 
