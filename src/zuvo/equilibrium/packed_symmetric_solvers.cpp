@@ -52,7 +52,57 @@ double unmoved_from(double level) {
 // eigenvalue is then above that limit and the regularisation would leave
 // them all, so the inverse is the plain one. e is replaced only on success;
 // z (m*m places) is scratch.
+// Cholesky factor and inverse of a packed matrix of one or two rows,
+// written out: the square roots, divisions, products and sums of the
+// packed factorisation and inversion, in their order, without the library
+// calls' fixed cost. A factorisation fails on a diagonal element that is
+// not above 0 (a NaN goes through, as there).
+bool small_factor(const double* a, i64 m, double* u) {
+  if (a[0] <= 0.0) return false;
+  u[0] = std::sqrt(a[0]);
+  if (m == 1) return true;
+  u[1] = a[1] / u[0];
+  const double last = a[2] - u[1] * u[1];
+  if (last <= 0.0) return false;
+  u[2] = std::sqrt(last);
+  return true;
+}
+
+// The packed inverse from the factor u of small_factor: the inverse
+// factor's diagonal 1/u(j, j) and off-diagonal -(u12 / u11) / u22, then
+// that factor times its transpose.
+void small_inverse(const double* u, i64 m, double* e) {
+  const double v11 = 1.0 / u[0];
+  if (m == 1) {
+    e[0] = v11 * v11;
+    return;
+  }
+  const double v22 = 1.0 / u[2];
+  const double w12 = -v22 * (u[1] != 0.0 ? u[1] * v11 : u[1]);
+  double e11 = v11 * v11;
+  if (w12 != 0.0) e11 = e11 + w12 * w12;
+  e[0] = e11;
+  e[1] = v22 * w12;
+  e[2] = v22 * v22;
+}
+
+bool small_factorised_inverse(double* e, i64 m, double level) {
+  const double shift = unmoved_from(level);
+  double shifted[3] = {e[0] - shift, m == 2 ? e[1] : 0.0, m == 2 ? e[2] - shift : 0.0};
+  double u[3] = {};
+  if (!small_factor(shifted, m, u) || !small_factor(e, m, u)) return false;
+  double inverse[3] = {};
+  small_inverse(u, m, inverse);
+  const i64 packed = m * (m + 1) / 2;
+  for (i64 k = 0; k < packed; ++k) {
+    if (!std::isfinite(inverse[k])) return false;
+  }
+  std::copy_n(inverse, packed, e);
+  return true;
+}
+
 bool factorised_inverse(double* z, double* e, i64 m, double level) {
+  if (m <= 2) return small_factorised_inverse(e, m, level);
   const int n = static_cast<int>(m);
   const i64 packed = m * (m + 1) / 2;
   int info = 0;
