@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "common/test_helpers.hpp"
+#include "numerics/lapack.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
@@ -276,6 +278,78 @@ TEST_F(PackedSolvers, DefiniteInverseRegularisesOnlyBelowTheLimit) {
             << c.level << " " << c.w[0] << " " << i << j;
       }
     }
+  }
+}
+
+// One- and two-row phase matrices are factorised without the library
+// calls; the inverse must be the one LAPACK's packed Cholesky
+// factorisation and inversion give, to the last bit, and a matrix whose
+// shifted form the factorisation refuses must go to the regularisation.
+TEST_F(PackedSolvers, SmallDefiniteInversesAreLapacksToTheBit) {
+  struct Case {
+    double level;
+    std::vector<double> e;  // packed
+  };
+  const Case cases[] = {
+      {1.0, {0.3}},
+      {1.0, {7.25e3}},
+      {1e-3, {3.3e-3}},
+      {1.0, {2.0, -0.7, 1.1}},
+      {1.0, {1.0 / 3.0, 0.0, 2.0}},
+      {1.0, {1.0 / 3.0, -0.0, 2.0}},
+      {1e-5, {4.1e5, 1.3, 3.7e-3}},
+      {1e-3, {1.0e4, 0.999e2, 1.0}},
+      {1.0, {3.0, 2.9, 3.0}},  // eigenvalue 0.1: above the limit
+  };
+  for (const Case& c : cases) {
+    const i64 m = c.e.size() == 1 ? 1 : 2;
+    const int n = static_cast<int>(m);
+    qinvr2b[2] = c.level;
+    const double shift = c.level > 0.01 ? 0.04 : (c.level > 1e-4 ? 1e-4 : 1e-6);
+    std::vector<double> shifted = c.e;
+    shifted[0] -= shift;
+    if (m == 2) shifted[2] -= shift;
+    int info = 0;
+    dpptrf_("U", &n, shifted.data(), &info, 1);
+    ASSERT_EQ(info, 0) << c.e[0];
+    std::vector<double> expected = c.e;
+    dpptrf_("U", &n, expected.data(), &info, 1);
+    ASSERT_EQ(info, 0);
+    dpptri_("U", &n, expected.data(), &info, 1);
+    ASSERT_EQ(info, 0);
+    std::vector<double> e = c.e;
+    i64 ier = 99;
+    qinvr2_definite(a_.data(), e.data(), m, ier);
+    ASSERT_EQ(ier, 0);
+    for (std::size_t k = 0; k < e.size(); ++k) {
+      EXPECT_EQ(std::memcmp(&e[k], &expected[k], sizeof(double)), 0)
+          << c.e[0] << " " << k << ": " << e[k] << " " << expected[k];
+    }
+  }
+  // Below the limit or indefinite: the eigenvalues are moved as the
+  // regularisation moves them (one row: the value itself).
+  const std::pair<double, double> moved[] = {{0.02, 0.04}, {-2.0, 2.0}, {0.0, 0.04}};
+  for (const auto& [value, used] : moved) {
+    qinvr2b[2] = 1.0;
+    std::vector<double> e = {value};
+    i64 ier = 99;
+    qinvr2_definite(a_.data(), e.data(), 1, ier);
+    ASSERT_EQ(ier, 0);
+    EXPECT_NEAR(e[0], 1.0 / used, 1e-12 / used) << value;
+  }
+  {
+    // Eigenvalues 0.01 and 5.99: the shifted factorisation fails.
+    qinvr2b[2] = 1.0;
+    std::vector<double> e = {3.0, 2.99, 3.0};
+    i64 ier = 99;
+    qinvr2_definite(a_.data(), e.data(), 2, ier);
+    ASSERT_EQ(ier, 0);
+    // Inverse of Q diag(0.04, 5.99) Q^T with Q the 45-degree rotation.
+    const double p = 0.5 * (1.0 / 0.04 + 1.0 / 5.99);
+    const double q = 0.5 * (1.0 / 5.99 - 1.0 / 0.04);
+    EXPECT_NEAR(e[0], p, 1e-9 * p);
+    EXPECT_NEAR(e[1], q, 1e-9 * p);
+    EXPECT_NEAR(e[2], p, 1e-9 * p);
   }
 }
 
