@@ -387,11 +387,12 @@ bool file_exists(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0;
 }
 
-// What mlopen opened on each unit, with the stream it attached: a unit that
-// was closed and connected to another stream since then has no description.
+// What mlopen opened on each unit, with the connection it made: a unit that
+// was closed and connected to another stream since then has no description,
+// also when the new stream lies at the old one's address.
 struct OpenedByMlopen {
   MlopenUnitInfo info;
-  std::FILE* stream = nullptr;
+  std::uint64_t connection = 0;
 };
 
 std::map<i64, OpenedByMlopen>& unit_infos() {
@@ -469,7 +470,7 @@ void open_on_unit(i64 unit, std::string_view name_in, std::string_view default_e
   info.unformatted = hundreds_digit == 1;
   info.direct = direct;
   info.record_bytes = direct ? record_length * 8 : 0;
-  unit_infos()[unit] = {std::move(info), r.stream};
+  unit_infos()[unit] = {std::move(info), unit_connection(unit)};
 }
 
 }  // namespace
@@ -485,7 +486,7 @@ void mlopen_exclusive(i64 unit, std::string_view name, std::string_view default_
 
 MlopenUnitInfo mlopen_unit_info(i64 unit) {
   auto it = unit_infos().find(unit);
-  if (it == unit_infos().end() || unit_stream(unit) != it->second.stream) return {};
+  if (it == unit_infos().end() || unit_connection(unit) != it->second.connection) return {};
   return it->second.info;
 }
 

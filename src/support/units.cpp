@@ -1,5 +1,6 @@
 #include "support/units.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
@@ -22,7 +23,13 @@ struct Connection {
   std::FILE* stream = nullptr;
   bool owned = false;
   std::string path;
+  std::uint64_t number = 0;
 };
+
+// Numbers of the connections made so far: each new stream on a unit gets
+// the next one, so that a connection can be told from a later one whose
+// stream the C library placed at the same address.
+std::uint64_t connections_made = 0;
 
 // Unit number -> connection. Units 5 and 6 fall back to standard input and
 // output when nothing else is connected to them.
@@ -50,7 +57,10 @@ const char* mode_of(UnitAccess access) {
 
 void unit_attach(i64 unit, std::FILE* stream, bool owned) {
   Connection& c = table()[unit];
-  if (c.stream != stream) release(c);
+  if (c.stream != stream) {
+    release(c);
+    c.number = ++connections_made;
+  }
   c.stream = stream;
   c.owned = owned;
   c.path.clear();
@@ -95,6 +105,11 @@ std::FILE* unit_stream(i64 unit) {
   if (unit == kStdinUnit) return stdin;
   if (unit == kStdoutUnit) return stdout;
   return nullptr;
+}
+
+std::uint64_t unit_connection(i64 unit) {
+  auto it = table().find(unit);
+  return it == table().end() || it->second.stream == nullptr ? 0 : it->second.number;
 }
 
 std::string unit_path(i64 unit) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -94,6 +95,10 @@ void unit_close(i64 unit);
 bool unit_is_open(i64 unit);
 // The stream of a unit; nullptr when the unit is not connected or <= 0.
 std::FILE* unit_stream(i64 unit);
+// The number of the unit's present connection: a new one for every stream
+// connected to it, 0 when nothing is (standard input and output on units 5
+// and 6 without a connection of their own count as 0 too).
+std::uint64_t unit_connection(i64 unit);
 // Path given when the unit was opened by name ("" otherwise).
 std::string unit_path(i64 unit);
 
