@@ -42,6 +42,21 @@ inline bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// Whether an error code stands in the text as a number of its own, after a
+// blank and before a character that is no digit, as error lines write it.
+// The same digits inside a name (the log file's process number, a
+// temporary folder) do not count.
+inline bool names_code(const std::string& text, int code) {
+  const std::string digits = std::to_string(code);
+  for (std::size_t p = text.find(digits); p != std::string::npos; p = text.find(digits, p + 1)) {
+    const std::size_t end = p + digits.size();
+    const bool after_blank = p > 0 && text[p - 1] == ' ';
+    const bool number_ends = end == text.size() || text[end] < '0' || text[end] > '9';
+    if (after_blank && number_ends) return true;
+  }
+  return false;
+}
+
 // The definition that a routine interposed by the test program replaces
 // (the engine's own), by its mangled name.
 template <class Fn>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
+#include "common/test_helpers.hpp"
 
 namespace vn::testing {
 namespace {
@@ -232,7 +233,7 @@ TEST_F(DataFilesInTheHost, DamagedTernaryParameterIsWrittenAsItIsKept) {
                            calculate(conditions) + difference("DGB", rounded) +
                            "GOTO_MODULE REZ\nLIST_DATA rt2 N\nEXIT\n");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out.find("1257"), std::string::npos) << run.out;
+  EXPECT_FALSE(names_code(run.out, 1257)) << run.out;
   const double original = shown_value(run.out, "DGA");
   ASSERT_LT(std::abs(original), 1.0) << run.out;
   EXPECT_NEAR(shown_value(run.out, "DGB"), original, 0.01) << run.out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
+#include "common/test_helpers.hpp"
 #include "database/get_data_fixture.hpp"
 #include "rez/gibbs_fixture.hpp"
 
@@ -41,7 +42,7 @@ TEST_F(FactDatabase, EquimolarLiquidIsRandom) {
       "SHOW_VALUE Y(LIQUID,CUNI)\n"
       "EXIT\n");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out.find("1199"), std::string::npos) << run.out;
+  EXPECT_FALSE(names_code(run.out, 1199)) << run.out;
   EXPECT_NEAR(value_after(run.out, " GM="), 8.31451 * 1000.0 * std::log(0.5), 1e-2) << run.out;
   EXPECT_NEAR(value_after(run.out, "Y(LIQUID,CU2)="), 0.25, 1e-6) << run.out;
   EXPECT_NEAR(value_after(run.out, "Y(LIQUID,CUNI)="), 0.5, 1e-6) << run.out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
+#include "common/test_helpers.hpp"
 
 namespace vn::testing {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(VolumeDatabase, EachPhaseGivesTheMolarGibbsEnergyOfItsTerms) {
         "SHOW_VALUE GM\n"
         "EXIT\n");
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out.find("1199"), std::string::npos) << c.element << run.out;
+    EXPECT_FALSE(names_code(run.out, 1199)) << c.element << run.out;
     const std::size_t at = run.out.find(" GM=");
     ASSERT_NE(at, std::string::npos) << c.element << run.out;
     EXPECT_NEAR(std::strtod(run.out.c_str() + at + 4, nullptr), c.gm, 5e-4 + 1e-7 * std::fabs(c.gm))
