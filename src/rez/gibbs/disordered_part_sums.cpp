@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/data/data.hpp"
@@ -41,6 +42,14 @@ bool first_derivatives() { return !is_true(gzfast[1]); }
 bool second_derivatives() { return !is_true(gzfast[1]) && !is_true(gzfast[2]); }
 
 double ratio(i64 t) { return loadr1(gzdis[t]); }
+
+// Per ordered constituent c (1-based): the weight of the disordered part's
+// results in its own and the disordered constituent they are taken from.
+struct ConstituentMap {
+  std::vector<double> weight;
+  std::vector<i64> onto;
+};
+ConstituentMap constituent_map;
 
 // The number of ordering sublattices of an ordered phase of s sublattices
 // (2 or 4), or 0 when the layout is not one these routines handle.
@@ -200,26 +209,38 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
     st2err(1183, "GZDIS3", "INCONSISTENT SET OF CONSTITUENTS");
     return;
   }
+  // The weight and the disordered constituent of each ordered constituent,
+  // found once for the loops over constituents and pairs.
+  ConstituentMap& map = constituent_map;
+  map.weight.resize(static_cast<std::size_t>(n + 1));
+  map.onto.resize(static_cast<std::size_t>(n + 1));
+  for (i64 c = 1; c <= n; ++c) {
+    map.weight[static_cast<std::size_t>(c)] = weight(c);
+    map.onto[static_cast<std::size_t>(c)] = mapped(c);
+  }
+  const double* wt = map.weight.data();
+  const i64* onto = map.onto.data();
   // Above both parts' slots in use every word is zero.
   const i64 slots = std::max(result_slots, gzlyt3.slots);
   result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
   if (first_derivatives()) {
     for (i64 c = 1; c <= n; ++c) {
-      const double wc = weight(c);
-      const i64 d = mapped(c);
-      for (i64 k = 1; k <= slots; ++k) {
-        for (i64 e = 1; e <= 3; ++e) gsq1(c, k, e) += wc * s1(d, k, e);
-      }
+      const double wc = wt[c];
+      double* to = &gsq1(c, 1, 1);
+      const double* from = &s1(onto[c], 1, 1);
+      for (i64 i = 0; i < slots * 3; ++i) to[i] += wc * from[i];
     }
   }
   if (second_derivatives()) {
     for (i64 c2 = 1; c2 <= n; ++c2) {
+      const double w2 = wt[c2];
+      const i64 d2 = onto[c2];
       for (i64 c1 = 1; c1 <= c2; ++c1) {
-        const double ww = weight(c1) * weight(c2);
-        const i64 from = pair(mapped(c1), mapped(c2));
-        const i64 to = pair(c1, c2);
-        for (i64 k = 1; k <= slots; ++k) gsq2(to, k) += ww * s2(from, k);
+        const double ww = wt[c1] * w2;
+        double* to = &gsq2(pair(c1, c2), 1);
+        const double* from = &s2(pair(onto[c1], d2), 1);
+        for (i64 k = 0; k < slots; ++k) to[k] += ww * from[k];
       }
     }
   }
