@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/data/data.hpp"
@@ -41,6 +42,14 @@ bool first_derivatives() { return !is_true(gzfast[1]); }
 bool second_derivatives() { return !is_true(gzfast[1]) && !is_true(gzfast[2]); }
 
 double ratio(i64 t) { return loadr1(gzdis[t]); }
+
+// Per ordered constituent c (1-based): the weight of the disordered part's
+// results in its own and the disordered constituent they are taken from.
+struct ConstituentMap {
+  std::vector<double> weight;
+  std::vector<i64> onto;
+};
+ConstituentMap constituent_map;
 
 // The number of ordering sublattices of an ordered phase of s sublattices
 // (2 or 4), or 0 when the layout is not one these routines handle.
@@ -200,26 +209,38 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
     st2err(1183, "GZDIS3", "INCONSISTENT SET OF CONSTITUENTS");
     return;
   }
+  // The weight and the disordered constituent of each ordered constituent,
+  // found once for the loops over constituents and pairs.
+  ConstituentMap& map = constituent_map;
+  map.weight.resize(static_cast<std::size_t>(n + 1));
+  map.onto.resize(static_cast<std::size_t>(n + 1));
+  for (i64 c = 1; c <= n; ++c) {
+    map.weight[static_cast<std::size_t>(c)] = weight(c);
+    map.onto[static_cast<std::size_t>(c)] = mapped(c);
+  }
+  const double* wt = map.weight.data();
+  const i64* onto = map.onto.data();
   // Above both parts' slots in use every word is zero.
   const i64 slots = std::max(result_slots, gzlyt3.slots);
   result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
   if (first_derivatives()) {
     for (i64 c = 1; c <= n; ++c) {
-      const double wc = weight(c);
-      const i64 d = mapped(c);
-      for (i64 k = 1; k <= slots; ++k) {
-        for (i64 e = 1; e <= 3; ++e) gsq1(c, k, e) += wc * s1(d, k, e);
-      }
+      const double wc = wt[c];
+      double* to = &gsq1(c, 1, 1);
+      const double* from = &s1(onto[c], 1, 1);
+      for (i64 i = 0; i < slots * 3; ++i) to[i] += wc * from[i];
     }
   }
   if (second_derivatives()) {
     for (i64 c2 = 1; c2 <= n; ++c2) {
+      const double w2 = wt[c2];
+      const i64 d2 = onto[c2];
       for (i64 c1 = 1; c1 <= c2; ++c1) {
-        const double ww = weight(c1) * weight(c2);
-        const i64 from = pair(mapped(c1), mapped(c2));
-        const i64 to = pair(c1, c2);
-        for (i64 k = 1; k <= slots; ++k) gsq2(to, k) += ww * s2(from, k);
+        const double ww = wt[c1] * w2;
+        double* to = &gsq2(pair(c1, c2), 1);
+        const double* from = &s2(pair(onto[c1], d2), 1);
+        for (i64 k = 0; k < slots; ++k) to[k] += ww * from[k];
       }
     }
   }
@@ -242,6 +263,10 @@ void gzsubo(Ws w) {
   const i64 slots = std::max(result_slots, gzlyt3.slots);
   result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
+  // Each result word becomes the saved word minus the current one: where
+  // the chain rule applies, minus what the chain rule gives. A word of a
+  // row or pair above the n constituents is only chain-ruled.
+  const i64 ordering = m * b;
   if (first_derivatives()) {
     // The ordered sum at the averaged fractions x depends on an ordered
     // fraction of sublattice t through x with the weight r_t: its derivative
@@ -251,19 +276,31 @@ void gzsubo(Ws w) {
         for (i64 e = 1; e <= 3; ++e) {
           double sum = 0.0;
           for (i64 t = 1; t <= m; ++t) sum += gsq1((t - 1) * b + d, k, e);
-          for (i64 t = 1; t <= m; ++t) gsq1((t - 1) * b + d, k, e) = r[t] * sum;
+          for (i64 t = 1; t <= m; ++t) {
+            const i64 c = (t - 1) * b + d;
+            const double v = r[t] * sum;
+            gsq1(c, k, e) = c <= n ? s1(c, k, e) - v : v;
+          }
         }
       }
+    }
+    for (i64 c = ordering; c < n; ++c) {
+      for (i64 i = c * kSlot1; i < c * kSlot1 + slots * 3; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
     }
   }
   if (second_derivatives()) {
     // The pair blocks of the m x m sublattice combinations of (d2, d1),
-    // found once for all slots.
+    // found once for all slots; `inside` says the pair is one of the n
+    // constituents'.
     i64 block[4][4] = {};
+    bool inside[4][4] = {};
     for (i64 d2 = 1; d2 <= b; ++d2) {
       for (i64 d1 = 1; d1 <= d2; ++d1) {
         for (i64 t = 1; t <= m; ++t) {
-          for (i64 u = 1; u <= m; ++u) block[t - 1][u - 1] = pair((t - 1) * b + d2, (u - 1) * b + d1);
+          for (i64 u = 1; u <= m; ++u) {
+            block[t - 1][u - 1] = pair((t - 1) * b + d2, (u - 1) * b + d1);
+            inside[t - 1][u - 1] = std::max((t - 1) * b + d2, (u - 1) * b + d1) <= n;
+          }
         }
         for (i64 k = 1; k <= slots; ++k) {
           double sum = 0.0;
@@ -271,33 +308,37 @@ void gzsubo(Ws w) {
             for (i64 u = 1; u <= m; ++u) sum += gsq2(block[t - 1][u - 1], k);
           }
           for (i64 t = 1; t <= m; ++t) {
-            for (i64 u = 1; u <= m; ++u) gsq2(block[t - 1][u - 1], k) = r[t] * r[u] * sum;
+            for (i64 u = 1; u <= m; ++u) {
+              const i64 p = block[t - 1][u - 1];
+              const double v = r[t] * r[u] * sum;
+              gsq2(p, k) = inside[t - 1][u - 1] ? s2(p, k) - v : v;
+            }
           }
         }
       }
     }
-    if (s == 3 || s == 5) {
+    const bool interstitial = s == 3 || s == 5;
+    if (interstitial) {
       for (i64 d = 1; d <= b; ++d) {
         for (i64 h = (s - 1) * b + 1; h <= n; ++h) {
           for (i64 t = 1; t <= m; ++t) block[t - 1][0] = pair((t - 1) * b + d, h);
           for (i64 k = 1; k <= slots; ++k) {
             double sum = 0.0;
             for (i64 t = 1; t <= m; ++t) sum += gsq2(block[t - 1][0], k);
-            for (i64 t = 1; t <= m; ++t) gsq2(block[t - 1][0], k) = r[t] * sum;
+            for (i64 t = 1; t <= m; ++t) {
+              gsq2(block[t - 1][0], k) = s2(block[t - 1][0], k) - r[t] * sum;
+            }
           }
         }
       }
     }
-  }
-  if (first_derivatives()) {
-    for (i64 c = 0; c < n; ++c) {
-      for (i64 i = c * kSlot1; i < c * kSlot1 + slots * 3; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
-    }
-  }
-  if (second_derivatives()) {
-    for (i64 p = 0; p < n * (n + 1) / 2; ++p) {
-      for (i64 i = p * kPropertySlots; i < p * kPropertySlots + slots; ++i) {
-        gsq2.r[i] = gzlyt3.q2[i] - gsq2.r[i];
+    // The pairs the chain rule left: those of two constituents above the
+    // ordering ones, and of one above them when there is no interstitial
+    // sublattice.
+    for (i64 j = ordering + 1; j <= n; ++j) {
+      for (i64 i = interstitial ? ordering + 1 : 1; i <= j; ++i) {
+        const i64 p = pair(i, j);
+        for (i64 k = 1; k <= slots; ++k) gsq2(p, k) = s2(p, k) - gsq2(p, k);
       }
     }
   }

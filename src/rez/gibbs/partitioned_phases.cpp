@@ -448,9 +448,11 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
 Gydis1Block gydis1_copy;
 double gydis2_copy = 0.0;
 
-// Fractions saved by the last gzsod1 and the count of ordered sublattices
-// swapped.
+// Fractions saved by the last gzsod1, the words they were read from (in
+// the order of the walk over the ordered sublattices' present
+// constituents) and the count of ordered sublattices swapped.
 std::vector<double> saved_fractions;
+std::vector<i64> saved_words;
 i64 nlo = 0;
 
 }  // namespace
@@ -472,6 +474,7 @@ void gzsod1(i64 rec, i64 set, i64 /*k*/, double* /*save*/, Ws w) {
   const i64 ldp = w[cross + 5];
   nlo = phase_sublattices(rec, w) - (phase_sublattices(ldp, w) == 2 ? 1 : 0);
   saved_fractions.clear();
+  saved_words.clear();
   for (i64 s = 1; s <= nlo; ++s) {
     i64 o = next_present(sublattice_first(rec, s, w), w);
     i64 d = next_present(sublattice_first(ldp, 1, w), w);
@@ -481,6 +484,7 @@ void gzsod1(i64 rec, i64 set, i64 /*k*/, double* /*save*/, Ws w) {
         return;
       }
       saved_fractions.push_back(loadr(o + 3 + set, w));
+      saved_words.push_back(o + 3 + set);
       if (recording_summation()) record_averaged_fraction(o + 3 + set, d + 3 + set);
       storr(o + 3 + set, w, loadr(d + 3 + set, w));
       o = next_present(w[o], w);
@@ -489,14 +493,11 @@ void gzsod1(i64 rec, i64 set, i64 /*k*/, double* /*save*/, Ws w) {
   }
 }
 
-void gzsod2(i64 rec, i64 set, Ws w) {
-  std::size_t k = 0;
-  for (i64 s = 1; s <= nlo; ++s) {
-    for (i64 o = next_present(sublattice_first(rec, s, w), w); o > 0;
-         o = next_present(w[o], w)) {
-      if (k >= saved_fractions.size()) return;
-      storr(o + 3 + set, w, saved_fractions[k++]);
-    }
+void gzsod2(i64 /*rec*/, i64 /*set*/, Ws w) {
+  // The words gzsod1 read, in its order: between the two calls nothing
+  // changes the constituents of the phase or which of them are present.
+  for (std::size_t k = 0; k < saved_words.size(); ++k) {
+    storr(saved_words[k], w, saved_fractions[k]);
   }
 }
 

@@ -48,7 +48,8 @@ void gzdiss(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w);
 // The subtraction pass of the phase engine: gzsod1 saves the ordered
 // phase's fractions of composition set `set` and replaces them by the
 // disordered part's fractions of the same species; gzsod2 restores what the
-// last gzsod1 saved. k and save are not read: the saved values are kept
+// last gzsod1 saved into the words it read them from (its rec and set are
+// those of that call). k and save are not read: the saved values are kept
 // here (at most 5000).
 void gzsod1(i64 rec, i64 set, i64 k, double* save, Ws w);
 void gzsod2(i64 rec, i64 set, Ws w);

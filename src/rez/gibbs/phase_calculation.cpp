@@ -350,7 +350,10 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     gsq7[3] = cur;
     if (bit(w, cur, phase_bit::kCellModel)) {
       gzkf01(cur, w);
-    } else {
+    } else if (pass != Pass::kSubtraction) {
+      // The subtraction pass calculates the ordered phase once more, at
+      // other fractions: its constituents keep the numbering the ordered
+      // pass gave them (nothing in between changes what it is formed from).
       gsqseq(cur, w);
     }
     if (error_pending()) break;
