@@ -9,6 +9,7 @@
 #include "support/fortran_format.hpp"
 #include "support/number_reading.hpp"
 #include "support/packed_text.hpp"
+#include "support/question_replies.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -612,6 +613,7 @@ AnswersFromLineOnly::AnswersFromLineOnly() : before_(line_only) {
 }
 AnswersFromLineOnly::~AnswersFromLineOnly() { line_only = before_; }
 bool answers_from_line_only() { return line_only; }
+i64 line_end_replies_in_a_row() { return line_end_replies; }
 
 namespace detail {
 void reset_command_prompt_state() {

@@ -3,13 +3,18 @@
 // set by name, for all at once or, for phases, for all with a given
 // status, and listed.
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bridge/equilibrium_entries.hpp"
 #include "rez/data/data.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/help.hpp"
+#include "support/question_replies.hpp"
 #include "support/questions.hpp"
 #include "support/reused_text.hpp"
 #include "support/run_modes.hpp"
@@ -116,56 +121,84 @@ bool next_name(const std::string& names, i64& at, std::string& name, std::string
   return !no_visible_text(given);
 }
 
-CommandEnd change_phase_status(Rova3Call& c, i64& pos) {
-  Rova3ConsoleState& st = rova3_console_state();
-  StatusAnswers a;
-  if (!ask_names_and_status("Phase name(s): ", pos, a)) return CommandEnd::check;
-  const i64 row = status_row(a.status, kFirstPhaseRow, kPhaseRows);
-  if (row == 0) return CommandEnd::check;
+// What the questions of a change gave: phases, species or components, the
+// status row, the amount (phases) and the names, all of them ("*" and the
+// character behind it) or a list.
+struct StatusChange {
+  i64 choice = 0;
+  i64 row = 0;
   double amount = 0.0;
-  const std::string_view prompt = row == kEnteredRow ? "Start value, number of mole formula units"
-                                  : row == kFixedRow ? "Number of mole formula units"
-                                                     : "";
-  if (!prompt.empty()) {
-    gparrd(prompt, st.line, pos, amount, 0.0, filhlp);
-    if (error_pending()) {
-      reserr();
-      amount = 0.0;
+  bool all = false;
+  char all_letter = ' ';
+  std::vector<std::string> names;
+};
+
+// The names, the status and (phases) the amount into `change`; false with
+// the error pending. `exact` is cleared when a question went wrong and was
+// passed over, so that the answers are not kept for a replay.
+bool ask_change(i64& pos, StatusChange& change, bool& exact) {
+  Rova3ConsoleState& st = rova3_console_state();
+  const bool phases = change.choice == kPhases;
+  const bool components = change.choice == kComponents;
+  StatusAnswers a;
+  if (!ask_names_and_status(phases ? "Phase name(s): " : "Name(s): ", pos, a)) return false;
+  change.row = phases ? status_row(a.status, kFirstPhaseRow, kPhaseRows)
+                      : status_row(a.status, kFirstConstituentRow, components ? 3 : 2);
+  if (change.row == 0) return false;
+  if (phases) {
+    const std::string_view prompt =
+        change.row == kEnteredRow ? "Start value, number of mole formula units"
+        : change.row == kFixedRow ? "Number of mole formula units"
+                                  : "";
+    if (!prompt.empty()) {
+      gparrd(prompt, st.line, pos, change.amount, 0.0, filhlp);
+      if (error_pending()) {
+        reserr();
+        change.amount = 0.0;
+        exact = false;
+      }
     }
   }
-  // The global minimiser's grid is built again before its next use.
-  roptim1[3] += 1;
-  const i64 code = status_code(row);
-  if (a.names[0] == '*') {
-    const i64 selector = phase_selector(a.names[1]);
-    if (selector == 0) {
-      st2err(1654, "QBQUIM", "NO SUCH STATUS");
-      return CommandEnd::check;
-    }
-    qphsts(selector, 1, code, amount, c.rova3, c.rez);
-    return CommandEnd::check;
+  change.all = a.names[0] == '*';
+  if (change.all) {
+    change.all_letter = a.names[1];
+    return true;
   }
-  ReusedText phase_name_text(0);
-  std::string& phase_name = phase_name_text.text();
+  ReusedText name_text(0);
+  std::string& name = name_text.text();
   std::string_view trimmed;
-  for (i64 at = 0; next_name(a.names, at, phase_name, trimmed);) {
-    i64 phase = 0;
-    i64 set = 0;
-    qpname(trimmed, phase, set, c.rova3, c.rez);
-    if (error_pending()) return CommandEnd::check;
-    qphsts(phase, set, code, amount, c.rova3, c.rez);
-    if (error_pending()) return CommandEnd::check;
-  }
-  return CommandEnd::loop;
+  for (i64 at = 0; next_name(a.names, at, name, trimmed);) change.names.emplace_back(trimmed);
+  return true;
 }
 
-CommandEnd change_species_or_component_status(Rova3Call& c, i64& pos, bool components) {
-  StatusAnswers a;
-  if (!ask_names_and_status("Name(s): ", pos, a)) return CommandEnd::check;
-  const i64 row = status_row(a.status, kFirstConstituentRow, components ? 3 : 2);
-  if (row == 0) return CommandEnd::check;
-  const i64 code = status_code(row);
-  if (a.names[0] == '*') {
+// The change made: the statuses set in the order of the names, each name
+// looked up as it comes.
+CommandEnd make_change(Rova3Call& c, const StatusChange& change) {
+  const i64 code = status_code(change.row);
+  if (change.choice == kPhases) {
+    // The global minimiser's grid is built again before its next use.
+    roptim1[3] += 1;
+    if (change.all) {
+      const i64 selector = phase_selector(change.all_letter);
+      if (selector == 0) {
+        st2err(1654, "QBQUIM", "NO SUCH STATUS");
+        return CommandEnd::check;
+      }
+      qphsts(selector, 1, code, change.amount, c.rova3, c.rez);
+      return CommandEnd::check;
+    }
+    for (const std::string& name : change.names) {
+      i64 phase = 0;
+      i64 set = 0;
+      qpname(name, phase, set, c.rova3, c.rez);
+      if (error_pending()) return CommandEnd::check;
+      qphsts(phase, set, code, change.amount, c.rova3, c.rez);
+      if (error_pending()) return CommandEnd::check;
+    }
+    return CommandEnd::loop;
+  }
+  const bool components = change.choice == kComponents;
+  if (change.all) {
     if (components) {
       set_component_status(c, -1, code);
     } else {
@@ -173,18 +206,16 @@ CommandEnd change_species_or_component_status(Rova3Call& c, i64& pos, bool compo
     }
     return CommandEnd::check;
   }
-  ReusedText name_text(0);
-  std::string& name = name_text.text();
-  std::string_view trimmed;
-  for (i64 at = 0; !error_pending() && next_name(a.names, at, name, trimmed);) {
+  for (const std::string& name : change.names) {
+    if (error_pending()) break;
     if (components) {
       i64 component = 0;
-      qgscma(trimmed, component, c.rova3, c.rez);
+      qgscma(name, component, c.rova3, c.rez);
       if (error_pending()) return CommandEnd::check;
       if (component > 0) set_component_status(c, component, code);
     } else {
       i64 species = 0;
-      gsspa(trimmed, species, c.rez);
+      gsspa(name, species, c.rez);
       if (error_pending()) return CommandEnd::check;
       qspsts(species, code, c.rova3, c.rez);
     }
@@ -192,11 +223,72 @@ CommandEnd change_species_or_component_status(Rova3Call& c, i64& pos, bool compo
   return CommandEnd::check;
 }
 
+// The answers of the changes handed in on lines, by the command text and
+// the position its questions start from. A line-only entry's questions
+// read nothing but that text (and the count of end-of-line replies before
+// them, 0 here): no help ("?"), directive ("@") or macro parameter ("#")
+// in it. The same text gives the same answers, so a change sent again
+// takes them from here; its look-ups and status changes run anew.
+class KeptChanges {
+ public:
+  // The line up to its last non-blank character (blanks only behind it)
+  // when its answers may be kept: a line-only entry with no end-of-line
+  // reply before, and no "?", "@" or "#" in the text.
+  static std::optional<std::string_view> usable_text(const Rova3Call& c, const std::string& line) {
+    if (c.mode != MonitorMode::line || !answers_from_line_only() ||
+        line_end_replies_in_a_row() != 0) {
+      return std::nullopt;
+    }
+    const std::string_view text = trim_blanks(line);
+    for (const char ch : text) {
+      if (ch == '?' || ch == '@' || ch == '#') return std::nullopt;
+    }
+    return text;
+  }
+  const StatusChange* find(std::string_view text, std::size_t width, i64 pos) const {
+    for (const Kept& k : kept_) {
+      if (k.pos == pos && k.width == width && k.text == text) return &k.change;
+    }
+    return nullptr;
+  }
+  void keep(std::string_view text, std::size_t width, i64 pos, StatusChange change) {
+    if (kept_.size() >= kMostKept) kept_.clear();
+    kept_.push_back({std::string(text), width, pos, std::move(change)});
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 32;
+  struct Kept {
+    std::string text;
+    std::size_t width = 0;
+    i64 pos = 0;
+    StatusChange change;
+  };
+  std::vector<Kept> kept_;
+};
+
+KeptChanges& kept_changes() {
+  static KeptChanges kept;
+  return kept;
+}
+
 }  // namespace
 
 CommandEnd change_status(Rova3Call& c, i64& pos) {
   if (error_pending()) return CommandEnd::check;
   Rova3ConsoleState& st = rova3_console_state();
+  KeptChanges& kept = kept_changes();
+  const std::size_t width = st.line.size();
+  const std::optional<std::string_view> usable = KeptChanges::usable_text(c, st.line);
+  if (usable) {
+    if (const StatusChange* known = kept.find(*usable, width, pos)) {
+      gsfc(c.rez);
+      return make_change(c, *known);
+    }
+  }
+  // The text the questions start from, the key of their answers.
+  const i64 start = pos;
+  const std::string entry_text = usable ? std::string(*usable) : std::string();
   ReusedText answer_text(st.line.size());
   std::string& answer = answer_text.text();
   gparcd("For phases, species or components?", st.line, pos, 1, answer, "PHASES", filhlp);
@@ -209,8 +301,15 @@ CommandEnd change_status(Rova3Call& c, i64& pos) {
     return CommandEnd::check;
   }
   gsfc(c.rez);
-  if (choice == kPhases) return change_phase_status(c, pos);
-  return change_species_or_component_status(c, pos, choice == kComponents);
+  StatusChange change;
+  change.choice = choice;
+  bool exact = true;
+  if (!ask_change(pos, change, exact)) return CommandEnd::check;
+  if (usable && exact && line_end_replies_in_a_row() == 0 && st.line.size() == width &&
+      trim_blanks(st.line) == entry_text) {
+    kept.keep(entry_text, width, start, change);
+  }
+  return make_change(c, change);
 }
 
 CommandEnd list_status(Rova3Call& c, i64& pos) {

@@ -1,7 +1,14 @@
 #include "zuvo/equilibrium/state_variable_expressions.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "support/question_replies.hpp"
 #include "support/reused_text.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/console_blocks.hpp"
@@ -25,10 +32,10 @@ void expression_error(std::string_view message) { st2err(1, "", message); }
 // 1 with the position behind it; no number at all gives 1 with the position
 // back at the start of the term. A "*" right after a number is passed, and
 // so is the "," that answers the question with its default.
-double read_factor(std::string& text, i64& pos, i64 term_start) {
+double read_factor(std::string& text, i64& pos, i64 term_start, bool& asked) {
   double factor = 1.0;
   i64 p = pos;
-  const bool asked = eolch(text, p);
+  asked = eolch(text, p);
   if (asked) {
     p = length_of(text);
     gparr("Factor: ", text, p, factor, 1.0, filhlp);
@@ -54,50 +61,11 @@ double read_factor(std::string& text, i64& pos, i64 term_start) {
   return factor;
 }
 
-void read_expression(bool refuse_illegal, std::string& text, i64& nterms, i64& code,
-                     i64* indices, double* factors, Ws w, Ws g) {
-  nterms = 0;
-  code = 0;
-  i64 pos = 1;
-  i64 term_start = 1;
-  for (;;) {
-    const double factor = read_factor(text, pos, term_start);
-    i64 term_code = 0;
-    i64 term[4] = {};
-    qbidsv(text, pos, term_code, term, w, g);
-    if (error_pending()) return;
-    if (refuse_illegal && qbbvas(term_code, term)) return expression_error("ILLEGAL STATE VARIABLE");
-    if (nterms > 0 && term_code != code) {
-      return expression_error("ONE TYPE OF STATE VARIABLE ONLY!");
-    }
-    if (nterms == kMaxConditionTerms) {
-      return expression_error("TOO MANY TERMS IN STATE VARIABLE EXPRESSION");
-    }
-    code = term_code;
-    std::copy(term, term + 4, indices + 4 * nterms);
-    factors[nterms] = factor;
-    ++nterms;
-    if (eolch(text, pos)) return;
-    term_start = pos;
-    const char c = at(text, pos);
-    if (c == '=') return;
-    if (c != '+' && c != '-') return expression_error("MISSING + OR - BETWEEN TERMS OR = LAST");
-  }
-}
-
-}  // namespace
-
-void qbdsv(std::string& text, i64& nterms, i64& code, i64* indices, double* factors, Ws w,
-           Ws g) {
-  read_expression(true, text, nterms, code, indices, factors, w, g);
-}
-
-void qbdsvx(std::string& text, i64& nterms, i64& code, i64* indices, double* factors, Ws w,
-            Ws g) {
-  read_expression(false, text, nterms, code, indices, factors, w, g);
-}
-
-void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g) {
+// The state variable at pos (qbidsv); `plain` tells that it was in the
+// text and takes no index, so that reading it asked nothing and looked
+// nothing up.
+void identify(std::string& text, i64& pos, i64& code, i64* indices, bool& plain, Ws w, Ws g) {
+  plain = false;
   i64 start = std::max<i64>(pos, 1);
   const bool known = !eolch(text, start);
   i64 at_item = start - 1;
@@ -119,6 +87,7 @@ void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g) {
   i64 no_index = 0;
   qvfind(buffer, parsed, code, no_index, indices, w, g);
   if (error_pending()) return;
+  plain = known && no_index == 1;
   if (!known) {
     pos = at_item;
   } else if (close != 0 && parsed - 1 > item_length) {
@@ -126,6 +95,139 @@ void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g) {
   } else {
     pos = start + parsed - 1;
   }
+}
+
+// Expressions read from their text alone, by that text (and whether
+// illegal variables are refused): every term is in the text and is a
+// state variable that takes no index (T, P, ...), and the text holds no
+// "(", so that no term can be a kinetic variable, whose reading registers
+// it; nor "?", "@" or "#" (help, directives, macro parameters). Reading
+// such a text again gives the same terms, so the terms are taken from here.
+// While answers come from a line only, the questions read items and leave
+// no end-of-line reply in a row behind: kept only when there was none
+// before. Nor is an error pending on entry.
+class KeptExpressions {
+ public:
+  struct Kept {
+    bool refuse_illegal = false;
+    std::string text;
+    std::size_t width = 0;
+    i64 nterms = 0;
+    i64 code = 0;
+    std::array<double, kMaxConditionTerms> factors{};
+  };
+  static std::optional<std::string_view> usable_text(const std::string& text) {
+    if (error_pending()) return std::nullopt;
+    if (answers_from_line_only() && line_end_replies_in_a_row() != 0) return std::nullopt;
+    const std::string_view used = trim_blanks(text);
+    for (const char ch : used) {
+      if (ch == '(' || ch == '?' || ch == '@' || ch == '#') return std::nullopt;
+    }
+    return used;
+  }
+  const Kept* find(bool refuse_illegal, std::string_view used, std::size_t width) const {
+    for (const Kept& k : kept_) {
+      if (k.refuse_illegal == refuse_illegal && k.width == width && k.text == used) return &k;
+    }
+    return nullptr;
+  }
+  void keep(Kept k) {
+    if (kept_.size() >= kMostKept) kept_.clear();
+    kept_.push_back(std::move(k));
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 32;
+  std::vector<Kept> kept_;
+};
+
+KeptExpressions& kept_expressions() {
+  static KeptExpressions kept;
+  return kept;
+}
+
+void read_terms(bool refuse_illegal, std::string& text, i64& nterms, i64& code, i64* indices,
+                double* factors, bool& plain, Ws w, Ws g) {
+  nterms = 0;
+  code = 0;
+  plain = true;
+  i64 pos = 1;
+  i64 term_start = 1;
+  for (;;) {
+    bool asked = false;
+    const double factor = read_factor(text, pos, term_start, asked);
+    i64 term_code = 0;
+    i64 term[4] = {};
+    bool plain_term = false;
+    identify(text, pos, term_code, term, plain_term, w, g);
+    plain = plain && !asked && plain_term;
+    if (error_pending()) return;
+    if (refuse_illegal && qbbvas(term_code, term)) return expression_error("ILLEGAL STATE VARIABLE");
+    if (nterms > 0 && term_code != code) {
+      return expression_error("ONE TYPE OF STATE VARIABLE ONLY!");
+    }
+    if (nterms == kMaxConditionTerms) {
+      return expression_error("TOO MANY TERMS IN STATE VARIABLE EXPRESSION");
+    }
+    code = term_code;
+    std::copy(term, term + 4, indices + 4 * nterms);
+    factors[nterms] = factor;
+    ++nterms;
+    if (eolch(text, pos)) return;
+    term_start = pos;
+    const char c = at(text, pos);
+    if (c == '=') return;
+    if (c != '+' && c != '-') return expression_error("MISSING + OR - BETWEEN TERMS OR = LAST");
+  }
+}
+
+void read_expression(bool refuse_illegal, std::string& text, i64& nterms, i64& code,
+                     i64* indices, double* factors, Ws w, Ws g) {
+  KeptExpressions& kept = kept_expressions();
+  const std::optional<std::string_view> used = KeptExpressions::usable_text(text);
+  if (used) {
+    if (const KeptExpressions::Kept* k = kept.find(refuse_illegal, *used, text.size())) {
+      // What reading the terms leaves: four zero index words and the
+      // factor of each, and the error state cleared (each term's reading
+      // sets an error that it clears).
+      reserr();
+      nterms = k->nterms;
+      code = k->code;
+      std::fill(indices, indices + 4 * k->nterms, 0);
+      std::copy(k->factors.begin(), k->factors.begin() + k->nterms, factors);
+      return;
+    }
+  }
+  KeptExpressions::Kept entry;
+  if (used) entry.text.assign(*used);
+  bool plain = false;
+  read_terms(refuse_illegal, text, nterms, code, indices, factors, plain, w, g);
+  if (!used || !plain || error_pending()) return;
+  if (answers_from_line_only() && line_end_replies_in_a_row() != 0) return;
+  if (trim_blanks(text) != entry.text) return;
+  entry.refuse_illegal = refuse_illegal;
+  entry.width = text.size();
+  entry.nterms = nterms;
+  entry.code = code;
+  std::copy(factors, factors + nterms, entry.factors.begin());
+  kept.keep(std::move(entry));
+}
+
+}  // namespace
+
+void qbdsv(std::string& text, i64& nterms, i64& code, i64* indices, double* factors, Ws w,
+           Ws g) {
+  read_expression(true, text, nterms, code, indices, factors, w, g);
+}
+
+void qbdsvx(std::string& text, i64& nterms, i64& code, i64* indices, double* factors, Ws w,
+            Ws g) {
+  read_expression(false, text, nterms, code, indices, factors, w, g);
+}
+
+void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g) {
+  bool plain = false;
+  identify(text, pos, code, indices, plain, w, g);
 }
 
 bool qbbvas(i64 code, const i64* /*indices*/) {

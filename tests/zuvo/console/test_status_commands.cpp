@@ -183,6 +183,44 @@ TEST_F(StatusCommands, ErrorsEndTheCommandWithTheNamesBeforeChanged) {
   }
 }
 
+// A line sent again is answered as the first time and changes the statuses
+// again each time, its errors included.
+TEST_F(StatusCommands, ALineSentAgainMakesItsChangesAgain) {
+  i64 first_grid_changes = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    set_status("LIQUID", 1, 0.0);
+    set_status("CEMENTITE", -1);
+    const i64 grid_changes = roptim1[3];
+    line("CHANGE_STATUS PHASES LIQUID CEMENTITE=FIXED 0.25; !");
+    EXPECT_EQ(code(), 0) << message();
+    EXPECT_EQ(status("LIQUID"), 2);
+    EXPECT_EQ(status("CEMENTITE"), 2);
+    EXPECT_EQ(amount("CEMENTITE"), 0.25);
+    // Every sending asks the global minimiser for new grids as the first.
+    if (round == 0) first_grid_changes = roptim1[3] - grid_changes;
+    EXPECT_GT(first_grid_changes, 0);
+    EXPECT_EQ(roptim1[3] - grid_changes, first_grid_changes);
+
+    // The phase check of a component change runs on every sending.
+    line("CHANGE_STATUS COMPONENTS C=SUSPENDED; !");
+    EXPECT_LT(status("CEMENTITE"), -3);
+    line("CHANGE_STATUS COMPONENTS C=ENTERED; !");
+    EXPECT_EQ(component_status("C"), 1);
+
+    struct Failing {
+      const char* text;
+      i64 error;
+    };
+    for (const Failing& f : {Failing{"CHANGE_STATUS PHASES LIQUID=FIXED -1; !", 1667},
+                             Failing{"CHANGE_STATUS PHASES *X=ENTERED; !", 1654}}) {
+      line(f.text);
+      EXPECT_EQ(code(), f.error) << f.text;
+      reserr();
+    }
+  }
+}
+
 TEST_F(StatusCommands, ANameListLongerThanEightyCharactersIsReadToItsEnd) {
   std::string names;
   while (names.size() < 100) names += "LIQUID ";

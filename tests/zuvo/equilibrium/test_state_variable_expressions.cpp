@@ -122,6 +122,39 @@ TEST_F(Expressions, AnExhaustedTextAsksForFactorAndVariable) {
   EXPECT_EQ(r.code, code_of("X(CR)"));
 }
 
+// A text of variables without indices is read again as the first time:
+// the same terms and factors, the index words of its terms only, no error
+// left behind; a failing text fails again.
+TEST_F(Expressions, AnIndexFreeTextReadAgainGivesTheSameTerms) {
+  struct Case {
+    const char* text;
+    std::vector<double> factors;
+    const char* variable;
+    i64 error;
+  };
+  for (const Case& c : {Case{"T", {1.0}, "T", 0}, Case{"2*T+3*T", {2.0, 3.0}, "T", 0},
+                        Case{"-P=1E5", {-1.0}, "P", 0}, Case{"T>1000", {1.0}, "T", 1}}) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(c.text) + " round " + std::to_string(round));
+      std::string text = c.text;
+      i64 nterms = 0;
+      i64 code_read = 0;
+      std::vector<i64> indices(4 * kMaxConditionTerms, 5);
+      std::vector<double> factors(kMaxConditionTerms, 9.0);
+      qbdsv(text, nterms, code_read, indices.data(), factors.data(), z, w);
+      EXPECT_EQ(code(), c.error) << message();
+      reserr();
+      const auto n = static_cast<std::size_t>(nterms);
+      EXPECT_EQ(std::vector<double>(factors.begin(), factors.begin() + n), c.factors);
+      EXPECT_EQ(factors[n], 9.0);
+      EXPECT_EQ(code_read, code_of(c.variable));
+      for (std::size_t k = 0; k < indices.size(); ++k) {
+        EXPECT_EQ(indices[k], k < 4 * n ? 0 : 5) << k;
+      }
+    }
+  }
+}
+
 TEST_F(Expressions, OneVariableAtAPosition) {
   struct Case {
     const char* text;
