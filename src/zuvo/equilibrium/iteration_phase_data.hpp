@@ -80,6 +80,24 @@ class HeldPhaseLoads {
 };
 void forget_phase_loads();
 
+// The molar entropy and volume of a phase record's set taken (smc, vmc) while
+// a HeldPhaseLoads is open, right after its phase matrix calculated the Gibbs
+// energy: the results of that calculation were at hand, and until the loads
+// close (or are forgotten) nothing changes the state they were calculated at,
+// so a later smc or vmc of the record would calculate the same values again.
+struct HeldPhaseValues {
+  bool has_entropy = false;
+  bool has_volume = false;
+  double entropy = 0.0;
+  double volume = 0.0;
+};
+// Whether values are held at all: a HeldPhaseLoads is open.
+bool phase_values_held();
+// Keeps the values of record loc (a HeldPhaseLoads must be open).
+void hold_phase_values(i64 loc, const HeldPhaseValues& values);
+// The values held for record loc, nullptr when none are.
+const HeldPhaseValues* held_phase_values(i64 loc);
+
 // The vector work record of a kind in the phase record's chain, 0 when
 // there is none; its value k (from 1) is word 2 + k.
 i64 vector_record(i64 loc, i64 kind, Ws w);
