@@ -63,6 +63,15 @@ void forget_phase_loads() {
   held_values.used = 0;
 }
 
+const PhaseStructure* held_whole_structure(i64 loc) {
+  if (!held.open) return nullptr;
+  for (std::size_t i = 0; i < held.used; ++i) {
+    const PhaseData& k = *held.kept[i];
+    if (k.loc == loc) return k.whole_structure ? &k.s : nullptr;
+  }
+  return nullptr;
+}
+
 bool phase_values_held() { return held.open; }
 
 void hold_phase_values(i64 loc, const HeldPhaseValues& values) {
@@ -110,9 +119,11 @@ bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.loc = 0;
   d.n = 0;
   d.ngroups = 0;
-  qgetkp(loc, d.s, w, g);
+  const bool whole = qgetkp(loc, d.s, w, g);
   if (error_pending()) return false;
   d.charged_structure = !d.s.charges.empty();
+  d.whole_structure =
+      whole && !phase_bit(kMayBeChargedBit, w[loc + zpw::kPhase], g) && !d.charged_structure;
   d.zbar = d.s.sums[1];
   d.z2bar = d.s.sums[2];
   // At most one entry per constituent (the refusal below keeps n within

@@ -38,6 +38,9 @@ struct PhaseDataHead {
   i64 n = 0;
   i64 ngroups = 0;
   bool charged_structure = false;
+  // s is the record's whole structure as load_phase_structure gives it
+  // without charges: every constituent counts and no charges were read.
+  bool whole_structure = false;
   double zbar = 0.0;
   double z2bar = 0.0;
 };
@@ -91,6 +94,11 @@ struct HeldPhaseValues {
   double entropy = 0.0;
   double volume = 0.0;
 };
+// The whole structure of record loc (without charges) as its held load
+// read it, nullptr when no load of it is held or its load is not the whole
+// structure.
+const PhaseStructure* held_whole_structure(i64 loc);
+
 // Whether values are held at all: a HeldPhaseLoads is open.
 bool phase_values_held();
 // Keeps the values of record loc (a HeldPhaseLoads must be open).
