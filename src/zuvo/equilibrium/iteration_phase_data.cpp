@@ -63,6 +63,15 @@ void forget_phase_loads() {
   held_values.used = 0;
 }
 
+const PhaseStructure* held_structure(i64 loc) {
+  if (!held.open) return nullptr;
+  for (std::size_t i = 0; i < held.used; ++i) {
+    const PhaseData& k = *held.kept[i];
+    if (k.loc == loc) return &k.s;
+  }
+  return nullptr;
+}
+
 const PhaseStructure* held_whole_structure(i64 loc) {
   if (!held.open) return nullptr;
   for (std::size_t i = 0; i < held.used; ++i) {

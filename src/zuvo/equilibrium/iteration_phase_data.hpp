@@ -94,6 +94,9 @@ struct HeldPhaseValues {
   double entropy = 0.0;
   double volume = 0.0;
 };
+// The structure of record loc as its held load read it (what qgetkp gives
+// for the record), nullptr when no load of it is held.
+const PhaseStructure* held_structure(i64 loc);
 // The whole structure of record loc (without charges) as its held load
 // read it, nullptr when no load of it is held or its load is not the whole
 // structure.

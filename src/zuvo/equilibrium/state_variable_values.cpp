@@ -116,6 +116,14 @@ void forget_structures() { structure_memory.used = 0; }
 // structure cannot be read (then the error is set).
 const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g) {
   StructureMemory& m = structure_memory;
+  // A held load of the record read this structure, and nothing has changed
+  // it since.
+  if (iteration::phase_values_held()) {
+    i64 loc = 0;
+    qffind(loc, phase, set, w);
+    if (loc == 0) return nullptr;
+    if (const PhaseStructure* held = iteration::held_structure(loc)) return held;
+  }
   if (m.open == 0) {
     static PhaseStructure single;  // storage kept between calls
     return load_kept_structure(phase, set, single, w, g) ? &single : nullptr;
