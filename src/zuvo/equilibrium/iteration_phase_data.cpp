@@ -128,11 +128,9 @@ bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.loc = 0;
   d.n = 0;
   d.ngroups = 0;
-  const bool whole = qgetkp(loc, d.s, w, g);
+  d.whole_structure = qgetkp(loc, d.s, w, g);
   if (error_pending()) return false;
   d.charged_structure = !d.s.charges.empty();
-  d.whole_structure =
-      whole && !phase_bit(kMayBeChargedBit, w[loc + zpw::kPhase], g) && !d.charged_structure;
   d.zbar = d.s.sums[1];
   d.z2bar = d.s.sums[2];
   // At most one entry per constituent (the refusal below keeps n within

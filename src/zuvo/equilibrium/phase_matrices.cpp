@@ -238,12 +238,12 @@ bool own_getters(i64 phase, Ws g) {
 // results of its Gibbs energy are at hand; the equation system then needs
 // no second calculation of the phase at the same state.
 void hold_state_values(i64 loc, i64 phase, i64 set, Ws w, Ws g) {
-  if (!iteration::phase_values_held() || w[loc + zpw::kStatus] <= 0 || !own_getters(phase, g)) {
-    return;
-  }
   const bool t_free = iteration::t_free();
   const bool p_free = iteration::p_free();
   if (!t_free && !p_free) return;
+  if (!iteration::phase_values_held() || w[loc + zpw::kStatus] <= 0 || !own_getters(phase, g)) {
+    return;
+  }
   CurrentDerivatives results(phase, set, g);
   if (!results.at_hand()) return;
   iteration::HeldPhaseValues v;
