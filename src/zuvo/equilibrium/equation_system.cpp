@@ -346,16 +346,25 @@ void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
   const i64 set = w[loc + zpw::kSet];
   const double rt = qrt(g);
   if (mode == 0) rhs(row) += loadr(loc + zpw::kGibbsEnergy, w);
+  const iteration::HeldPhaseValues* held = iteration::held_phase_values(loc);
   if (t_column() != 0) {
     double s = 0.0;
-    smc(phase, set, s, g);
-    if (error_pending()) return;
+    if (held != nullptr && held->has_entropy) {
+      s = held->entropy;
+    } else {
+      smc(phase, set, s, g);
+      if (error_pending()) return;
+    }
     cell(row, t_column()) += s / rt;
   }
   if (p_column() != 0) {
     double v = 0.0;
-    vmc(phase, set, v, g);
-    if (error_pending()) return;
+    if (held != nullptr && held->has_volume) {
+      v = held->volume;
+    } else {
+      vmc(phase, set, v, g);
+      if (error_pending()) return;
+    }
     cell(row, p_column()) -= v / rt;
   }
   if (!iteration::load_phase(loc, w, g)) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "support/record_chain.hpp"
@@ -32,6 +33,13 @@ struct HeldLoads {
 };
 HeldLoads held;
 
+// The values held while the loads are: the first `used` entries are valid.
+struct HeldValues {
+  std::size_t used = 0;
+  std::vector<std::pair<i64, HeldPhaseValues>> kept;
+};
+HeldValues held_values;
+
 bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g);
 
 }  // namespace
@@ -41,14 +49,58 @@ const PhaseData* detail::loaded_phase_data = &unheld_load;
 HeldPhaseLoads::HeldPhaseLoads() {
   held.open = true;
   held.used = 0;
+  held_values.used = 0;
 }
 
 HeldPhaseLoads::~HeldPhaseLoads() {
   held.open = false;
   held.used = 0;
+  held_values.used = 0;
 }
 
-void forget_phase_loads() { held.used = 0; }
+void forget_phase_loads() {
+  held.used = 0;
+  held_values.used = 0;
+}
+
+const PhaseStructure* held_structure(i64 loc) {
+  if (!held.open) return nullptr;
+  for (std::size_t i = 0; i < held.used; ++i) {
+    const PhaseData& k = *held.kept[i];
+    if (k.loc == loc) return &k.s;
+  }
+  return nullptr;
+}
+
+const PhaseStructure* held_whole_structure(i64 loc) {
+  if (!held.open) return nullptr;
+  for (std::size_t i = 0; i < held.used; ++i) {
+    const PhaseData& k = *held.kept[i];
+    if (k.loc == loc) return k.whole_structure ? &k.s : nullptr;
+  }
+  return nullptr;
+}
+
+bool phase_values_held() { return held.open; }
+
+void hold_phase_values(i64 loc, const HeldPhaseValues& values) {
+  if (!held.open) return;
+  for (std::size_t i = 0; i < held_values.used; ++i) {
+    if (held_values.kept[i].first != loc) continue;
+    held_values.kept[i].second = values;
+    return;
+  }
+  if (held_values.used == held_values.kept.size()) held_values.kept.emplace_back();
+  held_values.kept[held_values.used++] = {loc, values};
+}
+
+const HeldPhaseValues* held_phase_values(i64 loc) {
+  if (!held.open) return nullptr;
+  for (std::size_t i = 0; i < held_values.used; ++i) {
+    if (held_values.kept[i].first == loc) return &held_values.kept[i].second;
+  }
+  return nullptr;
+}
 
 bool load_phase(i64 loc, Ws w, Ws g) {
   if (!held.open) {
@@ -76,7 +128,7 @@ bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.loc = 0;
   d.n = 0;
   d.ngroups = 0;
-  qgetkp(loc, d.s, w, g);
+  d.whole_structure = qgetkp(loc, d.s, w, g);
   if (error_pending()) return false;
   d.charged_structure = !d.s.charges.empty();
   d.zbar = d.s.sums[1];

@@ -38,6 +38,9 @@ struct PhaseDataHead {
   i64 n = 0;
   i64 ngroups = 0;
   bool charged_structure = false;
+  // s is the record's whole structure as load_phase_structure gives it
+  // without charges: every constituent counts and no charges were read.
+  bool whole_structure = false;
   double zbar = 0.0;
   double z2bar = 0.0;
 };
@@ -79,6 +82,32 @@ class HeldPhaseLoads {
   HeldPhaseLoads& operator=(const HeldPhaseLoads&) = delete;
 };
 void forget_phase_loads();
+
+// The molar entropy and volume of a phase record's set taken (smc, vmc) while
+// a HeldPhaseLoads is open, right after its phase matrix calculated the Gibbs
+// energy: the results of that calculation were at hand, and until the loads
+// close (or are forgotten) nothing changes the state they were calculated at,
+// so a later smc or vmc of the record would calculate the same values again.
+struct HeldPhaseValues {
+  bool has_entropy = false;
+  bool has_volume = false;
+  double entropy = 0.0;
+  double volume = 0.0;
+};
+// The structure of record loc as its held load read it (what qgetkp gives
+// for the record), nullptr when no load of it is held.
+const PhaseStructure* held_structure(i64 loc);
+// The whole structure of record loc (without charges) as its held load
+// read it, nullptr when no load of it is held or its load is not the whole
+// structure.
+const PhaseStructure* held_whole_structure(i64 loc);
+
+// Whether values are held at all: a HeldPhaseLoads is open.
+bool phase_values_held();
+// Keeps the values of record loc (a HeldPhaseLoads must be open).
+void hold_phase_values(i64 loc, const HeldPhaseValues& values);
+// The values held for record loc, nullptr when none are.
+const HeldPhaseValues* held_phase_values(i64 loc);
 
 // The vector work record of a kind in the phase record's chain, 0 when
 // there is none; its value k (from 1) is word 2 + k.

@@ -148,7 +148,11 @@ bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
       return true;
     }
   }
-  if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g)) {
+  // A held load that read the whole structure read what the loader would
+  // read again: nothing changes a constitution while loads are held.
+  if (const PhaseStructure* whole = iteration::held_whole_structure(loc)) {
+    full = *whole;
+  } else if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g)) {
     return false;
   }
   full_loc = loc;

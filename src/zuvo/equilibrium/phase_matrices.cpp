@@ -233,6 +233,33 @@ bool own_getters(i64 phase, Ws g) {
   return get_run_mode() == kRouteOwn && get_phase_getter_run_mode(phase, g) == kRouteOwn;
 }
 
+// While the phase loads are held, the entropy and volume that the equation
+// system reads of a stable record (with T or P free), taken while the
+// results of its Gibbs energy are at hand; the equation system then needs
+// no second calculation of the phase at the same state.
+void hold_state_values(i64 loc, i64 phase, i64 set, Ws w, Ws g) {
+  const bool t_free = iteration::t_free();
+  const bool p_free = iteration::p_free();
+  if (!t_free && !p_free) return;
+  if (!iteration::phase_values_held() || w[loc + zpw::kStatus] <= 0 || !own_getters(phase, g)) {
+    return;
+  }
+  CurrentDerivatives results(phase, set, g);
+  if (!results.at_hand()) return;
+  iteration::HeldPhaseValues v;
+  if (t_free) {
+    smc(phase, set, v.entropy, g);
+    if (error_pending()) return;
+    v.has_entropy = true;
+  }
+  if (p_free) {
+    vmc(phase, set, v.volume, g);
+    if (error_pending()) return;
+    v.has_volume = true;
+  }
+  iteration::hold_phase_values(loc, v);
+}
+
 // The derivative with respect to one fraction that a vector kind needs:
 // of G (kind 0), of -S (kind 1), of V (kind 2).
 double fraction_derivative(i64 kind, i64 phase, i64 set, const i64* icon, Ws g) {
@@ -694,6 +721,8 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   const i64 n = w[loc + zpw::kMatrixDimension];
   double gm = 0.0;
   gmc(phase, set, gm, g);
+  if (error_pending()) return;
+  hold_state_values(loc, phase, set, w, g);
   if (error_pending()) return;
   gm += addition_of(loc, w, g);
   if (error_pending()) return;

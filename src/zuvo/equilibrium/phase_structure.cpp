@@ -116,15 +116,15 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
   }
 }
 
-void qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g) {
+bool qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   const bool charged = iteration::phase_bit(iteration::kMayBeChargedBit, phase, g);
-  if (!load_phase_structure(phase, w[loc + zpw::kSet], charged, s, g)) return;
+  if (!load_phase_structure(phase, w[loc + zpw::kSet], charged, s, g)) return false;
   const i64 eq = iqpreq(w);
-  if (eq == 0) return;
+  if (eq == 0) return !charged;
   if (testb(2, w.at(eq + eqw::kBits)) &&
       suspend_constituents::get_nosuspended_constituents(loc, w) == 0) {
-    return;
+    return !charged;
   }
   // Drop the constituents that do not count, closing the gaps.
   std::size_t from = 0;
@@ -144,9 +144,11 @@ void qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g) {
     }
     s.counts[static_cast<std::size_t>(l)] = kept;
   }
+  const bool whole = to == from && !charged;
   s.species.resize(to);
   s.fractions.resize(to);
   if (charged) s.charges.resize(to);
+  return whole;
 }
 
 void qtrany(i64 loc, Ws w, Ws g) {

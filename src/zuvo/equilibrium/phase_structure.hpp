@@ -49,8 +49,11 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g);
 // The structure of the phase record's phase and set (with charges when the
 // phase may be charged) without the constituents that do not count in the
 // current equilibrium: the later constituents move down and the sublattice
-// counts shrink; the number of sublattices stays.
-void qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g);
+// counts shrink; the number of sublattices stays. True when every
+// constituent counts and the phase takes no charges (the structure is then
+// the whole one that load_phase_structure gives without charges); false
+// when some were dropped, charges were read or the read failed.
+bool qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g);
 // Structure into qworki1/qworkr1 and the Gibbs energy system's site
 // fractions into the record (words 20 on).
 void qtrany(i64 loc, Ws w, Ws g);

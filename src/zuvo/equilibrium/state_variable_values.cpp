@@ -87,9 +87,9 @@ double structure_sum(const PhaseStructure& s, Weight weight) {
   return total;
 }
 
-bool load_kept_structure(i64 phase, i64 set, PhaseStructure& s, Ws w, Ws g) {
-  i64 loc = 0;
-  qffind(loc, phase, set, w);
+// The structure of the set's record loc (looked up when negative).
+bool load_kept_structure(i64 phase, i64 set, i64 loc, PhaseStructure& s, Ws w, Ws g) {
+  if (loc < 0) qffind(loc, phase, set, w);
   if (loc == 0) return false;
   qgetkp(loc, s, w, g);
   return !error_pending();
@@ -116,16 +116,30 @@ void forget_structures() { structure_memory.used = 0; }
 // structure cannot be read (then the error is set).
 const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g) {
   StructureMemory& m = structure_memory;
-  if (m.open == 0) {
-    static PhaseStructure single;  // storage kept between calls
-    return load_kept_structure(phase, set, single, w, g) ? &single : nullptr;
-  }
-  for (std::size_t k = 0; k < m.used; ++k) {
+  for (std::size_t k = 0; m.open != 0 && k < m.used; ++k) {
     if (m.kept[k].phase == phase && m.kept[k].set == set) return &m.kept[k].s;
+  }
+  // A held load of the record read this structure, and nothing has changed
+  // it since.
+  i64 loc = -1;
+  const PhaseStructure* held = nullptr;
+  if (iteration::phase_values_held()) {
+    qffind(loc, phase, set, w);
+    if (loc == 0) return nullptr;
+    held = iteration::held_structure(loc);
+  }
+  if (m.open == 0) {
+    if (held != nullptr) return held;
+    static PhaseStructure single;  // storage kept between calls
+    return load_kept_structure(phase, set, loc, single, w, g) ? &single : nullptr;
   }
   if (m.used == m.kept.size()) m.kept.emplace_back();
   KeptStructure& entry = m.kept[m.used];
-  if (!load_kept_structure(phase, set, entry.s, w, g)) return nullptr;
+  if (held != nullptr) {
+    entry.s = *held;
+  } else if (!load_kept_structure(phase, set, loc, entry.s, w, g)) {
+    return nullptr;
+  }
   entry.phase = phase;
   entry.set = set;
   ++m.used;
