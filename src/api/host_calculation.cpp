@@ -42,8 +42,6 @@ bool no_freedom_left(std::string_view routine) {
 }
 
 // The MAP step.
-constexpr i64 kStepSizeBit = 9;
-constexpr i64 kGlobalOffBit = 6;
 constexpr i64 kNoStartPoint = 1673;
 constexpr i64 kNewSetNeeded = 1686;
 constexpr i64 kFreedomNotZero = 2003;
@@ -66,11 +64,12 @@ bool map_under_way = false;
 // as the host had it afterwards, whichever way the step ends.
 class StepSizeControlOff {
  public:
-  explicit StepSizeControlOff(Ws w) : bits_(w.at(r3h::kOptions)), was_on_(testb(kStepSizeBit, bits_)) {
-    clrb(kStepSizeBit, bits_);
+  explicit StepSizeControlOff(Ws w)
+      : bits_(w.at(r3h::kOptions)), was_on_(testb(rova3_option::kStepControl, bits_)) {
+    clrb(rova3_option::kStepControl, bits_);
   }
   ~StepSizeControlOff() {
-    if (was_on_) setb(kStepSizeBit, bits_);
+    if (was_on_) setb(rova3_option::kStepControl, bits_);
   }
   StepSizeControlOff(const StepSizeControlOff&) = delete;
   StepSizeControlOff& operator=(const StepSizeControlOff&) = delete;
@@ -134,7 +133,7 @@ i64 make_start_point(Ws w, Ws g) {
       reserr();
     }
   }
-  if (kept != 0 && (roptim2.mode >= 0 || !testb(kGlobalOffBit, w.at(r3h::kOptions)))) {
+  if (kept != 0 && (roptim2.mode >= 0 || !testb(rova3_option::kGlobalOff, w.at(r3h::kOptions)))) {
     kept = 0;
     new_phases.fill(0);
     qmjbsv1(0, 0, new_phases.data(), w, g);

@@ -16,12 +16,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kHiddenPhase = 2;
-constexpr i64 kDisorderedPart = 24;
-constexpr i64 kIonicLiquid = 10;
-constexpr i64 kHiddenSpecies = 2;
-constexpr i64 kChargedSpecies = 5;
-constexpr i64 kVacancySpecies = 8;
 constexpr i64 kSpeciesStatus = 6;
 constexpr std::size_t kNameText = 2000;
 // Interaction trees are at most this deep (one level per interacting
@@ -34,7 +28,8 @@ std::string species_of(i64 constituent, Ws w) {
 }
 
 bool hidden_constituent(i64 constituent, Ws w) {
-  return constituent > 0 && testb(kHiddenSpecies, w.at(w[constituent + 1] + kSpeciesStatus));
+  return constituent > 0 &&
+         testb(species_bit::kSuspended, w.at(w[constituent + 1] + kSpeciesStatus));
 }
 
 // One parameter of the walk: its name as IDENT(PHASE,...;DEGREE).
@@ -50,7 +45,7 @@ class ParameterWalk {
       i64 phase = 0;
       if (!rez_table_record(index, rezh::kPhaseTable, phase, w_)) return true;
       const i64* bits = w_.at(phase + phw::kBits);
-      if (testb(kHiddenPhase, bits) && !testb(kDisorderedPart, bits)) continue;
+      if (testb(phase_bit::kSuspended, bits) && !testb(phase_bit::kDisorderedPart, bits)) continue;
       if (!this->phase(phase)) return false;
     }
   }
@@ -59,7 +54,7 @@ class ParameterWalk {
   bool phase(i64 rec) {
     phase_ = std::string(trim_blanks(loadc(24, w_.at(rec + phw::kName))));
     sublattices_ = phase_sublattices(rec, w_);
-    ionic_ = testb(kIonicLiquid, w_.at(rec + phw::kBits)) && sublattices_ == 2;
+    ionic_ = testb(phase_bit::kIonicLiquid, w_.at(rec + phw::kBits)) && sublattices_ == 2;
     for (const i64 em : chain<LinkedThrough<emw::kNext>>(w_, w_[rec + phw::kEndMembers])) {
       end_member(em);
       if (!properties(w_[em + emw::kProperties], true)) return false;
@@ -81,7 +76,7 @@ class ParameterWalk {
       const i64 second = w_[em + emw::kFirstConstituent + 1];
       if (second > 0) {
         const i64* status = w_.at(w_[second + 1] + kSpeciesStatus);
-        neutral_ = !testb(kChargedSpecies, status) && !testb(kVacancySpecies, status);
+        neutral_ = !testb(species_bit::kCharged, status) && !testb(species_bit::kVacancy, status);
       }
     }
     interacting_.clear();

@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::size_t kNameLine = 80;
 constexpr std::size_t kItemsText = 25000;
-// Status bit of the ROVA-3 workspace set while Scheil results are shown.
-constexpr i64 kScheilResultsBit = 12;
 // The Scheil store's codes for a key it knows but holds nothing for.
 constexpr i64 kNotStored = 7895;
 constexpr i64 kNoData = 7896;
@@ -170,7 +168,7 @@ i64 cfphsr(std::string_view phase, i64& sublattices, i64* constituents, double* 
 i64 cfgetv(std::string_view name, double& value) {
   value = kMissingReal;
   const std::string line = name_line(name);
-  if (testb(kScheilResultsBit, host::rova3().at(r3h::kOptions))) {
+  if (testb(rova3_option::kScheilResult, host::rova3().at(r3h::kOptions))) {
     const double stored = get_scheil_temperature_wrapper(line);
     if (!error_pending()) {
       value = stored;

@@ -20,8 +20,6 @@ constexpr i64 kWildcard = -100;
 constexpr i64 kOtherWildcard = -101;
 constexpr std::size_t kFullName = 128;
 constexpr std::size_t kWriterText = 128;
-// Status bit of the ROVA-3 workspace set while Scheil results are shown.
-constexpr i64 kScheilResultsBit = 12;
 constexpr i64 kDiffusionMode = 2;
 
 bool wildcard(i64 index) { return index == kWildcard || index == kOtherWildcard; }
@@ -181,7 +179,7 @@ i64 cfwsvi(i64 mode, i64 code, const i64* indices, i64& kind, std::string& name,
     std::string full(kFullName, ' ');
     cfwstv(code, indices, full);
     const std::string_view full_name = full.substr(0, full.find('\0'));
-    if (testb(kScheilResultsBit, w.at(r3h::kOptions))) {
+    if (testb(rova3_option::kScheilResult, w.at(r3h::kOptions))) {
       std::string variable(name.size(), ' ');
       std::string phase_text(std::max<std::size_t>(phase.size(), 1), ' ');
       std::string component_text(std::max<std::size_t>(component.size(), 1), ' ');

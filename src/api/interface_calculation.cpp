@@ -22,15 +22,11 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kHessianBit = 5;
-constexpr i64 kStepControlBit = 9;
 constexpr i64 kMostComponents = 80;
 constexpr i64 kNewPhaseList = 30;
 constexpr double kGasConstant = kMolarGasConstant;
 constexpr i64 kPacsLineWidth = 128;
 constexpr std::size_t kPacsNameWidth = 32;
-
-bool option_set(i64 bit, Ws rova3) { return testb(bit, rova3.at(r3h::kOptions)); }
 
 // Copies of both workspaces up to their last word in use, taken when the
 // composition sets are to keep their constitution kinds.
@@ -38,7 +34,7 @@ struct SetCopies {
   bool keep = false;
   std::vector<i64> rova3;
   std::vector<i64> rez;
-  SetCopies(Ws r, Ws g) : keep(option_set(kKeepSetNumbersBit, r)) {
+  SetCopies(Ws r, Ws g) : keep(rova3_option_set(r, rova3_option::kKeepSetNumbers)) {
     if (!keep) return;
     rova3.assign(r.at(1), r.at(1) + highest_used_word(r));
     rez.assign(g.at(1), g.at(1) + highest_used_word(g));
@@ -83,8 +79,8 @@ void kzce(std::string_view target, i64 index1, i64 index2, double value, Ws rez,
 
 void kzceg(Ws rez, Ws rova3) {
   if (!finite_conditions("KZCEG", rova3)) return;
-  const bool global_off = option_set(kGlobalOffBit, rova3);
-  clrb(kGlobalOffBit, rova3.at(r3h::kOptions));
+  const bool global_off = rova3_option_set(rova3, rova3_option::kGlobalOff);
+  clrb(rova3_option::kGlobalOff, rova3.at(r3h::kOptions));
   SetCopies copies(rova3, rez);
   std::array<i64, kNewPhaseList> new_phases{};
   qmjbsv1(0, 0, new_phases.data(), rova3, rez);
@@ -95,7 +91,7 @@ void kzceg(Ws rez, Ws rova3) {
   }
   mark_calculation_failed(error_pending(), rova3);
   copies.order(rova3, rez);
-  if (global_off) setb(kGlobalOffBit, rova3.at(r3h::kOptions));
+  if (global_off) setb(rova3_option::kGlobalOff, rova3.at(r3h::kOptions));
 }
 
 void kzcea(std::string_view target, i64 index1, i64 index2, double value, Ws rez, Ws rova3) {
@@ -364,19 +360,17 @@ void kzsmng(i64 points, Ws /*rez*/, Ws /*rova3*/) {
 }
 
 void kzseco(i64 hessian, i64 step, Ws /*rez*/, Ws rova3) {
-  i64* bits = rova3.at(r3h::kOptions);
-  if (hessian > 0) setb(kHessianBit, bits); else clrb(kHessianBit, bits);
-  if (step > 0) setb(kStepControlBit, bits); else clrb(kStepControlBit, bits);
+  set_rova3_option(rova3, rova3_option::kPositiveHessian, hessian > 0);
+  set_rova3_option(rova3, rova3_option::kStepControl, step > 0);
 }
 
 void kzgeco(i64& hessian, i64& step, Ws /*rez*/, Ws rova3) {
-  hessian = option_set(kHessianBit, rova3) ? 1 : 0;
-  step = option_set(kStepControlBit, rova3) ? 1 : 0;
+  hessian = rova3_option_set(rova3, rova3_option::kPositiveHessian) ? 1 : 0;
+  step = rova3_option_set(rova3, rova3_option::kStepControl) ? 1 : 0;
 }
 
 void kzkeep_cs_numbers(Ws rova3, i64 keep) {
-  if (keep != 0) setb(kKeepSetNumbersBit, rova3.at(r3h::kOptions));
-  else clrb(kKeepSetNumbersBit, rova3.at(r3h::kOptions));
+  set_rova3_option(rova3, rova3_option::kKeepSetNumbers, keep != 0);
 }
 
 void kzle(Ws rez, Ws rova3) {

@@ -11,11 +11,6 @@
 
 namespace vn {
 
-// Bit of ROVA-3 header word 7: keep each composition set's constitution
-// kind through a calculation.
-inline constexpr i64 kKeepSetNumbersBit = 14;
-inline constexpr i64 kGlobalOffBit = 6;
-
 // Computes the current equilibrium (mixing the streams first when there
 // are any); when the iteration fails, computes automatic start values and
 // tries once more, whose outcome stands. An error of the stream set-up is

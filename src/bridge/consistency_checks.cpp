@@ -22,7 +22,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kSpeciesStatusWord = 6;
-constexpr i64 kSuspendedBit = 2;
 
 void log_mismatch(i64 phase, std::string_view own, std::string_view tail) {
   logtofileandfirelogevent(output_unit(), concat({"Phase mismatch: ", fmt_i(phase, 4), " ",
@@ -118,7 +117,7 @@ void get_no_of_selected_constituents(i64 phase, i64 /*set*/, i64& n, Ws w) {
   i64 count = 0;
   for (i64 s = 1; s <= w[sub]; ++s) {
     for (const i64 c : chain(w, w[sub + 3 * s])) {
-      if (!testb(kSuspendedBit, w.at(w[c + 1] + kSpeciesStatusWord))) ++count;
+      if (!testb(species_bit::kSuspended, w.at(w[c + 1] + kSpeciesStatusWord))) ++count;
     }
   }
   n = count;

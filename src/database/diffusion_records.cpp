@@ -38,8 +38,6 @@ constexpr i64 kSymbolWords = 13;
 // Wide enough for the whole CONSTITUENT_CORRECTION_FUNCTION.
 constexpr i64 kDiffusionModelWidth = 32;
 constexpr i64 kVersionWithDisorderName = 19;
-constexpr i64 kOrderedBit = 23;
-constexpr i64 kDisorderedBit = 24;
 constexpr i64 kChainGuard = 100000;
 // The phase mobility records, chained from the diffusion-data record.
 using MobilityRecord = LinkedThrough<mobrec::kNext>;
@@ -768,7 +766,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
     i64 first = 0;
     i64 second = 0;
     const i64 cross = rez[prec + phw::kDisorderLink];
-    for (const i64 bit : {kOrderedBit, kDisorderedBit}) {
+    for (const i64 bit : {phase_bit::kOrdered, phase_bit::kDisorderedPart}) {
       if (!gstsph(bit, p, rez) || cross <= 0) continue;
       const i64 other = rez[cross + 5];
       if (other <= 0) continue;
@@ -780,7 +778,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
         reserr();
         continue;
       }
-      (bit == kOrderedBit ? first : second) = index;
+      (bit == phase_bit::kOrdered ? first : second) = index;
     }
     const i64 rec = record_of_phase(p, rez);
     if (rec == 0) {

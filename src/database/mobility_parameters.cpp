@@ -34,9 +34,6 @@ constexpr i64 kListA = 0;
 constexpr i64 kListB = 101;
 constexpr i64 kListSize = 100;
 constexpr i64 kShadowBit = 25;
-constexpr i64 kGasBit = 5;
-constexpr i64 kLiquidBit = 6;
-constexpr i64 kCarriedBit = 10;
 
 bool in_list(i64 base, i64 phase) {
   const i64 count = std::clamp<i64>(smplph[base + kListSize + 1], 0, kListSize);
@@ -201,8 +198,8 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
   std::vector<double> sites = c.sites;
   i64 nsub = c.sublattices;
   if (mother > 0) {
-    if (!order && gstsph(kLiquidBit, mabs, rez)) type = "L";
-    if (gstsph(kGasBit, mabs, rez)) {
+    if (!order && gstsph(phase_bit::kLiquid, mabs, rez)) type = "L";
+    if (gstsph(phase_bit::kGas, mabs, rez)) {
       st2err(2018, "DESHPH", "DIFFUSION DATA NOT POSSIBLE FOR GAS PHASE");
       return;
     }
@@ -225,7 +222,7 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
     output_line(" ERROR MOTHER " + mname + " " + std::to_string(mx));
     return;
   }
-  const bool carried = gstsph(kCarriedBit, mx, rez);
+  const bool carried = gstsph(phase_bit::kIonicLiquid, mx, rez);
   // Hidden and marked before its constituents are entered: an ordinary
   // shadow phase shares the mother's sublattice record.
   gsphsw(mother > 0 ? phx : -phx, mx, rez);
@@ -257,7 +254,7 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
   index = mx;
   if (carried) {
     const i64 rec = phase_record(phx, rez);
-    if (rec > 0) setb(kCarriedBit, &rez[rec + phw::kBits]);
+    if (rec > 0) setb(phase_bit::kIonicLiquid, &rez[rec + phw::kBits]);
   }
 }
 

@@ -37,8 +37,6 @@ constexpr double kShrink = 0.275;
 constexpr double kShrinkThreshold = 0.02;
 constexpr i64 kScratchWords = 128;
 constexpr i64 kScratchReserved = 10;
-// Bit of ROVA-3 option word 7 that the optimisation level 2 sets.
-constexpr i64 kOptimizationBit = 7;
 
 // The scratch workspace of the command lines sent from here.
 Ws scratch() {
@@ -107,7 +105,7 @@ void fix_entries(const Branch& b, Ws rez, Ws rova3, double factor, const double*
 // The first fall-back of a failed calculation: global minimisation on,
 // then new start values. True when one of them succeeded.
 bool retry_with_global(const Branch& b, Ws rez, Ws rova3) {
-  clrb(kOptimizationBit, rova3.at(r3h::kOptions));
+  clrb(rova3_option::kGlobalOffByUser, rova3.at(r3h::kOptions));
   send("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!", rez, rova3);
   reserr();
   if (!b.t_condition) send_start_value('T', b.t_value, rez, rova3);

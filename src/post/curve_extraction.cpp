@@ -22,7 +22,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kBlockTableWords = psth::kMostBlocks + 1;
-constexpr i64 kScheilResultBit = 12;
 constexpr i64 kStoreList = 3;
 constexpr i64 kDigits = 15;
 constexpr i64 kProbeCode = 10;
@@ -33,7 +32,7 @@ constexpr double kTolerance = 1e-36;
 
 void fail(std::string_view message) { st2err(1234, "LP3TVA", message); }
 
-bool scheil_result(Ws rova3) { return testb(kScheilResultBit, rova3.at(r3h::kOptions)); }
+bool scheil_result(Ws rova3) { return testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions)); }
 
 // The condition records of the current equilibrium's five axes (0 for an
 // unset axis) and the number that carry a condition.

@@ -20,7 +20,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kScheilResultBit = 12;
 constexpr std::array<i64, 12> kLabelColours = {1, 2, 3, 4, 7, 9, 20, 8, 19, 6, 15, 14};
 constexpr std::size_t kDrawnTextChars = 75;
 
@@ -281,7 +280,7 @@ void pstlbc(const CurveLabelCall& c, i64& text_counter, Ws post, Ws rova3, Ws re
   if (value_at(c.x, c.x_rows, c.x_row, 1) == kMissingReal ||
       value_at(c.y, c.y_rows, c.y_row, 1) == kMissingReal)
     return;
-  const bool scheil = testb(kScheilResultBit, rova3.at(r3h::kOptions));
+  const bool scheil = testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions));
   const i64 iso = ip3iso(rova3);
   const i64 p = post[psth::kPlotRecord];
 

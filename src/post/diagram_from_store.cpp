@@ -26,7 +26,6 @@ using namespace rova3_post_t;
 
 namespace {
 
-constexpr i64 kScheilResultBit = 12;
 constexpr i64 kStoreList = 3;
 constexpr i64 kWorkspaceList = 1;
 constexpr i64 kTemperatureCode = 1;
@@ -483,7 +482,7 @@ void post_get_data(double& x_min, double& x_max, double& y_min, double& y_max, W
   b.za = post[psth::kZAxis];
   if (b.xa <= 0 || b.ya <= 0) return;
   b.z_axis = b.za > 0 && post[b.za + paw::kInUse] != 0 && post[b.za + paw::kVariableCode] != 0;
-  b.scheil = testb(kScheilResultBit, rova3.at(r3h::kOptions));
+  b.scheil = testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions));
   b.n_state = mxnsvi();
   qaxnum(rova3, rez);
   reserr();

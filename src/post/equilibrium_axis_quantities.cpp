@@ -18,13 +18,12 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kScheilResultBit = 12;
 constexpr i64 kKineticLimit = -10000;
 constexpr i64 kSelectionWords = 39;
 constexpr i64 kSumListHeader = 21;
 constexpr double kTiny = 1e-36;
 
-bool scheil_mode(Ws rova3) { return testb(kScheilResultBit, rova3.at(r3h::kOptions)); }
+bool scheil_mode(Ws rova3) { return testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions)); }
 
 // Errors of wildcard evaluations are written once and cleared.
 void report_and_clear() {

@@ -26,7 +26,6 @@ namespace {
 
 // The line finder leaves calculated lines alone while this is set.
 constexpr i64 kLineFinderDisabled = 4711;
-constexpr i64 kGlobalOffBit = 6;
 constexpr i64 kEnteredStatus = 3;
 constexpr i64 kLabelError = 1234;
 // The longest label text the questions take.
@@ -111,7 +110,7 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
     reserr();
     return true;
   }
-  if (roptim2.mode >= 0 && !testb(kGlobalOffBit, &w[r3h::kOptions])) {
+  if (roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, &w[r3h::kOptions])) {
     qmjbsv1(10, 1, newphl.data(), w, g);
     if (fel1.code == 2008 || fel1.code == 2009) {
       reserr();

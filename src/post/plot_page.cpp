@@ -49,7 +49,6 @@ WordBlock<6> player{{1, 1, 1, 1, 1, 1}};
 namespace {
 
 constexpr i64 kPageUnit = 30;
-constexpr i64 kScheilResultBit = 12;
 
 std::string text_at(Ws post, i64 word, i64 chars = kPostTextChars) {
   return loadc(chars, post.at(word));
@@ -366,7 +365,8 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
       iquclr(user_colour, rgb_status);
       select_role_colour(zfarg[5]);
       if (post[p + plw::kExpData] == 1) {
-        const bool scheil = testb(kScheilResultBit, rova3.at(r3h::kOptions)) || (cscheil[1] & 1) != 0;
+        const bool scheil =
+            testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions)) || (cscheil[1] & 1) != 0;
         const bool white_chars = post[p + plw::kWhiteChars] == 1;
         if (scheil) gsltyp(2);
         if (postscript) {

@@ -13,7 +13,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kScheilResultBit = 12;
 constexpr i64 kVariableKind = 2;
 constexpr i64 kHiddenVariableKind = 102;
 
@@ -48,7 +47,7 @@ std::string liquid_phase(Ws rez) {
 }  // namespace
 
 void p3zsv(Ws rova3, Ws rez) {
-  const bool scheil = testb(kScheilResultBit, rova3.at(r3h::kOptions));
+  const bool scheil = testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions));
   if (scheil) {
     for (const i64 s : chain(rova3, rova3[r3h::kSymbols])) {
       const i64 kind = rova3[s + syw::kKind];

@@ -47,6 +47,9 @@ struct SgteioBlock {
   i64& debug() { return (*this)[kDebug]; }
   // First word of the console-mode bit set (for testb, setb, clrb).
   i64* console_modes() { return &(*this)[kConsoleModes]; }
+  // Console-mode bit of verbose output: the trace lines of stepping and
+  // mapping.
+  static constexpr i64 kVerboseBit = 2;
   // Positive: lines read from a macro file are echoed.
   i64& macro_echo() { return (*this)[kMacroEcho]; }
 };

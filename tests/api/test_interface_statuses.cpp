@@ -190,7 +190,7 @@ TEST_F(InterfaceSetNumbers, KeptThroughTwoGlobalCalculations) {
   EXPECT_NEAR(second_fraction(rova3(), phase, 1), first, 1e-6);
   EXPECT_NEAR(second_fraction(rova3(), phase, 2), second, 1e-6);
   kzkeep_cs_numbers(rova3(), 0);
-  EXPECT_FALSE(testb(kKeepSetNumbersBit, rova3().at(r3h::kOptions)));
+  EXPECT_FALSE(testb(rova3_option::kKeepSetNumbers, rova3().at(r3h::kOptions)));
 }
 
 }  // namespace

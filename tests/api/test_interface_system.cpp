@@ -235,7 +235,8 @@ class InterfaceSystemLimits : public InterfaceTest {
     std::string gas;
     for (const char* e : {"H", "HE", "LI", "BE", "B", "C", "N", "O", "F", "NE", "NA"}) {
       elements += std::string(" ELEMENT ") + e + " GAS 1.0 0.0 0.0 !\n";
-      gas += (gas.empty() ? "" : ",") + std::string(e);
+      if (!gas.empty()) gas += ',';
+      gas += e;
     }
     std::string head = " ELEMENT /- ELECTRON_GAS 0.0 0.0 0.0 !\n ELEMENT VA VACUUM 0.0 0.0 0.0 !\n" +
                        elements + " TYPE_DEFINITION % SEQ * !\n";

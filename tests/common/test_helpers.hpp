@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vn::testing {
@@ -29,6 +30,13 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
+}
+
+// A name followed by a number ("S" and 12: "S12").
+inline std::string numbered(std::string_view stem, long long k) {
+  std::string name(stem);
+  name += std::to_string(k);
+  return name;
 }
 
 // How often `part` stands in `text` (overlapping places counted).

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/test_helpers.hpp"
 #include "get_data_fixture.hpp"
 
 namespace vn::testing {
@@ -66,7 +67,7 @@ TEST_F(WildForms, LimitsLeftOutOrEmpty) {
     SCOPED_TRACE(c.record);
     rez507.initialised = kFalse;
     gsini(kWords, w);
-    const std::string out = retrieve(file("l" + std::to_string(++k) + ".tdb", head + c.record), "CU");
+    const std::string out = retrieve(file(numbered("l", ++k) + ".tdb", head + c.record), "CU");
     ASSERT_EQ(code(), 0) << message();
     expect_clean_retrieval(out);
     EXPECT_NEAR(value_of("G(LIQUID,CU;0)", 1000.0), c.value, 1e-9);

@@ -29,8 +29,9 @@ class TrapTemperatures : public EquilibriumTest {
     st::iwsg.assign(w.data(), w.data() + GetDataTest::kWords);
     st::iwsw.assign(200'000, 0);
     st::numcomp = 2;
-    st::component[0] = "B";
-    st::component[1] = "A";
+    // Strings moved in: GCC 12 -O3 misreads literals assigned to these.
+    st::component[0] = std::string("B");
+    st::component[1] = std::string("A");
     st::composition = {0.5, 0.5};
     st::iliquid = phase_index("LIQUID");
     st::cs_liquid = 1;

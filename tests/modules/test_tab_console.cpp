@@ -514,10 +514,10 @@ TEST_F(ConsoleHost, ReactionErrorsLeaveNothingStored) {
                             "/tab_water.tdb\nBACK\nGOTO_MODULE TAB\n";
   // 21 species: more than a reaction holds.
   std::string many;
-  for (int k = 0; k < 21; ++k) many += (k ? "+" : "") + std::string("H2");
+  for (int k = 0; k < 21; ++k) many += k ? "+H2" : "H2";
   // 12 species of two elements each: 24 element entries, more than 20.
   std::string waters;
-  for (int k = 0; k < 11; ++k) waters += (k ? "+" : "") + std::string("H2O");
+  for (int k = 0; k < 11; ++k) waters += k ? "+H2O" : "H2O";
   const RunResult r = vn(setup + "TABULATE_REACTION " + many + "=" + std::to_string(21) + "H2;\nN\n"
                          "TABULATE_REACTION " + waters + "=11H2O;\nN\n"
                          "TABULATE_REACTION H2<LIQUID>=H2; USER 101325 400 400 100 SCREEN\n"

@@ -104,7 +104,11 @@ std::string strokes_of(char c) {
     }
     const auto x = static_cast<signed char>(b);
     const auto y = static_cast<signed char>(gcfonc[kStrokeAreaStart + p + 1]);
-    out += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+    out += '(';
+    out += std::to_string(x);
+    out += ',';
+    out += std::to_string(y);
+    out += ") ";
     p += 2;
   }
   return out;

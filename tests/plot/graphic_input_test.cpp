@@ -92,7 +92,7 @@ TEST_F(GraphicInputTest, GraphicInputReadsKeyAndPlotPosition) {
   // A driver that fills nothing repeats the previous answer.
   recorder.answers_input = false;
   x = y = 0;
-  key = "q";
+  key = std::string("q");  // a string moved in: GCC 12 -O3 misreads a literal assigned here
   gsgin(x, y, key, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(calls_of(9), 2u);

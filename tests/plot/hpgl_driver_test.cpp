@@ -192,7 +192,7 @@ TEST_F(HpglTest, ExampleDiagramOnBothDevices) {
   const std::vector<std::tuple<i64, i64, std::string, std::string>> pages = {
       {7, 0, kEsc + ".(", kEsc + ".)"}, {15, 2, kEsc + "E" + kEsc + "&l1O", "!;"}};
   for (const auto& [device, mode, head, inside] : pages) {
-    const std::string file = path("d" + std::to_string(device));
+    const std::string file = path(numbered("d", device));
     i64 unit = 0, status = 9;
     seldef(device, file, unit, status);
     ASSERT_EQ(status, 0) << device;

@@ -68,7 +68,10 @@ TEST_F(Interpreter, AMissingFileIsReportedAndABlankAnswerKeepsTheList) {
 
 TEST_F(Interpreter, ADatasetListKeepsAtMostTwentyNumbers) {
   std::string line = write("a.exp", "DATASET 1\n") + " 0";
-  for (int k = 1; k <= 25; ++k) line += " " + std::to_string(k);
+  for (int k = 1; k <= 25; ++k) {
+    line += ' ';
+    line += std::to_string(k);
+  }
   attach(line);
   const i64 first = post()[psth::kExpFiles];
   EXPECT_EQ(file_word(post(), first, 35), 20);

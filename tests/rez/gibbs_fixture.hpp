@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_helpers.hpp"
 #include "phase_fixture.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
@@ -53,13 +54,6 @@ class WithParameters : public Base {
     }
   }
 };
-
-// A name followed by a number ("S" and 12: "S12").
-inline std::string numbered(std::string_view stem, long long k) {
-  std::string name(stem);
-  name += std::to_string(k);
-  return name;
-}
 
 class GibbsTest : public WithParameters<PhaseTest> {
  protected:

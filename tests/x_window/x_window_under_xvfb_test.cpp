@@ -107,7 +107,8 @@ class XServer : public ::testing::Environment {
     }
     ::close(fds[0]);
     if (number.find('\n') == std::string::npos) return "Xvfb did not start within 20 s";
-    name_ = ":" + number.substr(0, number.find('\n'));
+    name_ = ":";
+    name_.append(number, 0, number.find('\n'));
     ::setenv("DISPLAY", name_.c_str(), 1);
     return "";
   }

@@ -21,8 +21,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kLiquidBit = 6;
-constexpr i64 kDisorderedPartBit = 23;
 constexpr i64 kAutomatic = -1;
 // Classic runs that may fail before the homogenization model takes over.
 constexpr i64 kLastClassicPass = 3;
@@ -146,7 +144,7 @@ bool scan_time_step(const Run& r, const KeptSettings& kept, bool& moving) {
       reserr();
       return;
     }
-    if (kept.interface_automatic() && testb(kLiquidBit, r.rez.at(rec + phw::kBits))) {
+    if (kept.interface_automatic() && testb(phase_bit::kLiquid, r.rez.at(rec + phw::kBits))) {
       r.m()[mainrec::kCheckInterface] = 1;
     }
     i64 disordered = 0;
@@ -306,7 +304,7 @@ void check_for_disordered_contr(i64& result, i64 phase, Ws rez) {
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, rez);
   if (error_pending() || rec <= 0) return;
-  if (testb(kDisorderedPartBit, rez.at(rec + phw::kBits))) result = kTrue;
+  if (testb(phase_bit::kOrdered, rez.at(rec + phw::kBits))) result = kTrue;
 }
 
 void voksmr(bool& switch_models, i64& no_questions, i64& cell, Ws iw, Ws rova3, Ws rez, Ws scratch,

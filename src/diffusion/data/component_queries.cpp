@@ -18,8 +18,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kSuspendedBit = 2;
-
 i64 header_word(i64 word, Ws iw) {
   const i64 header = lgwvok(iw);
   return header > 0 ? iw[header + word] : 0;
@@ -208,7 +206,7 @@ void gsspax(std::string_view name, i64& isp, Ws iw) {
       st2err(1113, "GSSPAX", "NO SPECIES NAMED \"" + key + "\"");
       break;
     }
-    if (!gstssp(kSuspendedBit, index, iw)) {
+    if (!gstssp(species_bit::kSuspended, index, iw)) {
       isp = index;
       break;
     }

@@ -8,6 +8,7 @@
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/start_values.hpp"
 
 namespace vn {
@@ -15,8 +16,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kLineLength = 512;
-// The ROVA-3 option bit cleared before global minimisation is switched on.
-constexpr i64 kGlobalOptionBit = 7;
 
 void command(std::string_view text, Ws rova3, Ws scratch, Ws rez) {
   std::string line(text);
@@ -47,7 +46,7 @@ void mrxcomp_equil(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, i64& error
   qequil(1, result, rova3, rez);
   if (!failed()) return;
   reserr();
-  clrb(kGlobalOptionBit, rova3.at(7));
+  clrb(rova3_option::kGlobalOffByUser, rova3.at(7));
   command("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!", rova3, scratch, rez);
   command("COMP-EQ;!", rova3, scratch, rez);
   if (failed()) {

@@ -41,11 +41,9 @@ namespace vn {
 
 namespace {
 
-// Species record word 6 holds the status bits; bit 2 marks a suspended
-// species. Property-record status bit 15 marks a placeholder record that
-// carries no parameter of the database.
+// Species record word 6 holds the status bits. Property-record status bit
+// 15 marks a placeholder record that carries no parameter of the database.
 constexpr i64 kSpeciesStatus = 6;
-constexpr i64 kSuspendedBit = 2;
 constexpr i64 kPlaceholderBit = 15;
 // Constituent record word 1: its species record.
 constexpr i64 kConstituentSpecies = 1;
@@ -79,7 +77,8 @@ struct ParameterWalk {
     for (const i64 c : constituents) {
       if (c <= 0) continue;
       const i64 species = rez[c + kConstituentSpecies];
-      if (species > 0 && testb(kSuspendedBit, &rez[species + kSpeciesStatus])) return true;
+      if (species > 0 && testb(species_bit::kSuspended, &rez[species + kSpeciesStatus]))
+        return true;
     }
     return false;
   }

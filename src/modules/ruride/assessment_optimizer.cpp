@@ -26,6 +26,7 @@
 #include "zuvo/equilibrium/newton_step.hpp"
 #include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 #include "zuvo/equilibrium/symbols.hpp"
 #include "zuvo/global/global_minimiser.hpp"
@@ -86,10 +87,6 @@ void restore_experiments(i64 block, i64 eq, Ws w) {
 
 // Status bits of an equilibrium record.
 constexpr i64 kCalculatedBit = 3;
-constexpr i64 kAlternateBit = 5;
-constexpr i64 kGlobalTestBit = 7;
-// ROVA-3 header option bit of the global minimisation.
-constexpr i64 kGlobalSwitchBit = 6;
 constexpr double kFailedAlternateResidual = 100.0;
 
 // The residual function in the form the minimiser calls it.
@@ -235,7 +232,7 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
     i64 count = 0;
     i64 apply = 0;
     qnewva(count, apply, 0.0, w, g);
-    if (qbalt[1] == 1 || testb(kAlternateBit, bits)) {
+    if (qbalt[1] == 1 || testb(eqw::kAlternateAlwaysBit, bits)) {
       i64 n = 1;
       double residuals[10] = {};
       eqalt(eq, n, residuals, w, g);
@@ -246,16 +243,16 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
       }
     }
     clrb(kCalculatedBit, bits);
-    if (testb(kGlobalTestBit, bits)) {
+    if (testb(eqw::kGlobalAlwaysBit, bits)) {
       i64* options = w.at(r3h::kOptions);
-      const bool global_on = testb(kGlobalSwitchBit, options);
+      const bool global_on = testb(rova3_option::kGlobalOff, options);
       const i64 saved = roptim2.mode;
-      clrb(kGlobalSwitchBit, options);
+      clrb(rova3_option::kGlobalOff, options);
       roptim2.mode = 0;
       i64 newphl[30] = {};
       qmjbsv1(0, 0, newphl, w, g);
       reserr();
-      if (global_on) setb(kGlobalSwitchBit, options);
+      if (global_on) setb(rova3_option::kGlobalOff, options);
       roptim2.mode = saved;
     }
     const i64 failed_before = failed;

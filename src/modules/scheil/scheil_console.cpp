@@ -38,6 +38,7 @@
 #include "zuvo/equilibrium/numerical_limits.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 
 namespace vn {
@@ -50,7 +51,6 @@ constexpr std::size_t kFileWidth = 512;
 constexpr i64 kCommandCount = 21;
 constexpr i64 kHiddenCount = 2;
 constexpr i64 kMaxFastDiffusers = 5;
-constexpr i64 kScheilResultBit = 12;
 // The key with which a module hands over to the interactive DIRI monitor.
 constexpr i64 kCallFromModule = 4711;
 constexpr i64 kEndOfInput = 1040;
@@ -611,7 +611,7 @@ void start_wizard(Call& c, i64& next_module) {
     return restore_command_and_help();
   }
   // 2.
-  setb(kScheilResultBit, c.rova3.at(r3h::kOptions));
+  setb(rova3_option::kScheilResult, c.rova3.at(r3h::kOptions));
   cscheil[1] = kFalse;
   defsys(0, " ", c.b, c.rova3, c.rez, Ws(), 0);
   // 3.

@@ -13,6 +13,7 @@
 #include "rez/data/iterators.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "rez/data/phases.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/record_chain.hpp"
@@ -29,8 +30,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kGasBit = 5;
-constexpr i64 kLiquidBit = 6;
 constexpr double kPresentAmount = 1e-12;
 constexpr std::array<std::string_view, 4> kStatusWords = {"FIX    ", "DORMANT", "ENTERED",
                                                           "SUSPEND"};
@@ -107,7 +106,7 @@ void scheil_evaporation_property_settings(Ws w, Ws scratch, Ws g) {
 void gtliqn(std::string& name, i64& phase, Ws g) {
   name.assign(name.size(), ' ');
   phase = 0;
-  i64 found = first_phase_where(g, [&](i64 p) { return gstsph(kLiquidBit, p, g); });
+  i64 found = first_phase_where(g, [&](i64 p) { return gstsph(phase_bit::kLiquid, p, g); });
   if (found == 0) {
     found = first_phase_where(g, [&](i64 p) {
       std::string n(24, ' ');
@@ -131,7 +130,7 @@ void gtliqn(std::string& name, i64& phase, Ws g) {
 }
 
 void identify_gas_phase(i64& phase, Ws g) {
-  phase = first_phase_where(g, [&](i64 p) { return gstsph(kGasBit, p, g); });
+  phase = first_phase_where(g, [&](i64 p) { return gstsph(phase_bit::kGas, p, g); });
   if (phase == 0) phase = -1;
 }
 

@@ -42,11 +42,6 @@ namespace {
 
 constexpr double kPresentAmount = 1e-12;
 constexpr double kLowestStart = 300.0;
-// Bit of the ROVA-3 option word that marks a workspace holding Scheil
-// results; the post-processor then reads Scheil data instead of the
-// stored equilibria.
-constexpr i64 kScheilResultBit = 12;
-
 void log_line(std::string&& line) {
   logtofileandfirelogevent(output_unit(), std::move(line));
   unit_flush(output_unit());
@@ -164,7 +159,7 @@ void scheil_calculate_eq_curve(double liquidus, double step, std::string_view ro
   // mark, which the wizard set before the run, the post-processor evaluates
   // the stored equilibria (with it, the lever-rule fractions came out 0).
   // The read-back below brings the mark back with the saved workspace.
-  clrb(kScheilResultBit, w.at(r3h::kOptions));
+  clrb(rova3_option::kScheilResult, w.at(r3h::kOptions));
   // From here on the user's workspace comes back from the file and the
   // Scheil mode is on again whatever happens; a failure stays the error.
   step_and_draw(liquidus, step, liquid, exp_name, w, scratch, g, post, console);

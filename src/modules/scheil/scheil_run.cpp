@@ -72,8 +72,6 @@ constexpr i64 kGridLimit = 2000;
 constexpr i64 kGridFactor = 6;
 constexpr i64 kAllPhases = -1;
 constexpr std::size_t kConditionSlot = 256;
-// The option-word bit that marks a workspace holding a Scheil calculation.
-constexpr i64 kScheilResultBit = 12;
 // Status bits of a REZ phase record's word 12 that ask for more grid
 // points: the F and B ordering types and bit 23.
 constexpr i64 kOrderingBits[] = {32, 22, 23};
@@ -1083,7 +1081,7 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
   if (error_pending()) return report();
   scheil_apply_global_choice(use_global, w);
   log_line(" CALCULATING SCHEIL SOLIDFICATION");
-  setb(kScheilResultBit, w.at(r3h::kOptions));
+  setb(rova3_option::kScheilResult, w.at(r3h::kOptions));
   for (;;) {
     i64 pos = 0;
     qbstcr("T", pos, 1, tl, w, g);

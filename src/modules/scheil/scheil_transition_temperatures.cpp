@@ -36,9 +36,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kGlobalOffBit1 = 6;
-constexpr i64 kGlobalOffBit2 = 7;
-constexpr i64 kGlobalTestsOnlyBit = 8;
 constexpr i64 kLargestStep = 128;
 constexpr double kSameTemperature = 0.01;
 constexpr double kRestartDrop = 100.0;
@@ -268,15 +265,15 @@ double liquid_fraction_at(i64 liquid, double t, bool global, Ws w, Ws scratch, W
 void scheil_apply_global_choice(bool global, Ws w) {
   i64* options = w.at(r3h::kOptions);
   if (global) {
-    clrb(kGlobalOffBit1, options);
-    clrb(kGlobalOffBit2, options);
+    clrb(rova3_option::kGlobalOff, options);
+    clrb(rova3_option::kGlobalOffByUser, options);
     roptim2.mode = 0;
   } else {
-    setb(kGlobalOffBit1, options);
-    setb(kGlobalOffBit2, options);
+    setb(rova3_option::kGlobalOff, options);
+    setb(rova3_option::kGlobalOffByUser, options);
     roptim2.mode = -2;
   }
-  clrb(kGlobalTestsOnlyBit, options);
+  clrb(rova3_option::kGlobalTestOnly, options);
 }
 
 double phase_fraction(i64 phase, double t, bool global, Ws w, Ws scratch, Ws g) {

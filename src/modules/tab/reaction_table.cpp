@@ -10,6 +10,7 @@
 #include "modules/tab/tab.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/species.hpp"
 #include "rez/gibbs/outside_services.hpp"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr std::size_t kFileWidth = 256;
 constexpr i64 kRightMargin = 78;
-constexpr i64 kRangeExceededBit = 16;
 constexpr i64 kNoDataForSpecies = 1280;
 constexpr i64 kStopAnswer = 15;
 // Phase changes of all species within one step.
@@ -149,7 +149,7 @@ Pass pass(Table& tb, double t, bool search, std::array<double, kTabVariables>& r
       }
       return Pass::end_command;
     }
-    if (gstsph(kRangeExceededBit, phase, rez)) {
+    if (gstsph(phase_bit::kOutOfRange, phase, rez)) {
       const std::string text = " Temperature range exceeded for " + name_of_species(sp.species, rez);
       output_line(text);
       if (tb.text_file()) unit_write_line(tb.table_unit, text);
@@ -283,7 +283,7 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
     if (error_pending() || !evaluate(sp.species, low, p, phase, v, rez)) return;
     const std::string phase_name = name_of_phase(phase, rez);
     if (error_pending()) return;
-    if (gstsph(kRangeExceededBit, phase, rez)) {
+    if (gstsph(phase_bit::kOutOfRange, phase, rez)) {
       output_line(" Temperature range exceeded for " + name + "<" + phase_name + ">");
       return;
     }

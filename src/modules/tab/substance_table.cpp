@@ -36,8 +36,6 @@ namespace {
 
 constexpr std::size_t kFileWidth = 256;
 constexpr i64 kRightMargin = 78;
-// Phase status bit set when a temperature lies beyond the phase's data.
-constexpr i64 kRangeExceededBit = 16;
 
 std::string e14(double v) { return fmt_e(v, 14, 5, 1); }
 std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
@@ -388,7 +386,7 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
       return;
     }
     if (!sub.phase_mode) {
-      if (gstsph(kRangeExceededBit, phase, rez)) {
+      if (gstsph(phase_bit::kOutOfRange, phase, rez)) {
         output_line("Temperature range exceeded");
         break;
       }

@@ -23,6 +23,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 namespace {
@@ -133,7 +134,7 @@ bool start_diagram_run(DiagramRun& r, std::string_view /*routine*/) {
   i64 seconds = 0;
   syscpu(-1, seconds);
   r.root = r.w[kRootWord];
-  clrb(kDriverRetryOptionBit, &r.rova3[r3h::kOptions]);
+  clrb(rova3_option::kStepControl, &r.rova3[r3h::kOptions]);
   setshpf(r.root, r.w);
   *r.status = 1;
   cct.negative = 0;

@@ -15,7 +15,6 @@ namespace vn {
 inline constexpr std::string_view kDriverDashes = "-------------------------------------------- ";
 
 // Words the drivers pass to the run control and the result files.
-inline constexpr i64 kDriverRetryOptionBit = 9;   // the option bit cleared at a start
 inline constexpr i64 kDriverContinueSeries = 2;   // the abort control: continue a file series
 inline constexpr i64 kDriverAbortRequested = 1;   // the abort control: a stop was asked for
 inline constexpr i64 kDriverWithWorkspaces = 3;   // a result file with the workspaces

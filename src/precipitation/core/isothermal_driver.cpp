@@ -27,6 +27,7 @@
 #include "support/process_services.hpp"
 #include "support/text.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -79,7 +80,7 @@ Label start(IsothermalRun& r) {
   i64 seconds = 0;
   syscpu(-1, seconds);
   r.root = r.w[kRootWord];
-  clrb(kDriverRetryOptionBit, &r.rova3[r3h::kOptions]);
+  clrb(rova3_option::kStepControl, &r.rova3[r3h::kOptions]);
   setshpf(r.root, r.w);
   testigsd(r.root, r.w);
   *r.status = 1;

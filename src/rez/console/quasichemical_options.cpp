@@ -19,11 +19,7 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kLiquidBit = 6;
-constexpr i64 kCellModelBit = 17;
 constexpr i64 kDiluteEntropyBit = 15;
-constexpr i64 kQuasichemicalBit = 26;
-constexpr i64 kFactBit = 27;
 
 bool names(std::string_view word, std::string_view option) {
   if (word.empty()) return false;
@@ -55,7 +51,7 @@ void one_sublattice_model(i64 rec, std::initializer_list<i64> bits, std::string_
     output_line(std::string(refusal));
     return;
   }
-  setb(kLiquidBit, w.at(rec + phw::kBits));
+  setb(phase_bit::kLiquid, w.at(rec + phw::kBits));
   for (const i64 b : bits) setb(b, w.at(rec + phw::kBits));
   clrb(1, w.at(rec + phw::kBits));
   clrb(kDiluteEntropyBit, w.at(rec + phw::kBits));
@@ -80,12 +76,12 @@ bool amend_quasichemical(std::string_view option, std::string_view line, i64& po
     return true;
   }
   if (names(option, "QUASICHEM_FACT00")) {
-    one_sublattice_model(rec, {kQuasichemicalBit, kFactBit},
+    one_sublattice_model(rec, {phase_bit::kQuasichemical, phase_bit::kFactQuasichemical},
                          "The Quasichemical-FACT00 liquid can have just 1 sublattice", w);
     return true;
   }
   if (names(option, "QUASICHEM_IRSID")) {
-    one_sublattice_model(rec, {kCellModelBit},
+    one_sublattice_model(rec, {phase_bit::kCellModel},
                          "The Quasichemical-IRSID liquid can have just 1 sublattice", w);
     return true;
   }

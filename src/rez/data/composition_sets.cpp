@@ -32,7 +32,6 @@ namespace {
 using rez_detail::bit;
 using rez_detail::name_at;
 
-constexpr i64 kHasDisorderedPartBit = 23;
 constexpr i64 kShadowBit = 25;
 constexpr i64 kMessageEvent = 100;
 constexpr i64 kNameEvent = 101;
@@ -61,7 +60,7 @@ std::string phase_name(i64 rec, Ws w) {
 
 // The disordered part's phase record, or 0 when the phase has none.
 i64 disordered_part(i64 rec, Ws w) {
-  if (!bit(w, rec + phw::kBits, kHasDisorderedPartBit)) return 0;
+  if (!bit(w, rec + phw::kBits, phase_bit::kOrdered)) return 0;
   i64 cross = w[rec + phw::kDisorderLink];
   for (int k = 0; cross > 0 && w[cross + crossw::kType] != crossw::kOrderDisorderType; ++k) {
     if (k >= kMaxCrossRecords) return 0;

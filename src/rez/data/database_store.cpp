@@ -15,6 +15,7 @@
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/species.hpp"
 #include "rez/data/tp_functions.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -44,13 +45,6 @@ constexpr i64 kPlaceholderBit = 15;
 constexpr i64 kGType = 1;
 constexpr i64 kHighestDegree = 9;  // degrees are one digit
 constexpr TpNames kTP = {"T", "P"};
-
-// Phase bits (phase word 12) and species bits (species word 6) read here.
-constexpr i64 kGasBit = 5;
-constexpr i64 kIonicLiquidBit = 10;
-constexpr i64 kAqueousBit = 13;
-constexpr i64 kChargedBit = 5;
-constexpr i64 kVacancyBit = 8;
 
 void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
@@ -100,7 +94,7 @@ bool recorded_before_append(i64 phase_rec) {
 std::string constituent_name(i64 c, Ws w) { return name_at(w, w[c + 1], kNameLength); }
 bool neutral_species(i64 c, Ws w) {
   const i64 sp = w[c + 1];
-  return !bit(w, sp + 6, kChargedBit) && !bit(w, sp + 6, kVacancyBit);
+  return !bit(w, sp + 6, species_bit::kCharged) && !bit(w, sp + 6, species_bit::kVacancy);
 }
 
 // Whether every sublattice of the end member holds a constituent record.
@@ -227,8 +221,8 @@ bool next_phase(i64& index, i64& rec, bool condensed_only, Ws w) {
     ixind(index, rezh::kPhaseTable, rec, w);
     if (error_pending()) return false;
     if (recorded_before_append(rec)) continue;
-    if (condensed_only &&
-        (bit(w, rec + phw::kBits, kGasBit) || bit(w, rec + phw::kBits, kAqueousBit))) {
+    if (condensed_only && (bit(w, rec + phw::kBits, phase_bit::kGas) ||
+                           bit(w, rec + phw::kBits, phase_bit::kAqueous))) {
       continue;
     }
     const i64 nsub = w[w[rec + phw::kSublattices]];
@@ -368,7 +362,7 @@ void gsrqpn(i64& phase, i64& flag, i64& chain, std::string& name, i64& pos, Ws w
       pn.name = name_at(w, rec, kNameLength);
       pn.em = w[rec + phw::kEndMembers];
       pn.nsub = w[w[rec + phw::kSublattices]];
-      pn.ionic = bit(w, rec + phw::kBits, kIonicLiquidBit);
+      pn.ionic = bit(w, rec + phw::kBits, phase_bit::kIonicLiquid);
       gstdb1[1] = 0;
       continue;
     }
@@ -410,7 +404,7 @@ void gsrqin(i64& phase, i64& flag, i64& chain, std::string& name, i64& pos, i64 
       in.phase = rec;
       in.name = name_at(w, rec, kNameLength);
       in.nsub = w[w[rec + phw::kSublattices]];
-      in.ionic = bit(w, rec + phw::kBits, kIonicLiquidBit);
+      in.ionic = bit(w, rec + phw::kBits, phase_bit::kIonicLiquid);
       in.em = w[rec + phw::kEndMembers];
       in.s = 0;
       in.cand = 0;

@@ -15,6 +15,7 @@
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/site_fractions.hpp"
+#include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
@@ -93,7 +94,7 @@ std::vector<double>& scratch_fractions() {
 // Updates the disordered part of an ordered phase from the stored
 // fractions of the set (all listed constituents, array order).
 void update_disordered_from_store(i64 rec, i64 set, Ws w) {
-  if (!bit(w, rec + 12, kDisorderedPartBit)) return;
+  if (!bit(w, rec + 12, phase_bit::kOrdered)) return;
   std::vector<double>& y = scratch_fractions();
   y.assign(static_cast<std::size_t>(listed_count(w, rec)) + 1, 0.0);
   const i64 lsub = w[rec + 5];
@@ -110,7 +111,7 @@ void update_disordered_from_store(i64 rec, i64 set, Ws w) {
 
 // Places of sublattice 1 in an array filled in order.
 void update_disordered(i64 rec, i64 set, i64 places1, const double* y, Ws w) {
-  if (bit(w, rec + 12, kDisorderedPartBit)) gzdis1(rec, set, places1, y, w);
+  if (bit(w, rec + 12, phase_bit::kOrdered)) gzdis1(rec, set, places1, y, w);
 }
 
 }  // namespace
@@ -379,8 +380,8 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
       store_fraction(w, con, set, value);
       sum += value;
       const i64 sp = w[con + 1];
-      if (!weighted && (bit(w, sp + 6, kNegativeSpeciesBit) ||
-                        bit(w, sp + 6, kPositiveSpeciesBit))) {
+      if (!weighted &&
+          (bit(w, sp + 6, species_bit::kNegative) || bit(w, sp + 6, species_bit::kPositive))) {
         const double charge = loadr(sp + 9, w);
         (charge < 0.0 ? negative : positive) = true;
         if (!first_charge && charge != charge_met) charges_differ = true;
@@ -410,18 +411,18 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
   }
   if (!weighted) {
     const i64 bits = rec + 12;
-    if (!bit(w, bits, kIonicLiquidBit) && (negative || positive)) {
-      if (bit(w, bits, kAqueousBit)) {
+    if (!bit(w, bits, phase_bit::kIonicLiquid) && (negative || positive)) {
+      if (bit(w, bits, phase_bit::kAqueous)) {
         // An aqueous phase keeps its charge bit.
       } else if (negative != positive) {
         st2err(1118, "GSMJYF", "IONS OF ONE KIND ONLY");
       } else if (charges_differ) {
-        setb(kMayBeChargedBit, w.at(bits));
+        setb(phase_bit::kMayBeCharged, w.at(bits));
       } else {
-        clrb(kMayBeChargedBit, w.at(bits));
+        clrb(phase_bit::kMayBeCharged, w.at(bits));
       }
     } else {
-      clrb(kMayBeChargedBit, w.at(bits));
+      clrb(phase_bit::kMayBeCharged, w.at(bits));
     }
     if (places1 == 0) logtofileandfirelogevent(output_unit(), "Case 3b");
   }
@@ -476,7 +477,7 @@ void gssmc(i64 phase, i64 set, Ws w) {
     second[static_cast<std::size_t>(l)] = b;
   }
   if (given) {
-    if (bit(w, rec + 12, kDisorderedPartBit)) return;
+    if (bit(w, rec + 12, phase_bit::kOrdered)) return;
     for (i64 j = 1; j <= w[rec + 6]; ++j) {
       bool all = true;
       for (i64 l = 1; l <= n && all; ++l) {

@@ -41,13 +41,7 @@ constexpr std::string_view kRoutine = "GSPHP1";
 // Order key of a wildcard or an empty position: above every species.
 constexpr i64 kAboveAll = 999999;
 
-// Species status bits used here.
-constexpr i64 kCharged = 5;
-constexpr i64 kNegative = 6;
-constexpr i64 kVacancy = 8;
 // Phase bits used here.
-constexpr i64 kSimpleBit = 1;
-constexpr i64 kIonicLiquidBit = 10;
 constexpr i64 kClosedBit = 11;
 constexpr i64 kAqueousMarkBit = 15;
 
@@ -80,13 +74,13 @@ std::string species_text(i64 species, Ws w) {
 std::pair<i64, i64> place_key(i64 species, bool anion_order, Ws w) {
   if (species == kWildcardSpecies || species < 1) return {3, kAboveAll};
   if (!anion_order) return {0, species};
-  if (species_bit(species, kNegative, w)) return {0, species};
-  if (species_bit(species, kVacancy, w)) return {1, species};
+  if (species_bit(species, species_bit::kNegative, w)) return {0, species};
+  if (species_bit(species, species_bit::kVacancy, w)) return {1, species};
   return {2, species};
 }
 
 void clear_simple_bits(i64 phase_rec, Ws w) {
-  clrb(kSimpleBit, w.at(phase_rec + phw::kBits));
+  clrb(phase_bit::kIdeal, w.at(phase_rec + phw::kBits));
   clrb(kAqueousMarkBit, w.at(phase_rec + phw::kBits));
 }
 
@@ -135,7 +129,7 @@ i64 find_or_insert(i64 phase_rec, i64 s, i64 species, bool& added, Ws w) {
     st2err(1231, kRoutine, "ILLEGAL TO ADD CONSTITUENT TO PHASE");
     return 0;
   }
-  const bool anion_order = bit(w, phase_rec + phw::kBits, kIonicLiquidBit) && s == 2;
+  const bool anion_order = bit(w, phase_rec + phw::kBits, phase_bit::kIonicLiquid) && s == 2;
   const auto wanted = place_key(species, anion_order, w);
   i64 link = head;
   while (w[link] > 0 && place_key(record_key(w[link], w), anion_order, w) < wanted) link = w[link];
@@ -189,7 +183,7 @@ i64 store(Request& r, std::string& identifier, double* values, i64 degree, Ws w)
   const i64 phase_rec = r.phase_rec;
   const i64 sub = w[phase_rec + phw::kSublattices];
   const i64 s = sub > 0 ? w[sub] : 0;
-  const bool ionic = bit(w, phase_rec + phw::kBits, kIonicLiquidBit);
+  const bool ionic = bit(w, phase_rec + phw::kBits, phase_bit::kIonicLiquid);
 
   // The end-member species must be constituents of the phase already.
   if (!gsslsp(w[phase_rec + phw::kIndex], r.n, r.em.data(), w)) {
@@ -340,7 +334,7 @@ i64 store(Request& r, std::string& identifier, double* values, i64 degree, Ws w)
     } else {
       w[last + emw::kNext] = em;
     }
-    clrb(kSimpleBit, w.at(phase_rec + phw::kBits));
+    clrb(phase_bit::kIdeal, w.at(phase_rec + phw::kBits));
   }
 
   // Ternary interactions are limited to degrees 0-2 and higher orders to
@@ -443,7 +437,7 @@ void store_by_names(Entry entry, i64 mode, i64& result, double* values, std::str
 
   const i64 sub = w[phase_rec + phw::kSublattices];
   const i64 s = sub > 0 ? w[sub] : 0;
-  const bool ionic = bit(w, phase_rec + phw::kBits, kIonicLiquidBit);
+  const bool ionic = bit(w, phase_rec + phw::kBits, phase_bit::kIonicLiquid);
   if (n < 0 || n > kMaxParameterSublattices) {
     st2err(1233, kRoutine, "WRONG NUMBER OF SUBLATTICES");
     return;
@@ -487,7 +481,7 @@ void store_by_names(Entry entry, i64 mode, i64& result, double* values, std::str
       gzspa(fixed_width(names[1], kNameLength), sp, rec, w);
       if (error_pending()) {
         reserr();  // an unknown name is reported when it is translated
-      } else if (bit(w, rec + 6, kCharged) || bit(w, rec + 6, kVacancy)) {
+      } else if (bit(w, rec + 6, species_bit::kCharged) || bit(w, rec + 6, species_bit::kVacancy)) {
         st2err(1233, kRoutine, "WRONG NUMBER OF SUBLATTICES");
         return;
       }

@@ -67,24 +67,6 @@ namespace vn {
 using GzfastBlock = WordBlock<3>;
 extern GzfastBlock gzfast;
 
-// Status bits of a phase record (word 12) that the Gibbs energy engine reads.
-namespace phase_bit {
-inline constexpr i64 kIdeal = 1;
-inline constexpr i64 kIonicLiquid = 10;
-inline constexpr i64 kAqueous = 13;
-inline constexpr i64 kCellModel = 17;
-inline constexpr i64 kCalculated = 18;
-inline constexpr i64 kRefusedOnce = 19;
-inline constexpr i64 kNeverFast = 20;
-inline constexpr i64 kTwoPart = 21;
-inline constexpr i64 kOrdered = 23;
-inline constexpr i64 kDisorderedPart = 24;
-inline constexpr i64 kValuesOnly = 25;
-inline constexpr i64 kQuasichemical = 26;
-inline constexpr i64 kFactQuasichemical = 27;
-inline constexpr i64 kClusterVariation = 28;
-inline constexpr i64 kNoSubtraction = 29;
-}  // namespace phase_bit
 // Excess model of a Flory-Huggins polymer liquid (phase word 10).
 inline constexpr i64 kFloryHugginsModel = 3;
 

@@ -66,7 +66,7 @@ bool read_phase_element_map(i64 phase, PhaseElementMap& map, Ws w) {
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (!fine()) return false;
-  if (rez_detail::bit(w, rec + phw::kBits, constitution::kIonicLiquidBit)) return false;
+  if (rez_detail::bit(w, rec + phw::kBits, phase_bit::kIonicLiquid)) return false;
   Structure& st = scratch();
   const auto places = static_cast<std::size_t>(constitution::constituent_count(w, rec)) + 1;
   if (st.species.size() < places) st.species.resize(places);
@@ -97,9 +97,9 @@ bool read_phase_element_map(i64 phase, PhaseElementMap& map, Ws w) {
       map.sites.push_back(st.sites[l]);
       map.first.push_back(static_cast<i64>(map.elements.size()));
       const i64 species = st.species[static_cast<std::size_t>(k)];
-      const bool vacancy = gstssp(constitution::kVacancySpeciesBit, species, w);
-      map.charged = map.charged || gstssp(constitution::kNegativeSpeciesBit, species, w) ||
-                    gstssp(constitution::kPositiveSpeciesBit, species, w);
+      const bool vacancy = gstssp(species_bit::kVacancy, species, w);
+      map.charged = map.charged || gstssp(species_bit::kNegative, species, w) ||
+                    gstssp(species_bit::kPositive, species, w);
       // The species read above: no error is expected; one leaves the map
       // to the mole fractions alone.
       if (!fine()) map.charged = true;
@@ -121,8 +121,7 @@ bool read_phase_element_map(i64 phase, PhaseElementMap& map, Ws w) {
       if (constitution::listed(w, con)) map.words.push_back(constitution::fraction_word(con, 1));
     }
   }
-  map.disordered_part =
-      rez_detail::bit(w, rec + phw::kBits, constitution::kDisorderedPartBit);
+  map.disordered_part = rez_detail::bit(w, rec + phw::kBits, phase_bit::kOrdered);
   return true;
 }
 

@@ -69,6 +69,35 @@ inline constexpr i64 kBits = 12;
 
 inline constexpr i64 kPhaseWords = 13;
 
+// Status bits of the phase record (word phw::kBits, numbered from 1 at the
+// most significant bit). Bit 27 depends on the model: with 26 the FACT
+// variant, with 17 the extended cell model, with 28 the ordered binary
+// tetrahedron.
+namespace phase_bit {
+inline constexpr i64 kIdeal = 1;
+inline constexpr i64 kSuspended = 2;
+inline constexpr i64 kGas = 5;
+inline constexpr i64 kLiquid = 6;
+inline constexpr i64 kIonicLiquid = 10;
+inline constexpr i64 kMayBeCharged = 12;
+inline constexpr i64 kAqueous = 13;
+// The last evaluation of an end member left its temperature range.
+inline constexpr i64 kOutOfRange = 16;
+inline constexpr i64 kCellModel = 17;
+inline constexpr i64 kCalculated = 18;
+inline constexpr i64 kRefusedOnce = 19;
+inline constexpr i64 kNeverFast = 20;
+inline constexpr i64 kTwoPart = 21;
+// The phase has a disordered part (an ordered phase of a two-part pair).
+inline constexpr i64 kOrdered = 23;
+inline constexpr i64 kDisorderedPart = 24;
+inline constexpr i64 kValuesOnly = 25;
+inline constexpr i64 kQuasichemical = 26;
+inline constexpr i64 kFactQuasichemical = 27;
+inline constexpr i64 kClusterVariation = 28;
+inline constexpr i64 kNoSubtraction = 29;
+}  // namespace phase_bit
+
 // Addition records (the chain of phase word 11, linked through word 0):
 // word 1 the addition type (1 magnetic ordering ... 6 fraction limits).
 namespace addw {

@@ -49,7 +49,7 @@ i64 phase_with_set(i64 phase, i64& set, std::string_view routine, Ws w) {
   return rec;
 }
 
-bool listed(Ws w, i64 con) { return !bit(w, w[con + 1] + 6, kSuspendedSpeciesBit); }
+bool listed(Ws w, i64 con) { return !bit(w, w[con + 1] + 6, species_bit::kSuspended); }
 
 double fraction(Ws w, i64 con, i64 set) { return loadr(fraction_word(con, set), w); }
 
@@ -106,7 +106,7 @@ void not_neutral(i64 rec, Ws w) {
 
 // The disordered-part update after new fractions of an ordered phase.
 void update_disordered_part(i64 rec, i64 set, i64 places1, const double* y, Ws w) {
-  if (!bit(w, rec + 12, kDisorderedPartBit)) return;
+  if (!bit(w, rec + 12, phase_bit::kOrdered)) return;
   if (places1 == 0) {
     logtofileandfirelogevent(output_unit(), list_directed({"Case 1b", rec, set}));
   }
@@ -149,12 +149,12 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     double value = 0.0;
     for (const i64 con : chain(w, head)) {
       const i64 sp = w[con + 1];
-      if (bit(w, sp + 6, kSuspendedSpeciesBit)) continue;
+      if (bit(w, sp + 6, species_bit::kSuspended)) continue;
       value = y[k++];
       if (!keep_work_word) w[con + 2] = 0;
       store_fraction(w, con, set, value);
       double charge = 0.0;
-      if (bit(w, sp + 6, kNegativeSpeciesBit) || bit(w, sp + 6, kPositiveSpeciesBit)) {
+      if (bit(w, sp + 6, species_bit::kNegative) || bit(w, sp + 6, species_bit::kPositive)) {
         charge = loadr(sp + 9, w);
         any_charged = true;
       }
@@ -165,7 +165,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
         largest = std::max(largest, charge);
         smallest = std::min(smallest, charge);
       }
-      if (bit(w, sp + 6, kVacancySpeciesBit)) {
+      if (bit(w, sp + 6, species_bit::kVacancy)) {
         if (l == 1) vacancy_first = true;
         if (l == n && !vacancy_first) vacancy_last_only = true;
       } else {
@@ -185,18 +185,18 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     if (l == 1) places1 = places;
   }
 
-  if (!bit(w, bits, kIonicLiquidBit) && any_charged) {
-    if (bit(w, bits, kAqueousBit)) {
+  if (!bit(w, bits, phase_bit::kIonicLiquid) && any_charged) {
+    if (bit(w, bits, phase_bit::kAqueous)) {
       // An aqueous phase keeps its charge bit as it is.
     } else if (qmax == 0.0 && qmin == 0.0) {
-      clrb(kMayBeChargedBit, w.at(bits));
+      clrb(phase_bit::kMayBeCharged, w.at(bits));
     } else if (qmin > 0.0 || qmax < 0.0) {
       not_neutral(rec, w);
     } else {
-      setb(kMayBeChargedBit, w.at(bits));
+      setb(phase_bit::kMayBeCharged, w.at(bits));
     }
   } else {
-    clrb(kMayBeChargedBit, w.at(bits));
+    clrb(phase_bit::kMayBeCharged, w.at(bits));
     if (vacancy_last_only && (n == 2 || n == 3 || n == 5)) {
       setb(kVacancyLastOnlyBit, w.at(bits));
     }
@@ -213,7 +213,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
   gsvava.amount = 0.0;
   rez501[1] = 1;
   const bool keep_work_word = bit(w, bits, kKeepWorkWordBit);
-  const bool ionic = bit(w, bits, kIonicLiquidBit);
+  const bool ionic = bit(w, bits, phase_bit::kIonicLiquid);
   const i64 lsub = w[rec + phw::kSublattices];
   const i64 n = w[lsub];
   amounts[0] = 0.0;
@@ -243,14 +243,14 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
       // The species' status word, read once: the stores below go to the
       // constituent record, never to the species.
       const i64 status = w[sp + 6];
-      if (testb(kSuspendedSpeciesBit, &status)) continue;
+      if (testb(species_bit::kSuspended, &status)) continue;
       value = y[k++];
       if (!keep_work_word) w[con + 2] = 0;
       store_fraction(w, con, set, value);
-      if (testb(kNegativeSpeciesBit, &status) || testb(kPositiveSpeciesBit, &status)) {
+      if (testb(species_bit::kNegative, &status) || testb(species_bit::kPositive, &status)) {
         charge_sum += loadr(sp + 9, w) * value;
       }
-      if (testb(kVacancySpeciesBit, &status)) {
+      if (testb(species_bit::kVacancy, &status)) {
         if (l == 2) vacancy2 = value;
       } else {
         sum += value;

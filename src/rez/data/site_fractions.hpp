@@ -68,18 +68,9 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w);
 namespace constitution {
 
 // Phase status bits used by the setters.
-inline constexpr i64 kIonicLiquidBit = 10;
-inline constexpr i64 kMayBeChargedBit = 12;
-inline constexpr i64 kAqueousBit = 13;
 inline constexpr i64 kKeepWorkWordBit = 18;
 inline constexpr i64 kTurboNoticeBit = 19;
-inline constexpr i64 kDisorderedPartBit = 23;
 inline constexpr i64 kVacancyLastOnlyBit = 30;
-// Species status bits.
-inline constexpr i64 kSuspendedSpeciesBit = 2;
-inline constexpr i64 kNegativeSpeciesBit = 6;
-inline constexpr i64 kPositiveSpeciesBit = 7;
-inline constexpr i64 kVacancySpeciesBit = 8;
 
 // The phase record of an index with the set checked: below 1 taken as 1
 // and written back, above the phase's sets error 1110 under `routine`.

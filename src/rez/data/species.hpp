@@ -22,6 +22,14 @@ inline constexpr i64 kMaxSpeciesElements = 10;
 namespace speciesw {
 inline constexpr i64 kIndex = 3;
 }  // namespace speciesw
+// Status bits of the species record (word 6), as listed above.
+namespace species_bit {
+inline constexpr i64 kSuspended = 2;
+inline constexpr i64 kCharged = 5;
+inline constexpr i64 kNegative = 6;
+inline constexpr i64 kPositive = 7;
+inline constexpr i64 kVacancy = 8;
+}  // namespace species_bit
 
 // Enters a species of n elements (element record addresses) with their
 // stoichiometric factors.

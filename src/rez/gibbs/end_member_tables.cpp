@@ -19,14 +19,8 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kIonicLiquidBit = 10;
-constexpr i64 kChargedBit = 12;
-constexpr i64 kTwoPartBit = 21;
 constexpr i64 kPermutedBBit = 22;
-constexpr i64 kOrderedBit = 23;
 constexpr i64 kPermutedFBit = 32;
-constexpr i64 kChargedSpeciesBit = 5;
-constexpr i64 kVacancyBit = 8;
 constexpr double kSmallFraction = 1.0e-30;
 
 bool has_bit(Ws w, i64 word, i64 b) { return testb(b, w.at(word)); }
@@ -37,7 +31,7 @@ i64 sub_of(i64 rec, Ws w) { return w[rec + phw::kSublattices]; }
 bool listed(i64 rec, Ws w) {
   const i64 ns = w[sub_of(rec, w)];
   const i64 bits = rec + phw::kBits;
-  return has_bit(w, bits, kIonicLiquidBit) ||
+  return has_bit(w, bits, phase_bit::kIonicLiquid) ||
          ((has_bit(w, bits, kPermutedFBit) || has_bit(w, bits, kPermutedBBit)) && ns >= 4);
 }
 
@@ -126,10 +120,10 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
   double sites[kTableSublattices + 1] = {};
   for (i64 s = 1; s <= ns; ++s) sites[s] = loadr(sub + 3 * ns + 1 + s, w);
   const i64 bits = rec + phw::kBits;
-  const bool ionic = has_bit(w, bits, kIonicLiquidBit);
-  const bool partitioned = has_bit(w, bits, kOrderedBit);
-  const bool two_part = partitioned && has_bit(w, bits, kTwoPartBit);
-  const bool charged = has_bit(w, bits, kChargedBit);
+  const bool ionic = has_bit(w, bits, phase_bit::kIonicLiquid);
+  const bool partitioned = has_bit(w, bits, phase_bit::kOrdered);
+  const bool two_part = partitioned && has_bit(w, bits, phase_bit::kTwoPart);
+  const bool charged = has_bit(w, bits, phase_bit::kMayBeCharged);
   const bool rule1 = listed(rec, w);
   i64 lpd = 0;
   i64 n = 0;
@@ -174,9 +168,9 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
         a[2] = species_charge(sp, w);
         const i64 c2 = w[em + 4];
         const i64 sp2 = c2 > 0 ? w[c2 + 1] : 0;
-        if (sp2 > 0 && has_bit(w, sp2 + 6, kChargedSpeciesBit)) {
+        if (sp2 > 0 && has_bit(w, sp2 + 6, species_bit::kCharged)) {
           a[1] = -species_charge(sp2, w);
-        } else if (sp2 > 0 && has_bit(w, sp2 + 6, kVacancyBit)) {
+        } else if (sp2 > 0 && has_bit(w, sp2 + 6, species_bit::kVacancy)) {
           a[1] = a[2];
         } else {
           a[1] = 0.0;
@@ -287,7 +281,7 @@ void gsmemy(i64 iph, i64& iem, i64& ny, double* y, Ws w) {
     for (i64 s = 1; s <= ns; ++s) {
       const i64 con = w[em + 2 + s];
       if (con <= 0) {
-        if (has_bit(w, rec + phw::kBits, kIonicLiquidBit)) {
+        if (has_bit(w, rec + phw::kBits, phase_bit::kIonicLiquid)) {
           iem = count;
         } else {
           st2err(1779, "GSMEMY", "NO SUCH END MEMBER");
@@ -300,7 +294,7 @@ void gsmemy(i64 iph, i64& iem, i64& ny, double* y, Ws w) {
   }
   if (iem < 0) {
     iem = count;
-  } else if (has_bit(w, rec + phw::kBits, kIonicLiquidBit)) {
+  } else if (has_bit(w, rec + phw::kBits, phase_bit::kIonicLiquid)) {
     iem = count;
   } else {
     st2err(1779, "GSMEMY", "NO SUCH END MEMBER");

@@ -38,7 +38,6 @@ Gsq8Block gsq8;
 
 namespace {
 
-constexpr i64 kSuspendedSpeciesBit = 2;
 constexpr i64 kThermalConductivity = 10;
 constexpr double kHugeReciprocal = 1.0e20;
 // The values-only evaluation serves property types 1 to 10; type 11 (the
@@ -222,7 +221,7 @@ void gsqseq(i64 lokph, Ws w) {
   for (i64 s = 1; s <= ns; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
-      if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + 6))) {
         w[con + 2] = -1;
         continue;
       }

@@ -35,19 +35,13 @@ namespace {
 // Status-bit test on a word of a record.
 bool bit(Ws w, i64 word, i64 b) { return testb(b, w.at(word)); }
 
-constexpr i64 kHiddenBit = 2;
 constexpr i64 kHiddenAlsoBit = 3;
-constexpr i64 kTwoPartBit = 21;
-constexpr i64 kOrderedBit = 23;
-constexpr i64 kDisorderedPartBit = 24;
 constexpr i64 kKeepCountBit = 25;
-constexpr i64 kClusterVariationBit = 28;
-constexpr i64 kSuspendedSpeciesBit = 2;
 constexpr double kOrderedDifference = 1.0e-5;
 constexpr i64 kMaxDisorderedConstituents = 200;
 constexpr i64 kSubstitutionalElements = 1800;
 
-bool suspended(i64 con, Ws w) { return bit(w, w[con + 1] + 6, kSuspendedSpeciesBit); }
+bool suspended(i64 con, Ws w) { return bit(w, w[con + 1] + 6, species_bit::kSuspended); }
 
 // The next constituent from con on (con itself included) whose species is
 // not suspended, or 0.
@@ -109,11 +103,11 @@ void create_link(i64 lop, i64 ldp, i64 two_part, Ws w) {
   if (error_pending()) return;
   w[lop + phw::kDisorderLink] = cross;
   w[ldp + phw::kDisorderLink] = cross;
-  setb(kOrderedBit, w.at(lop + phw::kBits));
-  setb(kDisorderedPartBit, w.at(ldp + phw::kBits));
+  setb(phase_bit::kOrdered, w.at(lop + phw::kBits));
+  setb(phase_bit::kDisorderedPart, w.at(ldp + phw::kBits));
   i64& bits = w[ldp + phw::kBits];
   const bool counted = !testb(kHiddenAlsoBit, &bits) && !testb(4, &bits);
-  setb(kHiddenBit, &bits);
+  setb(phase_bit::kSuspended, &bits);
   setb(kHiddenAlsoBit, &bits);
   if (counted && !bit(w, lop + phw::kBits, kKeepCountBit)) w[rezh::kPhaseCount] -= 1;
   w[cross + crossw::kType] = crossw::kOrderDisorderType;
@@ -247,12 +241,12 @@ void gzdis2(std::string& line, i64& pos, i64 lop, Ws w) {
     return;
   }
   const i64 bits = lop + phw::kBits;
-  if (bit(w, bits, kClusterVariationBit)) {
+  if (bit(w, bits, phase_bit::kClusterVariation)) {
     output_line("Attention, very special and at your own risk!!!");
     create_link(lop, ldp, 0, w);
     return;
   }
-  if (bit(w, bits, kTwoPartBit)) {
+  if (bit(w, bits, phase_bit::kTwoPart)) {
     if (!two_part_fits(lop, ldp, w)) {
       i64 code = 0;
       sg1err(code);
@@ -287,7 +281,7 @@ void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w) {
     return;
   }
   const i64 ldp = w[cross + 5];
-  if (bit(w, rec + phw::kBits, kClusterVariationBit)) {
+  if (bit(w, rec + phw::kBits, phase_bit::kClusterVariation)) {
     gzdisv(rec, ldp, set, n, y, w);
     return;
   }
@@ -295,7 +289,7 @@ void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w) {
     st2err(1171, "GZDIS1", "ILLEGAL CALL TO CROSS RECORD");
     return;
   }
-  if (bit(w, rec + phw::kBits, kTwoPartBit)) {
+  if (bit(w, rec + phw::kBits, phase_bit::kTwoPart)) {
     gz2phy(rec, ldp, set, w);
     return;
   }
@@ -508,7 +502,7 @@ bool gsphdd(i64 iph, i64 ics, Ws w) {
     reserr();
     return false;
   }
-  if (!bit(w, rec + phw::kBits, kOrderedBit)) return false;
+  if (!bit(w, rec + phw::kBits, phase_bit::kOrdered)) return false;
   const i64 cross = cross_record(rec, w);
   if (cross <= 0) {
     st2err(1170, "GSPHDD", "NO CROSS RECORD");

@@ -20,14 +20,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kHiddenBit = 2;
-constexpr i64 kGasBit = 5;
-constexpr i64 kIonicLiquidBit = 10;
-constexpr i64 kAqueousBit = 13;
-constexpr i64 kOutOfRangeBit = 16;
-constexpr i64 kOrderedBit = 23;
-constexpr i64 kSuspendedSpeciesBit = 2;
-constexpr i64 kVacancyBit = 8;
 constexpr i64 kHkfModel = 9;
 constexpr i64 kRefusedMarker = -74;
 
@@ -44,16 +36,16 @@ i64 find_phase(i64 iph, Ws w) {
 
 // The disordered part of a partitioned phase, else the phase itself.
 i64 evaluated_part(i64 rec, Ws w) {
-  if (!has_status(w, rec, kOrderedBit)) return rec;
+  if (!has_status(w, rec, phase_bit::kOrdered)) return rec;
   const i64 cross = w[rec + phw::kDisorderLink];
   return cross > 0 && w[cross + 5] > 0 ? w[cross + 5] : rec;
 }
 
 void mark_range(i64 rec, Ws w) {
   if (sg593.flag != 0) {
-    setb(kOutOfRangeBit, w.at(rec + phw::kBits));
+    setb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
   } else {
-    clrb(kOutOfRangeBit, w.at(rec + phw::kBits));
+    clrb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
   }
 }
 
@@ -125,7 +117,7 @@ void g1pc(i64 iph, i64 isp, double* v, Ws w) {
 void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
   const i64 rec = find_phase(iph, w);
   if (rec == 0) return;
-  if (has_status(w, rec, kOrderedBit)) {
+  if (has_status(w, rec, phase_bit::kOrdered)) {
     st2err(1279, "G3PC", "CAOONT HANDLE 2 PHASE MODELS");
     return;
   }
@@ -144,7 +136,8 @@ void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
       const i64 sp = species_on(em, s, w);
       if (sp > 0 && w[sp + 3] == isp) {
         ++count;
-      } else if (!(sp > 0 && testb(kVacancyBit, w.at(sp + 6))) && sublattice_constituents(w, sub, s) != 1) {
+      } else if (!(sp > 0 && testb(species_bit::kVacancy, w.at(sp + 6))) &&
+                 sublattice_constituents(w, sub, s) != 1) {
         candidate = false;
       }
     }
@@ -176,7 +169,7 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
   if (rec0 == 0) return;
   const i64 rec = evaluated_part(rec0, w);
   const i64 ns = sublattices(rec, w);
-  const bool ionic = has_status(w, rec, kIonicLiquidBit);
+  const bool ionic = has_status(w, rec, phase_bit::kIonicLiquid);
   double lowest = 1.0e30;
   bool kept = false;
   bool stop = false;
@@ -191,7 +184,8 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
     auto charge_of = [&](i64 sp) { return composition(w[sp + 3], w).charge; };
     if (ionic && ns >= 2) {
       const i64 sp2 = species_on(em, 2, w);
-      a[1] = sp2 > 0 && !testb(kVacancyBit, w.at(sp2 + 6)) ? std::fabs(charge_of(sp2)) : 1.0;
+      a[1] =
+          sp2 > 0 && !testb(species_bit::kVacancy, w.at(sp2 + 6)) ? std::fabs(charge_of(sp2)) : 1.0;
     }
     double amount[kMaxSpeciesElements] = {};
     double q = 0.0;
@@ -205,7 +199,7 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
           break;
         }
         const i64 sp = w[con + 1];
-        if (!testb(kVacancyBit, w.at(sp + 6))) {
+        if (!testb(species_bit::kVacancy, w.at(sp + 6))) {
           if (only && w[sp + 3] != isp) {
             accept = false;
             break;
@@ -232,7 +226,8 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
       }
       if (ionic && s == 1 && ns >= 2) {
         const i64 sp1 = species_on(em, 1, w);
-        a[2] = sp1 > 0 && !testb(kVacancyBit, w.at(sp1 + 6)) ? std::fabs(charge_of(sp1)) : 1.0;
+        a[2] = sp1 > 0 && !testb(species_bit::kVacancy, w.at(sp1 + 6)) ? std::fabs(charge_of(sp1))
+                                                                       : 1.0;
       }
     }
     if (!accept) continue;
@@ -309,7 +304,8 @@ void native_gzcref(i64 iph, i64 /*k*/, i64 lref, double ratio, bool quick, doubl
   evaluate_end_member(rec, lref, 10, 4, w);
   if (error_pending()) return;
   v[5] = g[2] * r;
-  if (has_status(w, rec, kAqueousBit) && w[rec + phw::kExcessModel] == kHkfModel && all_zero) {
+  if (has_status(w, rec, phase_bit::kAqueous) && w[rec + phw::kExcessModel] == kHkfModel &&
+      all_zero) {
     for (i64 k = 1; k <= 6; ++k) v[k - 1] = g0elwat0[k];
   }
   const double rt = gzrt(w);
@@ -348,14 +344,14 @@ void g2pc(i64& iph, i64 isp, double* v, Ws w) {
         reserr();
         break;
       }
-      if (has_status(w, rec, kHiddenBit)) continue;
+      if (has_status(w, rec, phase_bit::kSuspended)) continue;
       double trial[6];
       g7pc(p, isp, trial, w);
       if (error_pending()) {
         reserr();
         continue;
       }
-      if (has_status(w, rec, kGasBit)) {
+      if (has_status(w, rec, phase_bit::kGas)) {
         gas_phase = p;
         std::copy(trial, trial + 6, gas);
       } else if (kept == 0 || trial[0] < best[0]) {
@@ -395,19 +391,19 @@ void get_species_from_ref_energy_record(i64 iph, i64 lref, i64* isps, Ws w) {
 void g9pc(i64 iph, i64& n, double* g, Ws w) {
   const i64 rec = find_phase(iph, w);
   if (rec == 0) return;
-  if (has_status(w, rec, kOrderedBit)) {
+  if (has_status(w, rec, phase_bit::kOrdered)) {
     st2err(1279, "GZ9PC", "CANNOT HANDLE 2 PHASE MODELS");
     return;
   }
   prepare_end_member_evaluation(sg594[1]);
-  clrb(kOutOfRangeBit, w.at(rec + phw::kBits));
+  clrb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
   const double rt = gzrt(w);
   i64 count = 0;
   for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     sg593.flag = 0;
     evaluate_end_member(rec, em, 1, 1, w);
     if (error_pending()) return;
-    if (sg593.flag != 0) setb(kOutOfRangeBit, w.at(rec + phw::kBits));
+    if (sg593.flag != 0) setb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
     g[count++] = rt * rez505[1];
   }
   n = count;
@@ -420,7 +416,7 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
     st2err(1933, "GZ9PCX", "PHASE NOT COMPOUND");
     return;
   }
-  if (has_status(w, rec, kOrderedBit)) {
+  if (has_status(w, rec, phase_bit::kOrdered)) {
     st2err(1279, "GZ9PCX", "CANNOT HANDLE 2 PHASE MODELS");
     return;
   }
@@ -433,10 +429,10 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
     return;
   }
   prepare_end_member_evaluation(stamp);
-  clrb(kOutOfRangeBit, w.at(rec + phw::kBits));
+  clrb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
   evaluate_end_member(rec, em, 1, 1, w);
   if (error_pending()) return;
-  if (sg593.flag != 0) setb(kOutOfRangeBit, w.at(rec + phw::kBits));
+  if (sg593.flag != 0) setb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
   g = gzrt(w) * rez505[1];
   const i64 sub = w[rec + phw::kSublattices];
   double total = 0.0;
@@ -464,7 +460,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
   const i64 rec0 = find_phase(iph, w);
   if (rec0 == 0) return;
   i64 parts[2] = {rec0, 0};
-  if (has_status(w, rec0, kOrderedBit) && evaluated_part(rec0, w) != rec0) {
+  if (has_status(w, rec0, phase_bit::kOrdered) && evaluated_part(rec0, w) != rec0) {
     parts[0] = evaluated_part(rec0, w);
     parts[1] = rec0;
   }
@@ -481,7 +477,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
   for (const i64 rec : parts) {
     if (rec == 0) continue;
     last = rec;
-    if (has_status(w, rec, kIonicLiquidBit)) {
+    if (has_status(w, rec, phase_bit::kIonicLiquid)) {
       st2err(1226, "GSIDQZ", "NOT USED FOR IONIC LIQUIDS");
       return;
     }
@@ -499,7 +495,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
         st2err(1777, "GSIDQZ", "MISSING G0 RECORD");
         return;
       }
-      if (testb(kSuspendedSpeciesBit, w.at(w[con + 1] + 6))) continue;
+      if (testb(species_bit::kSuspended, w.at(w[con + 1] + 6))) continue;
       double y = loadr(con + 4, w);
       const double clamped = std::clamp(y, 1.0e-31, 1.0);
       if (clamped != y) {

@@ -14,9 +14,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kDim = 200;
-constexpr i64 kIdealBit = 1;
-constexpr i64 kChargedBit = 12;
-constexpr i64 kCellModelBit = 17;
 constexpr double kUntestable = 1.0e-20;
 constexpr double kLimit = 1.0e5;
 constexpr double kTiny = 1.0e-36;
@@ -126,7 +123,7 @@ void gzjcbf(i64 /*lokph*/, i64& flag, double* basis, i64& nrow, i64& ncol, Ws /*
 
 void gzisc(i64 lokph, double* result, Ws w) {
   const i64 bits = lokph + phw::kBits;
-  if (testb(kChargedBit, w.at(bits)) || testb(kCellModelBit, w.at(bits))) {
+  if (testb(phase_bit::kMayBeCharged, w.at(bits)) || testb(phase_bit::kCellModel, w.at(bits))) {
     result[0] = kUntestable;
     return;
   }
@@ -138,7 +135,7 @@ void gzisc(i64 lokph, double* result, Ws w) {
     result[0] = kUntestable;
     return;
   }
-  const bool ideal = testb(kIdealBit, w.at(bits));
+  const bool ideal = testb(phase_bit::kIdeal, w.at(bits));
   auto hessian = [&](i64 k, i64 j) {
     if (ideal) return k == j ? gsq2(k, 1) : 0.0;
     return gsq2(pair(k, j), 1);

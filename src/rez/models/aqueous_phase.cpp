@@ -214,7 +214,7 @@ i64 vacancy_result(i64 lokph, Ws w) {
   for (i64 s = 1; s <= w[sub]; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
-      if (testb(constitution::kVacancySpeciesBit, w.at(sp + 6)) && w[con + 2] > 0) return w[con + 2];
+      if (testb(species_bit::kVacancy, w.at(sp + 6)) && w[con + 2] > 0) return w[con + 2];
     }
   }
   return 0;
@@ -501,8 +501,8 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
       ++i;
       const i64 sp = w[con + 1];
       sweep.result[i] = 0;
-      if (testb(constitution::kSuspendedSpeciesBit, w.at(sp + 6))) continue;
-      if (testb(constitution::kVacancySpeciesBit, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + 6))) continue;
+      if (testb(species_bit::kVacancy, w.at(sp + 6))) {
         gzlyt1[1] = i;
         sweep.vacancy = i;
         continue;
@@ -648,7 +648,8 @@ void gzaq1(i64 lokph, i64 ics, Ws w) {
       if (i >= kAqueousSpecies) break;
       ++i;
       const i64 sp = w[con + 1];
-      if (testb(constitution::kSuspendedSpeciesBit, w.at(sp + 6)) || testb(constitution::kVacancySpeciesBit, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + 6)) ||
+          testb(species_bit::kVacancy, w.at(sp + 6))) {
         continue;
       }
       const i64 r = w[con + 2];

@@ -32,7 +32,6 @@ namespace {
 constexpr std::string_view kRoutine = "GZFQ03";
 constexpr double kFloor = 1.0e-30;
 constexpr i64 kVkProperty = 8;
-constexpr i64 kSuspendedSpeciesBit = 2;
 
 // The species mode of one phase: the number of elements of a like pair
 // and the element every species carries besides its components (0: none).
@@ -92,7 +91,7 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
     bool restart = false;
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
       const i64 sp = w[con + 1];
-      if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + 6))) {
         w[con + 2] = -1;
         continue;
       }

@@ -23,8 +23,6 @@ Gzlyt2Block gzlyt2;
 namespace {
 
 constexpr i64 kMaxConstituents = 200;
-constexpr i64 kSuspendedSpeciesBit = 2;
-constexpr i64 kVacancySpeciesBit = 8;
 constexpr double kFloor = 1.0e-30;
 
 // What the walk found: the cation count and the entropy sums of the two
@@ -53,7 +51,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   for (i64 s = 1; s <= 2; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
-      if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + 6))) {
         w[con + 2] = -1;
         continue;
       }
@@ -79,7 +77,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
       } else {
         k.r -= q * y;
         k.s2 += yln;
-        if (testb(kVacancySpeciesBit, w.at(sp + 6))) {
+        if (testb(species_bit::kVacancy, w.at(sp + 6))) {
           gzlyt2[201] = y;
           gzlyt1[1] = k.n;
         } else if (std::fabs(q - 1.0e-10) < 2.0e-10 && gzlyt1[2] == 0) {

@@ -35,10 +35,6 @@ namespace {
 
 constexpr std::string_view kSetUp = "GZQIL2";
 constexpr std::string_view kTerm = "GZQIL3";
-constexpr i64 kIonicBit = 10;
-constexpr i64 kQuasichemicalBit = 26;
-constexpr i64 kNegativeBit = 6;
-constexpr i64 kVacancyBit = 8;
 constexpr double kFloor = 1.0e-30;
 
 i64 species_elements(i64 sp, Ws w) { return w[sp + 7]; }
@@ -129,7 +125,7 @@ i64 take_record(i64 n, i64 type, i64 count, i64& last, Ws w) {
 }  // namespace
 
 void gzqil2(i64 lokph, double z, Ws w) {
-  if (!testb(kIonicBit, w.at(lokph + phw::kBits))) {
+  if (!testb(phase_bit::kIonicLiquid, w.at(lokph + phw::kBits))) {
     st2err(1812, kSetUp, "PHASE MUST BE IONIC");
     return;
   }
@@ -157,8 +153,8 @@ void gzqil2(i64 lokph, double z, Ws w) {
   bool walking = true;
   for (const i64 c : chain(w, w[sub + sublw::first_constituent(2)])) {
     const i64 sp = w[c + 1];
-    const bool negative = testb(kNegativeBit, w.at(sp + 6));
-    const bool va = testb(kVacancyBit, w.at(sp + 6));
+    const bool negative = testb(species_bit::kNegative, w.at(sp + 6));
+    const bool va = testb(species_bit::kVacancy, w.at(sp + 6));
     if (!negative && !va) {
       walking = false;
       neutrals.push_back(sp);
@@ -332,7 +328,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
     for (i64 j = 1; j <= nn; ++j) w[rec + 2 + j] = position_of(qph, neutrals[j - 1], w);
   }
   w[qph + phw::kDisorderLink] = pairs;
-  setb(kQuasichemicalBit, w.at(qph + phw::kBits));
+  setb(phase_bit::kQuasichemical, w.at(qph + phw::kBits));
   clrb(1, w.at(qph + phw::kBits));
   gzphds(qph, w);
 }

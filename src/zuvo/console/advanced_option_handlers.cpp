@@ -36,13 +36,6 @@ namespace {
 // Header word 8: the global test interval of STEP and MAP.
 constexpr i64 kTestIntervalWord = 8;
 constexpr double kNeverAdjustedFraction = 1e-31;
-// Bit 2 of sgteio word 13: verbose output while stepping and mapping.
-constexpr i64 kVerboseBit = 2;
-// Bits of the equilibrium's status word.
-constexpr i64 kAlternateNever = 4;
-constexpr i64 kAlternateAlways = 5;
-constexpr i64 kGlobalNever = 6;
-constexpr i64 kGlobalAlways = 7;
 constexpr i64 kModeDefault = 2;
 constexpr i64 kTemperatureDigits = 12;
 constexpr double kRoomTemperature = 298.15;
@@ -105,8 +98,8 @@ CommandEnd verbose(i64& pos) {
   std::string answer(kAnswerLength, ' ');
   gparcd("Verbose mode ON?", state().line, pos, 1, answer, "Y", filhlp);
   if (error_pending()) return CommandEnd::check;
-  clrb(kVerboseBit, sgteio.console_modes());
-  if (yeschk(answer)) setb(kVerboseBit, sgteio.console_modes());
+  clrb(SgteioBlock::kVerboseBit, sgteio.console_modes());
+  if (yeschk(answer)) setb(SgteioBlock::kVerboseBit, sgteio.console_modes());
   return CommandEnd::loop;
 }
 
@@ -164,12 +157,13 @@ CommandEnd toggle_alternate_mode(Rova3Call& c, i64& pos) {
   if (eq == 0) return CommandEnd::check;
   i64* word = c.rova3.at(eq + eqw::kBits);
   const i64 number = c.rova3[eq + eqw::kNumber];
-  if (!toggle(pos, "Set alternate toggle to DEFAULT, ALWAYS or NEVER?", word, kAlternateNever,
-              kAlternateAlways, "Default alternate equilibrium calculation for ", number)) {
+  if (!toggle(pos, "Set alternate toggle to DEFAULT, ALWAYS or NEVER?", word,
+              eqw::kAlternateNeverBit, eqw::kAlternateAlwaysBit,
+              "Default alternate equilibrium calculation for ", number)) {
     return CommandEnd::check;
   }
-  if (!toggle(pos, "Set global toggle to DEFAULT, ALWAYS or NEVER?", word, kGlobalNever,
-              kGlobalAlways, "Default global equilibrium calculation for ", number)) {
+  if (!toggle(pos, "Set global toggle to DEFAULT, ALWAYS or NEVER?", word, eqw::kGlobalNeverBit,
+              eqw::kGlobalAlwaysBit, "Default global equilibrium calculation for ", number)) {
     return CommandEnd::check;
   }
   return CommandEnd::loop;

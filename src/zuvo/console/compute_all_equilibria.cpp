@@ -33,9 +33,6 @@ constexpr std::size_t kTextWidth = 80;
 constexpr std::size_t kFixedText = 45;
 constexpr std::size_t kCommentBuffer = 400;
 constexpr i64 kCommentRecordBelow = 100;
-constexpr i64 kAlternateBit = 5;
-constexpr i64 kGlobalBit = 7;
-constexpr i64 kStatusGlobalOff = 6;
 constexpr i64 kStatusStabilityCheck = 3;
 
 // The comment (up to its first "!") and the fixed phases of the
@@ -130,7 +127,7 @@ bool calculate(Rova3Call& c, i64 eq) {
   i64 apply = 0;
   qnewva(count, apply, 0.0, w, c.rez);
   if (error_pending()) return false;
-  const bool alternate_bit = testb(kAlternateBit, w.at(eq + eqw::kBits));
+  const bool alternate_bit = testb(eqw::kAlternateAlwaysBit, w.at(eq + eqw::kBits));
   if (qbalt[1] == 1 || alternate_bit) {
     i64 done = 1;
     double vals[10] = {};
@@ -143,18 +140,18 @@ bool calculate(Rova3Call& c, i64 eq) {
     qbzchk(w, c.rez);
   }
   if (error_pending()) return false;
-  if (testb(kGlobalBit, w.at(eq + eqw::kBits))) {
+  if (testb(eqw::kGlobalAlwaysBit, w.at(eq + eqw::kBits))) {
     i64* status = w.at(r3h::kOptions);
-    const bool global_off = testb(kStatusGlobalOff, status);
+    const bool global_off = testb(rova3_option::kGlobalOff, status);
     const i64 saved = roptim2.mode;
     if (global_off) {
-      clrb(kStatusGlobalOff, status);
+      clrb(rova3_option::kGlobalOff, status);
       roptim2.mode = 0;
     }
     i64 newphl[30] = {};
     qmjbsv1(0, 0, newphl, w, c.rez);
     if (global_off) {
-      setb(kStatusGlobalOff, status);
+      setb(rova3_option::kGlobalOff, status);
       roptim2.mode = saved;
     }
   } else {

@@ -38,13 +38,6 @@ namespace vn {
 
 namespace {
 
-// Option bits of the ROVA-3 header word 7.
-constexpr i64 kGlobalOff = 6;
-constexpr i64 kNoNewSets = 7;
-constexpr i64 kGlobalTestOnly = 8;
-constexpr i64 kKeepSets = 14;
-// Bit of the equilibrium's word 6: always in the alternate mode.
-constexpr i64 kAlternate = 5;
 constexpr i64 kMostElementsForRecovery = 3;
 constexpr i64 kMostRecalculations = 2;
 constexpr i64 kTestResult = 30;
@@ -87,14 +80,15 @@ class ComputeSequence {
     last_phase_failure() = PhaseFailure{};
     eq_ = iqpreq(w_);
     if (eq_ == 0) return CommandEnd::check;
-    keep_ = testb(kKeepSets, w_.at(r3h::kOptions));
+    keep_ = testb(rova3_option::kKeepSetNumbers, w_.at(r3h::kOptions));
     if (keep_) take_copies();
     const bool alternate =
-        c_.mode == MonitorMode::edit && (qbalt[1] == 1 || testb(kAlternate, w_.at(eq_ + eqw::kBits)));
+        c_.mode == MonitorMode::edit &&
+        (qbalt[1] == 1 || testb(eqw::kAlternateAlwaysBit, w_.at(eq_ + eqw::kBits)));
     if (alternate) return alternate_mode();
     read_option();
     if (error_pending()) return CommandEnd::check;
-    if (option_ == '-' || roptim2.mode < 0 || option(kGlobalOff)) {
+    if (option_ == '-' || roptim2.mode < 0 || option(rova3_option::kGlobalOff)) {
       Rova3ConsoleState& st = rova3_console_state();
       if (c_.mode == MonitorMode::console && option_ != '-' && st.note_shown == 0) {
         unit_write_line(output_unit(),
@@ -217,7 +211,7 @@ class ComputeSequence {
     sg3err(code, name, text);
     switch (code) {
       case 0:
-        order_sets(option(kNoNewSets) ? 0 : 1);
+        order_sets(option(rova3_option::kGlobalOffByUser) ? 0 : 1);
         return finish();
       case 2003:
         return fail();
@@ -282,7 +276,7 @@ class ComputeSequence {
         return give_up(e);
       }
       // The result tested by global minimisation, then calculated again.
-      if (option_ != '-' && !option(kGlobalOff) && roptim2.mode >= 0 &&
+      if (option_ != '-' && !option(rova3_option::kGlobalOff) && roptim2.mode >= 0 &&
           st.last_global_error != 2010) {
         std::array<i64, 30>& list = new_phase_list();
         list[0] = 0;
@@ -293,7 +287,7 @@ class ComputeSequence {
       // A failure of the second calculation ends as one out of retries: a
       // handed-in line returns with it, as for any other failure.
       if (!calculate()) return give_up(fel1.code);
-      if (option(kGlobalTestOnly)) {
+      if (option(rova3_option::kGlobalTestOnly)) {
         write_list(output_unit(), {"Testing result with global minimization"});
         qmjbsv1(kTestResult, 0, new_phase_list().data(), w_, g_);
         if (fel1.code == 2009 && recalculations_ <= kMostRecalculations) {

@@ -33,7 +33,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kQuiet = 12;
-constexpr i64 kGlobalOff = 6;
 constexpr i64 kDigits = 12;
 constexpr std::size_t kNameWidth = 24;
 constexpr std::size_t kVariableWidth = 80;
@@ -246,7 +245,7 @@ class TransitionCommand {
   }
 
   CommandEnd global_test_and_finish() {
-    if (roptim2.mode >= 0 && !testb(kGlobalOff, w_.at(r3h::kOptions))) {
+    if (roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, w_.at(r3h::kOptions))) {
       std::array<i64, 30> new_phases{};
       qbscae(1, new_phases.data(), w_, g_);
       if (error_pending()) return restore_and_fail();

@@ -30,7 +30,6 @@ namespace {
 
 // Phases the ordered list holds.
 constexpr std::size_t kOrderedPhases = 1000;
-constexpr i64 kGasBit = 5;
 // Activities at or below this are written with a three-digit exponent.
 constexpr double kTinyActivity = 1.0e-100;
 constexpr double kSmallestVolumeFraction = 1.0e-20;
@@ -175,7 +174,8 @@ std::vector<i64> phase_order(i64 eq, bool by_mass, Ws w, Ws g) {
         std::string name(24, ' ');
         gsphb(name, w[r + zpw::kPhase], g);
         value = value_of(concat({"BP(", trim_blanks(name), "#", std::string(1, static_cast<char>('0' + w[r + zpw::kSet])), ")"}), w, g);
-        const bool gas_first = !order.empty() && gstsph(kGasBit, w[order.front() + zpw::kPhase], g);
+        const bool gas_first =
+            !order.empty() && gstsph(phase_bit::kGas, w[order.front() + zpw::kPhase], g);
         for (std::size_t k = gas_first ? 1 : 0; k < order.size(); ++k) {
           if (mass[k] < value) {
             at = k;

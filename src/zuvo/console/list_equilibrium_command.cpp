@@ -24,8 +24,6 @@ namespace {
 // Comment records are those above this index; their text is cut here.
 constexpr i64 kCommentIndexFloor = 100;
 constexpr i64 kCommentLength = 400;
-// Equilibrium bit of a calculation in the assessment's alternate mode.
-constexpr i64 kAlternateBit = 5;
 
 }  // namespace
 
@@ -61,7 +59,8 @@ CommandEnd list_equilibrium(Rova3Call& c, i64& pos) {
   qevavw(output_unit(), w, g);
   i64 counter = 1;
   qexpew(output_unit(), 1, counter, w, g);
-  if (testb(kAlternateBit, w.at(eq + eqw::kBits))) console_message(" NOTE: Calculated in alternate mode");
+  if (testb(eqw::kAlternateAlwaysBit, w.at(eq + eqw::kBits)))
+    console_message(" NOTE: Calculated in alternate mode");
   return CommandEnd::loop;
 }
 

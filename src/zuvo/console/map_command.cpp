@@ -27,7 +27,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kGlobalOff = 6;
 constexpr i64 kDefaultDirections = 10;
 constexpr i64 kSavedCopyList = 1;
 constexpr i64 kSavedCopy = 1;
@@ -74,7 +73,9 @@ class MapCommand {
   enum class Recovery { stored, failed, error };
 
   i64* status_word() { return w_.at(r3h::kOptions); }
-  bool global_enabled() { return roptim2.mode >= 0 && !testb(kGlobalOff, status_word()); }
+  bool global_enabled() {
+    return roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, status_word());
+  }
 
   void run_mapping() {
     Rova3ConsoleState& st = rova3_console_state();
@@ -100,7 +101,7 @@ class MapCommand {
   // equilibrium with the direction code 0.
   Recovery recover_start_point() {
     reserr();
-    if (negative_version()) clrb(kGlobalOff, status_word());
+    if (negative_version()) clrb(rova3_option::kGlobalOff, status_word());
     std::array<i64, 30> new_phases{};
     const bool global = global_enabled();
     if (global) {
@@ -139,12 +140,12 @@ class MapCommand {
     qequil(0, kph, w_, g_);
     reserr();
     qbseql(kInitialList, 0, w_, g_);
-    if (negative_version()) setb(kGlobalOff, status_word());
+    if (negative_version()) setb(rova3_option::kGlobalOff, status_word());
     return error_pending() ? Recovery::error : Recovery::stored;
   }
 
   CommandEnd failed() {
-    if (negative_version()) setb(kGlobalOff, status_word());
+    if (negative_version()) setb(rova3_option::kGlobalOff, status_word());
     return CommandEnd::check;
   }
 

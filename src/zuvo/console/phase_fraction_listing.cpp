@@ -25,10 +25,6 @@ namespace {
 // with "*" as its last character.
 constexpr std::size_t kNameWidth = 12;
 constexpr std::size_t kEntriesPerLine = 10;
-// Phase bits of the Gibbs energy system: a gas; species bit of a species
-// that is not listed as a component (the vacancy).
-constexpr i64 kGasBit = 5;
-constexpr i64 kUnlistedSpeciesBit = 8;
 
 struct Entry {
   std::string name;
@@ -98,7 +94,7 @@ bool component_fractions(i64 loc, bool mass, std::vector<Entry>& entries, std::s
   for (const i64 d : chain(w, w[r3h::kComponentDefinitions])) {
     const i64 species = w[d + cdw::kSpecies];
     // The electron of an element list has no species of its own.
-    if (species < 0 || gstssp(kUnlistedSpeciesBit, species, g)) continue;
+    if (species < 0 || gstssp(species_bit::kVacancy, species, g)) continue;
     std::string name(24, ' ');
     gsspb(name, species, g);
     std::string shown(trim_blanks(name));
@@ -135,7 +131,7 @@ void qbcst(i64 unit, i64 option, i64 phase, i64 set, std::string_view /*phase_te
   order(entries, keep);
   if (!write_table(unit, entries, width)) return;
 
-  if (!gstsph(kGasBit, phase, g) && !constitution) return;
+  if (!gstsph(phase_bit::kGas, phase, g) && !constitution) return;
   PhaseStructure s;
   if (!load_phase_structure(phase, set, false, s, g)) return;
   unit_write_line(unit, " Constitution:");

@@ -32,9 +32,7 @@ namespace vn {
 namespace {
 
 constexpr std::size_t kOptionWidth = 18;
-// Header bit 10 of the calculation switches: default initial equilibria
-// asked for. List 2 of the saved-equilibria head: the initial equilibria.
-constexpr i64 kUserDefaultBit = 10;
+// List 2 of the saved-equilibria head: the initial equilibria.
 constexpr i64 kInitialList = 2;
 
 enum StepOption : i64 {
@@ -375,7 +373,7 @@ class StepCommand {
   // computed is used without that complaint. False when the command ends.
   bool start_from_current_equilibrium(const char* letter) {
     const i64 eq = w_[r3h::kCurrent];
-    if (eq <= 0 || testb(kUserDefaultBit, &w_[r3h::kOptions])) return true;
+    if (eq <= 0 || testb(rova3_option::kDefaultStartPoints, &w_[r3h::kOptions])) return true;
     const i64 head = w_[eq + eqw::kStoreSlot];
     if (head > 0 && rword(w_, head, savedh::first(kInitialList)) > 0) return true;
     return make_start_point(letter);

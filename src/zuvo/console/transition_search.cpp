@@ -33,7 +33,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kGlobalOff = 6;
 constexpr i64 kQuiet = 12;
 constexpr i64 kDefaultTestInterval = 5;
 constexpr i64 kFixAttempts = 4;
@@ -76,7 +75,7 @@ class TransitionSearch {
     }
     v0_ = loadr(condition_ + cnw::kValue, w_);
     eq_ = w_[r3h::kCurrent];
-    const bool global = roptim2.mode >= 0 && !testb(kGlobalOff, w_.at(r3h::kOptions));
+    const bool global = roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, w_.at(r3h::kOptions));
     if (global) {
       i64 n = w_[r3h::kOptions + 1];
       if (n <= 0) n = kDefaultTestInterval;

@@ -47,9 +47,6 @@ constexpr i64 kDiagramMark = 9;
 // Header word of a save file: first entry of list 3 (the stored results).
 constexpr std::size_t kFirstStoredResult = 3 * 3;
 constexpr i64 kStoredResultsList = 3;
-// Bit of the ROVA-3 status word: global minimisation off.
-constexpr i64 kGlobalOffBit = 6;
-
 constexpr std::size_t kNameWidth = 1024;
 
 bool is_none(const std::string& answer) { return trim_blanks(answer) == "NONE"; }
@@ -374,7 +371,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   reserr();
   set_calculation_kind(c.rova3);
   gsznot(c.rez);
-  if (testb(kGlobalOffBit, c.rova3.at(r3h::kOptions))) roptim2.mode = -2;
+  if (testb(rova3_option::kGlobalOff, c.rova3.at(r3h::kOptions))) roptim2.mode = -2;
   const i64 eq = c.rova3[r3h::kCurrent];
   if (eq > 0) {
     const i64 axis = c.rova3[eq + eqw::kAxes];

@@ -112,10 +112,10 @@ bool add_reference(bool value_term, i64 row, double a, double rt, Getter get) {
 // phase_data).
 void describe_phase(i64 mode, i64 loc, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
-  qcphst.ideal = iteration::phase_bit(iteration::kIdealBit, phase, g);
+  qcphst.ideal = iteration::phase_bit(phase_bit::kIdeal, phase, g);
   qcphst.ideal_form = iteration::phase_in_ideal_form(phase, g);
   qcphst.charged = phase_data().charged;
-  qcphst.ionic_liquid = iteration::phase_bit(iteration::kIonicLiquidBit, phase, g);
+  qcphst.ionic_liquid = iteration::phase_bit(phase_bit::kIonicLiquid, phase, g);
   auto data = [&](i64 kind) {
     const i64 v = iteration::vector_record(loc, kind, w);
     return v > 0 ? v + 3 : 0;
@@ -321,7 +321,7 @@ void qiniid(Ws w, Ws g) {
       continue;
     }
     const i64 phase = w[loc + zpw::kPhase];
-    if (!iteration::phase_bit(iteration::kIdealBit, phase, g)) continue;
+    if (!iteration::phase_bit(phase_bit::kIdeal, phase, g)) continue;
     if (!iteration::load_phase(loc, w, g)) return;
     const i64 n = std::min(phase_data().n, w[loc + zpw::kMatrixDimension]);
     for (i64 i = 1; i <= n; ++i) {

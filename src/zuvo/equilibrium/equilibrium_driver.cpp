@@ -447,7 +447,7 @@ void qbcqf(Ws w, Ws g) {
   for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (status_of(p, w) < -1) continue;
     const i64 phase = w[p + zpw::kPhase];
-    if (gstsph(kIdealPhaseBit, phase, g)) {
+    if (gstsph(phase_bit::kIdeal, phase, g)) {
       storr(p + zpw::kStability, w, 1.0);
       continue;
     }

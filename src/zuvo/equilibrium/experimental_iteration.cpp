@@ -16,9 +16,6 @@
 
 namespace vn {
 
-// The header names the option bit for the solver's callers.
-static_assert(kExperimentalIterationBit == rova3_option::kExperimentalAlgorithm);
-
 namespace {
 
 constexpr i64 kDebugLevel = 101;

@@ -14,9 +14,6 @@ namespace vn {
 
 // Phase word that holds the add mark.
 inline constexpr i64 kAddMarkWord = 12;
-// Option bit of header word 7 that selects this pass.
-inline constexpr i64 kExperimentalIterationBit = 15;
-
 // One pass; arguments as the standard pass.
 void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w,
                          Ws g);

@@ -167,7 +167,8 @@ bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.set = w[loc + zpw::kSet];
   // A phase that may not be charged needs no charge constraint (the first
   // question the full test asks).
-  d.charged = phase_bit(kMayBeChargedBit, d.phase, g) && phase_need_charge_constraint(loc, w, g);
+  d.charged =
+      phase_bit(phase_bit::kMayBeCharged, d.phase, g) && phase_need_charge_constraint(loc, w, g);
   if (error_pending()) return false;
   d.loc = loc;
   return true;
@@ -394,7 +395,7 @@ bool ideal_form(i64 phase, Ws g) {
   constexpr i64 kDebyeHuckelModel = 1;
   constexpr i64 kHkfModel = 9;
   if (!gstsph(kIdealFormBit, phase, g)) return false;
-  if (!gstsph(kAqueousBit, phase, g)) return true;
+  if (!gstsph(phase_bit::kAqueous, phase, g)) return true;
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, g);
   if (error_pending()) return true;

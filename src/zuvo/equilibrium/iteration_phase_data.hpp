@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rez/data/phases.hpp"
 #include "support/error_state.hpp"
 #include "support/types.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
@@ -156,11 +157,8 @@ inline bool is_vacancy(i64 species) {
 // found.
 i64 tp_record(i64 kind, Ws w);
 
-// The phase's REZ status bits used by the iteration.
-inline constexpr i64 kIdealBit = 1;
-inline constexpr i64 kIonicLiquidBit = 10;
-inline constexpr i64 kMayBeChargedBit = 12;
-inline constexpr i64 kAqueousBit = 13;
+// The REZ phase status bit that phase_in_ideal_form reads (the other model
+// bits the iteration reads are those of phase_bit).
 inline constexpr i64 kIdealFormBit = 15;
 
 // Open over Newton iterations, in which no phase's model changes: the
@@ -198,13 +196,13 @@ bool read_phase_bit(i64 bit, i64 phase, Ws g);
 bool read_ideal_form(i64 phase, Ws g);
 constexpr i64 model_slot(i64 bit) {
   switch (bit) {
-    case kIdealBit:
+    case phase_bit::kIdeal:
       return 0;
-    case kIonicLiquidBit:
+    case phase_bit::kIonicLiquid:
       return 1;
-    case kMayBeChargedBit:
+    case phase_bit::kMayBeCharged:
       return 2;
-    case kAqueousBit:
+    case phase_bit::kAqueous:
       return 3;
     case kIdealFormBit:
       return 4;
@@ -252,9 +250,5 @@ void internal_stop(std::string_view routine, std::string_view text);
 // T and P are free (qkod.temperature_status and qkod.pressure_status are 0).
 bool t_free();
 bool p_free();
-
-// Header option bits: positive definite phase matrices, step control.
-inline constexpr i64 kPositiveDefiniteBit = 5;
-inline constexpr i64 kStepControlBit = 9;
 
 }  // namespace vn::iteration

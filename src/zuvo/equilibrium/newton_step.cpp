@@ -285,7 +285,7 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
     const i64 n = w[loc + zpw::kMatrixDimension];
     if ((only == 0 && status < kLowestWorkedStatus) || n == 0) continue;
     const i64 phase = w[loc + zpw::kPhase];
-    const bool ideal = iteration::phase_bit(iteration::kIdealBit, phase, g);
+    const bool ideal = iteration::phase_bit(phase_bit::kIdeal, phase, g);
     const bool ideal_form = iteration::phase_in_ideal_form(phase, g);
     double shift = status < 1 || only > 0 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
     if (!(loaded && phase_data().loc == loc) && !iteration::load_phase(loc, w, g)) return;
@@ -425,7 +425,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   const i64 status = w[loc + zpw::kStatus];
   const i64 phase = w[loc + zpw::kPhase];
   const bool aqueous =
-      w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(iteration::kAqueousBit, phase, g);
+      w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(phase_bit::kAqueous, phase, g);
   const bool as_it_is = o.loaded && full_loc == loc;
   if (!as_it_is && !load_full(eq, loc, w, g)) return false;
   const double acc = accuracy(w);
@@ -622,8 +622,7 @@ void qasbny(i64 mode, i64 which, i64 loc, double* out, Ws w, Ws g) {
       out[k++] = sites * iteration::potential_sum(s.species[place], word, w);
     }
   }
-  if (which != 1 || !iteration::phase_bit(iteration::kIonicLiquidBit, w[loc + zpw::kPhase], g))
-    return;
+  if (which != 1 || !iteration::phase_bit(phase_bit::kIonicLiquid, w[loc + zpw::kPhase], g)) return;
   // Site numbers that follow the constitution: their derivatives times the
   // potential sums of each sublattice's constituents.
   const bool charged = d.charged;

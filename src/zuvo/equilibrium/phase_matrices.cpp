@@ -30,10 +30,6 @@ namespace vn {
 
 using iteration::phase_data;
 
-// The iteration's names of the option bits it reads.
-static_assert(iteration::kPositiveDefiniteBit == rova3_option::kPositiveHessian);
-static_assert(iteration::kStepControlBit == rova3_option::kStepControl);
-
 namespace {
 
 constexpr double kLogCeiling = 3.0e307;
@@ -62,7 +58,7 @@ void ill_conditioned(const char* routine) {
 // elimination. Reports 1610 under routine.
 bool invert(double* a, double* e, i64 m, bool charged, const char* routine, Ws w) {
   i64 ier = 0;
-  if (header_bit(iteration::kPositiveDefiniteBit, w) && !charged) {
+  if (header_bit(rova3_option::kPositiveHessian, w) && !charged) {
     if (factorised_inverses) {
       qinvr2_definite(a, e, m, ier);
     } else {
@@ -346,7 +342,7 @@ struct FractionNumbers {
 
 LoadedTraits traits_of_loaded(double rt, Ws g) {
   const i64 phase = phase_data().phase;
-  return {rt, iteration::phase_bit(iteration::kIonicLiquidBit, phase, g), own_getters(phase, g)};
+  return {rt, iteration::phase_bit(phase_bit::kIonicLiquid, phase, g), own_getters(phase, g)};
 }
 
 void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
@@ -400,11 +396,11 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e,
     if (error_pending()) return;
   }
   i64 m = n;
-  if (!charged && pd.ngroups > 0 && header_bit(iteration::kPositiveDefiniteBit, w)) {
+  if (!charged && pd.ngroups > 0 && header_bit(rova3_option::kPositiveHessian, w)) {
     restrict_to_sublattice_sums(n, e, d, s);
   }
   if (charged) {
-    if (header_bit(iteration::kPositiveDefiniteBit, w)) {
+    if (header_bit(rova3_option::kPositiveHessian, w)) {
       i64 ier = 0;
       qinvrt3(a, e, n, kNoTolerance, ier, nullptr);
       if (ier != 0) return;
@@ -714,10 +710,10 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   const double rt = qrt(g);
   const i64 phase = w[loc + zpw::kPhase];
   const i64 set = w[loc + zpw::kSet];
-  const bool ideal = iteration::phase_bit(iteration::kIdealBit, phase, g);
+  const bool ideal = iteration::phase_bit(phase_bit::kIdeal, phase, g);
   const bool ideal_form = iteration::phase_in_ideal_form(phase, g);
   const bool aqueous =
-      w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(iteration::kAqueousBit, phase, g);
+      w[loc + zpw::kSublattices] == 2 && iteration::phase_bit(phase_bit::kAqueous, phase, g);
   const i64 n = w[loc + zpw::kMatrixDimension];
   double gm = 0.0;
   gmc(phase, set, gm, g);
@@ -748,10 +744,10 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
       if (aqueous) {
         aqueous_inverse_of_loaded(a, e, w, g);
       } else {
-        lift = lift && mode != 0 && header_bit(iteration::kPositiveDefiniteBit, w);
-        if (lift) clrb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
+        lift = lift && mode != 0 && header_bit(rova3_option::kPositiveHessian, w);
+        if (lift) clrb(rova3_option::kPositiveHessian, w.at(r3h::kOptions));
         inverse_of_loaded(a, b, s, d, e, traits, reader, numbers, w, g);
-        if (lift) setb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
+        if (lift) setb(rova3_option::kPositiveHessian, w.at(r3h::kOptions));
       }
       if (error_pending()) return;
       // The whole inverse, charge row included; the fraction block is its

@@ -117,7 +117,7 @@ double smallestsitefraction(i64 phase, Ws w, Ws g) {
   const i64 loc = first_set_record(phase, w);
   if (loc == 0) return 1.0;
   const double smallest = loadr(r3h::kSmallestFraction, w);
-  if (gstsph(kIdealPhaseBit, phase, g) && w[loc + zpw::kSublattices] <= 1) {
+  if (gstsph(phase_bit::kIdeal, phase, g) && w[loc + zpw::kSublattices] <= 1) {
     return std::min(smallest, kIdealSmallestFraction);
   }
   return smallest;

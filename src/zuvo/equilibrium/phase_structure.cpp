@@ -107,7 +107,7 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
     ndim += n;
     if (n > 1) mdim += n;
   }
-  if (gstsph(kIdealPhaseBit, phase, g)) {
+  if (gstsph(phase_bit::kIdeal, phase, g)) {
     if (ndim >= kMaxIdealConstituents) {
       st2err(1622, "QPHDIM", "TOO MANY CONSTITUENTS IN AN IDEAL PHASE");
     }
@@ -118,7 +118,7 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
 
 bool qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
-  const bool charged = iteration::phase_bit(iteration::kMayBeChargedBit, phase, g);
+  const bool charged = iteration::phase_bit(phase_bit::kMayBeCharged, phase, g);
   if (!load_phase_structure(phase, w[loc + zpw::kSet], charged, s, g)) return false;
   const i64 eq = iqpreq(w);
   if (eq == 0) return !charged;
@@ -181,7 +181,7 @@ void qgetymin(i64 phase, double& ymin, Ws w, Ws g) {
   // A condition that prescribes a fraction below the smallest site fraction
   // can only be met with a lower limit in this calculation.
   ymin = trace_fraction_floor(loadr(r3h::kSmallestFraction, w), w);
-  if (!gstsph(kIdealPhaseBit, phase, g)) return;
+  if (!gstsph(phase_bit::kIdeal, phase, g)) return;
   i64 nsub = 0;
   getnosl(nsub, phase, g);
   if (nsub == 1) ymin = std::min(ymin, kIdealSmallestFraction);

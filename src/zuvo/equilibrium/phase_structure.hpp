@@ -17,9 +17,7 @@ namespace vn {
 inline constexpr i64 kMaxPhaseSublattices = 10;
 inline constexpr i64 kMaxConstituents = 200;
 inline constexpr i64 kMaxIdealConstituents = 5000;
-// Phase status bit of the Gibbs energy system marking an ideal phase, and
-// the smallest site fraction of an ideal phase of one sublattice.
-inline constexpr i64 kIdealPhaseBit = 1;
+// The smallest site fraction of an ideal phase of one sublattice.
 inline constexpr double kIdealSmallestFraction = 1.0e-30;
 
 // A phase structure: sublattices, constituents per sublattice, their

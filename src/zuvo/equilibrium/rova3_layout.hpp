@@ -46,6 +46,12 @@ inline constexpr i64 kBits = 6;  // 1 vacancy a component, 2 all components ente
 // Bit of word kBits set while the last calculation of the equilibrium
 // failed: its values are then no result.
 inline constexpr i64 kFailedBit = 20;
+// Bits of word kBits that the equilibrium's toggles set: never and always
+// in the alternate mode, never and always with global minimisation.
+inline constexpr i64 kAlternateNeverBit = 4;
+inline constexpr i64 kAlternateAlwaysBit = 5;
+inline constexpr i64 kGlobalNeverBit = 6;
+inline constexpr i64 kGlobalAlwaysBit = 7;
 inline constexpr i64 kEnteredComponents = 7;
 inline constexpr i64 kIterations = 8;
 inline constexpr i64 kAxes = 9;

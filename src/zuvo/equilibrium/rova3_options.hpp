@@ -24,7 +24,12 @@ inline constexpr i64 kGlobalOffByUser = 7;
 // Global minimisation used as a test of the result only.
 inline constexpr i64 kGlobalTestOnly = 8;
 inline constexpr i64 kStepControl = 9;
+// Stepping and mapping start from default initial equilibria.
+inline constexpr i64 kDefaultStartPoints = 10;
 inline constexpr i64 kInsideMesh = 11;
+// The workspace holds Scheil results; derivatives then skip the test for
+// too many phases taking part.
+inline constexpr i64 kScheilResult = 12;
 inline constexpr i64 kNoAutoStart = 13;
 inline constexpr i64 kKeepSetNumbers = 14;
 inline constexpr i64 kExperimentalAlgorithm = 15;

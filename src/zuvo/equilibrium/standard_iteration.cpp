@@ -23,7 +23,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kDebugLevel = 101;
-constexpr i64 kIonicLiquidBit = 10;
 constexpr i64 kIonicLiquidPatience = 100;
 constexpr i64 kRemovalRepeats = 3;
 constexpr i64 kAdditionDeferrals = 3;
@@ -77,7 +76,7 @@ i64 vanishing_phase(i64 eq, Ws w) {
 }  // namespace
 
 void native_qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w, Ws g) {
-  if (testb(kExperimentalIterationBit, w.at(r3h::kOptions))) {
+  if (testb(rova3_option::kExperimentalAlgorithm, w.at(r3h::kOptions))) {
     qthiss_experimental(interval, counter, flag, add, remove, w, g);
     return;
   }
@@ -236,7 +235,7 @@ bool open_pass(Ws w, Ws g) {
 
 i64 addition_patience(i64 eq, Ws w, Ws g) {
   for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
-    if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
+    if (w[p + zpw::kStatus] > 0 && gstsph(phase_bit::kIonicLiquid, w[p + zpw::kPhase], g)) {
       return kIonicLiquidPatience;
     }
   }

@@ -30,7 +30,6 @@ constexpr double kStableAmount = 0.01;
 constexpr i64 kPoorScore = -100;
 constexpr i64 kMarkedScore = 1000;
 constexpr i64 kNoScore = -1000;
-constexpr i64 kVacancyBit = 8;
 constexpr std::size_t kItemLength = 10;
 constexpr i64 kMaxAsks = 100;
 constexpr i64 kCodeT = 1;
@@ -108,7 +107,7 @@ void constitution_rules(const PhaseStructure& s, std::vector<double>& y, Ws g) {
     }
     h /= c;
     for (std::size_t k = a; k < b; ++k) {
-      if (y[k] < 0.0 && gstssp(kVacancyBit, s.species[k], g)) {
+      if (y[k] < 0.0 && gstssp(species_bit::kVacancy, s.species[k], g)) {
         y[k] = kMajor;
         h = kMinorShare / (c - 1.0);
       }

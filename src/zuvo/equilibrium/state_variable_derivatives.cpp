@@ -27,7 +27,6 @@ constexpr i64 kPhaseVolumeFamily = 16;
 constexpr i64 kMolesFamily = 10;
 constexpr i64 kMassFamily = 11;
 constexpr i64 kVolumeFamily = 2;
-constexpr i64 kKeepPhaseSetBit = 12;
 
 // The potential record of a kind and component, 0 when none (no error).
 i64 potential(i64 kind, i64 component, Ws w) {
@@ -299,7 +298,7 @@ void qvdcal(i64 mode, i64 condition, i64 code, const i64* indices, double& value
     if (!conditions_complete(w, g)) return;
     if (qkod.total_conditions > 0 && qkod.entered_phases == 0)
       return raise(1609, "QVDCAL", "NO PHASE WITH VARIABLE AMOUNT");
-    if (!testb(kKeepPhaseSetBit, w.at(r3h::kOptions)) &&
+    if (!testb(rova3_option::kScheilResult, w.at(r3h::kOptions)) &&
         qkod.free_potentials - qkod.potential_conditions < qkod.phases_in_set) {
       return raise(1612, "QVDCAL", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     }

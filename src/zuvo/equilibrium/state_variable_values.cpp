@@ -50,7 +50,6 @@ constexpr i64 kTurboBit = 18;
 constexpr i64 kTurboBlockBit1 = 19;
 constexpr i64 kTurboBlockBit2 = 20;
 constexpr i64 kTurboAllowBit = 23;
-constexpr i64 kElectricExponentialBit = 10;
 
 double current_t(Ws g) {
   double tp[2] = {0.0, 0.0};
@@ -745,7 +744,7 @@ void calculate_electric_resistivity_for_phase(double& value, i64 phase, i64 set,
   double elrs = 0.0;
   property(phase, set, "ELRS", elrs, g);
   value = elrs + magnetic;
-  if (gstsph(kElectricExponentialBit, phase, g)) {
+  if (gstsph(phase_bit::kIonicLiquid, phase, g)) {
     const double rt = gzrt(g);
     value = rt * std::exp(value / rt);
   }

@@ -16,7 +16,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kIonicLiquidBit = 10;
 constexpr i64 kLowestWorkedStatus = -2;
 
 // Creates the matrix record and the vector chain of one phase record.
@@ -25,9 +24,9 @@ void create(i64 loc, Ws w, Ws g) {
   i64 n = w[loc + zpw::kMatrixDimension];
   if (phase_need_charge_constraint(loc, w, g)) ++n;
   if (error_pending()) return;
-  const bool ideal = gstsph(kIdealPhaseBit, phase, g);
+  const bool ideal = gstsph(phase_bit::kIdeal, phase, g);
   i64 size = ideal ? n + 1 : n + n * (n + 1) / 2 + 1;
-  if (!ideal && gstsph(kIonicLiquidBit, phase, g)) size += n * w[loc + zpw::kSublattices];
+  if (!ideal && gstsph(phase_bit::kIonicLiquid, phase, g)) size += n * w[loc + zpw::kSublattices];
   i64 matrix = 0;
   wtake(matrix, size, w);
   if (error_pending()) return;

@@ -38,7 +38,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kInitialList = 2;
-constexpr i64 kDefaultPointsBit = 10;
 constexpr i64 kMostRequeues = 20;
 constexpr i64 kMostBoundaryTries = 4;
 // Bound of the initial equilibria taken in one call (re-queues add more).
@@ -787,7 +786,7 @@ void qmpste(Ws store, Ws w, Ws g) {
   qstloa(kInitialList, k, position_word, w, g);
   if (error_pending()) return failure_end();
   if (position_word != 0) map_log("USING ADDED START EQUILIBRIA");
-  const bool def = testb(kDefaultPointsBit, &w[r3h::kOptions]);
+  const bool def = testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions]);
   if ((def || c.added) && !default_positions(c, def)) {
     if (fel1.code == 1673) return;
     return failure_end();

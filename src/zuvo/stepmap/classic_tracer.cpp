@@ -44,8 +44,6 @@ Qormal1Block qormal1;
 
 namespace {
 
-constexpr i64 kStabilityCheckBit = 3;
-constexpr i64 kStartPointBit = 6;
 constexpr i64 kGlobalIntervalWord = 8;
 constexpr i64 kLongestLine = 1100;
 constexpr i64 kIgnored1614 = 5;
@@ -127,7 +125,7 @@ Cl start(ClRun& r) {
   ClassicTracerState& s = r.s;
   Ws w = r.w;
   keep_map_session_conditions(s.session, w);
-  s.stability_check = testb(kStabilityCheckBit, &w[r3h::kOptions]);
+  s.stability_check = testb(rova3_option::kStabilityCheck, &w[r3h::kOptions]);
   s.mcsph = w[kGlobalIntervalWord] < 0 ? 1000 : (w[kGlobalIntervalWord] == 0 ? 5 : w[kGlobalIntervalWord]);
   mapmod[3] = 0;
   qaxnum(w, r.g);
@@ -152,7 +150,7 @@ Cl start(ClRun& r) {
   if (!error_pending()) qdwrek(w);
   if (!error_pending()) qcwrec(w, r.g);
   if (error_pending()) return Cl::Finish;
-  if (testb(kStartPointBit, &w[r3h::kOptions])) {
+  if (testb(rova3_option::kGlobalOff, &w[r3h::kOptions])) {
     qmpsteq(r.store, w, r.g);
   } else {
     qmpste(r.store, w, r.g);

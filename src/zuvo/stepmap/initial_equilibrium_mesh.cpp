@@ -30,8 +30,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kInitialList = 2;
-constexpr i64 kClassicBit = 6;
-constexpr i64 kInnerPointsBit = 11;
 constexpr i64 kCodeX = 102;
 constexpr i64 kCodeW = 113;
 
@@ -103,7 +101,7 @@ void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
   const i64 output = output_unit();
   i64 result = 0;
   std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
-  if (roptim2.mode < 0 || testb(kClassicBit, &w[r3h::kOptions])) {
+  if (roptim2.mode < 0 || testb(rova3_option::kGlobalOff, &w[r3h::kOptions])) {
     i64 kph = 0;
     qbquil(0, kph, w, g);
     qequil(0, result, w, g);
@@ -149,7 +147,7 @@ void qmpsea(i64 /*unused*/, Ws store, Ws w, Ws g) {
       mesh_axis(inner, pair && composition(qispax.condition(inner)), fixed, std::max<i64>(n, 1));
   const MeshAxis mo =
       mesh_axis(outer, pair && composition(qispax.condition(outer)), fixed, std::max<i64>(n, 1));
-  const bool inside = testb(kInnerPointsBit, &w[r3h::kOptions]);
+  const bool inside = testb(rova3_option::kInsideMesh, &w[r3h::kOptions]);
   i64 points = 0;
   for (i64 k = 0; k <= n; ++k) {
     const double xo = mo.first + static_cast<double>(k) * mo.step;

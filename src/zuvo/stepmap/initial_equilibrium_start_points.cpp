@@ -36,8 +36,6 @@ namespace {
 constexpr i64 kStoredList = 1;
 constexpr i64 kInitialList = 2;
 constexpr i64 kStartList = 3;
-constexpr i64 kStabilityBit = 3;
-constexpr i64 kAskMeshBit = 10;
 constexpr double kLimitTolerance = 1e-8;
 constexpr i64 kMostRetries = 6;
 constexpr i64 kMostGlobalFailures = 2;
@@ -192,11 +190,11 @@ class StartPointSearch {
   // fails.
   bool stable_check() {
     i64* bits = &w_[r3h::kOptions];
-    const bool was = testb(kStabilityBit, bits);
-    setb(kStabilityBit, bits);
+    const bool was = testb(rova3_option::kStabilityCheck, bits);
+    setb(rova3_option::kStabilityCheck, bits);
     i64 out = 0;
     qbstbw(2, out, w_, g_);
-    if (!was) clrb(kStabilityBit, bits);
+    if (!was) clrb(rova3_option::kStabilityCheck, bits);
     if (!error_pending()) return true;
     reserr();
     return false;
@@ -624,7 +622,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
       early = true;
       break;
     }
-    if (testb(kAskMeshBit, &w[r3h::kOptions]) && !added) {
+    if (testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions]) && !added) {
       if (position != 0) reserr();
       break;
     }

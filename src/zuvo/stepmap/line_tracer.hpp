@@ -83,8 +83,6 @@ inline constexpr i64 kSlowSteps = 100;
 inline constexpr i64 kMostAxisChanges = 8;
 inline constexpr i64 kMostGlobalAnswers = 4;
 inline constexpr double kSmallestKeptFactor = 1e-5;
-inline constexpr i64 kTraceBit = 2;
-inline constexpr i64 kStabilityCheckBit = 3;
 // ROVA-3 header word of the global test interval in points.
 inline constexpr i64 kGlobalIntervalWord = 8;
 // Bounds of one call and of one MAP: passes through the tracer's places,
@@ -112,7 +110,7 @@ class Tracer {
   static void call(Ws mapkod, Ws store, Ws w, Ws g) {
     typename P::State& s = P::state();
     Run run{s, mapkod, store, w, g};
-    if (testb(kTraceBit, sgteio.console_modes()) && s.mdebug == 0) s.mdebug = 1;
+    if (testb(SgteioBlock::kVerboseBit, sgteio.console_modes()) && s.mdebug == 0) s.mdebug = 1;
     w[r3h::kMaxIterations] = kMapIterationLimit;
     s.interval = w[kGlobalIntervalWord] < 1 ? kTracerLinePoints : w[kGlobalIntervalWord];
     LineLabel at = LineLabel::Attempt;
@@ -235,7 +233,7 @@ class Tracer {
     bool spinodal = false;
     if (!due && s.spinchk && s.noeq > 0) {
       gstaba(r.g);
-      setb(kStabilityCheckBit, &w[r3h::kOptions]);
+      setb(rova3_option::kStabilityCheck, &w[r3h::kOptions]);
       i64 unstable = 0;
       qbstbw(2, unstable, w, r.g);
       if (error_pending()) {

@@ -32,9 +32,6 @@ constexpr double kSameComposition = 1e-4;
 // (below 3) and chemical potentials.
 constexpr i64 kChemicalPotential = 7;
 
-// Console-mode bit that asks for the trace lines of mapping.
-constexpr i64 kTraceBit = 2;
-
 // The saved-equilibria head of the current equilibrium, 0 when none.
 i64 saved_head(Ws w) {
   const i64 eq = iqpreq(w);
@@ -54,7 +51,7 @@ i64& first_node(i64 head, Ws w) { return rword(w, head, savedh::kFirstNode); }
 
 }  // namespace
 
-bool map_trace_on() { return testb(kTraceBit, sgteio.console_modes()); }
+bool map_trace_on() { return testb(SgteioBlock::kVerboseBit, sgteio.console_modes()); }
 
 i64 last_region_point(Ws store) {
   const i64 region = store[storeh::kCurrentRegion];

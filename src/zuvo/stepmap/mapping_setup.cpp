@@ -31,9 +31,6 @@ namespace vn {
 
 namespace {
 
-// Header bit of the calculation switches: set while the classic tracer
-// runs (no global minimisation at start points).
-constexpr i64 kClassicBit = 6;
 constexpr i64 kLastRestartCode = 99999;
 constexpr i64 kClassicWorkReals = 500;
 constexpr i64 kClassicWorkInts = 20;
@@ -119,9 +116,9 @@ void write_workspaces(std::string_view line, i64 event, Ws mapkod, Ws w, Ws g) {
 // One call of the classic tracer with the code; the code it returns goes
 // into words 1 and 4, a failure code becomes the error.
 void classic(i64 code, Ws mapkod, Ws store, Ws w, Ws g) {
-  setb(kClassicBit, &w[r3h::kOptions]);
+  setb(rova3_option::kGlobalOff, &w[r3h::kOptions]);
   qormal(code, kClassicWorkReals, classic_reals, classic_ints, store, w, g);
-  clrb(kClassicBit, &w[r3h::kOptions]);
+  clrb(rova3_option::kGlobalOff, &w[r3h::kOptions]);
   mapkod[1] = code;
   mapkod[4] = code;
   if (error_pending()) return;
@@ -396,7 +393,7 @@ void pdebug(Ws w) {
   const std::pair<std::string_view, std::string> lines[] = {
       {" debug output for testing calculation options ", ""},
       {" use global, MODGLO :", yes(roptim2.mode >= 0)},
-      {" use global, IWSE :", yes(!testb(kClassicBit, bits))},
+      {" use global, IWSE :", yes(!testb(rova3_option::kGlobalOff, bits))},
       {"max number of gridpoints:", fmt_i(roptim1[2], 10)},
       {"Force positive definite phase Hessian:", yes(testb(5, bits))},
       {"Control stepsize during minimization:", yes(testb(9, bits))},

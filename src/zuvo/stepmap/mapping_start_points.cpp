@@ -26,9 +26,6 @@ namespace {
 
 constexpr i64 kInitialList = 2;
 constexpr i64 kStartList = 3;
-constexpr i64 kClassicBit = 6;
-constexpr i64 kAskMeshBit = 10;
-constexpr i64 kNoMeshBit = 13;
 constexpr i64 kCodeX = 102;
 // Repetitions of one automatic start value whose storing fails, and of the
 // repair loop at one value, before the value is given up.
@@ -167,7 +164,7 @@ void automatic_start_points(bool global, Ws mapkod, Ws w, Ws g) {
 }  // namespace
 
 void qmbtipzpf(Ws mapkod, Ws store, Ws w, Ws g) {
-  const bool global = !testb(kClassicBit, &w[r3h::kOptions]);
+  const bool global = !testb(rova3_option::kGlobalOff, &w[r3h::kOptions]);
   qdwrek(w);
   if (!error_pending()) qcwrec(w, g);
   if (error_pending()) return;
@@ -189,9 +186,9 @@ void qmbtipzpf(Ws mapkod, Ws store, Ws w, Ws g) {
   if (error_pending()) return;
   const bool initial = position != 0;
   const i64* bits = &w[r3h::kOptions];
-  if (!testb(kNoMeshBit, bits) && qispax.count == 2 && mapkod[3] >= 0 &&
-      (testb(kAskMeshBit, bits) || !initial)) {
-    clrb(kAskMeshBit, &w[r3h::kOptions]);
+  if (!testb(rova3_option::kNoAutoStart, bits) && qispax.count == 2 && mapkod[3] >= 0 &&
+      (testb(rova3_option::kDefaultStartPoints, bits) || !initial)) {
+    clrb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions]);
     qmpsea(0, store, w, g);
     reserr();
   }

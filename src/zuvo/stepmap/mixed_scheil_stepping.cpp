@@ -34,8 +34,6 @@ namespace {
 
 constexpr std::string_view kRoutine = "QBSCQ1";
 constexpr i64 kFirstPhaseEquilibrium = 2001;
-constexpr i64 kConsoleModeBit = 2;
-constexpr i64 kRetryOptionBit = 9;
 constexpr double kLargestSolidFraction = 0.02;
 constexpr double kSmallestIncrement = 0.1;
 constexpr double kLiquidUsedUp = 0.01;
@@ -109,11 +107,12 @@ bool compute(Ws w, Ws g, bool clear_bit9) {
     const i64 eq = iqpreq(w);
     if (eq == 0) return false;
     w[eq + eqw::kIterations] = 0;
-    const bool bit9 = clear_bit9 && attempt == 1 && testb(kRetryOptionBit, &w[r3h::kOptions]);
-    if (bit9) clrb(kRetryOptionBit, &w[r3h::kOptions]);
+    const bool bit9 =
+        clear_bit9 && attempt == 1 && testb(rova3_option::kStepControl, &w[r3h::kOptions]);
+    if (bit9) clrb(rova3_option::kStepControl, &w[r3h::kOptions]);
     i64 result = 0;
     qequil(0, result, w, g);
-    if (bit9) setb(kRetryOptionBit, &w[r3h::kOptions]);
+    if (bit9) setb(rova3_option::kStepControl, &w[r3h::kOptions]);
     if (!error_pending()) return true;
     if (attempt == 0) reserr();
   }
@@ -206,8 +205,8 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
   if (error_pending()) return false;
   st.axinc0 = qaspax.increment(1) < kSmallestIncrement ? 1.0 : qaspax.increment(1);
   qaspax.increment(1) = kSmallestIncrement;
-  st.bit2 = testb(kConsoleModeBit, sgteio.console_modes());
-  if (st.bit2) clrb(kConsoleModeBit, sgteio.console_modes());
+  st.bit2 = testb(SgteioBlock::kVerboseBit, sgteio.console_modes());
+  if (st.bit2) clrb(SgteioBlock::kVerboseBit, sgteio.console_modes());
   std::vector<std::string> fast_names;
   for (i64 k = 0; k < nfast; ++k) {
     const std::string name = to_upper(trim_blanks(fnames[k]));
@@ -608,7 +607,7 @@ void end_run(bool normal_end, Ws store, Ws w, Ws g) {
       }
     }
   }
-  if (st.bit2) setb(kConsoleModeBit, sgteio.console_modes());
+  if (st.bit2) setb(SgteioBlock::kVerboseBit, sgteio.console_modes());
   st.active = false;
   if (code != 0) {
     if (!error_pending()) {
@@ -649,7 +648,7 @@ void qbscq1(i64& istep, i64 nfast, const std::string* fnames, i64 flag, i64& nph
   bool resume = false;
   if (istep <= 0 || !st.active) {
     if (!start_run(nfast, fnames, flag, store, w, g)) {
-      if (st.bit2) setb(kConsoleModeBit, sgteio.console_modes());
+      if (st.bit2) setb(SgteioBlock::kVerboseBit, sgteio.console_modes());
       st.active = false;
       return;
     }

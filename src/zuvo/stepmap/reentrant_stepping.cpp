@@ -38,8 +38,6 @@ using namespace stepping;
 constexpr i64 kStartList = 3;
 constexpr i64 kHeldOut = -73;
 constexpr i64 kExcluded = -4;
-constexpr i64 kStabilityCheckBit = 3;
-constexpr i64 kRetryOptionBit = 9;
 // Sections taken in one call at most (a run that never reaches its end
 // stops with an error instead of running on).
 constexpr i64 kMaxActions = 20'000'000;
@@ -486,7 +484,8 @@ Go compute_point() {
     return Go::kEnd;
   }
   liquid_reference();
-  const bool stability = testb(kStabilityCheckBit, w.at(r3h::kOptions)) && rs.n % rs.mcsph == 0;
+  const bool stability =
+      testb(rova3_option::kStabilityCheck, w.at(r3h::kOptions)) && rs.n % rs.mcsph == 0;
   if (stability) gstaba(g);
   i64 add = 0;
   i64 remove = 0;
@@ -499,10 +498,10 @@ Go compute_point() {
   }
   if (!ok) {
     reserr();
-    const bool bit9 = testb(kRetryOptionBit, w.at(r3h::kOptions));
-    if (bit9) clrb(kRetryOptionBit, w.at(r3h::kOptions));
+    const bool bit9 = testb(rova3_option::kStepControl, w.at(r3h::kOptions));
+    if (bit9) clrb(rova3_option::kStepControl, w.at(r3h::kOptions));
     ok = iterate_once(rs.s, add, remove);
-    if (bit9) setb(kRetryOptionBit, w.at(r3h::kOptions));
+    if (bit9) setb(rova3_option::kStepControl, w.at(r3h::kOptions));
   }
   if (stability) gstabb(g);
   if (!ok) return failed_iteration();

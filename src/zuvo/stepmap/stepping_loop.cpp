@@ -37,9 +37,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kStartList = 3;
-constexpr i64 kKeepSetNumbersBit = 14;
-constexpr i64 kStabilityCheckBit = 3;
-constexpr i64 kLocalChecksBit = 6;
 constexpr double kLargestFractionChange = 0.05;
 constexpr double kLargestTemperatureStep = 10.0;
 // Bounds of the loop: sections taken in one call, and lines started one
@@ -368,7 +365,7 @@ void end_call(SteppingLoopState& s, bool write_file) {
 }
 
 void restore_bit14(SteppingLoopState& s) {
-  if (s.bit14) setb(kKeepSetNumbersBit, options(s.w));
+  if (s.bit14) setb(rova3_option::kKeepSetNumbers, options(s.w));
 }
 
 // Counts lines begun one after another at one axis value.
@@ -400,8 +397,8 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     s.store = store;
     s.w = w;
     s.g = g;
-    s.bit14 = testb(kKeepSetNumbersBit, options(w));
-    clrb(kKeepSetNumbersBit, options(w));
+    s.bit14 = testb(rova3_option::kKeepSetNumbers, options(w));
+    clrb(rova3_option::kKeepSetNumbers, options(w));
     ncav = 0;
     nyv = 0;
     s.noeq = 0;
@@ -414,14 +411,14 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     s.g = g;
     s.reentrant = icode != -1;
     s.icode = s.reentrant ? 99 : -1;
-    s.bit14 = testb(kKeepSetNumbersBit, options(w));
-    clrb(kKeepSetNumbersBit, options(w));
+    s.bit14 = testb(rova3_option::kKeepSetNumbers, options(w));
+    clrb(rova3_option::kKeepSetNumbers, options(w));
     s.ncode = 1;
     s.iremd2 = 0;
     s.mda = ncav - 10;
     ncav = 0;
-    s.nostbck = testb(kStabilityCheckBit, options(w)) ? 0 : 1;
-    s.modst = (roptim2.mode < 0 || testb(kLocalChecksBit, options(w))) ? 1 : 0;
+    s.nostbck = testb(rova3_option::kStabilityCheck, options(w)) ? 0 : 1;
+    s.modst = (roptim2.mode < 0 || testb(rova3_option::kGlobalOff, options(w))) ? 1 : 0;
     nyv = 0;
     if (!prepare_listed_variable(s, yaxel, ncav, cav)) {
       restore_bit14(s);

@@ -28,7 +28,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kKeepSetNumbersBit = 14;
 constexpr i64 kLargeGrid = 20000;
 constexpr i64 kSuspended = -12;
 constexpr i64 kCandidate = -2;
@@ -105,7 +104,7 @@ struct QbsmerSettings {
   bool bit14;
   ~QbsmerSettings() {
     roptim1[2] = grid;
-    if (bit14) setb(kKeepSetNumbersBit, w.at(r3h::kOptions));
+    if (bit14) setb(rova3_option::kKeepSetNumbers, w.at(r3h::kOptions));
   }
 };
 
@@ -261,8 +260,8 @@ bool settle_new_point(i64 eq, Ws w, Ws g) {
 
 void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst, i64& noliq, Ws store,
             Ws w, Ws g) {
-  QbsmerSettings settings{w, roptim1[2], testb(kKeepSetNumbersBit, w.at(r3h::kOptions))};
-  clrb(kKeepSetNumbersBit, w.at(r3h::kOptions));
+  QbsmerSettings settings{w, roptim1[2], testb(rova3_option::kKeepSetNumbers, w.at(r3h::kOptions))};
+  clrb(rova3_option::kKeepSetNumbers, w.at(r3h::kOptions));
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 dof = iqfri(w);

@@ -27,10 +27,6 @@ constexpr i64 kInitialList = 2;
 constexpr i64 kStartList = 3;
 constexpr double kLimitTolerance = 1e-8;
 constexpr i64 kMaxLinePoints = 1000000;
-// Header bit of the ROVA-3 options word: the console added the initial
-// equilibrium as a user default.
-constexpr i64 kUserDefaultBit = 10;
-
 void send(i64 code, std::string_view text) {
   const std::string host = concat({trim_blanks(text), std::string_view("\0", 1)});
   cfpmsg(&code, host.c_str(), static_cast<i64>(host.size()));
@@ -139,7 +135,7 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
     if (position == 0) {
       if (error_pending() || accepted > 0) return;
       if (outside) break;
-      if (testb(kUserDefaultBit, &w[r3h::kOptions])) {
+      if (testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions])) {
         st2err(1673, "QSTSTE", "User default intital equilibrium");
       } else if (had_entries) {
         st2err(1674, "QSTSTE", "NO INTITAL EQUILIBRIUM");
@@ -236,7 +232,7 @@ void qstster(Ws /*unused*/, Ws w, Ws g) {
     if (error_pending()) return;
     if (position == 0) {
       if (accepted > 0) return;
-      if (testb(kUserDefaultBit, &w[r3h::kOptions])) {
+      if (testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions])) {
         st2err(1673, "QSTSTE", "User default intital equilibrium");
       } else if (had_entries) {
         st2err(1674, "QSTSTE", "NO INTITAL EQUILIBRIUM");

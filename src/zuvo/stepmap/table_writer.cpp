@@ -28,13 +28,10 @@ constexpr i64 kValueRow = 1;
 constexpr i64 kDigits = 6;
 constexpr i64 kStoreList = 3;
 constexpr i64 kPhaseNameWidth = 30;
-// Bit of the ROVA-3 option word that the Scheil module sets when it stores
-// its results.
-constexpr i64 kScheilResultBit = 12;
 constexpr i64 kTemperatureCode = 1;
 constexpr i64 kConsoleWidth = 79;
 
-bool scheil_result(Ws w) { return testb(kScheilResultBit, &w[r3h::kOptions]); }
+bool scheil_result(Ws w) { return testb(rova3_option::kScheilResult, &w[r3h::kOptions]); }
 
 // Writes a line whose items are separated by "@": broken to fit the screen
 // on the console output unit, one line on any other unit.

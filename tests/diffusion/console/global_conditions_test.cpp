@@ -96,7 +96,11 @@ TEST_F(GlobalConditions, RefusedPairListsChangeNothing) {
     EXPECT_TRUE(functions("T").empty()) << c.pairs;
   }
   std::string many = "SET_CONDITION GLOBAL TIME_TEMPERATURE_PAIRS";
-  for (int k = 0; k <= 100; ++k) many += " " + std::to_string(k) + ",300";
+  for (int k = 0; k <= 100; ++k) {
+    many += ' ';
+    many += std::to_string(k);
+    many += ",300";
+  }
   EXPECT_EQ(command(many + " *,300"), 1234);
   EXPECT_EQ(message(), "TOO MANY PAIRS");
   reserr();

@@ -211,8 +211,10 @@ TEST_F(GridPoints, SuccessAtTheFirstRetry) {
                                                       "COMPUTE_EQUILIBRIUM;!",
                                                       "SET-NUM 600,1E-6,1E-30,N;!"}));
   const std::string out = fresh();
-  EXPECT_EQ(out, "\n" + list_directed({" COULD NOT CALC. THE EQ. BUT WE TRY AGAIN #", 2, "DMECAG"}) +
-                     "\n\n");
+  std::string expected = "\n";
+  expected += list_directed({" COULD NOT CALC. THE EQ. BUT WE TRY AGAIN #", 2, "DMECAG"});
+  expected += "\n\n";
+  EXPECT_EQ(out, expected);
   EXPECT_EQ(vokfil.saves, saves_);
 }
 

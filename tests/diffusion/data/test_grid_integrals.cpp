@@ -152,25 +152,25 @@ TEST_F(GridIntegrals, StraightLineThroughTwoPoints) {
 
 TEST_F(GridIntegrals, GridShiftKeepsTheVolumeBelowEachPoint) {
   const std::vector<double> original{1.0, 1.5, 3.0};
+  // The original grid shifted: each case starts from a fresh copy.
+  auto shifted = [&](i64 npt, i64 g, double dz) {
+    std::vector<double> z = original;
+    dgrvfp(npt, g, dz, 1.0, z);
+    return z;
+  };
   // Planar: every point moves by DZ.
-  std::vector<double> z = original;
-  dgrvfp(3, 0, 0.25, 1.0, z);
-  for (std::size_t k = 0; k < z.size(); ++k) EXPECT_DOUBLE_EQ(z[k], original[k] + 0.25);
+  const std::vector<double> planar = shifted(3, 0, 0.25);
+  for (std::size_t k = 0; k < planar.size(); ++k) EXPECT_DOUBLE_EQ(planar[k], original[k] + 0.25);
   // Cylindrical and spherical: the measure between the boundary and each
   // point stays.
   for (i64 g : {1, 2}) {
-    z = original;
-    dgrvfp(3, g, -0.4, 1.0, z);
+    const std::vector<double> z = shifted(3, g, -0.4);
     for (std::size_t k = 0; k < z.size(); ++k)
       EXPECT_NEAR(measure(0.6, z[k], g), measure(1.0, original[k], g), 1e-9) << g << " " << k;
   }
   // The boundary reaching the centre collapses the grid; NPT 0 leaves it.
-  z = original;
-  dgrvfp(3, 2, -1.0, 1.0, z);
-  EXPECT_EQ(z, std::vector<double>(3, 0.0));
-  z = original;
-  dgrvfp(0, 2, -1.0, 1.0, z);
-  EXPECT_EQ(z, original);
+  EXPECT_EQ(shifted(3, 2, -1.0), std::vector<double>(3, 0.0));
+  EXPECT_EQ(shifted(0, 2, -1.0), original);
 }
 
 }  // namespace

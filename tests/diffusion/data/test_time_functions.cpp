@@ -287,7 +287,11 @@ TEST_F(TimeFunctionPrompts, EachKindStoresItsLimitsAndVariables) {
 TEST_F(TimeFunctionPrompts, FifteenthRangeIsAnnouncedAndStored) {
   std::string text = "0";
   for (int k = 1; k <= 16; ++k) {
-    text += " " + std::to_string(k) + "; " + std::to_string(k) + (k < 16 ? " Y" : " N");
+    text += ' ';
+    text += std::to_string(k);
+    text += "; ";
+    text += std::to_string(k);
+    text += k < 16 ? " Y" : " N";
   }
   i64 pos = 0;
   dprmp2("F", text, pos, 20, iw);

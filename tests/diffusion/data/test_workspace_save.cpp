@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "diffusion/diffusion.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
@@ -85,7 +86,7 @@ class WorkspaceSave : public ::testing::Test {
       iw[cell + cellrec::kNumber] = 1;
       iw[cell + cellrec::kFirstLink] = rl;
       iw[rl + linkrec::kRegion] = region;
-      storc(24, iw.at(region + regrec::kName), fixed_width("R" + std::to_string(k + 1), 24));
+      storc(24, iw.at(region + regrec::kName), fixed_width(numbered("R", k + 1), 24));
       *link = ts;
       link = &iw[ts + 1];
       out.push_back(ts);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "diffusion/homogenization/phase_system_fixture.hpp"
 #include "diffusion/homogenization/set_up_chain_double.hpp"
@@ -94,7 +95,7 @@ class SolverSetUp : public HomPhaseSystem {
       i64 r = 0;
       double start = 0.0;
       for (const RegionSpec& spec : cells[c]) {
-        const i64 region = add_region(iw(), add_link(iw(), cell, start), "R" + std::to_string(++r));
+        const i64 region = add_region(iw(), add_link(iw(), cell, start), numbered("R", ++r));
         start += spec.grid.back();
         const RegionView view(iw(), region);
         const i64 n = static_cast<i64>(spec.grid.size());

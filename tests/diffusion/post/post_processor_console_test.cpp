@@ -168,7 +168,10 @@ TEST_F(PostConsole, TimeConditionValues) {
   EXPECT_EQ(condition(pcond::kCount), 2);
   // A 51st value would run into the region name: refused, nothing changed.
   std::string many = "SET_PLOT_CONDITION TIME";
-  for (int k = 1; k <= 51; ++k) many += " " + std::to_string(k);
+  for (int k = 1; k <= 51; ++k) {
+    many += ' ';
+    many += std::to_string(k);
+  }
   line(many);
   EXPECT_TRUE(has(out(), "TOO MANY CONDITION VALUES"));
   EXPECT_EQ(condition(pcond::kCount), 2);

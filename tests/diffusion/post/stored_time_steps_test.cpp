@@ -2,6 +2,7 @@
 // around a time, the grid points around a distance in a named region, the
 // current cell, the region-name table built from the store file and the
 // region-name matching, and the time-step choice by number.
+#include "common/test_helpers.hpp"
 #include "diffusion/post/stored_steps_fixture.hpp"
 
 namespace vn::testing {
@@ -76,7 +77,7 @@ TEST_F(StoredSteps, TableFromTheLastStoredWorkspaceLeavesTheLiveOneAlone) {
 }
 
 TEST_F(StoredSteps, TwoHundredthNameIsRefusedAndTheOthersKept) {
-  for (i64 k = 1; k <= kRegionTableFilled; ++k) add_region_name("R" + std::to_string(k), 1);
+  for (i64 k = 1; k <= kRegionTableFilled; ++k) add_region_name(numbered("R", k), 1);
   ASSERT_FALSE(error_pending());
   add_region_name("R7", 1);  // already there
   EXPECT_FALSE(error_pending());

@@ -242,7 +242,7 @@ class LargePrecipitate : public DrivingForces {
     std::string extra;
     std::string constituents;
     for (int i = 1; i <= 81; ++i) {
-      const std::string name = "S" + std::to_string(i);
+      const std::string name = numbered("S", i);
       extra += " SPECIES " + name + " A1B" + std::to_string(i) + " !\n";
       constituents += (i > 1 ? "," : "") + name;
     }

@@ -254,7 +254,8 @@ class CrowdedPhase : public NewEquilibrium {
     std::string constituents;
     for (int i = 1; i <= 81; ++i) {
       species += " SPECIES S" + std::to_string(i) + " A1B" + std::to_string(i) + " !\n";
-      constituents += (i > 1 ? "," : "") + std::string("S") + std::to_string(i);
+      if (i > 1) constituents += ',';
+      constituents += numbered("S", i);
     }
     text.insert(text.find(" PHASE FCC_A1"), species);
     text.insert(text.find(" ENDOFFILE"),

@@ -41,7 +41,10 @@ class ResultUtilities : public ::testing::Test {
 TEST_F(ResultUtilities, DatabaseListSections) {
   std::string text = "before any marker\n/***/! THERMODYNAMIC\nTCFE Steels\n";
   text += "x /***/! kinetic y\nMOBFE\nmob2\nsome text /***/! PROPERTY\n";
-  for (int i = 0; i < 120; ++i) text += "P" + std::to_string(i) + "\n";
+  for (int i = 0; i < 120; ++i) {
+    text += numbered("P", i);
+    text += '\n';
+  }
   write("TKDBLIST.NVQ", text);
   DatabaseList thermo, kinetic, property;
   thermo.fill("old");

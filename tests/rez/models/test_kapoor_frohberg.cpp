@@ -313,7 +313,7 @@ TEST_F(CellModel, RefusedSetUps) {
   // A seventh group.
   std::string groups = names_[0];
   for (int g = 2; g <= 7; ++g) {
-    const std::string n = cell("G" + std::to_string(g), g, 0, 1);
+    const std::string n = cell(numbered("G", g), g, 0, 1);
     species_of(n, {"FE", "O"}, {1.0, 1.0});
     groups += " " + n;
   }

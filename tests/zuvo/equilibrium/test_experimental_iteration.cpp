@@ -55,7 +55,7 @@ TEST_F(Experimental, BitFifteenSelectsThePass) {
   EXPECT_EQ(status("BETA"), 0);
 
   starts();
-  option(kExperimentalIterationBit, true);
+  option(rova3_option::kExperimentalAlgorithm, true);
   {
     UnitCapture out(output_unit());
     ASSERT_EQ(compute(), 0) << message();
@@ -83,7 +83,7 @@ TEST_F(Experimental, ThePreferredPhaseIsReturnedWithoutDeferral) {
   const i64 standard_iterations = iterations();
   EXPECT_EQ(result_, record("LIQUID"));
   starts();
-  option(kExperimentalIterationBit, true);
+  option(rova3_option::kExperimentalAlgorithm, true);
   ASSERT_EQ(compute(-1), 0) << message();
   // Both outside phases were marked; LIQUID leaves the smaller force.
   EXPECT_EQ(result_, record("LIQUID"));
@@ -93,7 +93,7 @@ TEST_F(Experimental, ThePreferredPhaseIsReturnedWithoutDeferral) {
 }
 
 TEST_F(Experimental, PatienceHandsAMarkedPhaseOverUnconverged) {
-  option(kExperimentalIterationBit, true);
+  option(rova3_option::kExperimentalAlgorithm, true);
   ASSERT_EQ(compute(-1), 0) << message();
   const i64 converged_at = iterations();
   ASSERT_GT(converged_at, 2);

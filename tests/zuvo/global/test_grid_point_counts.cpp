@@ -124,7 +124,8 @@ TEST_F(SharedTicks, MoreThanTwoHundredConstituentsAreRefused) {
   std::string cons;
   for (int k = 1; k <= 201; ++k) {
     text += " SPECIES S" + std::to_string(k) + " A1B" + std::to_string(k) + " !\n";
-    cons += (k > 1 ? "," : "") + std::string("S") + std::to_string(k);
+    if (k > 1) cons += ',';
+    cons += numbered("S", k);
   }
   load(ternary(text + " PHASE BIG % 1 1 !\n CONSTITUENT BIG :" + cons + " : !\n"), "A B C");
   ticks(2000);

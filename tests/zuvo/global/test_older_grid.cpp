@@ -178,7 +178,7 @@ TEST_F(OlderGridCases, ASuspendedConstituentHasNoPlaceInTheSetterOrder) {
   i64 rec = 0;
   ixind(phase_index("P"), rezh::kPhaseTable, rec, w);
   const i64 first = w[w[rec + phw::kSublattices] + 3];
-  setb(constitution::kSuspendedSpeciesBit, w.at(w[first + 1] + 6));
+  setb(species_bit::kSuspended, w.at(w[first + 1] + 6));
   ASSERT_EQ(build(2), 0) << message();
   // Serial 2 gives the second and third members one tick each.
   i64 mid = 0;

@@ -60,8 +60,10 @@ double g_b(const std::string& phase, double t) {
 std::string many_phases(int n) {
   std::string text;
   for (int k = 1; k <= n; ++k) {
-    std::string name = std::to_string(k);
-    name = "P" + std::string(4 - name.size(), '0') + name;
+    const std::string digits = std::to_string(k);
+    std::string name = "P";
+    name.append(4 - digits.size(), '0');
+    name += digits;
     text += " PHASE " + name + " % 1 1 !\n CONSTITUENT " + name + " :A,B : !\n";
   }
   return text;
