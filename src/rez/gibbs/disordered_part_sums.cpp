@@ -285,7 +285,8 @@ void gzsubo(Ws w) {
       }
     }
     for (i64 c = ordering; c < n; ++c) {
-      for (i64 i = c * kSlot1; i < c * kSlot1 + slots * 3; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
+      for (i64 i = c * kSlot1; i < c * kSlot1 + slots * 3; ++i)
+        gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
     }
   }
   if (second_derivatives()) {
