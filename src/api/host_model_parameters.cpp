@@ -30,8 +30,6 @@ constexpr std::size_t kSymbolName = 8;
 constexpr i64 kLimitDigits = 12;
 constexpr i64 kMarkNames = -1;
 // Symbol status bits (word 2 of a symbol record).
-constexpr i64 kFunctionBit = 3;
-constexpr i64 kProtectedBit = 5;
 constexpr i64 kSymbolStatus = 2;
 constexpr i64 kSymbolFunction = 3;
 constexpr i64 kSymbolValue = 4;
@@ -156,7 +154,7 @@ i64 function_symbol(std::string_view name, Ws w) {
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
     if (!rez_table_record(index, rezh::kSymbolTable, rec, w)) return 0;
-    if (!testb(kFunctionBit, w.at(rec + kSymbolStatus))) continue;
+    if (!testb(symbol_bit::kFunction, w.at(rec + kSymbolStatus))) continue;
     if (trim_blanks(loadc(kSymbolName, w.at(rec))) == name) return rec;
   }
 }
@@ -328,7 +326,7 @@ i64 cfg5as(std::string_view name, TextList expressions, double low, const double
   // Only a function has a record to amend; the other symbols cannot be
   // amended here either.
   const i64* status = w.at(rec + kSymbolStatus);
-  if (testb(kProtectedBit, status) || !testb(kFunctionBit, status)) {
+  if (testb(symbol_bit::kProtected, status) || !testb(symbol_bit::kFunction, status)) {
     st2err(kCannotAmend, "CFG5AS", "CANNOT BE AMENDED");
     return kCannotAmend;
   }
@@ -369,7 +367,7 @@ i64 enter_duz5_function(std::string_view name, TextList expressions, double low,
   const i64 record = w[kNewFunctionWord];
   w[kNewFunctionWord] = 0;
   i64 status = 0;
-  setb(kFunctionBit, &status);
+  setb(symbol_bit::kFunction, &status);
   gzvrnw(key, status, 1.0, rezh::kSymbolTable, record, index, w);
   if (error_pending()) {
     const i64 code = host::result();
@@ -416,7 +414,7 @@ i64 get_duz5_listsize(i64& count) {
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
     if (!rez_table_record(index, rezh::kSymbolTable, rec, w)) break;
-    if (testb(kFunctionBit, w.at(rec + kSymbolStatus))) ++count;
+    if (testb(symbol_bit::kFunction, w.at(rec + kSymbolStatus))) ++count;
   }
   return 0;
 }
@@ -427,7 +425,7 @@ i64 get_duz5_functionlist(i64 entries, TextList names) {
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
     if (!rez_table_record(index, rezh::kSymbolTable, rec, w)) break;
-    if (!testb(kFunctionBit, w.at(rec + kSymbolStatus))) continue;
+    if (!testb(symbol_bit::kFunction, w.at(rec + kSymbolStatus))) continue;
     if (written >= entries) {
       st2err(1234, "G5FLST", "MORE FUNCTIONS THAN ENTRIES IN THE LIST");
       return 1234;

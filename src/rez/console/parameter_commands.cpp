@@ -27,9 +27,6 @@ namespace {
 
 constexpr i64 kListingWidth = 78;
 constexpr TpNames kTP = {"T", "P"};
-constexpr i64 kSpeciesCharged = 5;
-constexpr i64 kSpeciesVacancy = 8;
-constexpr i64 kFunctionSymbolBit = 3;
 
 // The parts of the last parameter name read: the defaults of the next
 // part-by-part questions.
@@ -45,7 +42,8 @@ bool ion_or_vacancy(std::string_view species, Ws w) {
   ixnam(to_upper(trim_blanks(species)), rezh::kSpeciesTable, index, rec, w);
   const bool found = !error_pending();
   reserr();
-  return found && (testb(kSpeciesCharged, w.at(rec + 6)) || testb(kSpeciesVacancy, w.at(rec + 6)));
+  return found && (testb(species_bit::kCharged, w.at(rec + 6)) ||
+                   testb(species_bit::kVacancy, w.at(rec + 6)));
 }
 
 // The parameter name as listed: an ionic liquid whose second-sublattice
@@ -138,7 +136,7 @@ void gssapm(std::string& line, i64& pos, i64& mode, std::string_view symbol, Ws 
   }
   if (mode == 2 && !symbol.empty() && symbol[0] >= 'A') {
     i64 status = 0;
-    setb(kFunctionSymbolBit, &status);
+    setb(symbol_bit::kFunction, &status);
     i64 sym = 0;
     gzvrnw(trim_blanks(symbol), status, 0.0, rezh::kSymbolTable, w[slot], sym, w);
     if (error_pending()) return;

@@ -28,11 +28,6 @@ constexpr i64 kSymbolNameLength = 8;
 constexpr TpNames kTP = {"T", "P"};
 constexpr TpDivisors kNoDivisors = {1.0, 1.0};
 // Symbol status bits (word 2 of a symbol record).
-constexpr i64 kVariableBit = 2;
-constexpr i64 kFunctionBit = 3;
-constexpr i64 kTableBit = 4;
-constexpr i64 kProtectedBit = 5;
-constexpr i64 kUndefinedBit = 6;
 
 enum SymbolType : i64 { kVariable = 1, kFunction, kTable, kParameter };
 
@@ -101,7 +96,7 @@ void enter_symbol_command(std::string& line, i64& pos, Ws w) {
   i64 rec = 0;
   ixnamx(key, rezh::kSymbolTable, index, rec, w);
   if (!error_pending() && rec > 0) {
-    if (!testb(kUndefinedBit, w.at(rec + 2))) {
+    if (!testb(symbol_bit::kUndefined, w.at(rec + 2))) {
       st2err(1205, "GESMON", "SYMBOL ALREADY ENTERED");
       return;
     }
@@ -110,7 +105,7 @@ void enter_symbol_command(std::string& line, i64& pos, Ws w) {
     gsrnew(name, line, pos, kTP, kNoDivisors, rezh::kSymbolTable, rec + 3, w);
     if (error_pending()) return;
     link_symbol_function(rec, w);
-    clrb(kUndefinedBit, w.at(rec + 2));
+    clrb(symbol_bit::kUndefined, w.at(rec + 2));
     java_set_symbol(name, w);
     return;
   }
@@ -124,7 +119,7 @@ void enter_symbol_command(std::string& line, i64& pos, Ws w) {
     case kVariable:
       gparrd("VALUE: ", line, pos, value, 1.0, nohelp);
       if (error_pending()) return;
-      status = bits_of(kVariableBit);
+      status = bits_of(symbol_bit::kVariable);
       break;
     case kFunction:
       w[5] = 0;
@@ -132,16 +127,16 @@ void enter_symbol_command(std::string& line, i64& pos, Ws w) {
       if (error_pending()) return;
       address = w[5];
       w[5] = 0;
-      status = bits_of(kFunctionBit);
+      status = bits_of(symbol_bit::kFunction);
       break;
     case kTable:
       gzrtbl(line, pos, 1.0, address, w);
       if (error_pending()) return;
-      status = bits_of(kTableBit);
+      status = bits_of(symbol_bit::kTable);
       break;
     default:
       if (!parameter_function(line, pos, parameter_word, value, text_name, w)) return;
-      status = bits_of(kFunctionBit);
+      status = bits_of(symbol_bit::kFunction);
       address = w[parameter_word];
       break;
   }
@@ -172,19 +167,19 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
   if (error_pending()) return;
   const std::string name(trim_blanks(loadc(kSymbolNameLength, w.at(rec))));
   const i64 status = w[rec + 2];
-  if (testb(kProtectedBit, &status)) {
+  if (testb(symbol_bit::kProtected, &status)) {
     st2err(1206, kRoutine, "CANNOT BE AMENDED");
     return;
   }
   const double factor = loadr(rec + 4, w);
-  if (testb(kVariableBit, &status)) {
+  if (testb(symbol_bit::kVariable, &status)) {
     double value = factor;
     gparrd("VALUE ", line, pos, value, factor, nohelp);
     if (!error_pending()) {
       storr(rec + 4, w, value);
       java_set_symbol(name, w);
     }
-  } else if (testb(kFunctionBit, &status)) {
+  } else if (testb(symbol_bit::kFunction, &status)) {
     double tp[2] = {};
     gettp(tp, w);
     double values[6] = {};
@@ -200,7 +195,7 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
       link_symbol_function(rec, w);
       java_set_symbol(name, w);
     }
-  } else if (testb(kTableBit, &status)) {
+  } else if (testb(symbol_bit::kTable, &status)) {
     double values[6] = {};
     gzetbl(w[rec + 3], 0, values, w);
     reserr();

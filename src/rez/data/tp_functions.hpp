@@ -34,6 +34,17 @@
 
 namespace vn {
 
+// Status bits of the symbol record (word 2), as listed above.
+namespace symbol_bit {
+inline constexpr i64 kConstant = 1;
+inline constexpr i64 kVariable = 2;
+inline constexpr i64 kFunction = 3;
+inline constexpr i64 kTable = 4;
+// A property identifier: it cannot be amended.
+inline constexpr i64 kProtected = 5;
+inline constexpr i64 kUndefined = 6;
+}  // namespace symbol_bit
+
 // Temperature and pressure of the evaluation in progress.
 struct GstpfBlock {
   double t = 0.0;

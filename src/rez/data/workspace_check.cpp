@@ -17,6 +17,7 @@
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/species.hpp"
+#include "rez/data/tp_functions.hpp"
 #include "rez/data/workspace_files.hpp"
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"
@@ -37,7 +38,6 @@ constexpr i64 kMaxTerms = 20;
 // A term code is units (kind of factor) + 10 * tens (kind of term) + 100 *
 // (power + 49), the power of a symbol factor lying in -49 .. 50.
 constexpr i64 kMaxTermCode = 9999;
-constexpr i64 kTableBit = 4;
 constexpr i64 kTableHead = 5;
 constexpr i64 kPressureRanges = 1000;
 constexpr i64 kCrossWords = 6;
@@ -284,7 +284,7 @@ class RezCheck {
     // A term may open the function or table of any record it names.
     for (const Entry& e : named) {
       const i64 ref = w_[e.rec + 3];
-      if (testb(kTableBit, w_.at(e.rec + 2))) {
+      if (testb(symbol_bit::kTable, w_.at(e.rec + 2))) {
         if (ref <= 0) continue;
         if (!inside(ref, kTableHead)) return false;
         const i64 k = w_[ref + 2];
