@@ -42,6 +42,15 @@ HeldValues held_values;
 
 bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g);
 
+// The held load of record loc, nullptr when none is held.
+const PhaseData* held_load_of(i64 loc) {
+  if (!held.open) return nullptr;
+  for (std::size_t i = 0; i < held.used; ++i) {
+    if (held.kept[i]->loc == loc) return held.kept[i].get();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const PhaseData* detail::loaded_phase_data = &unheld_load;
@@ -64,21 +73,13 @@ void forget_phase_loads() {
 }
 
 const PhaseStructure* held_structure(i64 loc) {
-  if (!held.open) return nullptr;
-  for (std::size_t i = 0; i < held.used; ++i) {
-    const PhaseData& k = *held.kept[i];
-    if (k.loc == loc) return &k.s;
-  }
-  return nullptr;
+  const PhaseData* k = held_load_of(loc);
+  return k != nullptr ? &k->s : nullptr;
 }
 
 const PhaseStructure* held_whole_structure(i64 loc) {
-  if (!held.open) return nullptr;
-  for (std::size_t i = 0; i < held.used; ++i) {
-    const PhaseData& k = *held.kept[i];
-    if (k.loc == loc) return k.whole_structure ? &k.s : nullptr;
-  }
-  return nullptr;
+  const PhaseData* k = held_load_of(loc);
+  return k != nullptr && k->whole_structure ? &k->s : nullptr;
 }
 
 bool phase_values_held() { return held.open; }
@@ -107,10 +108,8 @@ bool load_phase(i64 loc, Ws w, Ws g) {
     detail::loaded_phase_data = &unheld_load;
     return read_phase(loc, unheld_load, w, g);
   }
-  for (std::size_t i = 0; i < held.used; ++i) {
-    const PhaseData& k = *held.kept[i];
-    if (k.loc != loc) continue;
-    detail::loaded_phase_data = &k;
+  if (const PhaseData* k = held_load_of(loc)) {
+    detail::loaded_phase_data = k;
     return true;
   }
   if (held.used == held.kept.size()) held.kept.push_back(std::make_unique<PhaseData>());
