@@ -415,6 +415,8 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   const HandOver hand_over{scratch_of_calls};
   i64 ideal_phase = -1;
   bool ideal_answer = false;
+  i64 grid_phase = -1;
+  grid::phasegrid_t* phase_grid = nullptr;
   scratch_of_calls.reads_used = 0;
   // The constitution of a taking-part set (gsphgy into `into`, which holds
   // as many zeros as the phase's grid has fractions), given again as it was
@@ -457,14 +459,24 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       ideal_phase = error_pending() ? -1 : ph;
     }
     if (ideal_answer) continue;
-    grid::phasegrid_t* pg = nullptr;
-    grid::locatephasegrid(pg, ph);
+    // The grid of the phase is looked up once per phase in a row, as the
+    // ideal answer is.
+    if (ph != grid_phase) {
+      grid::locatephasegrid(phase_grid, ph);
+      grid_phase = ph;
+    }
+    const grid::phasegrid_t* pg = phase_grid;
     if (pg == nullptr || !pg->sitefractions) continue;
-    const auto rows = static_cast<std::size_t>(pg->sitefractions->y.rows);
-    y.assign(rows, 0.0);
+    const grid::realmatrix_t& sites = pg->sitefractions->y;
+    const auto rows = static_cast<std::size_t>(sites.rows);
     other.assign(rows, 0.0);
-    i64 count = 0;
-    grid::copysitefraction(y.data(), count, ph, cand.point);
+    // The site fractions of the candidate's point, read where the grid
+    // keeps them; they are copied out only for a candidate that is refined.
+    // A point outside the grid has none (count 0, every fraction zero).
+    const bool in_grid = cand.point >= 1 && cand.point <= sites.cols;
+    const i64 count = in_grid ? sites.rows : 0;
+    if (!in_grid) y.assign(rows, 0.0);
+    const double* point_y = in_grid ? sites.column(cand.point) : y.data();
 
     // Near a taking-part composition set of the phase, or an earlier
     // refined candidate: not refined again.
@@ -474,7 +486,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       if (w[loc + zpw::kPhase] != ph || w[loc + zpw::kStatus] < 0) continue;
       i64 m = 0;
       read_taking_part(loc, ph, w[loc + zpw::kSet], m, other);
-      if (m == count && within(y.data(), other.data(), count, kSameConstitution)) {
+      if (m == count && within(point_y, other.data(), count, kSameConstitution)) {
         near = true;
       }
     }
@@ -482,17 +494,23 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       if (near) break;
       if (t.phase != ph) continue;
       const i64 stored = std::min(count, kStoredFractions);
-      if (!within(y.data(), t.y.data(), stored, kSameConstitution)) continue;
+      if (!within(point_y, t.y.data(), stored, kSameConstitution)) continue;
       if (count <= kStoredFractions) {
         near = true;
       } else {
-        i64 m = 0;
-        grid::copysitefraction(other.data(), m, ph, t.point);
-        near = within(y.data(), other.data(), count, kSameConstitution);
+        // The tried point's fractions in the grid (a point outside it
+        // would leave the work array as it is).
+        const double* tried_y = t.point >= 1 && t.point <= sites.cols ? sites.column(t.point)
+                                                                      : other.data();
+        near = within(point_y, tried_y, count, kSameConstitution);
       }
     }
     reserr();
     if (near) continue;
+    if (in_grid) {
+      y.assign(rows, 0.0);
+      std::copy_n(point_y, count, y.begin());
+    }
     // The refinement below changes set 1 and puts it back through the Gibbs
     // energy system: what was read of the sets is read again.
     scratch_of_calls.reads_used = 0;
