@@ -141,6 +141,15 @@ struct Refinements {
   i64 elements = 0;
 };
 
+// Whether a phase is ideal and where its grid is, each with the number of
+// the call that looked it up (0: not looked up).
+struct PhaseLook {
+  i64 ideal_call = 0;
+  bool ideal = false;
+  i64 grid_call = 0;
+  grid::phasegrid_t* grid = nullptr;
+};
+
 // Storage of the refinement kept from call to call, so that a test
 // allocates nothing once the grid is built and its sizes have been met:
 // the distances of the grid points from the plane (and those of the
@@ -169,11 +178,27 @@ struct Scratch {
   };
   std::vector<SetRead> reads;
   std::size_t reads_used = 0;
+  // What was looked up of each phase, by phase index, and the number of
+  // the current call.
+  std::vector<PhaseLook> looks;
+  i64 calls = 0;
 };
 
 Scratch& scratch() {
   static Scratch s;
   return s;
+}
+
+PhaseLook& phase_look(Scratch& s, i64 phase) {
+  if (phase < 1) {
+    // Nothing kept for such an index: every look is made again.
+    static PhaseLook none;
+    none = PhaseLook{};
+    return none;
+  }
+  const auto at = static_cast<std::size_t>(phase);
+  if (at >= s.looks.size()) s.looks.resize(at + 1);
+  return s.looks[at];
 }
 
 // The refinement of the last call that may start this candidate: the same
@@ -413,10 +438,11 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   const TpValueMemory same_t_and_p;
   begin_refinements(scratch_of_calls, n, w, g);
   const HandOver hand_over{scratch_of_calls};
-  i64 ideal_phase = -1;
-  bool ideal_answer = false;
-  i64 grid_phase = -1;
-  grid::phasegrid_t* phase_grid = nullptr;
+  const i64 call = ++scratch_of_calls.calls;
+  // The look of the phase of the last candidate (the candidates come phase
+  // by phase).
+  i64 look_phase = 0;
+  PhaseLook* look_of = nullptr;
   scratch_of_calls.reads_used = 0;
   // The constitution of a taking-part set (gsphgy into `into`, which holds
   // as many zeros as the phase's grid has fractions), given again as it was
@@ -452,20 +478,26 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       break;
     }
     const i64 ph = cand.phase;
-    // Whether the phase is ideal is read once per phase in a row (the
-    // candidates come phase by phase): the refinements change no model.
-    if (ph != ideal_phase || error_pending()) {
-      ideal_answer = gstsph(1, ph, g);
-      ideal_phase = error_pending() ? -1 : ph;
+    // Whether the phase is ideal, and its grid, are looked up once per
+    // phase and call: the refinements change no model and no grid. An
+    // answer given with an error pending is not kept.
+    if (look_of == nullptr || ph != look_phase) {
+      look_of = &phase_look(scratch_of_calls, ph);
+      look_phase = ph;
     }
-    if (ideal_answer) continue;
-    // The grid of the phase is looked up once per phase in a row, as the
-    // ideal answer is.
-    if (ph != grid_phase) {
-      grid::locatephasegrid(phase_grid, ph);
-      grid_phase = ph;
+    PhaseLook& look = *look_of;
+    bool ideal = look.ideal;
+    if (look.ideal_call != call || error_pending()) {
+      ideal = gstsph(1, ph, g);
+      look.ideal = ideal;
+      look.ideal_call = error_pending() ? 0 : call;
     }
-    const grid::phasegrid_t* pg = phase_grid;
+    if (ideal) continue;
+    if (look.grid_call != call) {
+      grid::locatephasegrid(look.grid, ph);
+      look.grid_call = call;
+    }
+    const grid::phasegrid_t* pg = look.grid;
     if (pg == nullptr || !pg->sitefractions) continue;
     const grid::realmatrix_t& sites = pg->sitefractions->y;
     const auto rows = static_cast<std::size_t>(sites.rows);
