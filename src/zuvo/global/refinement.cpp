@@ -141,14 +141,26 @@ struct Refinements {
   i64 elements = 0;
 };
 
-// Whether a phase is ideal and where its grid is, each with the number of
-// the call that looked it up (0: not looked up).
+// What one call knows of a phase: whether it is ideal, where its grid is
+// and which refined candidates are its own, each with the number of the
+// call that found it (0: none).
 struct PhaseLook {
   i64 ideal_call = 0;
   bool ideal = false;
   i64 grid_call = 0;
   grid::phasegrid_t* grid = nullptr;
+  // The places of the phase's candidates among those the call refined.
+  i64 tried_call = 0;
+  std::vector<std::size_t> tried;
 };
+
+std::vector<std::size_t>& tried_of(PhaseLook& look, i64 call) {
+  if (look.tried_call != call) {
+    look.tried.clear();
+    look.tried_call = call;
+  }
+  return look.tried;
+}
 
 // Storage of the refinement kept from call to call, so that a test
 // allocates nothing once the grid is built and its sizes have been met:
@@ -522,19 +534,26 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
         near = true;
       }
     }
-    for (const Refined& t : tried) {
-      if (near) break;
-      if (t.phase != ph) continue;
+    const auto near_tried = [&](const Refined& t) {
       const i64 stored = std::min(count, kStoredFractions);
-      if (!within(point_y, t.y.data(), stored, kSameConstitution)) continue;
-      if (count <= kStoredFractions) {
-        near = true;
-      } else {
-        // The tried point's fractions in the grid (a point outside it
-        // would leave the work array as it is).
-        const double* tried_y = t.point >= 1 && t.point <= sites.cols ? sites.column(t.point)
-                                                                      : other.data();
-        near = within(point_y, tried_y, count, kSameConstitution);
+      if (!within(point_y, t.y.data(), stored, kSameConstitution)) return false;
+      if (count <= kStoredFractions) return true;
+      // The tried point's fractions in the grid (a point outside it would
+      // leave the work array as it is).
+      const double* tried_y = t.point >= 1 && t.point <= sites.cols ? sites.column(t.point)
+                                                                    : other.data();
+      return within(point_y, tried_y, count, kSameConstitution);
+    };
+    if (ph >= 1) {
+      // The earlier candidates of this phase, in the order they were refined.
+      for (const std::size_t k : tried_of(look, call)) {
+        if (near) break;
+        near = near_tried(tried[k]);
+      }
+    } else {
+      for (const Refined& t : tried) {
+        if (near) break;
+        if (t.phase == ph) near = near_tried(t);
       }
     }
     reserr();
@@ -607,6 +626,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     t.count = count;
     std::copy_n(y.begin(), std::min(count, kStoredFractions), t.y.begin());
     tried.push_back(t);
+    if (ph >= 1) tried_of(look, call).push_back(tried.size() - 1);
     ++refined;
     if (converged)
       remember(scratch_of_calls.now, t, earlier != nullptr, force, reached, y, count, tp,
