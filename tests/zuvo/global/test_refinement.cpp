@@ -129,6 +129,24 @@ TEST_F(Refinement, CandidatesOfAnIdealPhaseAreNeverRefined) {
   EXPECT_EQ(refined(), 0);
 }
 
+// Candidates of an ideal and of a non-ideal phase in turn: the answer of
+// one phase is never taken for the other, nor for the next call once the
+// phase is no longer ideal.
+TEST_F(Refinement, TheIdealAnswerIsThePhasesOwnAndThatOfOneCall) {
+  points("ALPHA", {at(0.1, -0.9), at(0.6, -0.7)});
+  points("BETA", {at(0.3, -0.8), at(0.9, -0.6)});
+  rp.refine = [](double) { return std::pair{-1.0, -0.5}; };
+  rp.ideal_phase = phase_index("ALPHA");
+  test();
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(refined(), 2);
+  rp.ideal_phase = 0;
+  rp.refinements = 0;
+  test();
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(refined(), 4);
+}
+
 TEST_F(Refinement, CandidatesNearASetOrAnEarlierCandidateAreSkipped) {
   start("ALPHA", 0, 0.0, {0.5, 0.5, 1.0});
   points("ALPHA", {at(0.48, -0.5), at(0.2, -0.3), at(0.17, -0.2)});
