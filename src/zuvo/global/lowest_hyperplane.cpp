@@ -92,29 +92,39 @@ Candidate deepest_point(i64 n, const std::vector<grid::phasegrid_t*>& grids,
     const i64 rows = molefractions.rows;
     const i64 count = pg->noPoints;
     const i64 phase = pg->phaseIndex;
+    // Only a grid of a member's phase holds members.
+    const bool holds_members = std::find(phases, phases + n, phase) != phases + n;
+    // The lowest so far and, once a point of this grid is, that point.
+    double lowest = c.distance;
+    i64 lowest_point = 0;
     const auto visit = [&](i64 p) {
       const double d = d_of[p - 1];
       // Most points lie above the lowest found so far: that test comes
       // before the marks and the look through the members.
-      if (d > c.distance) return;
+      if (d > lowest) return;
       if (!grid::phasegrid_t::unmarked(marks, p)) return;
-      if (is_member(n, points, phases, p, phase)) return;
+      if (holds_members && is_member(n, points, phases, p, phase)) return;
       const double e = energies[p - 1];
       if (std::abs(d) < std::abs(e) * 1e-13 &&
           std::find(member_energies.begin(), member_energies.end(), e) !=
               member_energies.end()) {
         return;
       }
-      c = {d, p, phase, e, columns + (p - 1) * rows};
+      lowest = d;
+      lowest_point = p;
     };
     // Blocks whose points all lie above the lowest so far are passed over
     // together; the points of the others are looked at one by one.
     i64 p = 1;
     for (; p + kDistancesTestedTogether - 1 <= count; p += kDistancesTestedTogether) {
-      if (all_above(d_of + (p - 1), c.distance)) continue;
+      if (all_above(d_of + (p - 1), lowest)) continue;
       for (i64 q = p; q < p + kDistancesTestedTogether; ++q) visit(q);
     }
     for (; p <= count; ++p) visit(p);
+    if (lowest_point != 0) {
+      c = {lowest, lowest_point, phase, energies[lowest_point - 1],
+           columns + (lowest_point - 1) * rows};
+    }
   }
   return c;
 }
