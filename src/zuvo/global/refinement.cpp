@@ -540,8 +540,8 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       if (count <= kStoredFractions) return true;
       // The tried point's fractions in the grid (a point outside it would
       // leave the work array as it is).
-      const double* tried_y = t.point >= 1 && t.point <= sites.cols ? sites.column(t.point)
-                                                                    : other.data();
+      const double* tried_y =
+          t.point >= 1 && t.point <= sites.cols ? sites.column(t.point) : other.data();
       return within(point_y, tried_y, count, kSameConstitution);
     };
     if (ph >= 1) {
