@@ -15,6 +15,7 @@
 #include "support/error_state.hpp"
 #include "support/questions.hpp"
 #include "support/record_chain.hpp"
+#include "support/reused_text.hpp"
 #include "support/text.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console_call.hpp"
@@ -44,7 +45,8 @@ std::string present_components(SpeciesList& species, i64& count, Ws rova3, Ws re
       return names;
     }
     const i64 s = rova3[rec + cdw::kSpecies];
-    std::string name(24, ' ');
+    ReusedText name_text(24);
+    std::string& name = name_text.text();
     gsspb(name, s, rez);
     if (error_pending()) return names;
     if (!names.empty()) names += ' ';
@@ -126,7 +128,8 @@ CommandEnd define_components(Rova3Call& c, i64& pos) {
   const std::string present = present_components(previous, previous_count, c.rova3, c.rez);
   if (error_pending()) return CommandEnd::check;
 
-  std::string answer(st.line.size(), ' ');
+  ReusedText answer_text(st.line.size());
+  std::string& answer = answer_text.text();
   gparc("Give all new components :", st.line, pos, 5, answer, present, filhlp);
   if (error_pending()) return CommandEnd::check;
 
