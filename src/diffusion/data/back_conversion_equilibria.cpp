@@ -403,8 +403,10 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
   qcinit(iwse, iwg);
   if (error_pending()) return false;
   // The component definition may replace the result-store file names;
-  // they are the user's and are put back on every path.
-  const SstfilBlock saved = sstfil;
+  // they are the user's and are put back on every path. The copy keeps
+  // its room from one conversion to the next.
+  static SstfilBlock saved;
+  saved = sstfil;
   ReusedText text(0);
   std::string& line = text.text();
   line.assign("def-comp,,,,,,,,,,,,,,,,,,,,,!;");

@@ -15,6 +15,7 @@
 #include "support/error_state.hpp"
 #include "support/questions.hpp"
 #include "support/record_chain.hpp"
+#include "support/reused_text.hpp"
 #include "support/text.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console_call.hpp"
@@ -44,7 +45,8 @@ std::string present_components(SpeciesList& species, i64& count, Ws rova3, Ws re
       return names;
     }
     const i64 s = rova3[rec + cdw::kSpecies];
-    std::string name(24, ' ');
+    ReusedText name_text(24);
+    std::string& name = name_text.text();
     gsspb(name, s, rez);
     if (error_pending()) return names;
     if (!names.empty()) names += ' ';
@@ -90,6 +92,24 @@ void species_of_names(std::string_view text, SpeciesList& chosen, i64& count,
   }
 }
 
+// True when looking the names of `present` up again gives back the present
+// species themselves, none entered: one name for each species, one blank
+// apart, each free of the commas that part names and taken by the look-up
+// as it is (upper case, or the case kept), and a species that is not
+// suspended is found by its own name, as the species table holds each name
+// once.
+bool present_found_again(std::string_view present, const SpeciesList& species, i64 count,
+                         Ws rez) {
+  const auto blanks = static_cast<i64>(std::count(present.begin(), present.end(), ' '));
+  if (blanks != std::max<i64>(count - 1, 0) || (count > 0 && present.empty())) return false;
+  if (present.find(',') != std::string_view::npos) return false;
+  if (gs5elb.mode != 3 && to_upper(present) != present) return false;
+  for (i64 k = 0; k < count; ++k) {
+    if (gstssp(species_bit::kSuspended, species[static_cast<std::size_t>(k)], rez)) return false;
+  }
+  return true;
+}
+
 // The text of the console's command from its first blank to its last
 // non-blank character; empty when it holds no blank.
 std::string_view after_first_blank(std::string_view line) {
@@ -108,7 +128,8 @@ CommandEnd define_components(Rova3Call& c, i64& pos) {
   const std::string present = present_components(previous, previous_count, c.rova3, c.rez);
   if (error_pending()) return CommandEnd::check;
 
-  std::string answer(st.line.size(), ' ');
+  ReusedText answer_text(st.line.size());
+  std::string& answer = answer_text.text();
   gparc("Give all new components :", st.line, pos, 5, answer, present, filhlp);
   if (error_pending()) return CommandEnd::check;
 
@@ -129,7 +150,13 @@ CommandEnd define_components(Rova3Call& c, i64& pos) {
   SpeciesList chosen{};
   i64 count = 0;
   bool entered = false;
-  species_of_names(names, chosen, count, previous, previous_count, entered, c.rez);
+  if (names == present && present_found_again(present, previous, previous_count, c.rez)) {
+    // The defaulted answer: the present components again.
+    chosen = previous;
+    count = previous_count;
+  } else {
+    species_of_names(names, chosen, count, previous, previous_count, entered, c.rez);
+  }
   if (entered) {
     // Species entered before a failing name stay in REZ: the species table
     // and the accepted stamp follow them, and the workspace, whose records

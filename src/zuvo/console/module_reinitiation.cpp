@@ -47,7 +47,11 @@ void fresh_workspace(Ws rova3) { qinit(rova3[2], rova3); }
 bool complete_reinitiation(Rova3Call& c, i64 kept) {
   Rova3ConsoleState& st = rova3_console_state();
   st.inifil = 0;
-  sstfil.default_name = fixed_width(st.sssfil, 256);
+  // The default store-file name cut or blank padded to 256 characters, in
+  // the names' own storage: the engine's component definitions come here
+  // by the thousand.
+  sstfil.default_name.resize(256);
+  copy_to_width(sstfil.default_name, st.sssfil);
   sstfil.current = sstfil.default_name;
   if (!c.experiment()) {
     st.kdd = 2;

@@ -104,6 +104,24 @@ TEST_F(ComponentCommands, NewSpeciesAreEnteredAndTheNextEntryKeepsTheWorkspace) 
   EXPECT_EQ(defined(), (std::vector<std::string>{"FE", "C1O1", "O"}));
 }
 
+// The defaulted answer, as the engine hands it in, defines the present
+// components again in a new workspace, also where they are not the
+// elements' own species.
+TEST_F(ComponentCommands, TheDefaultedAnswerKeepsComponentsThatAreNoElements) {
+  element("O");
+  line("!");
+  line("DEFINE_COMPONENTS FE C1O1 O; !");
+  ASSERT_EQ(code(), 0) << message();
+  const i64 species = nsp(w);
+  qneweq(2, 2, z, w);
+  line("DEFINE_COMPONENTS,,,,!;");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(defined(), (std::vector<std::string>{"FE", "C1O1", "O"}));
+  EXPECT_EQ(equilibria(), std::vector<i64>{1});
+  EXPECT_EQ(nsp(w), species);
+  EXPECT_EQ(rova3_console_state().kgsama, stamp());
+}
+
 TEST_F(ComponentCommands, ARefusedSetIsReportedAndThePreviousComponentsComeBack) {
   element("O");
   line("!");
