@@ -122,6 +122,21 @@ bool run(Ws iwse, Ws iwx, Ws iwg, std::string_view line) {
   return run_rova3_line(line, iwse, iwx, iwg);
 }
 
+// "CREATE_NEW_EQUIL <number> 1;!", the text kept for the last number: the
+// scratch workspace is set up afresh for every conversion, so the same
+// equilibrium is created again and again.
+std::string_view creation_line(i64 number) {
+  static i64 kept_number = kMissingInt;
+  static std::string kept;
+  if (kept.empty() || number != kept_number) {
+    Line create(256);
+    create.put("CREATE_NEW_EQUIL ").integer(number).put(" 1;!");
+    kept.assign(create.view());
+    kept_number = number;
+  }
+  return kept;
+}
+
 // Steps common to the three: select or create the scratch equilibrium, T
 // and P of REZ, every phase suspended, (elements: the phase's components
 // entered), the phase entered with amount 1, T and P as conditions.
@@ -129,9 +144,7 @@ bool set_up(BackConversion which, i64 number, i64 iph, Ws iw, Ws iwse, Ws iwx, W
   qseleq(number, iwse);
   if (error_pending()) {
     reserr();
-    Line create(256);
-    create.put("CREATE_NEW_EQUIL ").integer(number).put(" 1;!");
-    if (!run(iwse, iwx, iwg, create.view())) return false;
+    if (!run(iwse, iwx, iwg, creation_line(number))) return false;
     qseleq(number, iwse);
     if (error_pending()) return false;
   }

@@ -4,7 +4,6 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
-#include "support/reused_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
@@ -13,10 +12,10 @@ namespace vn {
 
 void dscond(const std::string& text, double value, Ws rova3, Ws rez) {
   constexpr std::size_t kLineLength = 256;
-  // The text cut or blank padded to the line length, in kept storage.
-  ReusedText reused(kLineLength);
-  std::string& line = reused.text();
-  copy_to_width(line, text);
+  // The text cut to the line length. In mode 1 the condition is read from
+  // the expression alone, which the reader pads to its own width: blanks
+  // behind it would change nothing.
+  const std::string_view line = std::string_view(text).substr(0, kLineLength);
   if (vokdbg.level != 0) write_list(output_unit(), {trim_blanks(line), value});
   i64 pos = 0;
   qbstcr(line, pos, 1, value, rova3, rez);

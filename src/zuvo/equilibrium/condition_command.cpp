@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "support/question_replies.hpp"
 #include "support/record_chain.hpp"
 #include "support/reused_text.hpp"
 #include "support/support.hpp"
@@ -116,6 +120,61 @@ bool read_uncertainty(std::string& line, i64& pos, i64 mode, double& uncertainty
   return true;
 }
 
+// The answers of a condition of a line handed in, by the line's text, its
+// width, the position the condition is read from, the mode and the entry:
+// the expression and the value read from the text. A line-only entry's
+// questions read nothing but that text (and the count of end-of-line
+// replies, 0 here); with no "?", "@" or "#" in it the same text gives the
+// same answers, so a line sent again takes them from here. Kept only when
+// the value was a number or NONE written in the text (not its default, a
+// symbol or an uncertainty). The expression is read, and the condition
+// set, anew each time.
+class KeptConditions {
+ public:
+  struct Kept {
+    std::string text;
+    std::size_t width = 0;
+    i64 pos = 0;
+    i64 mode = 0;
+    Entry entry = Entry::set;
+    std::string expression;
+    double value = 0.0;
+    i64 value_source = 0;
+    i64 pos_after = 0;
+  };
+  static std::optional<std::string_view> usable_text(const std::string& line) {
+    if (!answers_from_line_only() || line_end_replies_in_a_row() != 0) return std::nullopt;
+    const std::string_view text = trim_blanks(line);
+    for (const char ch : text) {
+      if (ch == '?' || ch == '@' || ch == '#') return std::nullopt;
+    }
+    return text;
+  }
+  const Kept* find(std::string_view text, std::size_t width, i64 pos, i64 mode,
+                   Entry entry) const {
+    for (const Kept& k : kept_) {
+      if (k.pos == pos && k.width == width && k.mode == mode && k.entry == entry &&
+          k.text == text) {
+        return &k;
+      }
+    }
+    return nullptr;
+  }
+  void keep(Kept k) {
+    if (kept_.size() >= kMostKept) kept_.clear();
+    kept_.push_back(std::move(k));
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 32;
+  std::vector<Kept> kept_;
+};
+
+KeptConditions& kept_conditions() {
+  static KeptConditions kept;
+  return kept;
+}
+
 // One condition of the line; false when the command ends (after "*" or
 // an error).
 bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, double given,
@@ -129,13 +188,43 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
   // the thousand.
   ReusedText expression_text(kAnswerLength);
   std::string& expression = expression_text.text();
+  // The answers kept from an earlier sending of the same line, or the key
+  // to keep these under.
+  KeptConditions& kept = kept_conditions();
+  const std::optional<std::string_view> usable =
+      entry == Entry::direct || mode >= kCompileMode ? std::nullopt
+                                                     : KeptConditions::usable_text(line);
+  // What a kept entry gives, copied: the store may change while the
+  // condition is set.
+  const KeptConditions::Kept* found =
+      usable ? kept.find(*usable, line.size(), pos, mode, entry) : nullptr;
+  const bool known = found != nullptr;
+  double known_value = 0.0;
+  i64 known_source = 0;
+  i64 known_pos = 0;
+  if (known) {
+    expression = found->expression;
+    known_value = found->value;
+    known_source = found->value_source;
+    known_pos = found->pos_after;
+  }
+  KeptConditions::Kept entry_answers;
+  if (usable && !known) {
+    entry_answers.text.assign(*usable);
+    entry_answers.width = line.size();
+    entry_answers.pos = pos;
+    entry_answers.mode = mode;
+    entry_answers.entry = entry;
+  }
+  bool keepable = usable && !known;
   if (entry == Entry::direct) {
     copy_to_width(expression, direct_expression);
-  } else {
+  } else if (!known) {
     gparc("State variable expression: ", line, pos, '=', expression, kMissingText, filhlp);
     if (error_pending()) {
       reserr();
       std::fill(expression.begin(), expression.end(), ' ');
+      keepable = false;
     }
   }
   const std::size_t first = expression.find_first_not_of(' ');
@@ -152,12 +241,29 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
   if (error_pending()) return false;
 
   double value = given;
-  if (entry != Entry::direct) {
+  if (known) {
+    // As reading the value: the current value of a one-term expression,
+    // the default offered, is still evaluated.
+    if (nterms == 1) {
+      double current = 0.0;
+      qvacal(0, code, indices, current, zw, w);
+      if (error_pending()) return false;
+    }
+    value = known_value;
+    value_source = known_source;
+    pos = known_pos;
+  } else if (entry != Entry::direct) {
     // The current value of a one-term expression is offered as default.
     double current = 0.0;
     if (nterms == 1) {
       qvacal(0, code, indices, current, zw, w);
       if (error_pending()) return false;
+    }
+    // Whether the value is written in the text: the question takes its
+    // default at the end of the line or at a ",".
+    i64 at_value = pos + 1;
+    if (eolch(line, at_value) || at(line, at_value) == ',' || at(line, at_value) == '?') {
+      keepable = false;
     }
     ReusedText shown_text(kDefaultLength);
     std::string& shown = shown_text.text();
@@ -173,6 +279,7 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
     if (colon != std::string::npos) {
       pos = pos - lens(answer) + static_cast<i64>(colon) - 1;
       std::fill(answer.begin() + static_cast<std::ptrdiff_t>(colon), answer.end(), ' ');
+      keepable = false;
     }
     if (trim_blanks(answer).starts_with("NONE")) {
       value_source = -1;
@@ -191,7 +298,15 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
           return false;
         }
         value_source = symbol;
+        keepable = false;
       }
+    }
+    if (keepable && line_end_replies_in_a_row() == 0 && trim_blanks(line) == entry_answers.text) {
+      entry_answers.expression = expression;
+      entry_answers.value = value;
+      entry_answers.value_source = value_source;
+      entry_answers.pos_after = pos;
+      kept.keep(std::move(entry_answers));
     }
   }
   if (value_source >= 0 && mode >= kCompileMode &&

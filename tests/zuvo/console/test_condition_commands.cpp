@@ -177,6 +177,23 @@ TEST_F(ConditionCommands, TheValuePromptOffersTheCurrentValue) {
   EXPECT_EQ(active(), (std::vector<std::string>{"T=1234.5", "X(LIQUID,C)-X(FCC,C)=0"}));
 }
 
+// A line sent again sets its conditions again as the first time; a value
+// left to its default is the current value at each sending, not the one
+// the first sending read.
+TEST_F(ConditionCommands, ALineSentAgainSetsItsConditionsAgain) {
+  for (const char* t : {"1000", "1200", "1000"}) {
+    SCOPED_TRACE(t);
+    line("SET_CONDITION *");
+    line("SET_CONDITION N(C)+N(FE)=1,X(C)=0.01,P=NONE");
+    EXPECT_EQ(code(), 0) << message();
+    line(std::string("SET_CONDITION T=") + t);
+    line("SET_CONDITION T=,");
+    EXPECT_EQ(code(), 0) << message();
+    EXPECT_EQ(active(), (std::vector<std::string>{"N(C)+N(FE)=1", "X(C)=1E-2",
+                                                  std::string("T=") + t}));
+  }
+}
+
 TEST_F(ConditionCommands, UncertaintiesInTheExperimentModes) {
   struct Case {
     const char* text;
