@@ -114,9 +114,12 @@ void ionic_liquid_correction(i64 phase, i64 set, double* e, Ws w, Ws g) {
 // project_sublattice_sums for fractions that all lie in one group: the
 // same sums, each formed in the same order from 0, with the loops over
 // groups of one pass left out. The scratch places receive what the general
-// form leaves there.
-bool project_one_group(i64 m, double* a, double* b, double* s, double* dd, double* e) {
-  const i64 n = phase_data().n;
+// form leaves there. Fixed above 0 is the matrix dimension (n and m) when
+// known when compiled, so that the loops are laid out in full.
+template <i64 Fixed = 0>
+bool project_one_group(i64 m_given, double* a, double* b, double* s, double* dd, double* e) {
+  const i64 n = Fixed > 0 ? Fixed : phase_data().n;
+  const i64 m = Fixed > 0 ? Fixed : m_given;
   double total = 0.0;
   for (i64 i = 1; i <= n; ++i) {
     for (i64 j = 1; j <= n; ++j) total += e[packed_index(i, j) - 1];
@@ -149,7 +152,10 @@ bool project_one_group(i64 m, double* a, double* b, double* s, double* dd, doubl
 bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd, double* e) {
   const auto& d = phase_data();
   const i64 ns = d.ngroups;
-  if (ns == 1) return project_one_group(m, a, b, s, dd, e);
+  if (ns == 1) {
+    return m == 2 && d.n == 2 ? project_one_group<2>(m, a, b, s, dd, e)
+                              : project_one_group(m, a, b, s, dd, e);
+  }
   for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) s[k] = 0.0;
   for (i64 k = 0; k < ns * m; ++k) dd[k] = 0.0;
   for (i64 i = 1; i <= d.n; ++i) {
@@ -205,8 +211,11 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
 // of groups.
 // restrict_to_sublattice_sums for fractions that all lie in one group, the
 // same operations in the same order: the group holds all n, each row mean
-// and the mean of the means are formed from 0.
-void restrict_to_one_group(i64 n, double* e, double* rows, double* means) {
+// and the mean of the means are formed from 0. Fixed above 0 is n when
+// known when compiled.
+template <i64 Fixed = 0>
+void restrict_to_one_group(i64 n_given, double* e, double* rows, double* means) {
+  const i64 n = Fixed > 0 ? Fixed : n_given;
   double size = 0.0;
   for (i64 i = 1; i <= n; ++i) size += 1.0;
   double scale = 1.0;
@@ -232,7 +241,11 @@ void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) 
   const auto& d = phase_data();
   const i64 ns = d.ngroups;
   if (ns == 1) {
-    restrict_to_one_group(n, e, rows, means);
+    if (n == 2) {
+      restrict_to_one_group<2>(n, e, rows, means);
+    } else {
+      restrict_to_one_group(n, e, rows, means);
+    }
     return;
   }
   const auto group = [&](i64 i) { return d.group[static_cast<std::size_t>(i)]; };
