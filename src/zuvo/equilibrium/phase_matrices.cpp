@@ -365,11 +365,27 @@ double qmjex(double x) {
   return 1.0;
 }
 
-void qmatmu(i64 m, double* out, const double* e, const double* gv) {
+namespace {
+
+// qmatmu, with the dimension fixed when compiled when Fixed is above 0 (the
+// loops then laid out in full).
+template <i64 Fixed = 0>
+void multiply_packed(i64 m_given, double* out, const double* e, const double* gv) {
+  const i64 m = Fixed > 0 ? Fixed : m_given;
   for (i64 i = 1; i <= m; ++i) {
     double sum = 0.0;
     for (i64 j = 1; j <= m; ++j) sum += e[packed_index(i, j) - 1] * gv[j - 1];
     out[i - 1] = sum;
+  }
+}
+
+}  // namespace
+
+void qmatmu(i64 m, double* out, const double* e, const double* gv) {
+  if (m == 2) {
+    multiply_packed<2>(m, out, e, gv);
+  } else {
+    multiply_packed(m, out, e, gv);
   }
 }
 
