@@ -131,6 +131,10 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     i64 unused = 0;
     qeqequ(0, unused, w, g);
     if (error_pending()) break;
+    // The chemical potentials stay as the equation system left them, and
+    // no record comes or goes, until the step is applied.
+    std::optional<iteration::KeptPotentialRecords> potentials_kept;
+    potentials_kept.emplace();
     i64 candidate = 0;
     qptest(candidate, w, g);
     if (error_pending()) break;
@@ -167,6 +171,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     }
 
     held_loads.reset();
+    potentials_kept.reset();
     const double factor = combined_step(std::min(step, amount_step));
     if (idebug != 0) {
       log_line(list_directed({"QTHISS steps", step, amount_step, factor, candidate, leaving}));
