@@ -88,11 +88,17 @@ double phase_ymin(i64 loc, Ws w, Ws g) {
 // again.
 i64 full_ymin_loc = 0;
 double full_ymin = 0.0;
+// Set when load_full took the structure from a KeptFullStructures entry
+// that holds the smallest fraction found with it.
+bool full_ymin_kept = false;
+
+void keep_ymin(i64 loc, double ymin);
 
 double record_ymin(i64 loc, bool structure_as_it_is, Ws w, Ws g) {
-  if (structure_as_it_is && full_ymin_loc == loc) return full_ymin;
+  if ((structure_as_it_is || full_ymin_kept) && full_ymin_loc == loc) return full_ymin;
   full_ymin = phase_ymin(loc, w, g);
   full_ymin_loc = loc;
+  keep_ymin(loc, full_ymin);
   return full_ymin;
 }
 
@@ -104,6 +110,10 @@ struct KeptFull {
   i64 eq = 0;
   PhaseStructure structure;
   std::vector<char> counted;
+  // The smallest fraction of the record found with the structure: from the
+  // step to the update neither the conditions nor the phase's model change.
+  bool has_ymin = false;
+  double ymin = 0.0;
 };
 struct KeptFulls {
   bool open = false;
@@ -111,6 +121,10 @@ struct KeptFulls {
   std::vector<KeptFull> kept;
 };
 KeptFulls kept_fulls;
+
+// The entry that holds the structure load_full gave last (nullptr: none;
+// no entry is added before the next load_full).
+KeptFull* full_entry = nullptr;
 
 KeptFull* kept_full_of(i64 eq, i64 loc) {
   for (std::size_t i = 0; i < kept_fulls.used; ++i) {
@@ -128,6 +142,18 @@ void keep_full(i64 eq, i64 loc) {
   entry.eq = eq;
   entry.structure = full;
   entry.counted = counted;
+  entry.has_ymin = false;
+  full_entry = &entry;
+}
+
+// Keeps the smallest fraction found for the record load_full gave last
+// with the structure kept for it.
+void keep_ymin(i64 loc, double ymin) {
+  if (!kept_fulls.open || full_loc != loc || full_entry == nullptr || full_entry->loc != loc) {
+    return;
+  }
+  full_entry->has_ymin = true;
+  full_entry->ymin = ymin;
 }
 
 // The record's set has new fractions: what was kept of it no longer holds.
@@ -140,11 +166,19 @@ void forget_full(i64 loc) {
 bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   full_loc = 0;
   full_ymin_loc = 0;
+  full_ymin_kept = false;
+  full_entry = nullptr;
   if (kept_fulls.open) {
-    if (const KeptFull* k = kept_full_of(eq, loc)) {
+    if (KeptFull* k = kept_full_of(eq, loc)) {
+      full_entry = k;
       full = k->structure;
       counted = k->counted;
       full_loc = loc;
+      if (k->has_ymin) {
+        full_ymin_loc = loc;
+        full_ymin = k->ymin;
+        full_ymin_kept = true;
+      }
       return true;
     }
   }
@@ -693,11 +727,14 @@ void reset_newton_step_memory() { memory = StepMemory{}; }
 KeptFullStructures::KeptFullStructures() {
   kept_fulls.open = true;
   kept_fulls.used = 0;
+  full_entry = nullptr;
 }
 
 KeptFullStructures::~KeptFullStructures() {
   kept_fulls.open = false;
   kept_fulls.used = 0;
+  full_entry = nullptr;
+  full_ymin_kept = false;
 }
 
 namespace {
