@@ -67,9 +67,16 @@ StepMemory memory;
 
 // The full structure of a phase record's set, every constituent counted,
 // and for each of its constituents whether it counts in the equilibrium
-// (newqspent): both read by load_full, once per record and pass.
-PhaseStructure full;
-std::vector<char> counted;
+// (newqspent): both read by load_full, once per record and pass, into the
+// places below, or given by it in place from a KeptFullStructures entry.
+// The update writes its new fractions into the structure it was given (an
+// entry it was given is forgotten right after).
+PhaseStructure read_full;
+std::vector<char> read_counted;
+PhaseStructure* full_at = &read_full;
+std::vector<char>* counted_at = &read_counted;
+PhaseStructure& full() { return *full_at; }
+const std::vector<char>& counted() { return *counted_at; }
 // The record they were read for (0: none).
 i64 full_loc = 0;
 
@@ -140,8 +147,8 @@ void keep_full(i64 eq, i64 loc) {
   KeptFull& entry = k.kept[k.used++];
   entry.loc = loc;
   entry.eq = eq;
-  entry.structure = full;
-  entry.counted = counted;
+  entry.structure = read_full;
+  entry.counted = read_counted;
   entry.has_ymin = false;
   full_entry = &entry;
 }
@@ -171,8 +178,8 @@ bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   if (kept_fulls.open) {
     if (KeptFull* k = kept_full_of(eq, loc)) {
       full_entry = k;
-      full = k->structure;
-      counted = k->counted;
+      full_at = &k->structure;
+      counted_at = &k->counted;
       full_loc = loc;
       if (k->has_ymin) {
         full_ymin_loc = loc;
@@ -184,15 +191,19 @@ bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   }
   // A held load that read the whole structure read what the loader would
   // read again: nothing changes a constitution while loads are held.
+  full_at = &read_full;
+  counted_at = &read_counted;
   if (const PhaseStructure* whole = iteration::held_whole_structure(loc)) {
-    full = *whole;
-  } else if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g)) {
+    read_full = *whole;
+  } else if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, read_full,
+                                   g)) {
     return false;
   }
   full_loc = loc;
-  counted.resize(full.species.size());
-  for (std::size_t k = 0; k < full.species.size(); ++k) {
-    counted[k] = newqspent(full.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
+  read_counted.resize(read_full.species.size());
+  for (std::size_t k = 0; k < read_full.species.size(); ++k) {
+    read_counted[k] =
+        newqspent(read_full.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
   }
   if (kept_fulls.open) keep_full(eq, loc);
   return true;
@@ -202,8 +213,8 @@ bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
 // constituent has the global place `place` (0-based).
 i64 entered_in(i64 l, std::size_t place) {
   i64 count = 0;
-  const i64 n = full.counts[static_cast<std::size_t>(l)];
-  for (i64 c = 0; c < n; ++c) count += counted[place + static_cast<std::size_t>(c)];
+  const i64 n = full().counts[static_cast<std::size_t>(l)];
+  for (i64 c = 0; c < n; ++c) count += counted()[place + static_cast<std::size_t>(c)];
   return count;
 }
 
@@ -214,12 +225,12 @@ template <typename F>
 void for_each_independent(F f) {
   std::size_t place = 0;
   i64 k = 0;
-  for (i64 l = 0; l < full.nsub; ++l) {
-    const i64 n = full.counts[static_cast<std::size_t>(l)];
+  for (i64 l = 0; l < full().nsub; ++l) {
+    const i64 n = full().counts[static_cast<std::size_t>(l)];
     if (entered_in(l, place) >= 2) {
       for (i64 c = 0; c < n; ++c) {
         const std::size_t gk = place + static_cast<std::size_t>(c);
-        if (counted[gk] != 0) {
+        if (counted()[gk] != 0) {
           f(static_cast<i64>(gk) + 1, ++k);
         }
       }
@@ -478,8 +489,8 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   }
   std::size_t place = 0;
   i64 k = 0;
-  for (i64 l = 0; l < full.nsub; ++l) {
-    const i64 n = full.counts[static_cast<std::size_t>(l)];
+  for (i64 l = 0; l < full().nsub; ++l) {
+    const i64 n = full().counts[static_cast<std::size_t>(l)];
     if (entered_in(l, place) < 2) {
       place += static_cast<std::size_t>(n);
       continue;
@@ -488,7 +499,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
     for (i64 c = 0; c < n; ++c) {
       const std::size_t gk = place + static_cast<std::size_t>(c);
       const i64 number = static_cast<i64>(gk) + 1;
-      if (counted[gk] == 0) continue;
+      if (counted()[gk] == 0) continue;
       ++k;
       const double y = fraction_of(loc, number, w);
       double d = apply != 0 && matrix > 0 ? loadr(matrix + k, w) : 0.0;
@@ -513,22 +524,22 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
       const std::size_t gk = place + static_cast<std::size_t>(c);
       const i64 number = static_cast<i64>(gk) + 1;
       double y = fraction_of(loc, number, w);
-      if (counted[gk] == 0) {
+      if (counted()[gk] == 0) {
         if (y > 0.0) y = 0.0;
       } else if (aqueous) {
-        if (iteration::is_vacancy(full.species[gk])) y = y + 1.0 - sum;
+        if (iteration::is_vacancy(full().species[gk])) y = y + 1.0 - sum;
         y = std::max(y, ymin);
       } else {
         y = std::max(y / std::max(sum, kSmallestSum), ymin);
       }
       storr(fraction_word(loc, number), w, y);
-      full.fractions[gk] = y;
+      full().fractions[gk] = y;
     }
     place += static_cast<std::size_t>(n);
   }
   i64 set = w[loc + zpw::kSet];
   forget_full(loc);
-  gspyf(phase, set, full.fractions.data(), g);
+  gspyf(phase, set, full().fractions.data(), g);
   if (error_pending()) {
     if (o.step_control) return false;
     reserr();
