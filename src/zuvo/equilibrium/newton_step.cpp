@@ -68,9 +68,10 @@ StepMemory memory;
 // The full structure of a phase record's set, every constituent counted,
 // and for each of its constituents whether it counts in the equilibrium
 // (newqspent): both read by load_full, once per record and pass, into the
-// places below, or given by it in place from a KeptFullStructures entry.
-// The update writes its new fractions into the structure it was given (an
-// entry it was given is forgotten right after).
+// places below, or while a KeptFullStructures is open into the record's
+// entry there, which later loads of the record give in place. The update
+// writes its new fractions into the structure it was given (an entry it
+// was given is forgotten right after).
 PhaseStructure read_full;
 std::vector<char> read_counted;
 PhaseStructure* full_at = &read_full;
@@ -141,16 +142,15 @@ KeptFull* kept_full_of(i64 eq, i64 loc) {
   return nullptr;
 }
 
-void keep_full(i64 eq, i64 loc) {
+// A new entry for the record, its structure still to be read into it.
+KeptFull& new_entry(i64 eq, i64 loc) {
   KeptFulls& k = kept_fulls;
   if (k.used == k.kept.size()) k.kept.emplace_back();
   KeptFull& entry = k.kept[k.used++];
   entry.loc = loc;
   entry.eq = eq;
-  entry.structure = read_full;
-  entry.counted = read_counted;
   entry.has_ymin = false;
-  full_entry = &entry;
+  return entry;
 }
 
 // Keeps the smallest fraction found for the record load_full gave last
@@ -189,23 +189,27 @@ bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
       return true;
     }
   }
+  // While the structures are kept they are read into a new entry (which
+  // the update is given later), otherwise into places of their own.
+  KeptFull* entry = kept_fulls.open ? &new_entry(eq, loc) : nullptr;
+  full_at = entry != nullptr ? &entry->structure : &read_full;
+  counted_at = entry != nullptr ? &entry->counted : &read_counted;
+  PhaseStructure& s = *full_at;
+  std::vector<char>& counts = *counted_at;
   // A held load that read the whole structure read what the loader would
   // read again: nothing changes a constitution while loads are held.
-  full_at = &read_full;
-  counted_at = &read_counted;
   if (const PhaseStructure* whole = iteration::held_whole_structure(loc)) {
-    read_full = *whole;
-  } else if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, read_full,
-                                   g)) {
+    s = *whole;
+  } else if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, s, g)) {
+    if (entry != nullptr) --kept_fulls.used;
     return false;
   }
   full_loc = loc;
-  read_counted.resize(read_full.species.size());
-  for (std::size_t k = 0; k < read_full.species.size(); ++k) {
-    read_counted[k] =
-        newqspent(read_full.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
+  counts.resize(s.species.size());
+  for (std::size_t k = 0; k < s.species.size(); ++k) {
+    counts[k] = newqspent(s.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
   }
-  if (kept_fulls.open) keep_full(eq, loc);
+  full_entry = entry;
   return true;
 }
 
