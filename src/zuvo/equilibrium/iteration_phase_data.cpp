@@ -41,6 +41,30 @@ struct HeldValues {
 HeldValues held_values;
 
 bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g);
+bool reread_fractions(i64 loc, PhaseData& d, Ws w, Ws g);
+
+// While a KeptRecordStructure is open: the record whose whole structure
+// the unheld load read last (0: none), in workspaces ws and gs with current
+// equilibrium eq.
+struct KeptStructure {
+  bool open = false;
+  i64 loc = 0;
+  const i64* ws = nullptr;
+  const i64* gs = nullptr;
+  i64 eq = 0;
+};
+KeptStructure kept_structure;
+
+// The unheld load holds the whole structure of record loc, read while the
+// structure is kept, and the phase still takes no charges: a new load
+// need only read its fractions again.
+bool structure_kept(i64 loc, Ws w, Ws g) {
+  const KeptStructure& k = kept_structure;
+  return k.open && k.loc == loc && unheld_load.loc == loc && unheld_load.whole_structure &&
+         k.ws == w.data() && k.gs == g.data() && k.eq == w[r3h::kCurrent] &&
+         unheld_load.phase == w[loc + zpw::kPhase] && unheld_load.set == w[loc + zpw::kSet] &&
+         !error_pending() && !phase_bit(phase_bit::kMayBeCharged, unheld_load.phase, g);
+}
 
 // The held load of record loc, nullptr when none is held.
 const PhaseData* held_load_of(i64 loc) {
@@ -106,7 +130,16 @@ const HeldPhaseValues* held_phase_values(i64 loc) {
 bool load_phase(i64 loc, Ws w, Ws g) {
   if (!held.open) {
     detail::loaded_phase_data = &unheld_load;
-    return read_phase(loc, unheld_load, w, g);
+    if (structure_kept(loc, w, g)) return reread_fractions(loc, unheld_load, w, g);
+    const bool read = read_phase(loc, unheld_load, w, g);
+    if (kept_structure.open) {
+      KeptStructure& k = kept_structure;
+      k.loc = read && unheld_load.whole_structure ? loc : 0;
+      k.ws = w.data();
+      k.gs = g.data();
+      k.eq = w[r3h::kCurrent];
+    }
+    return read;
   }
   if (const PhaseData* k = held_load_of(loc)) {
     detail::loaded_phase_data = k;
@@ -122,6 +155,8 @@ bool load_phase(i64 loc, Ws w, Ws g) {
 
 namespace {
 
+bool lay_out(i64 loc, PhaseData& d, Ws w, Ws g);
+
 // The load itself, from the Gibbs energy system.
 bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.loc = 0;
@@ -129,6 +164,23 @@ bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.ngroups = 0;
   d.whole_structure = qgetkp(loc, d.s, w, g);
   if (error_pending()) return false;
+  return lay_out(loc, d, w, g);
+}
+
+// The load of a record whose whole structure d holds (structure_kept): as
+// read_phase, with the structure read again into the lists it has, as
+// every constituent still counts and none takes a charge.
+bool reread_fractions(i64 loc, PhaseData& d, Ws w, Ws g) {
+  d.loc = 0;
+  d.n = 0;
+  d.ngroups = 0;
+  d.whole_structure = reload_whole_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], d.s, g);
+  if (error_pending()) return false;
+  return lay_out(loc, d, w, g);
+}
+
+// The independent fractions and the rest of the load, from its structure.
+bool lay_out(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.charged_structure = !d.s.charges.empty();
   d.zbar = d.s.sums[1];
   d.z2bar = d.s.sums[2];
@@ -316,6 +368,16 @@ KeptPhaseModels::KeptPhaseModels() : before_(detail::kept_models.open) {
 KeptPhaseModels::~KeptPhaseModels() {
   detail::kept_models.open = before_;
   detail::kept_models.phases.clear();
+}
+
+KeptRecordStructure::KeptRecordStructure() : before_(kept_structure.open) {
+  kept_structure.open = true;
+  kept_structure.loc = 0;
+}
+
+KeptRecordStructure::~KeptRecordStructure() {
+  kept_structure.open = before_;
+  kept_structure.loc = 0;
 }
 
 KeptPotentialRecords::KeptPotentialRecords() {

@@ -84,6 +84,23 @@ class HeldPhaseLoads {
 };
 void forget_phase_loads();
 
+// Open over an iteration of one record in which only the record's fractions
+// change (no record comes or goes, no constituent is added, removed or
+// suspended, no condition changes): a load of the record that read its
+// whole structure (every constituent counts, no charges) is then followed
+// by loads that read only the fractions, sums and site numbers again into
+// the lists it made, the rest being what a whole read would give again.
+class KeptRecordStructure {
+ public:
+  KeptRecordStructure();
+  ~KeptRecordStructure();
+  KeptRecordStructure(const KeptRecordStructure&) = delete;
+  KeptRecordStructure& operator=(const KeptRecordStructure&) = delete;
+
+ private:
+  bool before_;
+};
+
 // The molar entropy and volume of a phase record's set taken (smc, vmc) while
 // a HeldPhaseLoads is open, right after its phase matrix calculated the Gibbs
 // energy: the results of that calculation were at hand, and until the loads

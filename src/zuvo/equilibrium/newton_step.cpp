@@ -67,9 +67,17 @@ StepMemory memory;
 
 // The full structure of a phase record's set, every constituent counted,
 // and for each of its constituents whether it counts in the equilibrium
-// (newqspent): both read by load_full, once per record and pass.
-PhaseStructure full;
-std::vector<char> counted;
+// (newqspent): both read by load_full, once per record and pass, into the
+// places below, or while a KeptFullStructures is open into the record's
+// entry there, which later loads of the record give in place. The update
+// writes its new fractions into the structure it was given (an entry it
+// was given is forgotten right after).
+PhaseStructure read_full;
+std::vector<char> read_counted;
+PhaseStructure* full_at = &read_full;
+std::vector<char>* counted_at = &read_counted;
+PhaseStructure& full() { return *full_at; }
+const std::vector<char>& counted() { return *counted_at; }
 // The record they were read for (0: none).
 i64 full_loc = 0;
 
@@ -88,11 +96,17 @@ double phase_ymin(i64 loc, Ws w, Ws g) {
 // again.
 i64 full_ymin_loc = 0;
 double full_ymin = 0.0;
+// Set when load_full took the structure from a KeptFullStructures entry
+// that holds the smallest fraction found with it.
+bool full_ymin_kept = false;
+
+void keep_ymin(i64 loc, double ymin);
 
 double record_ymin(i64 loc, bool structure_as_it_is, Ws w, Ws g) {
-  if (structure_as_it_is && full_ymin_loc == loc) return full_ymin;
+  if ((structure_as_it_is || full_ymin_kept) && full_ymin_loc == loc) return full_ymin;
   full_ymin = phase_ymin(loc, w, g);
   full_ymin_loc = loc;
+  keep_ymin(loc, full_ymin);
   return full_ymin;
 }
 
@@ -104,6 +118,10 @@ struct KeptFull {
   i64 eq = 0;
   PhaseStructure structure;
   std::vector<char> counted;
+  // The smallest fraction of the record found with the structure: from the
+  // step to the update neither the conditions nor the phase's model change.
+  bool has_ymin = false;
+  double ymin = 0.0;
 };
 struct KeptFulls {
   bool open = false;
@@ -111,6 +129,10 @@ struct KeptFulls {
   std::vector<KeptFull> kept;
 };
 KeptFulls kept_fulls;
+
+// The entry that holds the structure load_full gave last (nullptr: none;
+// no entry is added before the next load_full).
+KeptFull* full_entry = nullptr;
 
 KeptFull* kept_full_of(i64 eq, i64 loc) {
   for (std::size_t i = 0; i < kept_fulls.used; ++i) {
@@ -120,14 +142,25 @@ KeptFull* kept_full_of(i64 eq, i64 loc) {
   return nullptr;
 }
 
-void keep_full(i64 eq, i64 loc) {
+// A new entry for the record, its structure still to be read into it.
+KeptFull& new_entry(i64 eq, i64 loc) {
   KeptFulls& k = kept_fulls;
   if (k.used == k.kept.size()) k.kept.emplace_back();
   KeptFull& entry = k.kept[k.used++];
   entry.loc = loc;
   entry.eq = eq;
-  entry.structure = full;
-  entry.counted = counted;
+  entry.has_ymin = false;
+  return entry;
+}
+
+// Keeps the smallest fraction found for the record load_full gave last
+// with the structure kept for it.
+void keep_ymin(i64 loc, double ymin) {
+  if (!kept_fulls.open || full_loc != loc || full_entry == nullptr || full_entry->loc != loc) {
+    return;
+  }
+  full_entry->has_ymin = true;
+  full_entry->ymin = ymin;
 }
 
 // The record's set has new fractions: what was kept of it no longer holds.
@@ -140,27 +173,43 @@ void forget_full(i64 loc) {
 bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
   full_loc = 0;
   full_ymin_loc = 0;
+  full_ymin_kept = false;
+  full_entry = nullptr;
   if (kept_fulls.open) {
-    if (const KeptFull* k = kept_full_of(eq, loc)) {
-      full = k->structure;
-      counted = k->counted;
+    if (KeptFull* k = kept_full_of(eq, loc)) {
+      full_entry = k;
+      full_at = &k->structure;
+      counted_at = &k->counted;
       full_loc = loc;
+      if (k->has_ymin) {
+        full_ymin_loc = loc;
+        full_ymin = k->ymin;
+        full_ymin_kept = true;
+      }
       return true;
     }
   }
+  // While the structures are kept they are read into a new entry (which
+  // the update is given later), otherwise into places of their own.
+  KeptFull* entry = kept_fulls.open ? &new_entry(eq, loc) : nullptr;
+  full_at = entry != nullptr ? &entry->structure : &read_full;
+  counted_at = entry != nullptr ? &entry->counted : &read_counted;
+  PhaseStructure& s = *full_at;
+  std::vector<char>& counts = *counted_at;
   // A held load that read the whole structure read what the loader would
   // read again: nothing changes a constitution while loads are held.
   if (const PhaseStructure* whole = iteration::held_whole_structure(loc)) {
-    full = *whole;
-  } else if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g)) {
+    s = *whole;
+  } else if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, s, g)) {
+    if (entry != nullptr) --kept_fulls.used;
     return false;
   }
   full_loc = loc;
-  counted.resize(full.species.size());
-  for (std::size_t k = 0; k < full.species.size(); ++k) {
-    counted[k] = newqspent(full.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
+  counts.resize(s.species.size());
+  for (std::size_t k = 0; k < s.species.size(); ++k) {
+    counts[k] = newqspent(s.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
   }
-  if (kept_fulls.open) keep_full(eq, loc);
+  full_entry = entry;
   return true;
 }
 
@@ -168,8 +217,8 @@ bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
 // constituent has the global place `place` (0-based).
 i64 entered_in(i64 l, std::size_t place) {
   i64 count = 0;
-  const i64 n = full.counts[static_cast<std::size_t>(l)];
-  for (i64 c = 0; c < n; ++c) count += counted[place + static_cast<std::size_t>(c)];
+  const i64 n = full().counts[static_cast<std::size_t>(l)];
+  for (i64 c = 0; c < n; ++c) count += counted()[place + static_cast<std::size_t>(c)];
   return count;
 }
 
@@ -180,12 +229,12 @@ template <typename F>
 void for_each_independent(F f) {
   std::size_t place = 0;
   i64 k = 0;
-  for (i64 l = 0; l < full.nsub; ++l) {
-    const i64 n = full.counts[static_cast<std::size_t>(l)];
+  for (i64 l = 0; l < full().nsub; ++l) {
+    const i64 n = full().counts[static_cast<std::size_t>(l)];
     if (entered_in(l, place) >= 2) {
       for (i64 c = 0; c < n; ++c) {
         const std::size_t gk = place + static_cast<std::size_t>(c);
-        if (counted[gk] != 0) {
+        if (counted()[gk] != 0) {
           f(static_cast<i64>(gk) + 1, ++k);
         }
       }
@@ -444,8 +493,8 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   }
   std::size_t place = 0;
   i64 k = 0;
-  for (i64 l = 0; l < full.nsub; ++l) {
-    const i64 n = full.counts[static_cast<std::size_t>(l)];
+  for (i64 l = 0; l < full().nsub; ++l) {
+    const i64 n = full().counts[static_cast<std::size_t>(l)];
     if (entered_in(l, place) < 2) {
       place += static_cast<std::size_t>(n);
       continue;
@@ -454,7 +503,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
     for (i64 c = 0; c < n; ++c) {
       const std::size_t gk = place + static_cast<std::size_t>(c);
       const i64 number = static_cast<i64>(gk) + 1;
-      if (counted[gk] == 0) continue;
+      if (counted()[gk] == 0) continue;
       ++k;
       const double y = fraction_of(loc, number, w);
       double d = apply != 0 && matrix > 0 ? loadr(matrix + k, w) : 0.0;
@@ -479,22 +528,22 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
       const std::size_t gk = place + static_cast<std::size_t>(c);
       const i64 number = static_cast<i64>(gk) + 1;
       double y = fraction_of(loc, number, w);
-      if (counted[gk] == 0) {
+      if (counted()[gk] == 0) {
         if (y > 0.0) y = 0.0;
       } else if (aqueous) {
-        if (iteration::is_vacancy(full.species[gk])) y = y + 1.0 - sum;
+        if (iteration::is_vacancy(full().species[gk])) y = y + 1.0 - sum;
         y = std::max(y, ymin);
       } else {
         y = std::max(y / std::max(sum, kSmallestSum), ymin);
       }
       storr(fraction_word(loc, number), w, y);
-      full.fractions[gk] = y;
+      full().fractions[gk] = y;
     }
     place += static_cast<std::size_t>(n);
   }
   i64 set = w[loc + zpw::kSet];
   forget_full(loc);
-  gspyf(phase, set, full.fractions.data(), g);
+  gspyf(phase, set, full().fractions.data(), g);
   if (error_pending()) {
     if (o.step_control) return false;
     reserr();
@@ -693,11 +742,14 @@ void reset_newton_step_memory() { memory = StepMemory{}; }
 KeptFullStructures::KeptFullStructures() {
   kept_fulls.open = true;
   kept_fulls.used = 0;
+  full_entry = nullptr;
 }
 
 KeptFullStructures::~KeptFullStructures() {
   kept_fulls.open = false;
   kept_fulls.used = 0;
+  full_entry = nullptr;
+  full_ymin_kept = false;
 }
 
 namespace {

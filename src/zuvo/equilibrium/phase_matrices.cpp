@@ -111,9 +111,51 @@ void ionic_liquid_correction(i64 phase, i64 set, double* e, Ws w, Ws g) {
 // changes that alter a sublattice sum: with S the sums of the inverse over
 // pairs of sublattices and D the sums over one sublattice,
 // Einv := Einv - D^T S^-1 D. False when S is singular.
+// project_sublattice_sums for fractions that all lie in one group: the
+// same sums, each formed in the same order from 0, with the loops over
+// groups of one pass left out. The scratch places receive what the general
+// form leaves there. Fixed above 0 is the matrix dimension (n and m) when
+// known when compiled, so that the loops are laid out in full.
+template <i64 Fixed = 0>
+bool project_one_group(i64 m_given, double* a, double* b, double* s, double* dd, double* e) {
+  const i64 n = Fixed > 0 ? Fixed : phase_data().n;
+  const i64 m = Fixed > 0 ? Fixed : m_given;
+  double total = 0.0;
+  for (i64 i = 1; i <= n; ++i) {
+    for (i64 j = 1; j <= n; ++j) total += e[packed_index(i, j) - 1];
+  }
+  s[0] = total;
+  for (i64 k = 1; k <= m; ++k) {
+    double sum = 0.0;
+    for (i64 j = 1; j <= n; ++j) sum += e[packed_index(j, k) - 1];
+    dd[k - 1] = sum;
+  }
+  i64 ier = 0;
+  qinvrt(a, s, 1, kNoTolerance, ier, b + m);
+  if (ier != 0) return false;
+  const double inverse = s[0];
+  for (i64 k = 1; k <= m; ++k) {
+    double sum = 0.0;
+    sum += inverse * dd[k - 1];
+    b[k - 1] = sum;
+  }
+  for (i64 k = 1; k <= m; ++k) {
+    for (i64 j = 1; j <= k; ++j) {
+      double sum = 0.0;
+      sum += b[j - 1] * dd[k - 1];
+      e[packed_index(j, k) - 1] -= sum;
+    }
+  }
+  return true;
+}
+
 bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd, double* e) {
   const auto& d = phase_data();
   const i64 ns = d.ngroups;
+  if (ns == 1) {
+    return m == 2 && d.n == 2 ? project_one_group<2>(m, a, b, s, dd, e)
+                              : project_one_group(m, a, b, s, dd, e);
+  }
   for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) s[k] = 0.0;
   for (i64 k = 0; k < ns * m; ++k) dd[k] = 0.0;
   for (i64 i = 1; i <= d.n; ++i) {
@@ -167,9 +209,45 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
 // lost in rounding, leaving the new matrix singular. rows receives the
 // group means of the rows (n x ngroups), means the packed means over pairs
 // of groups.
+// restrict_to_sublattice_sums for fractions that all lie in one group, the
+// same operations in the same order: the group holds all n, each row mean
+// and the mean of the means are formed from 0. Fixed above 0 is n when
+// known when compiled.
+template <i64 Fixed = 0>
+void restrict_to_one_group(i64 n_given, double* e, double* rows, double* means) {
+  const i64 n = Fixed > 0 ? Fixed : n_given;
+  double size = 0.0;
+  for (i64 i = 1; i <= n; ++i) size += 1.0;
+  double scale = 1.0;
+  for (i64 i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(e[packed_index(i, i) - 1]));
+  for (i64 i = 1; i <= n; ++i) {
+    double row = 0.0;
+    for (i64 k = 1; k <= n; ++k) row += e[packed_index(i, k) - 1] / size;
+    rows[i - 1] = row;
+  }
+  double mean = 0.0;
+  for (i64 i = 1; i <= n; ++i) mean += rows[i - 1] / size;
+  means[0] = mean;
+  for (i64 j = 1; j <= n; ++j) {
+    for (i64 i = 1; i <= j; ++i) {
+      double v = e[packed_index(i, j) - 1] - rows[i - 1] - rows[j - 1] + mean;
+      v += scale / size;
+      e[packed_index(i, j) - 1] = v;
+    }
+  }
+}
+
 void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) {
   const auto& d = phase_data();
   const i64 ns = d.ngroups;
+  if (ns == 1) {
+    if (n == 2) {
+      restrict_to_one_group<2>(n, e, rows, means);
+    } else {
+      restrict_to_one_group(n, e, rows, means);
+    }
+    return;
+  }
   const auto group = [&](i64 i) { return d.group[static_cast<std::size_t>(i)]; };
   std::array<double, kMaxSublattices + 1> members{};
   for (i64 i = 1; i <= n; ++i) members[static_cast<std::size_t>(group(i))] += 1.0;
@@ -287,11 +365,27 @@ double qmjex(double x) {
   return 1.0;
 }
 
-void qmatmu(i64 m, double* out, const double* e, const double* gv) {
+namespace {
+
+// qmatmu, with the dimension fixed when compiled when Fixed is above 0 (the
+// loops then laid out in full).
+template <i64 Fixed = 0>
+void multiply_packed(i64 m_given, double* out, const double* e, const double* gv) {
+  const i64 m = Fixed > 0 ? Fixed : m_given;
   for (i64 i = 1; i <= m; ++i) {
     double sum = 0.0;
     for (i64 j = 1; j <= m; ++j) sum += e[packed_index(i, j) - 1] * gv[j - 1];
     out[i - 1] = sum;
+  }
+}
+
+}  // namespace
+
+void qmatmu(i64 m, double* out, const double* e, const double* gv) {
+  if (m == 2) {
+    multiply_packed<2>(m, out, e, gv);
+  } else {
+    multiply_packed(m, out, e, gv);
   }
 }
 

@@ -91,6 +91,21 @@ bool load_phase_structure(i64 phase, i64 set, bool with_charges, PhaseStructure&
   return true;
 }
 
+bool reload_whole_structure(i64 phase, i64 set, PhaseStructure& s, Ws g) {
+  s.counts.fill(0);
+  s.sites.fill(0.0);
+  s.sums.fill(0.0);
+  i64 k = set;
+  gsphs(phase, k, s.nsub, s.counts.data(), s.species.data(), s.fractions.data(), s.sites.data(),
+        s.sums.data(), g);
+  if (error_pending()) {
+    std::fill(s.species.begin(), s.species.end(), 0);
+    std::fill(s.fractions.begin(), s.fractions.end(), 0.0);
+    return false;
+  }
+  return true;
+}
+
 void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
   // Kept from call to call: the loader sizes and fills it.
   static PhaseStructure s;

@@ -52,6 +52,13 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g);
 // the whole one that load_phase_structure gives without charges); false
 // when some were dropped, charges were read or the read failed.
 bool qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g);
+// Reads again into s the whole structure of the phase's set that
+// load_phase_structure (without charges) read into it before, while no
+// constituent of the phase has been added, removed or suspended since: the
+// species and counts are those read before, so the lists keep their sizes
+// and only the fractions, sums and (for an ionic liquid) site numbers are
+// read anew. False with the error set when it cannot be read.
+bool reload_whole_structure(i64 phase, i64 set, PhaseStructure& s, Ws g);
 // Structure into qworki1/qworkr1 and the Gibbs energy system's site
 // fractions into the record (words 20 on).
 void qtrany(i64 loc, Ws w, Ws g);

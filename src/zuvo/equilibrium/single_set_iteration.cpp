@@ -49,6 +49,8 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
   const iteration::KeptPhaseModels models_kept;
   // T stays as it is: only the record's constitution changes.
   const KeptRt rt_kept;
+  // Only the record's fractions change: its structure is read once.
+  const iteration::KeptRecordStructure structure_kept_here;
   // Set once an update of the record has read its full structure: within
   // this call only the record's fractions change, which that update wrote
   // there too.

@@ -31,6 +31,22 @@ constexpr i64 kExtraRounds = 3;
 constexpr double kVanishingAmount = 1.0e-8;
 constexpr double kLowestSmallestFraction = 1.0e-30;
 constexpr double kStepShrink = 0.999999999;
+// Records of this status and above are stepped; 0 to this one are also
+// tested for stability.
+constexpr i64 kLowestWorkedStatus = -2;
+
+// Whether a potential sum formed for one record can serve again in the
+// same step: more than one record is stepped, or one is both tested and
+// stepped. Only then does keeping the sums save more than it costs.
+bool potential_sums_shared(i64 eq, Ws w) {
+  i64 stepped = 0;
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
+    const i64 status = w[p + zpw::kStatus];
+    if (status < kLowestWorkedStatus) continue;
+    if (status <= 0 || ++stepped >= 2) return true;
+  }
+  return false;
+}
 
 // The process's CPU time in whole seconds (rounded), the unit of the
 // iteration passes' time limit. Reading the CPU clock is a system call
@@ -131,6 +147,10 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     i64 unused = 0;
     qeqequ(0, unused, w, g);
     if (error_pending()) break;
+    // The chemical potentials stay as the equation system left them, and
+    // no record comes or goes, until the step is applied.
+    std::optional<iteration::KeptPotentialRecords> potentials_kept;
+    if (potential_sums_shared(eq, w)) potentials_kept.emplace();
     i64 candidate = 0;
     qptest(candidate, w, g);
     if (error_pending()) break;
@@ -167,6 +187,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     }
 
     held_loads.reset();
+    potentials_kept.reset();
     const double factor = combined_step(std::min(step, amount_step));
     if (idebug != 0) {
       log_line(list_directed({"QTHISS steps", step, amount_step, factor, candidate, leaving}));

@@ -131,6 +131,43 @@ TEST_F(PhaseMatrices, HeldLoadsGiveEachRecordAsRead) {
   EXPECT_EQ(code(), 0) << message();
 }
 
+// Inside KeptRecordStructure the loads of a record after its first read
+// only its fractions (and sums) again: after new fractions they give what a
+// load outside the scope gives, also with another record loaded between.
+TEST_F(PhaseMatrices, KeptRecordStructureReadsNewFractions) {
+  const i64 two = record("TWO");
+  const i64 wet = record("WET");
+  const std::vector<double> first = {0.4, 0.6, 0.25, 0.75};
+  const std::vector<double> moved = {0.1, 0.9, 0.5, 0.5};
+  i64 set = 1;
+  gspyf(phase_index("TWO"), set, moved.data(), w);
+  ASSERT_TRUE(iteration::load_phase(two, z, w));
+  const Loaded moved_read = loaded_now();
+  EXPECT_EQ(moved_read.y, moved);
+  gspyf(phase_index("TWO"), set, first.data(), w);
+  ASSERT_TRUE(iteration::load_phase(two, z, w));
+  const Loaded first_read = loaded_now();
+  ASSERT_TRUE(iteration::load_phase(wet, z, w));
+  const Loaded wet_read = loaded_now();
+  {
+    const iteration::KeptRecordStructure kept;
+    ASSERT_TRUE(iteration::load_phase(two, z, w));
+    EXPECT_EQ(loaded_now(), first_read);
+    gspyf(phase_index("TWO"), set, moved.data(), w);
+    ASSERT_TRUE(iteration::load_phase(two, z, w));
+    EXPECT_EQ(loaded_now(), moved_read);
+    EXPECT_EQ(loaded_now().y, moved);
+    ASSERT_TRUE(iteration::load_phase(wet, z, w));
+    EXPECT_EQ(loaded_now(), wet_read);
+    ASSERT_TRUE(iteration::load_phase(two, z, w));
+    EXPECT_EQ(loaded_now(), moved_read);
+    gspyf(phase_index("TWO"), set, first.data(), w);
+    ASSERT_TRUE(iteration::load_phase(two, z, w));
+    EXPECT_EQ(loaded_now(), first_read);
+  }
+  EXPECT_EQ(code(), 0) << message();
+}
+
 // A phase whose matrix is taken in the ideal form: no inverse is formed;
 // the products are y_i times the real gradient.
 TEST_F(PhaseMatrices, IdealFormUsesTheFractionsForItsInverse) {
