@@ -369,6 +369,38 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
 }
 
+// A number the optimiser cannot see: products with it are formed as
+// products, as they are when the factor comes from a table.
+[[gnu::always_inline]] inline double opaque(double v) {
+  asm("" : "+x"(v));
+  return v;
+}
+
+// one_variable below for the plain Redlich-Kister series of two distinct
+// constituents i and j of one sublattice (no marker, no list, no ionic
+// weight): x = y_i - y_j with gradient (1, -1) and no Hessian. The numbers
+// are formed by the same operations in the same order as the slot tables
+// there form them.
+void plain_difference(i64 lokpr, i64 iptype, i64 degree, i64 i, i64 j, double x, Ws w) {
+  double f[6];
+  double f1[3];
+  double f2 = 0.0;
+  series(lokpr, degree, iptype, x, f, f1, f2, w);
+  if (error_pending()) return;
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
+  if (degree == 0) return;
+  const double plus = opaque(1.0);
+  const double minus = opaque(-1.0);
+  const double none = opaque(0.0);
+  gsq4.list[gsq4.count++] = i;
+  for (i64 part = 1; part <= 3; ++part) gsq4.d1(i, part) += f1[part - 1] * plus;
+  gsq4.d2(result_pair(i, i)) += f2 * plus * plus + f1[0] * none;
+  gsq4.d2(result_pair(i, j)) += f2 * plus * minus + f1[0] * none;
+  gsq4.list[gsq4.count++] = j;
+  for (i64 part = 1; part <= 3; ++part) gsq4.d1(j, part) += f1[part - 1] * minus;
+  gsq4.d2(result_pair(j, j)) += f2 * minus * minus + f1[0] * none;
+}
+
 // The Redlich-Kister series and the power series under a marker.
 void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& iflag, Ws w) {
   if (values_only()) {
@@ -376,6 +408,14 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
     return;
   }
   const i64 s = gsq8.s1;
+  if (chain.notrk == 0 && gzlyt1[3] == 0 && !extrapolated && chain.denominator == 1.0) {
+    const i64 i = gsq8.c(0, s);
+    const i64 j = gsq8.c(1, s);
+    if (degree == 0 || (i > 0 && j > 0 && i != j)) {
+      plain_difference(lokpr, iptype, degree, i, j, gsq8.y(0, s) - gsq8.y(1, s), w);
+      return;
+    }
+  }
   Slots slots;
   Local n;
   Local x;
