@@ -404,8 +404,47 @@ i64 collect_active() {
 
 inline double param_d1(i64 k, i64 part, bool listed) { return listed ? gsq4.d1(k, part) : 0.0; }
 
+// The derivative sums of add_interaction below over the m constituents of
+// `list`; all_touched: every one of them is touched (so that the tests of
+// the touched flags are known to hold). active_flag marks those that gsq4
+// lists.
+template <bool all_touched>
+[[gnu::always_inline]] inline void add_interaction_derivatives(i64 t, double p, const i64* list,
+                                                               i64 m) {
+  const double f[3] = {gsq4.v(1), gsq4.v(2), gsq4.v(4)};
+  auto touched_d1 = [](i64 k) { return all_touched || touched.flag[k] ? gsq3.d1(k) : 0.0; };
+  for (i64 a = 0; a < m; ++a) {
+    const i64 k = list[a];
+    const bool listed = active_flag[k];
+    const double dp = touched_d1(k);
+    for (i64 part = 1; part <= 3; ++part) {
+      gsq1(k, t, part) += param_d1(k, part, listed) * p + f[part - 1] * dp;
+    }
+  }
+  if (mode.second) {
+    for (i64 a = 0; a < m; ++a) {
+      const i64 k = list[a];
+      const double dpk = touched_d1(k);
+      const double dfk = param_d1(k, 1, active_flag[k]);
+      for (i64 b = 0; b < m; ++b) {
+        const i64 l = list[b];
+        if (l < k) continue;
+        const i64 block = result_pair(k, l);
+        const double dpl = touched_d1(l);
+        const double dfl = param_d1(l, 1, active_flag[l]);
+        const double d2p =
+            all_touched || (touched.flag[k] && touched.flag[l]) ? gsq3.d2(block) : 0.0;
+        const double d2f = active_flag[k] && active_flag[l] ? gsq4.d2(block) : 0.0;
+        gsq2(block, t) += d2f * p + d2p * f[0] + dfk * dpl + dfl * dpk;
+      }
+    }
+  }
+}
+
 // Adds an interaction parameter (gsq4 in the result order) with the product
-// rule.
+// rule. When every constituent gsq4 lists is touched by the product (an
+// interaction of the product's own constituents, the usual case), the
+// constituents with a derivative are the touched ones, in their order.
 void add_interaction(i64 t) {
   if (t > summed_slots) summed_slots = t;
   const double p = gsq3.p();
@@ -413,33 +452,15 @@ void add_interaction(i64 t) {
   gsq0(t, 1) += gsq4.v(1) * p;
   if (!mode.derivatives) return;
   for (i64 d = 2; d <= 6; ++d) gsq0(t, d) += gsq4.v(d) * p;
-  const double f[3] = {gsq4.v(1), gsq4.v(2), gsq4.v(4)};
-  const i64 m = collect_active();
-  for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
-  for (i64 a = 0; a < m; ++a) {
-    const i64 k = active_list[a];
-    const bool listed = active_flag[k];
-    const double dp = touched.flag[k] ? gsq3.d1(k) : 0.0;
-    for (i64 part = 1; part <= 3; ++part) {
-      gsq1(k, t, part) += param_d1(k, part, listed) * p + f[part - 1] * dp;
-    }
-  }
-  if (mode.second) {
-    for (i64 a = 0; a < m; ++a) {
-      const i64 k = active_list[a];
-      const double dpk = touched.flag[k] ? gsq3.d1(k) : 0.0;
-      const double dfk = param_d1(k, 1, active_flag[k]);
-      for (i64 b = 0; b < m; ++b) {
-        const i64 l = active_list[b];
-        if (l < k) continue;
-        const i64 block = result_pair(k, l);
-        const double dpl = touched.flag[l] ? gsq3.d1(l) : 0.0;
-        const double dfl = param_d1(l, 1, active_flag[l]);
-        const double d2p = touched.flag[k] && touched.flag[l] ? gsq3.d2(block) : 0.0;
-        const double d2f = active_flag[k] && active_flag[l] ? gsq4.d2(block) : 0.0;
-        gsq2(block, t) += d2f * p + d2p * f[0] + dfk * dpl + dfl * dpk;
-      }
-    }
+  bool within = true;
+  for (i64 a = 0; a < gsq4.count; ++a) within = within && touched.flag[gsq4.list[a]];
+  if (within) {
+    for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
+    add_interaction_derivatives<true>(t, p, touched.list, touched.count);
+  } else {
+    const i64 m = collect_active();
+    for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
+    add_interaction_derivatives<false>(t, p, active_list, m);
   }
   for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = false;
 }
