@@ -103,30 +103,27 @@ bool active_flag[kResultConstituents + 1];
 // multiply_by_one below when c is new to the product, the last of the old
 // + 1 touched constituents: the derivatives of c are zero before the
 // factor, and c is no constituent of the others, so the tests of the
-// product rule are known by place.
+// product rule are known by place. The zero entries of c are written as
+// the constant they are, and x + 0.0 + 0.0 as x + 0.0 (the second addition
+// of zero changes no result of the first).
 void multiply_by_new(double y, i64 c, double p, i64 old) {
-  gsq3.d1(c) = 0.0;
   if (mode.second) {
     for (i64 a = 0; a < old; ++a) {
       const i64 k = touched.list[a];
       const double dk = gsq3.d1(k);
       for (i64 b = a; b < old; ++b) {
         double& h = gsq3.d2(result_pair(k, touched.list[b]));
-        h = y * h + 0.0 + 0.0;
+        h = y * h + 0.0;
       }
-      double& h = gsq3.d2(result_pair(k, c));
-      h = 0.0;
-      h = y * h + dk + 0.0;
+      gsq3.d2(result_pair(k, c)) = y * 0.0 + dk + 0.0;
     }
-    double& h = gsq3.d2(result_pair(c, c));
-    h = 0.0;
-    h = y * h + gsq3.d1(c) + gsq3.d1(c);
+    gsq3.d2(result_pair(c, c)) = y * 0.0 + 0.0;
   }
   for (i64 a = 0; a < old; ++a) {
     const i64 k = touched.list[a];
     gsq3.d1(k) = y * gsq3.d1(k) + 0.0;
   }
-  gsq3.d1(c) = y * gsq3.d1(c) + p;
+  gsq3.d1(c) = y * 0.0 + p;
   gsq3.p() = p * y;
 }
 
