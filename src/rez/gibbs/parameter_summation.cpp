@@ -106,7 +106,7 @@ bool active_flag[kResultConstituents + 1];
 // product rule are known by place. The zero entries of c are written as
 // the constant they are, and x + 0.0 + 0.0 as x + 0.0 (the second addition
 // of zero changes no result of the first).
-void multiply_by_new(double y, i64 c, double p, i64 old) {
+[[gnu::always_inline]] inline void multiply_by_new_body(double y, i64 c, double p, i64 old) {
   if (mode.second) {
     for (i64 a = 0; a < old; ++a) {
       const i64 k = touched.list[a];
@@ -125,6 +125,27 @@ void multiply_by_new(double y, i64 c, double p, i64 old) {
   }
   gsq3.d1(c) = y * 0.0 + p;
   gsq3.p() = p * y;
+}
+
+// The body above with the usual small numbers of old constituents known
+// when compiled, so that its loops unroll.
+void multiply_by_new(double y, i64 c, double p, i64 old) {
+  switch (old) {
+    case 0:
+      multiply_by_new_body(y, c, p, 0);
+      return;
+    case 1:
+      multiply_by_new_body(y, c, p, 1);
+      return;
+    case 2:
+      multiply_by_new_body(y, c, p, 2);
+      return;
+    case 3:
+      multiply_by_new_body(y, c, p, 3);
+      return;
+    default:
+      multiply_by_new_body(y, c, p, old);
+  }
 }
 
 // multiply below for a factor of the one constituent c, the common case:
