@@ -361,30 +361,50 @@ namespace {
 
 // Adds an end-member parameter (gsq4 in the evaluator's order) times the
 // product to slot t.
+// The derivative terms of add_end_member below over the m touched
+// constituents.
+[[gnu::always_inline]] inline void end_member_derivatives(i64 t, double f, double ft, double fp,
+                                                          i64 m) {
+  for (i64 a = 0; a < m; ++a) {
+    const i64 k = touched.list[a];
+    const double d = gsq3.d1(k);
+    gsq1(k, t, 1) += f * d;
+    gsq1(k, t, 2) += ft * d;
+    gsq1(k, t, 3) += fp * d;
+  }
+  if (mode.second) {
+    for (i64 a = 0; a < m; ++a) {
+      const i64 k = touched.list[a];
+      for (i64 b = 0; b < m; ++b) {
+        const i64 l = touched.list[b];
+        if (l < k) continue;
+        const i64 block = result_pair(k, l);
+        const double h = gsq3.d2(block);
+        if (h != 0.0) gsq2(block, t) += f * h;
+      }
+    }
+  }
+}
+
 void add_end_member(i64 t) {
   if (t > summed_slots) summed_slots = t;
   double f = gsq4.v(1);
   const double ft = gsq4.v(2);
   const double fp = gsq4.v(3);
   if (mode.derivatives) {
-    for (i64 a = 0; a < touched.count; ++a) {
-      const i64 k = touched.list[a];
-      const double d = gsq3.d1(k);
-      gsq1(k, t, 1) += f * d;
-      gsq1(k, t, 2) += ft * d;
-      gsq1(k, t, 3) += fp * d;
-    }
-    if (mode.second) {
-      for (i64 a = 0; a < touched.count; ++a) {
-        const i64 k = touched.list[a];
-        for (i64 b = 0; b < touched.count; ++b) {
-          const i64 l = touched.list[b];
-          if (l < k) continue;
-          const i64 block = result_pair(k, l);
-          const double h = gsq3.d2(block);
-          if (h != 0.0) gsq2(block, t) += f * h;
-        }
-      }
+    // The usual small numbers of touched constituents known when compiled.
+    switch (touched.count) {
+      case 1:
+        end_member_derivatives(t, f, ft, fp, 1);
+        break;
+      case 2:
+        end_member_derivatives(t, f, ft, fp, 2);
+        break;
+      case 3:
+        end_member_derivatives(t, f, ft, fp, 3);
+        break;
+      default:
+        end_member_derivatives(t, f, ft, fp, touched.count);
     }
   }
   if (t == kThermalConductivity) f = f == 0.0 ? kHugeReciprocal : 1.0 / f;
