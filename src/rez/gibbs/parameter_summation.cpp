@@ -494,7 +494,20 @@ void add_interaction(i64 t) {
   for (i64 a = 0; a < gsq4.count; ++a) within = within && touched.flag[gsq4.list[a]];
   if (within) {
     for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
-    add_interaction_derivatives<true>(t, p, touched.list, touched.count);
+    // The usual small numbers of touched constituents known when compiled.
+    switch (touched.count) {
+      case 2:
+        add_interaction_derivatives<true>(t, p, touched.list, 2);
+        break;
+      case 3:
+        add_interaction_derivatives<true>(t, p, touched.list, 3);
+        break;
+      case 4:
+        add_interaction_derivatives<true>(t, p, touched.list, 4);
+        break;
+      default:
+        add_interaction_derivatives<true>(t, p, touched.list, touched.count);
+    }
   } else {
     const i64 m = collect_active();
     for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
