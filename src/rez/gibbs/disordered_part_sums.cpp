@@ -246,15 +246,12 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   }
 }
 
-void gzsubo(Ws w) {
-  const i64 s = w[w[gsq7[3] + phw::kSublattices]];
-  const i64 m = ordering_sublattices(s);
-  const i64 n = gsq5.count;
-  const i64 b = gzdis[5];
-  if (m == 0 || b <= 0 || n > gzlyt3.n) {
-    st2err(1181, "GZSUBO", "INCONSISTENT NUMBER OF SUBLATTICES");
-    return;
-  }
+namespace {
+
+// The body of gzsubo for m ordering sublattices of b constituents each (s
+// sublattices in all); always inlined, so that the loops over the
+// sublattices unroll for the m known when compiled.
+[[gnu::always_inline]] inline void subtract_averaged_sum(i64 s, i64 m, i64 n, i64 b) {
   // The site ratios of the ordering sublattices, read once for the loops.
   double r[5] = {};
   for (i64 t = 1; t <= m; ++t) r[t] = ratio(t);
@@ -342,6 +339,24 @@ void gzsubo(Ws w) {
         for (i64 k = 1; k <= slots; ++k) gsq2(p, k) = s2(p, k) - gsq2(p, k);
       }
     }
+  }
+}
+
+}  // namespace
+
+void gzsubo(Ws w) {
+  const i64 s = w[w[gsq7[3] + phw::kSublattices]];
+  const i64 m = ordering_sublattices(s);
+  const i64 n = gsq5.count;
+  const i64 b = gzdis[5];
+  if (m == 0 || b <= 0 || n > gzlyt3.n) {
+    st2err(1181, "GZSUBO", "INCONSISTENT NUMBER OF SUBLATTICES");
+    return;
+  }
+  if (m == 2) {
+    subtract_averaged_sum(s, 2, n, b);
+  } else {
+    subtract_averaged_sum(s, 4, n, b);
   }
 }
 
