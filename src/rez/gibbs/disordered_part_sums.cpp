@@ -101,12 +101,40 @@ void add_cluster_disordered_part() {
 // current results into the saved ones and clears them there. The saved
 // words outside the region written are zero, except in the rows and words
 // of `extent` (what earlier moves wrote): those are cleared here, so that
-// a later reader of any slot above the current ones finds zero. A few
-// words of a few rows are moved word by word down the rows, where a copy
-// and a clear of each row would cost two library calls for a few stores.
+// a later reader of any slot above the current ones finds zero. Up to four
+// words of each row are moved row by row with the words written out; a few
+// more words of a few rows are moved word by word down the rows, where a
+// copy and a clear of each row would cost two library calls for a few
+// stores.
+// The first `words` (known when compiled) of each row moved row by row,
+// the words of a row written out.
+template <i64 words>
+void move_few_words(double* saved, double* current, i64 rows, i64 stride) {
+  for (i64 r = 0; r < rows; ++r) {
+    for (i64 i = 0; i < words; ++i) {
+      saved[r * stride + i] = current[r * stride + i];
+      current[r * stride + i] = 0.0;
+    }
+  }
+}
+
 void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
                SavedExtent& extent) {
-  if (few_words_down_rows(rows, words)) {
+  if (words >= 1 && words <= 4) {
+    switch (words) {
+      case 1:
+        move_few_words<1>(saved, current, rows, stride);
+        break;
+      case 2:
+        move_few_words<2>(saved, current, rows, stride);
+        break;
+      case 3:
+        move_few_words<3>(saved, current, rows, stride);
+        break;
+      default:
+        move_few_words<4>(saved, current, rows, stride);
+    }
+  } else if (few_words_down_rows(rows, words)) {
     for (i64 i = 0; i < words; ++i) {
       for (i64 r = 0; r < rows; ++r) {
         saved[r * stride + i] = current[r * stride + i];
