@@ -210,6 +210,29 @@ void gslyt3(Ws w) {
   }
 }
 
+namespace {
+
+// The saved disordered part's second derivatives of the first `slots`
+// slots added to the ordered constituents' pairs, each pair's with the
+// weights of its two constituents. Always inlined, so that the loop over
+// the slots unrolls for the usual small counts known when compiled.
+[[gnu::always_inline]] inline void add_saved_pairs(i64 n, const double* wt, const i64* onto,
+                                                   i64 slots) {
+  for (i64 c2 = 1; c2 <= n; ++c2) {
+    const double w2 = wt[c2];
+    const i64 d2 = onto[c2];
+    const i64 column = c2 * (c2 - 1) / 2;
+    for (i64 c1 = 1; c1 <= c2; ++c1) {
+      const double ww = wt[c1] * w2;
+      double* to = &gsq2(c1 + column, 1);
+      const double* from = &s2(pair(onto[c1], d2), 1);
+      for (i64 k = 0; k < slots; ++k) to[k] += ww * from[k];
+    }
+  }
+}
+
+}  // namespace
+
 void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   if (testb(phase_bit::kClusterVariation, w.at(lokph + phw::kBits))) {
     add_cluster_disordered_part();
@@ -261,15 +284,21 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
     }
   }
   if (second_derivatives()) {
-    for (i64 c2 = 1; c2 <= n; ++c2) {
-      const double w2 = wt[c2];
-      const i64 d2 = onto[c2];
-      for (i64 c1 = 1; c1 <= c2; ++c1) {
-        const double ww = wt[c1] * w2;
-        double* to = &gsq2(pair(c1, c2), 1);
-        const double* from = &s2(pair(onto[c1], d2), 1);
-        for (i64 k = 0; k < slots; ++k) to[k] += ww * from[k];
-      }
+    switch (slots) {
+      case 1:
+        add_saved_pairs(n, wt, onto, 1);
+        break;
+      case 2:
+        add_saved_pairs(n, wt, onto, 2);
+        break;
+      case 3:
+        add_saved_pairs(n, wt, onto, 3);
+        break;
+      case 4:
+        add_saved_pairs(n, wt, onto, 4);
+        break;
+      default:
+        add_saved_pairs(n, wt, onto, slots);
     }
   }
 }
