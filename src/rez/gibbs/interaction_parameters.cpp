@@ -250,8 +250,8 @@ void extrapolate(Slots& slots, Local& n, Local& x) {
 
 // F = sum of L_v x^v over the coefficients 0..degree, with F' (value, T,
 // P parts) and F'' (value).
-void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, double& f2,
-            Ws w) {
+[[gnu::always_inline]] inline void series_body(i64 lokpr, i64 degree, i64 iptype, double x,
+                                               double* f, double* f1, double& f2, Ws w) {
   for (int d = 0; d < 6; ++d) f[d] = 0.0;
   f1[0] = f1[1] = f1[2] = 0.0;
   f2 = 0.0;
@@ -271,6 +271,25 @@ void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, 
     f1[1] += l[1] * xv1;
     f1[2] += l[3] * xv1;
     f2 += l[0] * xv2;
+  }
+}
+
+// series_body with the usual small degrees known when compiled, so that
+// its loops unroll.
+void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, double& f2,
+            Ws w) {
+  switch (degree) {
+    case 0:
+      series_body(lokpr, 0, iptype, x, f, f1, f2, w);
+      return;
+    case 1:
+      series_body(lokpr, 1, iptype, x, f, f1, f2, w);
+      return;
+    case 2:
+      series_body(lokpr, 2, iptype, x, f, f1, f2, w);
+      return;
+    default:
+      series_body(lokpr, degree, iptype, x, f, f1, f2, w);
   }
 }
 
