@@ -135,14 +135,32 @@ void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
   parameter_function_values_in_library(word, form, out, w);
 }
 
-// Clears what the previous call left in gsq4. A pair's block is the same
-// in either order, so each pair of listed constituents is cleared once.
-void clear_gsq4() {
-  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = 0.0;
-  for (i64 a = 0; a < gsq4.count; ++a) {
+// Clears the derivative entries of the first `count` listed constituents.
+// A pair's block is the same in either order, so each pair of listed
+// constituents is cleared once.
+[[gnu::always_inline]] inline void clear_listed(i64 count) {
+  for (i64 a = 0; a < count; ++a) {
     const i64 k = gsq4.list[a];
     for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) = 0.0;
-    for (i64 b = a; b < gsq4.count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
+    for (i64 b = a; b < count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
+  }
+}
+
+// Clears what the previous call left in gsq4, with the usual small numbers
+// of listed constituents known when compiled.
+void clear_gsq4() {
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = 0.0;
+  switch (gsq4.count) {
+    case 0:
+      break;
+    case 2:
+      clear_listed(2);
+      break;
+    case 3:
+      clear_listed(3);
+      break;
+    default:
+      clear_listed(gsq4.count);
   }
   gsq4.count = 0;
 }
