@@ -541,6 +541,55 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
   store_derivatives(slots, var->g, var->h, f1, f2);
 }
 
+// ternary below for the fractions of three distinct constituents without
+// the ionic weights: u_m = y_m, whose gradient is 1 for constituent m and
+// 0 for the others, and whose Hessian is zero. The numbers are formed by
+// the same operations in the same order as the slot tables there form
+// them; every Hessian entry takes the same operations there, so it is
+// formed once.
+void plain_ternary(i64 lokpr, i64 iptype, i64 s, i64 s2, const double* yv, const i64* cv, Ws w) {
+  double l[3][6];
+  for (int m = 0; m < 3; ++m) function_values(lokpr + 4 + m, iptype, false, l[m], w);
+  if (error_pending()) return;
+  const double total = yv[0] + yv[1] + yv[2];
+  const double delta = (1.0 - total) / 3.0;
+  for (i64 d = 1; d <= 6; ++d) {
+    double f = 0.0;
+    for (int m = 0; m < 3; ++m) f += (yv[m] + delta) * l[m][d - 1];
+    gsq4.v(d) = f;
+  }
+  if (recording_summation()) {
+    const double weights[3] = {yv[0] + delta, yv[1] + delta, yv[2] + delta};
+    record_powers(weights, 3);
+    record_series_formed();
+    const SeriesFraction fractions[3] = {{0, s}, {1, s}, {2, s2}};
+    for (i64 m = 0; m < 3; ++m) {
+      record_power_form(2 - m, PowerForm::kTernaryWeight, fractions, 3, m);
+    }
+  }
+  if (values_only()) return;
+  const double one = opaque(1.0);
+  const double none = opaque(0.0);
+  double g[3][3];
+  double h = 0.0;
+  const int parts[3] = {0, 1, 3};
+  for (int part = 0; part < 3; ++part) {
+    const int d = parts[part];
+    for (int a = 0; a < 3; ++a) g[part][a] = 0.0;
+    const double mean = (l[0][d] + l[1][d] + l[2][d]) / 3.0;
+    for (int m = 0; m < 3; ++m) {
+      for (int a = 0; a < 3; ++a) g[part][a] += (a == m ? one : none) * (l[m][d] - mean);
+      if (part == 0) h += none * (l[m][d] - mean);
+    }
+  }
+  for (int a = 0; a < 3; ++a) {
+    const i64 k = cv[a];
+    gsq4.list[gsq4.count++] = k;
+    for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) += g[part - 1][a];
+    for (int b = a; b < 3; ++b) gsq4.d2(result_pair(k, cv[b])) += h;
+  }
+}
+
 // Ternary parameter: F = sum of v_m L_m with v_m = u_m + (1 - sum u)/3.
 void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   if (degree != 2) {
@@ -550,11 +599,16 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   }
   const i64 s = gsq8.s1;
   const i64 s2 = gsq8.s2;
+  const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
+  const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
+  if (gzlyt1[3] == 0 && cv[0] > 0 && cv[1] > 0 && cv[2] > 0 && cv[0] != cv[1] &&
+      cv[0] != cv[2] && cv[1] != cv[2]) {
+    plain_ternary(lokpr, iptype, s, s2, yv, cv, w);
+    return;
+  }
   Slots slots;
   Local u[3];
   const i64 used = 5;  // three fractions and the weighting constituents
-  const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
-  const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
   for (int m = 0; m < 3; ++m) {
     clear(u[m], used);
     u[m].val = yv[m];
