@@ -306,16 +306,13 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
 namespace {
 
 // The body of gzsubo for m ordering sublattices of b constituents each (s
-// sublattices in all); always inlined, so that the loops over the
-// sublattices unroll for the m known when compiled.
-[[gnu::always_inline]] inline void subtract_averaged_sum(i64 s, i64 m, i64 n, i64 b) {
+// sublattices in all) and the first `slots` slots; always inlined, so that
+// the loops over the sublattices (and the slots) unroll for the m (and the
+// slots) known when compiled.
+[[gnu::always_inline]] inline void subtract_averaged_sum(i64 s, i64 m, i64 n, i64 b, i64 slots) {
   // The site ratios of the ordering sublattices, read once for the loops.
   double r[5] = {};
   for (i64 t = 1; t <= m; ++t) r[t] = ratio(t);
-  // Above both sums' slots in use every word is zero, and stays zero
-  // through the chain rule and the subtraction.
-  const i64 slots = std::max(result_slots, gzlyt3.slots);
-  result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
   // Each result word becomes the saved word minus the current one: where
   // the chain rule applies, minus what the chain rule gives. A word of a
@@ -410,10 +407,30 @@ void gzsubo(Ws w) {
     st2err(1181, "GZSUBO", "INCONSISTENT NUMBER OF SUBLATTICES");
     return;
   }
-  if (m == 2) {
-    subtract_averaged_sum(s, 2, n, b);
-  } else {
-    subtract_averaged_sum(s, 4, n, b);
+  // Above both sums' slots in use every word is zero, and stays zero
+  // through the chain rule and the subtraction.
+  const i64 slots = std::max(result_slots, gzlyt3.slots);
+  result_slots = slots;
+  if (m == 4) {
+    subtract_averaged_sum(s, 4, n, b, slots);
+    return;
+  }
+  // Two ordering sublattices, with the usual small numbers of slots.
+  switch (slots) {
+    case 1:
+      subtract_averaged_sum(s, 2, n, b, 1);
+      break;
+    case 2:
+      subtract_averaged_sum(s, 2, n, b, 2);
+      break;
+    case 3:
+      subtract_averaged_sum(s, 2, n, b, 3);
+      break;
+    case 4:
+      subtract_averaged_sum(s, 2, n, b, 4);
+      break;
+    default:
+      subtract_averaged_sum(s, 2, n, b, slots);
   }
 }
 
