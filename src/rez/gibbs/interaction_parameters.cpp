@@ -601,8 +601,8 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   const i64 s2 = gsq8.s2;
   const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
   const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
-  if (gzlyt1[3] == 0 && cv[0] > 0 && cv[1] > 0 && cv[2] > 0 && cv[0] != cv[1] &&
-      cv[0] != cv[2] && cv[1] != cv[2]) {
+  if (gzlyt1[3] == 0 && cv[0] > 0 && cv[1] > 0 && cv[2] > 0 && cv[0] != cv[1] && cv[0] != cv[2] &&
+      cv[1] != cv[2]) {
     plain_ternary(lokpr, iptype, s, s2, yv, cv, w);
     return;
   }
