@@ -212,6 +212,20 @@ void gslyt3(Ws w) {
 
 namespace {
 
+// The saved disordered part's first derivatives of the first `slots` slots
+// added to the ordered constituents', each with its constituent's weight.
+// Always inlined, so that the loop over the slots unrolls for the usual
+// small counts known when compiled.
+[[gnu::always_inline]] inline void add_saved_first(i64 n, const double* wt, const i64* onto,
+                                                   i64 slots) {
+  for (i64 c = 1; c <= n; ++c) {
+    const double wc = wt[c];
+    double* to = &gsq1(c, 1, 1);
+    const double* from = &s1(onto[c], 1, 1);
+    for (i64 i = 0; i < slots * 3; ++i) to[i] += wc * from[i];
+  }
+}
+
 // The saved disordered part's second derivatives of the first `slots`
 // slots added to the ordered constituents' pairs, each pair's with the
 // weights of its two constituents. Always inlined, so that the loop over
@@ -276,11 +290,18 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
   if (first_derivatives()) {
-    for (i64 c = 1; c <= n; ++c) {
-      const double wc = wt[c];
-      double* to = &gsq1(c, 1, 1);
-      const double* from = &s1(onto[c], 1, 1);
-      for (i64 i = 0; i < slots * 3; ++i) to[i] += wc * from[i];
+    switch (slots) {
+      case 1:
+        add_saved_first(n, wt, onto, 1);
+        break;
+      case 2:
+        add_saved_first(n, wt, onto, 2);
+        break;
+      case 3:
+        add_saved_first(n, wt, onto, 3);
+        break;
+      default:
+        add_saved_first(n, wt, onto, slots);
     }
   }
   if (second_derivatives()) {
