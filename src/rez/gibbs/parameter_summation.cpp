@@ -749,8 +749,31 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
     bool skip = false;
     const bool unit_cations = ionic.on && ionic_group(em, ics, w);
     if (error_pending()) return;
+    // A factor of one named constituent, with no cation or vacancy rule and
+    // nothing recorded, the usual case: the same numbers by a shorter way.
+    const bool plain = !unit_cations && vacancy == 0 && !recording_summation();
     for (i64 s = 1; s <= ns && !skip; ++s) {
       const i64 crec = w[em + 2 + s];
+      if (plain && crec > 0) {
+        const i64 c = w[crec + 2];
+        if (c < 0) {
+          skip = true;
+          break;
+        }
+        const double y = loadr(crec + 3 + ics, w);
+        if (s <= 10) {
+          gsq8.y(0, s) = y;
+          gsq8.c(0, s) = c;
+        }
+        if (c > 0 && mode.derivatives) {
+          multiply_by_one(y, c);
+        } else {
+          i64 ng = 0;
+          if (c > 0) factor_list[ng++] = c;
+          multiply(y, factor_list, ng);
+        }
+        continue;
+      }
       double y = 1.0;
       i64 c = 0;
       i64 ng = 0;
