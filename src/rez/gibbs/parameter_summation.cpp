@@ -13,6 +13,7 @@
 
 #include "rez/gibbs/parameter_summation.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -597,6 +598,18 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
   return true;
 }
 
+// Clears the series fractions of the levels from `level` to 2 of the first
+// `sublattices` sublattices; always inlined, so that the usual small counts
+// known when compiled unroll the loops.
+[[gnu::always_inline]] inline void clear_series_levels(i64 level, i64 sublattices) {
+  for (i64 l = level; l <= 2; ++l) {
+    for (i64 t = 1; t <= sublattices; ++t) {
+      gsq8.y(l, t) = 0.0;
+      gsq8.c(l, t) = 0;
+    }
+  }
+}
+
 // Walks the interaction tree under end member em.
 void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
                const AqueousSums* aqueous) {
@@ -623,11 +636,15 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
     if (interaction_factor(node, level, ics, y, c, ng, w, vacancy)) {
       const i64 s = w[node + irw::kSublattice];
       // Entries of a level are those of the current node only.
-      for (i64 l = level; l <= 2; ++l) {
-        for (i64 t = 1; t <= gsq5.sublattices && t <= kMaxResultSublattices; ++t) {
-          gsq8.y(l, t) = 0.0;
-          gsq8.c(l, t) = 0;
-        }
+      switch (std::min(gsq5.sublattices, kMaxResultSublattices)) {
+        case 1:
+          clear_series_levels(level, 1);
+          break;
+        case 2:
+          clear_series_levels(level, 2);
+          break;
+        default:
+          clear_series_levels(level, std::min(gsq5.sublattices, kMaxResultSublattices));
       }
       if (level == 1) {
         gsq8.s1 = s;
