@@ -101,12 +101,40 @@ void add_cluster_disordered_part() {
 // current results into the saved ones and clears them there. The saved
 // words outside the region written are zero, except in the rows and words
 // of `extent` (what earlier moves wrote): those are cleared here, so that
-// a later reader of any slot above the current ones finds zero. A few
-// words of a few rows are moved word by word down the rows, where a copy
-// and a clear of each row would cost two library calls for a few stores.
+// a later reader of any slot above the current ones finds zero. Up to four
+// words of each row are moved row by row with the words written out; a few
+// more words of a few rows are moved word by word down the rows, where a
+// copy and a clear of each row would cost two library calls for a few
+// stores.
+// The first `words` (known when compiled) of each row moved row by row,
+// the words of a row written out.
+template <i64 words>
+void move_few_words(double* saved, double* current, i64 rows, i64 stride) {
+  for (i64 r = 0; r < rows; ++r) {
+    for (i64 i = 0; i < words; ++i) {
+      saved[r * stride + i] = current[r * stride + i];
+      current[r * stride + i] = 0.0;
+    }
+  }
+}
+
 void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
                SavedExtent& extent) {
-  if (few_words_down_rows(rows, words)) {
+  if (words >= 1 && words <= 4) {
+    switch (words) {
+      case 1:
+        move_few_words<1>(saved, current, rows, stride);
+        break;
+      case 2:
+        move_few_words<2>(saved, current, rows, stride);
+        break;
+      case 3:
+        move_few_words<3>(saved, current, rows, stride);
+        break;
+      default:
+        move_few_words<4>(saved, current, rows, stride);
+    }
+  } else if (few_words_down_rows(rows, words)) {
     for (i64 i = 0; i < words; ++i) {
       for (i64 r = 0; r < rows; ++r) {
         saved[r * stride + i] = current[r * stride + i];
@@ -182,6 +210,43 @@ void gslyt3(Ws w) {
   }
 }
 
+namespace {
+
+// The saved disordered part's first derivatives of the first `slots` slots
+// added to the ordered constituents', each with its constituent's weight.
+// Always inlined, so that the loop over the slots unrolls for the usual
+// small counts known when compiled.
+[[gnu::always_inline]] inline void add_saved_first(i64 n, const double* wt, const i64* onto,
+                                                   i64 slots) {
+  for (i64 c = 1; c <= n; ++c) {
+    const double wc = wt[c];
+    double* to = &gsq1(c, 1, 1);
+    const double* from = &s1(onto[c], 1, 1);
+    for (i64 i = 0; i < slots * 3; ++i) to[i] += wc * from[i];
+  }
+}
+
+// The saved disordered part's second derivatives of the first `slots`
+// slots added to the ordered constituents' pairs, each pair's with the
+// weights of its two constituents. Always inlined, so that the loop over
+// the slots unrolls for the usual small counts known when compiled.
+[[gnu::always_inline]] inline void add_saved_pairs(i64 n, const double* wt, const i64* onto,
+                                                   i64 slots) {
+  for (i64 c2 = 1; c2 <= n; ++c2) {
+    const double w2 = wt[c2];
+    const i64 d2 = onto[c2];
+    const i64 column = c2 * (c2 - 1) / 2;
+    for (i64 c1 = 1; c1 <= c2; ++c1) {
+      const double ww = wt[c1] * w2;
+      double* to = &gsq2(c1 + column, 1);
+      const double* from = &s2(pair(onto[c1], d2), 1);
+      for (i64 k = 0; k < slots; ++k) to[k] += ww * from[k];
+    }
+  }
+}
+
+}  // namespace
+
 void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   if (testb(phase_bit::kClusterVariation, w.at(lokph + phw::kBits))) {
     add_cluster_disordered_part();
@@ -225,43 +290,50 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
   if (first_derivatives()) {
-    for (i64 c = 1; c <= n; ++c) {
-      const double wc = wt[c];
-      double* to = &gsq1(c, 1, 1);
-      const double* from = &s1(onto[c], 1, 1);
-      for (i64 i = 0; i < slots * 3; ++i) to[i] += wc * from[i];
+    switch (slots) {
+      case 1:
+        add_saved_first(n, wt, onto, 1);
+        break;
+      case 2:
+        add_saved_first(n, wt, onto, 2);
+        break;
+      case 3:
+        add_saved_first(n, wt, onto, 3);
+        break;
+      default:
+        add_saved_first(n, wt, onto, slots);
     }
   }
   if (second_derivatives()) {
-    for (i64 c2 = 1; c2 <= n; ++c2) {
-      const double w2 = wt[c2];
-      const i64 d2 = onto[c2];
-      for (i64 c1 = 1; c1 <= c2; ++c1) {
-        const double ww = wt[c1] * w2;
-        double* to = &gsq2(pair(c1, c2), 1);
-        const double* from = &s2(pair(onto[c1], d2), 1);
-        for (i64 k = 0; k < slots; ++k) to[k] += ww * from[k];
-      }
+    switch (slots) {
+      case 1:
+        add_saved_pairs(n, wt, onto, 1);
+        break;
+      case 2:
+        add_saved_pairs(n, wt, onto, 2);
+        break;
+      case 3:
+        add_saved_pairs(n, wt, onto, 3);
+        break;
+      case 4:
+        add_saved_pairs(n, wt, onto, 4);
+        break;
+      default:
+        add_saved_pairs(n, wt, onto, slots);
     }
   }
 }
 
-void gzsubo(Ws w) {
-  const i64 s = w[w[gsq7[3] + phw::kSublattices]];
-  const i64 m = ordering_sublattices(s);
-  const i64 n = gsq5.count;
-  const i64 b = gzdis[5];
-  if (m == 0 || b <= 0 || n > gzlyt3.n) {
-    st2err(1181, "GZSUBO", "INCONSISTENT NUMBER OF SUBLATTICES");
-    return;
-  }
+namespace {
+
+// The body of gzsubo for m ordering sublattices of b constituents each (s
+// sublattices in all) and the first `slots` slots; always inlined, so that
+// the loops over the sublattices (and the slots) unroll for the m (and the
+// slots) known when compiled.
+[[gnu::always_inline]] inline void subtract_averaged_sum(i64 s, i64 m, i64 n, i64 b, i64 slots) {
   // The site ratios of the ordering sublattices, read once for the loops.
   double r[5] = {};
   for (i64 t = 1; t <= m; ++t) r[t] = ratio(t);
-  // Above both sums' slots in use every word is zero, and stays zero
-  // through the chain rule and the subtraction.
-  const i64 slots = std::max(result_slots, gzlyt3.slots);
-  result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
   // Each result word becomes the saved word minus the current one: where
   // the chain rule applies, minus what the chain rule gives. A word of a
@@ -342,6 +414,44 @@ void gzsubo(Ws w) {
         for (i64 k = 1; k <= slots; ++k) gsq2(p, k) = s2(p, k) - gsq2(p, k);
       }
     }
+  }
+}
+
+}  // namespace
+
+void gzsubo(Ws w) {
+  const i64 s = w[w[gsq7[3] + phw::kSublattices]];
+  const i64 m = ordering_sublattices(s);
+  const i64 n = gsq5.count;
+  const i64 b = gzdis[5];
+  if (m == 0 || b <= 0 || n > gzlyt3.n) {
+    st2err(1181, "GZSUBO", "INCONSISTENT NUMBER OF SUBLATTICES");
+    return;
+  }
+  // Above both sums' slots in use every word is zero, and stays zero
+  // through the chain rule and the subtraction.
+  const i64 slots = std::max(result_slots, gzlyt3.slots);
+  result_slots = slots;
+  if (m == 4) {
+    subtract_averaged_sum(s, 4, n, b, slots);
+    return;
+  }
+  // Two ordering sublattices, with the usual small numbers of slots.
+  switch (slots) {
+    case 1:
+      subtract_averaged_sum(s, 2, n, b, 1);
+      break;
+    case 2:
+      subtract_averaged_sum(s, 2, n, b, 2);
+      break;
+    case 3:
+      subtract_averaged_sum(s, 2, n, b, 3);
+      break;
+    case 4:
+      subtract_averaged_sum(s, 2, n, b, 4);
+      break;
+    default:
+      subtract_averaged_sum(s, 2, n, b, slots);
   }
 }
 

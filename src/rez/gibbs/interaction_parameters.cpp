@@ -135,14 +135,32 @@ void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
   parameter_function_values_in_library(word, form, out, w);
 }
 
-// Clears what the previous call left in gsq4. A pair's block is the same
-// in either order, so each pair of listed constituents is cleared once.
-void clear_gsq4() {
-  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = 0.0;
-  for (i64 a = 0; a < gsq4.count; ++a) {
+// Clears the derivative entries of the first `count` listed constituents.
+// A pair's block is the same in either order, so each pair of listed
+// constituents is cleared once.
+[[gnu::always_inline]] inline void clear_listed(i64 count) {
+  for (i64 a = 0; a < count; ++a) {
     const i64 k = gsq4.list[a];
     for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) = 0.0;
-    for (i64 b = a; b < gsq4.count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
+    for (i64 b = a; b < count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
+  }
+}
+
+// Clears what the previous call left in gsq4, with the usual small numbers
+// of listed constituents known when compiled.
+void clear_gsq4() {
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = 0.0;
+  switch (gsq4.count) {
+    case 0:
+      break;
+    case 2:
+      clear_listed(2);
+      break;
+    case 3:
+      clear_listed(3);
+      break;
+    default:
+      clear_listed(gsq4.count);
   }
   gsq4.count = 0;
 }
@@ -250,8 +268,8 @@ void extrapolate(Slots& slots, Local& n, Local& x) {
 
 // F = sum of L_v x^v over the coefficients 0..degree, with F' (value, T,
 // P parts) and F'' (value).
-void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, double& f2,
-            Ws w) {
+[[gnu::always_inline]] inline void series_body(i64 lokpr, i64 degree, i64 iptype, double x,
+                                               double* f, double* f1, double& f2, Ws w) {
   for (int d = 0; d < 6; ++d) f[d] = 0.0;
   f1[0] = f1[1] = f1[2] = 0.0;
   f2 = 0.0;
@@ -271,6 +289,25 @@ void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, 
     f1[1] += l[1] * xv1;
     f1[2] += l[3] * xv1;
     f2 += l[0] * xv2;
+  }
+}
+
+// series_body with the usual small degrees known when compiled, so that
+// its loops unroll.
+void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, double& f2,
+            Ws w) {
+  switch (degree) {
+    case 0:
+      series_body(lokpr, 0, iptype, x, f, f1, f2, w);
+      return;
+    case 1:
+      series_body(lokpr, 1, iptype, x, f, f1, f2, w);
+      return;
+    case 2:
+      series_body(lokpr, 2, iptype, x, f, f1, f2, w);
+      return;
+    default:
+      series_body(lokpr, degree, iptype, x, f, f1, f2, w);
   }
 }
 
@@ -369,6 +406,38 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
 }
 
+// A number the optimiser cannot see: products with it are formed as
+// products, as they are when the factor comes from a table.
+[[gnu::always_inline]] inline double opaque(double v) {
+  asm("" : "+x"(v));
+  return v;
+}
+
+// one_variable below for the plain Redlich-Kister series of two distinct
+// constituents i and j of one sublattice (no marker, no list, no ionic
+// weight): x = y_i - y_j with gradient (1, -1) and no Hessian. The numbers
+// are formed by the same operations in the same order as the slot tables
+// there form them.
+void plain_difference(i64 lokpr, i64 iptype, i64 degree, i64 i, i64 j, double x, Ws w) {
+  double f[6];
+  double f1[3];
+  double f2 = 0.0;
+  series(lokpr, degree, iptype, x, f, f1, f2, w);
+  if (error_pending()) return;
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
+  if (degree == 0) return;
+  const double plus = opaque(1.0);
+  const double minus = opaque(-1.0);
+  const double none = opaque(0.0);
+  gsq4.list[gsq4.count++] = i;
+  for (i64 part = 1; part <= 3; ++part) gsq4.d1(i, part) += f1[part - 1] * plus;
+  gsq4.d2(result_pair(i, i)) += f2 * plus * plus + f1[0] * none;
+  gsq4.d2(result_pair(i, j)) += f2 * plus * minus + f1[0] * none;
+  gsq4.list[gsq4.count++] = j;
+  for (i64 part = 1; part <= 3; ++part) gsq4.d1(j, part) += f1[part - 1] * minus;
+  gsq4.d2(result_pair(j, j)) += f2 * minus * minus + f1[0] * none;
+}
+
 // The Redlich-Kister series and the power series under a marker.
 void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& iflag, Ws w) {
   if (values_only()) {
@@ -376,6 +445,14 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
     return;
   }
   const i64 s = gsq8.s1;
+  if (chain.notrk == 0 && gzlyt1[3] == 0 && !extrapolated && chain.denominator == 1.0) {
+    const i64 i = gsq8.c(0, s);
+    const i64 j = gsq8.c(1, s);
+    if (degree == 0 || (i > 0 && j > 0 && i != j)) {
+      plain_difference(lokpr, iptype, degree, i, j, gsq8.y(0, s) - gsq8.y(1, s), w);
+      return;
+    }
+  }
   Slots slots;
   Local n;
   Local x;
@@ -464,6 +541,55 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
   store_derivatives(slots, var->g, var->h, f1, f2);
 }
 
+// ternary below for the fractions of three distinct constituents without
+// the ionic weights: u_m = y_m, whose gradient is 1 for constituent m and
+// 0 for the others, and whose Hessian is zero. The numbers are formed by
+// the same operations in the same order as the slot tables there form
+// them; every Hessian entry takes the same operations there, so it is
+// formed once.
+void plain_ternary(i64 lokpr, i64 iptype, i64 s, i64 s2, const double* yv, const i64* cv, Ws w) {
+  double l[3][6];
+  for (int m = 0; m < 3; ++m) function_values(lokpr + 4 + m, iptype, false, l[m], w);
+  if (error_pending()) return;
+  const double total = yv[0] + yv[1] + yv[2];
+  const double delta = (1.0 - total) / 3.0;
+  for (i64 d = 1; d <= 6; ++d) {
+    double f = 0.0;
+    for (int m = 0; m < 3; ++m) f += (yv[m] + delta) * l[m][d - 1];
+    gsq4.v(d) = f;
+  }
+  if (recording_summation()) {
+    const double weights[3] = {yv[0] + delta, yv[1] + delta, yv[2] + delta};
+    record_powers(weights, 3);
+    record_series_formed();
+    const SeriesFraction fractions[3] = {{0, s}, {1, s}, {2, s2}};
+    for (i64 m = 0; m < 3; ++m) {
+      record_power_form(2 - m, PowerForm::kTernaryWeight, fractions, 3, m);
+    }
+  }
+  if (values_only()) return;
+  const double one = opaque(1.0);
+  const double none = opaque(0.0);
+  double g[3][3];
+  double h = 0.0;
+  const int parts[3] = {0, 1, 3};
+  for (int part = 0; part < 3; ++part) {
+    const int d = parts[part];
+    for (int a = 0; a < 3; ++a) g[part][a] = 0.0;
+    const double mean = (l[0][d] + l[1][d] + l[2][d]) / 3.0;
+    for (int m = 0; m < 3; ++m) {
+      for (int a = 0; a < 3; ++a) g[part][a] += (a == m ? one : none) * (l[m][d] - mean);
+      if (part == 0) h += none * (l[m][d] - mean);
+    }
+  }
+  for (int a = 0; a < 3; ++a) {
+    const i64 k = cv[a];
+    gsq4.list[gsq4.count++] = k;
+    for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) += g[part - 1][a];
+    for (int b = a; b < 3; ++b) gsq4.d2(result_pair(k, cv[b])) += h;
+  }
+}
+
 // Ternary parameter: F = sum of v_m L_m with v_m = u_m + (1 - sum u)/3.
 void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   if (degree != 2) {
@@ -473,11 +599,16 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   }
   const i64 s = gsq8.s1;
   const i64 s2 = gsq8.s2;
+  const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
+  const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
+  if (gzlyt1[3] == 0 && cv[0] > 0 && cv[1] > 0 && cv[2] > 0 && cv[0] != cv[1] && cv[0] != cv[2] &&
+      cv[1] != cv[2]) {
+    plain_ternary(lokpr, iptype, s, s2, yv, cv, w);
+    return;
+  }
   Slots slots;
   Local u[3];
   const i64 used = 5;  // three fractions and the weighting constituents
-  const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
-  const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
   for (int m = 0; m < 3; ++m) {
     clear(u[m], used);
     u[m].val = yv[m];

@@ -13,6 +13,7 @@
 
 #include "rez/gibbs/parameter_summation.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -103,31 +104,49 @@ bool active_flag[kResultConstituents + 1];
 // multiply_by_one below when c is new to the product, the last of the old
 // + 1 touched constituents: the derivatives of c are zero before the
 // factor, and c is no constituent of the others, so the tests of the
-// product rule are known by place.
-void multiply_by_new(double y, i64 c, double p, i64 old) {
-  gsq3.d1(c) = 0.0;
+// product rule are known by place. The zero entries of c are written as
+// the constant they are, and x + 0.0 + 0.0 as x + 0.0 (the second addition
+// of zero changes no result of the first).
+[[gnu::always_inline]] inline void multiply_by_new_body(double y, i64 c, double p, i64 old) {
   if (mode.second) {
     for (i64 a = 0; a < old; ++a) {
       const i64 k = touched.list[a];
       const double dk = gsq3.d1(k);
       for (i64 b = a; b < old; ++b) {
         double& h = gsq3.d2(result_pair(k, touched.list[b]));
-        h = y * h + 0.0 + 0.0;
+        h = y * h + 0.0;
       }
-      double& h = gsq3.d2(result_pair(k, c));
-      h = 0.0;
-      h = y * h + dk + 0.0;
+      gsq3.d2(result_pair(k, c)) = y * 0.0 + dk + 0.0;
     }
-    double& h = gsq3.d2(result_pair(c, c));
-    h = 0.0;
-    h = y * h + gsq3.d1(c) + gsq3.d1(c);
+    gsq3.d2(result_pair(c, c)) = y * 0.0 + 0.0;
   }
   for (i64 a = 0; a < old; ++a) {
     const i64 k = touched.list[a];
     gsq3.d1(k) = y * gsq3.d1(k) + 0.0;
   }
-  gsq3.d1(c) = y * gsq3.d1(c) + p;
+  gsq3.d1(c) = y * 0.0 + p;
   gsq3.p() = p * y;
+}
+
+// The body above with the usual small numbers of old constituents known
+// when compiled, so that its loops unroll.
+void multiply_by_new(double y, i64 c, double p, i64 old) {
+  switch (old) {
+    case 0:
+      multiply_by_new_body(y, c, p, 0);
+      return;
+    case 1:
+      multiply_by_new_body(y, c, p, 1);
+      return;
+    case 2:
+      multiply_by_new_body(y, c, p, 2);
+      return;
+    case 3:
+      multiply_by_new_body(y, c, p, 3);
+      return;
+    default:
+      multiply_by_new_body(y, c, p, old);
+  }
 }
 
 // multiply below for a factor of the one constituent c, the common case:
@@ -343,30 +362,50 @@ namespace {
 
 // Adds an end-member parameter (gsq4 in the evaluator's order) times the
 // product to slot t.
+// The derivative terms of add_end_member below over the m touched
+// constituents.
+[[gnu::always_inline]] inline void end_member_derivatives(i64 t, double f, double ft, double fp,
+                                                          i64 m) {
+  for (i64 a = 0; a < m; ++a) {
+    const i64 k = touched.list[a];
+    const double d = gsq3.d1(k);
+    gsq1(k, t, 1) += f * d;
+    gsq1(k, t, 2) += ft * d;
+    gsq1(k, t, 3) += fp * d;
+  }
+  if (mode.second) {
+    for (i64 a = 0; a < m; ++a) {
+      const i64 k = touched.list[a];
+      for (i64 b = 0; b < m; ++b) {
+        const i64 l = touched.list[b];
+        if (l < k) continue;
+        const i64 block = result_pair(k, l);
+        const double h = gsq3.d2(block);
+        if (h != 0.0) gsq2(block, t) += f * h;
+      }
+    }
+  }
+}
+
 void add_end_member(i64 t) {
   if (t > summed_slots) summed_slots = t;
   double f = gsq4.v(1);
   const double ft = gsq4.v(2);
   const double fp = gsq4.v(3);
   if (mode.derivatives) {
-    for (i64 a = 0; a < touched.count; ++a) {
-      const i64 k = touched.list[a];
-      const double d = gsq3.d1(k);
-      gsq1(k, t, 1) += f * d;
-      gsq1(k, t, 2) += ft * d;
-      gsq1(k, t, 3) += fp * d;
-    }
-    if (mode.second) {
-      for (i64 a = 0; a < touched.count; ++a) {
-        const i64 k = touched.list[a];
-        for (i64 b = 0; b < touched.count; ++b) {
-          const i64 l = touched.list[b];
-          if (l < k) continue;
-          const i64 block = result_pair(k, l);
-          const double h = gsq3.d2(block);
-          if (h != 0.0) gsq2(block, t) += f * h;
-        }
-      }
+    // The usual small numbers of touched constituents known when compiled.
+    switch (touched.count) {
+      case 1:
+        end_member_derivatives(t, f, ft, fp, 1);
+        break;
+      case 2:
+        end_member_derivatives(t, f, ft, fp, 2);
+        break;
+      case 3:
+        end_member_derivatives(t, f, ft, fp, 3);
+        break;
+      default:
+        end_member_derivatives(t, f, ft, fp, touched.count);
     }
   }
   if (t == kThermalConductivity) f = f == 0.0 ? kHugeReciprocal : 1.0 / f;
@@ -404,8 +443,47 @@ i64 collect_active() {
 
 inline double param_d1(i64 k, i64 part, bool listed) { return listed ? gsq4.d1(k, part) : 0.0; }
 
+// The derivative sums of add_interaction below over the m constituents of
+// `list`; all_touched: every one of them is touched (so that the tests of
+// the touched flags are known to hold). active_flag marks those that gsq4
+// lists.
+template <bool all_touched>
+[[gnu::always_inline]] inline void add_interaction_derivatives(i64 t, double p, const i64* list,
+                                                               i64 m) {
+  const double f[3] = {gsq4.v(1), gsq4.v(2), gsq4.v(4)};
+  auto touched_d1 = [](i64 k) { return all_touched || touched.flag[k] ? gsq3.d1(k) : 0.0; };
+  for (i64 a = 0; a < m; ++a) {
+    const i64 k = list[a];
+    const bool listed = active_flag[k];
+    const double dp = touched_d1(k);
+    for (i64 part = 1; part <= 3; ++part) {
+      gsq1(k, t, part) += param_d1(k, part, listed) * p + f[part - 1] * dp;
+    }
+  }
+  if (mode.second) {
+    for (i64 a = 0; a < m; ++a) {
+      const i64 k = list[a];
+      const double dpk = touched_d1(k);
+      const double dfk = param_d1(k, 1, active_flag[k]);
+      for (i64 b = 0; b < m; ++b) {
+        const i64 l = list[b];
+        if (l < k) continue;
+        const i64 block = result_pair(k, l);
+        const double dpl = touched_d1(l);
+        const double dfl = param_d1(l, 1, active_flag[l]);
+        const double d2p =
+            all_touched || (touched.flag[k] && touched.flag[l]) ? gsq3.d2(block) : 0.0;
+        const double d2f = active_flag[k] && active_flag[l] ? gsq4.d2(block) : 0.0;
+        gsq2(block, t) += d2f * p + d2p * f[0] + dfk * dpl + dfl * dpk;
+      }
+    }
+  }
+}
+
 // Adds an interaction parameter (gsq4 in the result order) with the product
-// rule.
+// rule. When every constituent gsq4 lists is touched by the product (an
+// interaction of the product's own constituents, the usual case), the
+// constituents with a derivative are the touched ones, in their order.
 void add_interaction(i64 t) {
   if (t > summed_slots) summed_slots = t;
   const double p = gsq3.p();
@@ -413,33 +491,28 @@ void add_interaction(i64 t) {
   gsq0(t, 1) += gsq4.v(1) * p;
   if (!mode.derivatives) return;
   for (i64 d = 2; d <= 6; ++d) gsq0(t, d) += gsq4.v(d) * p;
-  const double f[3] = {gsq4.v(1), gsq4.v(2), gsq4.v(4)};
-  const i64 m = collect_active();
-  for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
-  for (i64 a = 0; a < m; ++a) {
-    const i64 k = active_list[a];
-    const bool listed = active_flag[k];
-    const double dp = touched.flag[k] ? gsq3.d1(k) : 0.0;
-    for (i64 part = 1; part <= 3; ++part) {
-      gsq1(k, t, part) += param_d1(k, part, listed) * p + f[part - 1] * dp;
+  bool within = true;
+  for (i64 a = 0; a < gsq4.count; ++a) within = within && touched.flag[gsq4.list[a]];
+  if (within) {
+    for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
+    // The usual small numbers of touched constituents known when compiled.
+    switch (touched.count) {
+      case 2:
+        add_interaction_derivatives<true>(t, p, touched.list, 2);
+        break;
+      case 3:
+        add_interaction_derivatives<true>(t, p, touched.list, 3);
+        break;
+      case 4:
+        add_interaction_derivatives<true>(t, p, touched.list, 4);
+        break;
+      default:
+        add_interaction_derivatives<true>(t, p, touched.list, touched.count);
     }
-  }
-  if (mode.second) {
-    for (i64 a = 0; a < m; ++a) {
-      const i64 k = active_list[a];
-      const double dpk = touched.flag[k] ? gsq3.d1(k) : 0.0;
-      const double dfk = param_d1(k, 1, active_flag[k]);
-      for (i64 b = 0; b < m; ++b) {
-        const i64 l = active_list[b];
-        if (l < k) continue;
-        const i64 block = result_pair(k, l);
-        const double dpl = touched.flag[l] ? gsq3.d1(l) : 0.0;
-        const double dfl = param_d1(l, 1, active_flag[l]);
-        const double d2p = touched.flag[k] && touched.flag[l] ? gsq3.d2(block) : 0.0;
-        const double d2f = active_flag[k] && active_flag[l] ? gsq4.d2(block) : 0.0;
-        gsq2(block, t) += d2f * p + d2p * f[0] + dfk * dpl + dfl * dpk;
-      }
-    }
+  } else {
+    const i64 m = collect_active();
+    for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
+    add_interaction_derivatives<false>(t, p, active_list, m);
   }
   for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = false;
 }
@@ -525,6 +598,18 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
   return true;
 }
 
+// Clears the series fractions of the levels from `level` to 2 of the first
+// `sublattices` sublattices; always inlined, so that the usual small counts
+// known when compiled unroll the loops.
+[[gnu::always_inline]] inline void clear_series_levels(i64 level, i64 sublattices) {
+  for (i64 l = level; l <= 2; ++l) {
+    for (i64 t = 1; t <= sublattices; ++t) {
+      gsq8.y(l, t) = 0.0;
+      gsq8.c(l, t) = 0;
+    }
+  }
+}
+
 // Walks the interaction tree under end member em.
 void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
                const AqueousSums* aqueous) {
@@ -551,11 +636,15 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
     if (interaction_factor(node, level, ics, y, c, ng, w, vacancy)) {
       const i64 s = w[node + irw::kSublattice];
       // Entries of a level are those of the current node only.
-      for (i64 l = level; l <= 2; ++l) {
-        for (i64 t = 1; t <= gsq5.sublattices && t <= kMaxResultSublattices; ++t) {
-          gsq8.y(l, t) = 0.0;
-          gsq8.c(l, t) = 0;
-        }
+      switch (std::min(gsq5.sublattices, kMaxResultSublattices)) {
+        case 1:
+          clear_series_levels(level, 1);
+          break;
+        case 2:
+          clear_series_levels(level, 2);
+          break;
+        default:
+          clear_series_levels(level, std::min(gsq5.sublattices, kMaxResultSublattices));
       }
       if (level == 1) {
         gsq8.s1 = s;
@@ -677,8 +766,31 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
     bool skip = false;
     const bool unit_cations = ionic.on && ionic_group(em, ics, w);
     if (error_pending()) return;
+    // A factor of one named constituent, with no cation or vacancy rule and
+    // nothing recorded, the usual case: the same numbers by a shorter way.
+    const bool plain = !unit_cations && vacancy == 0 && !recording_summation();
     for (i64 s = 1; s <= ns && !skip; ++s) {
       const i64 crec = w[em + 2 + s];
+      if (plain && crec > 0) {
+        const i64 c = w[crec + 2];
+        if (c < 0) {
+          skip = true;
+          break;
+        }
+        const double y = loadr(crec + 3 + ics, w);
+        if (s <= 10) {
+          gsq8.y(0, s) = y;
+          gsq8.c(0, s) = c;
+        }
+        if (c > 0 && mode.derivatives) {
+          multiply_by_one(y, c);
+        } else {
+          i64 ng = 0;
+          if (c > 0) factor_list[ng++] = c;
+          multiply(y, factor_list, ng);
+        }
+        continue;
+      }
       double y = 1.0;
       i64 c = 0;
       i64 ng = 0;

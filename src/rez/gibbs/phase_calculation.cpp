@@ -43,13 +43,42 @@ GzstabBlock gzstab;
 
 namespace {
 
+// The first `words` (known when compiled) of rows kept+1 .. rows zeroed
+// row by row, the words of a row written out.
+template <i64 words>
+void zero_few_words(double* base, i64 kept, i64 rows, i64 stride) {
+  for (i64 r = kept; r < rows; ++r) {
+    for (i64 i = 0; i < words; ++i) base[r * stride + i] = 0.0;
+  }
+}
+
 // Zeroes the words of the first `slots` slots of rows kept+1 .. rows, each
-// row `stride` reals of which a slot takes `per_slot`. A few words of many
-// short pair rows are cleared word by word down the rows, where a clear of
-// each row would cost a library call for a few stores.
+// row `stride` reals of which a slot takes `per_slot`. The words of one to
+// three slots are written out row by row. A few words of many short pair
+// rows are cleared word by word down the rows, where a clear of each row
+// would cost a library call for a few stores.
 void zero_rows(double* base, i64 kept, i64 rows, i64 stride, i64 per_slot, i64 slots) {
   const i64 words = slots * per_slot;
   if (rows <= kept || words <= 0) return;
+  switch (words) {
+    case 1:
+      zero_few_words<1>(base, kept, rows, stride);
+      return;
+    case 2:
+      zero_few_words<2>(base, kept, rows, stride);
+      return;
+    case 3:
+      zero_few_words<3>(base, kept, rows, stride);
+      return;
+    case 6:
+      zero_few_words<6>(base, kept, rows, stride);
+      return;
+    case 9:
+      zero_few_words<9>(base, kept, rows, stride);
+      return;
+    default:
+      break;
+  }
   // Only the pair blocks of the second derivatives (one word a slot) gain
   // from it; the first-derivative rows are cleared row by row.
   if (per_slot == 1 && few_words_down_rows(rows - kept, words)) {
