@@ -96,10 +96,19 @@ bool load_kept_structure(i64 phase, i64 set, i64 loc, PhaseStructure& s, Ws w, W
 
 // The structures read while a PhaseStructureMemory is open: the first
 // `used` entries are valid. Entries past them keep their storage for reuse.
+// The amounts qpmass summed from an entry's structure are kept with it: the
+// sum reads only that structure and the components' masses, neither of
+// which changes while the memory is open.
+struct KeptAmount {
+  i64 mode = 0;
+  i64 component = 0;
+  double value = 0.0;
+};
 struct KeptStructure {
   i64 phase = 0;
   i64 set = 0;
   PhaseStructure s;
+  std::vector<KeptAmount> amounts;
 };
 struct StructureMemory {
   int open = 0;
@@ -111,12 +120,17 @@ StructureMemory structure_memory;
 void forget_structures() { structure_memory.used = 0; }
 
 // The structure of the phase set as qgetkp gives it for the phase record,
-// from memory when one is open; nullptr when the set has no record or the
+// from memory when one is open (then *amounts, when asked for, points to the
+// amounts kept with it); nullptr when the set has no record or the
 // structure cannot be read (then the error is set).
-const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g) {
+const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g,
+                                     std::vector<KeptAmount>** amounts = nullptr) {
   StructureMemory& m = structure_memory;
   for (std::size_t k = 0; m.open != 0 && k < m.used; ++k) {
-    if (m.kept[k].phase == phase && m.kept[k].set == set) return &m.kept[k].s;
+    if (m.kept[k].phase == phase && m.kept[k].set == set) {
+      if (amounts != nullptr) *amounts = &m.kept[k].amounts;
+      return &m.kept[k].s;
+    }
   }
   // A held load of the record read this structure, and nothing has changed
   // it since.
@@ -141,7 +155,9 @@ const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g) {
   }
   entry.phase = phase;
   entry.set = set;
+  entry.amounts.clear();
   ++m.used;
+  if (amounts != nullptr) *amounts = &entry.amounts;
   return &entry.s;
 }
 
@@ -569,14 +585,25 @@ void qvnorm(i64 digit, const i64* indices, double& factor, Ws w, Ws g) {
 
 void qpmass(i64 mode, i64 component, i64 phase, i64 set, double& value, Ws w, Ws g) {
   value = 0.0;
-  const PhaseStructure* s = kept_structure(phase, set, w, g);
+  std::vector<KeptAmount>* amounts = nullptr;
+  const PhaseStructure* s = kept_structure(phase, set, w, g, &amounts);
   if (s == nullptr) return;
+  if (amounts != nullptr) {
+    for (const KeptAmount& a : *amounts) {
+      if (a.mode == mode && a.component == component) {
+        value = a.value;
+        return;
+      }
+    }
+  }
   const double own = mode == 1 && component > 0 ? qwcma(component, w, g) : 1.0;
   value = structure_sum(*s, [&](i64 c) {
     if (component > 0) return c == component ? own : 0.0;
     if (c <= 0) return 0.0;
     return mode == 1 ? qwcma(c, w, g) : 1.0;
   });
+  // A sum whose mass look-up failed is formed again, with its error.
+  if (amounts != nullptr && !error_pending()) amounts->push_back({mode, component, value});
 }
 
 PhaseStructureMemory::PhaseStructureMemory() {
