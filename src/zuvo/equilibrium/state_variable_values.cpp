@@ -361,8 +361,9 @@ void qvacal(i64 mode, i64 code, const i64* indices, double& value, Ws w, Ws g) {
     qrecms(family, 0, w, g);
     if (error_pending()) return;
   }
-  double factor = 0.0;
-  qvnorm(digit, indices, factor, w, g);
+  // Digits 1 and 5 are not normalised (qvnorm gives 1 for them).
+  double factor = 1.0;
+  if (digit != 1 && digit != 5) qvnorm(digit, indices, factor, w, g);
   if (error_pending()) return;
   if (c == kDrivingForceCode) factor = std::fabs(factor);
   double raw = 0.0;
