@@ -141,9 +141,12 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
   const bool reference = code < 0;
   const i64 family = c == 10 ? 0 : c / 10;
   const i64 digit = c == 10 ? 5 : c % 10;
-  double norm = 0.0;
-  qvnorm(digit, words, norm, w, g);
+  double norm = 1.0;
+  if (digit != 1 && digit != 5) qvnorm(digit, words, norm, w, g);
   if (error_pending()) return false;
+  // The normalisers of the other digits have no fraction derivative (qnoder
+  // gives 0 for them).
+  const bool normaliser_varies = (digit >= 2 && digit <= 4) || (digit >= 6 && digit <= 8);
   const bool one_phase = digit > 4 || (family >= 14 && family <= 16);
   i64 first = w[eq + eqw::kPhases];
   if (one_phase) {
@@ -167,8 +170,10 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
       double dm = 0.0;
       qvader(reference, i, loc, family, idx, d.sublattice[ii], d.species[ii], dq, w, g);
       if (error_pending()) return false;
-      qnoder(i, loc, digit, idx, d.sublattice[ii], d.species[ii], dm, w, g);
-      if (error_pending()) return false;
+      if (normaliser_varies) {
+        qnoder(i, loc, digit, idx, d.sublattice[ii], d.species[ii], dm, w, g);
+        if (error_pending()) return false;
+      }
       double e = dq - q * dm;
       if (norm != 0.0) e = weight * a * e / norm;
       if (e != 0.0) {
@@ -392,9 +397,10 @@ void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coe
   if (qcppnt[3] > 0 && p_column() != 0) cell(row, p_column()) -= e * loadr(qcppnt[3] + i - 1, w);
   const bool general = !qcphst.ideal && !qcphst.ideal_form;
   if (!qcphst.ideal || qcphst.charged) {
-    const i64 nsub = w[loc + zpw::kSublattices];
-    const i64 m = d.n + (qcphst.charged ? 1 : 0);
-    const i64 site_data = iteration::site_number_data(loc, m, w);
+    const bool variable_sites = qcphst.ionic_liquid && general;
+    const i64 nsub = variable_sites ? w[loc + zpw::kSublattices] : 0;
+    const i64 site_data =
+        variable_sites ? iteration::site_number_data(loc, d.n + (qcphst.charged ? 1 : 0), w) : 0;
     for (i64 j = 1; j <= d.n; ++j) {
       const auto jj = static_cast<std::size_t>(j);
       double wij = 0.0;
@@ -409,7 +415,7 @@ void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coe
           !add_species(row, d.species[jj], e * d.sites[jj] * wij, "QEQEQU, NO SUCH POTENTIAL 2")) {
         return;
       }
-      if (!qcphst.ionic_liquid || !general) continue;
+      if (!variable_sites) continue;
       std::size_t place = 0;
       for (i64 t = 1; t <= nsub; ++t) {
         const i64 count = t <= d.s.nsub ? d.s.counts[static_cast<std::size_t>(t - 1)] : 0;
