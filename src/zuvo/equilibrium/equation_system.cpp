@@ -212,13 +212,12 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
 
 // The row of one active condition.
 bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, const EquationSystemForm& form,
-                   Ws w, Ws g) {
+                   double rt, Ws w, Ws g) {
   const i64 code = w[cond + cnw::kCode];
   const i64 c = std::abs(code);
   const bool reference = code < 0;
   double v = loadr(w[cond + cnw::kValueWord], w);
   double f = 1.0;
-  const double rt = qrt(g);
   if (c == 4 || c == 8) {
     if (v > 0.0) {
       f = 1.0 / v;
@@ -346,10 +345,13 @@ void qiniid(Ws w, Ws g) {
   }
 }
 
-void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
+namespace {
+
+// The row of the phase record's Gibbs energy, with R*T at the current
+// temperature.
+void add_phase_row(i64 mode, i64 loc, i64 row, double rt, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   const i64 set = w[loc + zpw::kSet];
-  const double rt = qrt(g);
   if (mode == 0) rhs(row) += loadr(loc + zpw::kGibbsEnergy, w);
   const iteration::HeldPhaseValues* held = iteration::held_phase_values(loc);
   if (t_column() != 0) {
@@ -383,6 +385,12 @@ void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
       if (!add_species(row, s.species[k], sites * y, "QEQEQU, NO SUCH POTENTIAL 2")) return;
     }
   }
+}
+
+}  // namespace
+
+void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
+  add_phase_row(mode, loc, row, qrt(g), w, g);
 }
 
 void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coefficient, Ws w,
@@ -480,15 +488,17 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
   }
   // The rows read the amounts of the same phases many times over.
   const PhaseStructureMemory structures;
+  // No row changes the temperature: R*T is formed once for all of them.
+  const double rt = qrt(g);
   i64 row = 0;
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] <= 0) continue;
-    qgmequ(mode, eq, loc, ++row, w, g);
+    add_phase_row(mode, loc, ++row, rt, w, g);
     if (error_pending()) return;
   }
   for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1) continue;
-    if (!add_condition(mode, ++row, eq, c, nfree, form, w, g)) return;
+    if (!add_condition(mode, ++row, eq, c, nfree, form, rt, w, g)) return;
   }
   i64 rank = 0;
   qlineq(qmat.at(1), kSystemDimension, row, qmat.at(kSystemRhsFirst), pivot_rows.data(),
