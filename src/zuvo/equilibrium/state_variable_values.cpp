@@ -104,11 +104,16 @@ struct KeptAmount {
   i64 component = 0;
   double value = 0.0;
 };
+// A structure a held load read is pointed to, not copied: held loads are
+// neither replaced nor forgotten while the memory is open (the one place
+// that forgets them forgets the kept structures with them).
 struct KeptStructure {
   i64 phase = 0;
   i64 set = 0;
+  const PhaseStructure* held = nullptr;
   PhaseStructure s;
   std::vector<KeptAmount> amounts;
+  const PhaseStructure& structure() const { return held != nullptr ? *held : s; }
 };
 struct StructureMemory {
   int open = 0;
@@ -129,7 +134,7 @@ const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g,
   for (std::size_t k = 0; m.open != 0 && k < m.used; ++k) {
     if (m.kept[k].phase == phase && m.kept[k].set == set) {
       if (amounts != nullptr) *amounts = &m.kept[k].amounts;
-      return &m.kept[k].s;
+      return &m.kept[k].structure();
     }
   }
   // A held load of the record read this structure, and nothing has changed
@@ -148,9 +153,8 @@ const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g,
   }
   if (m.used == m.kept.size()) m.kept.emplace_back();
   KeptStructure& entry = m.kept[m.used];
-  if (held != nullptr) {
-    entry.s = *held;
-  } else if (!load_kept_structure(phase, set, loc, entry.s, w, g)) {
+  entry.held = held;
+  if (held == nullptr && !load_kept_structure(phase, set, loc, entry.s, w, g)) {
     return nullptr;
   }
   entry.phase = phase;
@@ -158,7 +162,7 @@ const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g,
   entry.amounts.clear();
   ++m.used;
   if (amounts != nullptr) *amounts = &entry.amounts;
-  return &entry.s;
+  return &entry.structure();
 }
 
 void property(i64 phase, i64 set, std::string_view name, double& value, Ws g) {
