@@ -141,9 +141,12 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
   const bool reference = code < 0;
   const i64 family = c == 10 ? 0 : c / 10;
   const i64 digit = c == 10 ? 5 : c % 10;
-  double norm = 0.0;
-  qvnorm(digit, words, norm, w, g);
+  double norm = 1.0;
+  if (digit != 1 && digit != 5) qvnorm(digit, words, norm, w, g);
   if (error_pending()) return false;
+  // The normalisers of the other digits have no fraction derivative (qnoder
+  // gives 0 for them).
+  const bool normaliser_varies = (digit >= 2 && digit <= 4) || (digit >= 6 && digit <= 8);
   const bool one_phase = digit > 4 || (family >= 14 && family <= 16);
   i64 first = w[eq + eqw::kPhases];
   if (one_phase) {
@@ -167,8 +170,10 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
       double dm = 0.0;
       qvader(reference, i, loc, family, idx, d.sublattice[ii], d.species[ii], dq, w, g);
       if (error_pending()) return false;
-      qnoder(i, loc, digit, idx, d.sublattice[ii], d.species[ii], dm, w, g);
-      if (error_pending()) return false;
+      if (normaliser_varies) {
+        qnoder(i, loc, digit, idx, d.sublattice[ii], d.species[ii], dm, w, g);
+        if (error_pending()) return false;
+      }
       double e = dq - q * dm;
       if (norm != 0.0) e = weight * a * e / norm;
       if (e != 0.0) {
@@ -207,13 +212,12 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
 
 // The row of one active condition.
 bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, const EquationSystemForm& form,
-                   Ws w, Ws g) {
+                   double rt, Ws w, Ws g) {
   const i64 code = w[cond + cnw::kCode];
   const i64 c = std::abs(code);
   const bool reference = code < 0;
   double v = loadr(w[cond + cnw::kValueWord], w);
   double f = 1.0;
-  const double rt = qrt(g);
   if (c == 4 || c == 8) {
     if (v > 0.0) {
       f = 1.0 / v;
@@ -341,10 +345,13 @@ void qiniid(Ws w, Ws g) {
   }
 }
 
-void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
+namespace {
+
+// The row of the phase record's Gibbs energy, with R*T at the current
+// temperature.
+void add_phase_row(i64 mode, i64 loc, i64 row, double rt, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   const i64 set = w[loc + zpw::kSet];
-  const double rt = qrt(g);
   if (mode == 0) rhs(row) += loadr(loc + zpw::kGibbsEnergy, w);
   const iteration::HeldPhaseValues* held = iteration::held_phase_values(loc);
   if (t_column() != 0) {
@@ -380,6 +387,12 @@ void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
   }
 }
 
+}  // namespace
+
+void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
+  add_phase_row(mode, loc, row, qrt(g), w, g);
+}
+
 void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coefficient, Ws w,
             Ws g) {
   if (phase_data().loc != loc && !iteration::load_phase(loc, w, g)) return;
@@ -392,9 +405,10 @@ void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coe
   if (qcppnt[3] > 0 && p_column() != 0) cell(row, p_column()) -= e * loadr(qcppnt[3] + i - 1, w);
   const bool general = !qcphst.ideal && !qcphst.ideal_form;
   if (!qcphst.ideal || qcphst.charged) {
-    const i64 nsub = w[loc + zpw::kSublattices];
-    const i64 m = d.n + (qcphst.charged ? 1 : 0);
-    const i64 site_data = iteration::site_number_data(loc, m, w);
+    const bool variable_sites = qcphst.ionic_liquid && general;
+    const i64 nsub = variable_sites ? w[loc + zpw::kSublattices] : 0;
+    const i64 site_data =
+        variable_sites ? iteration::site_number_data(loc, d.n + (qcphst.charged ? 1 : 0), w) : 0;
     for (i64 j = 1; j <= d.n; ++j) {
       const auto jj = static_cast<std::size_t>(j);
       double wij = 0.0;
@@ -409,7 +423,7 @@ void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coe
           !add_species(row, d.species[jj], e * d.sites[jj] * wij, "QEQEQU, NO SUCH POTENTIAL 2")) {
         return;
       }
-      if (!qcphst.ionic_liquid || !general) continue;
+      if (!variable_sites) continue;
       std::size_t place = 0;
       for (i64 t = 1; t <= nsub; ++t) {
         const i64 count = t <= d.s.nsub ? d.s.counts[static_cast<std::size_t>(t - 1)] : 0;
@@ -474,15 +488,17 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
   }
   // The rows read the amounts of the same phases many times over.
   const PhaseStructureMemory structures;
+  // No row changes the temperature: R*T is formed once for all of them.
+  const double rt = qrt(g);
   i64 row = 0;
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] <= 0) continue;
-    qgmequ(mode, eq, loc, ++row, w, g);
+    add_phase_row(mode, loc, ++row, rt, w, g);
     if (error_pending()) return;
   }
   for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1) continue;
-    if (!add_condition(mode, ++row, eq, c, nfree, form, w, g)) return;
+    if (!add_condition(mode, ++row, eq, c, nfree, form, rt, w, g)) return;
   }
   i64 rank = 0;
   qlineq(qmat.at(1), kSystemDimension, row, qmat.at(kSystemRhsFirst), pivot_rows.data(),

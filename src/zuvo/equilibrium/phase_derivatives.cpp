@@ -130,7 +130,7 @@ void qvader(bool reference, i64 fraction, i64 loc, i64 family, const i64* indice
     return;
   }
   if (!ensure_phase(loc, w, g)) return;
-  const bool variable_sites = gstsph(phase_bit::kMayBeCharged, phase, g);
+  const bool variable_sites = iteration::phase_bit(phase_bit::kMayBeCharged, phase, g);
   const i64 icon[2] = {sublattice, species};
   auto derivative = [&](void (*entry)(i64, i64, const i64*, double&, Ws)) {
     double v = 0.0;

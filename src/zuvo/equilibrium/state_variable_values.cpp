@@ -96,10 +96,24 @@ bool load_kept_structure(i64 phase, i64 set, i64 loc, PhaseStructure& s, Ws w, W
 
 // The structures read while a PhaseStructureMemory is open: the first
 // `used` entries are valid. Entries past them keep their storage for reuse.
+// The amounts qpmass summed from an entry's structure are kept with it: the
+// sum reads only that structure and the components' masses, neither of
+// which changes while the memory is open.
+struct KeptAmount {
+  i64 mode = 0;
+  i64 component = 0;
+  double value = 0.0;
+};
+// A structure a held load read is pointed to, not copied: held loads are
+// neither replaced nor forgotten while the memory is open (the one place
+// that forgets them forgets the kept structures with them).
 struct KeptStructure {
   i64 phase = 0;
   i64 set = 0;
+  const PhaseStructure* held = nullptr;
   PhaseStructure s;
+  std::vector<KeptAmount> amounts;
+  const PhaseStructure& structure() const { return held != nullptr ? *held : s; }
 };
 struct StructureMemory {
   int open = 0;
@@ -111,12 +125,17 @@ StructureMemory structure_memory;
 void forget_structures() { structure_memory.used = 0; }
 
 // The structure of the phase set as qgetkp gives it for the phase record,
-// from memory when one is open; nullptr when the set has no record or the
+// from memory when one is open (then *amounts, when asked for, points to the
+// amounts kept with it); nullptr when the set has no record or the
 // structure cannot be read (then the error is set).
-const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g) {
+const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g,
+                                     std::vector<KeptAmount>** amounts = nullptr) {
   StructureMemory& m = structure_memory;
   for (std::size_t k = 0; m.open != 0 && k < m.used; ++k) {
-    if (m.kept[k].phase == phase && m.kept[k].set == set) return &m.kept[k].s;
+    if (m.kept[k].phase == phase && m.kept[k].set == set) {
+      if (amounts != nullptr) *amounts = &m.kept[k].amounts;
+      return &m.kept[k].structure();
+    }
   }
   // A held load of the record read this structure, and nothing has changed
   // it since.
@@ -134,15 +153,16 @@ const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g) {
   }
   if (m.used == m.kept.size()) m.kept.emplace_back();
   KeptStructure& entry = m.kept[m.used];
-  if (held != nullptr) {
-    entry.s = *held;
-  } else if (!load_kept_structure(phase, set, loc, entry.s, w, g)) {
+  entry.held = held;
+  if (held == nullptr && !load_kept_structure(phase, set, loc, entry.s, w, g)) {
     return nullptr;
   }
   entry.phase = phase;
   entry.set = set;
+  entry.amounts.clear();
   ++m.used;
-  return &entry.s;
+  if (amounts != nullptr) *amounts = &entry.amounts;
+  return &entry.structure();
 }
 
 void property(i64 phase, i64 set, std::string_view name, double& value, Ws g) {
@@ -345,8 +365,9 @@ void qvacal(i64 mode, i64 code, const i64* indices, double& value, Ws w, Ws g) {
     qrecms(family, 0, w, g);
     if (error_pending()) return;
   }
-  double factor = 0.0;
-  qvnorm(digit, indices, factor, w, g);
+  // Digits 1 and 5 are not normalised (qvnorm gives 1 for them).
+  double factor = 1.0;
+  if (digit != 1 && digit != 5) qvnorm(digit, indices, factor, w, g);
   if (error_pending()) return;
   if (c == kDrivingForceCode) factor = std::fabs(factor);
   double raw = 0.0;
@@ -569,14 +590,25 @@ void qvnorm(i64 digit, const i64* indices, double& factor, Ws w, Ws g) {
 
 void qpmass(i64 mode, i64 component, i64 phase, i64 set, double& value, Ws w, Ws g) {
   value = 0.0;
-  const PhaseStructure* s = kept_structure(phase, set, w, g);
+  std::vector<KeptAmount>* amounts = nullptr;
+  const PhaseStructure* s = kept_structure(phase, set, w, g, &amounts);
   if (s == nullptr) return;
+  if (amounts != nullptr) {
+    for (const KeptAmount& a : *amounts) {
+      if (a.mode == mode && a.component == component) {
+        value = a.value;
+        return;
+      }
+    }
+  }
   const double own = mode == 1 && component > 0 ? qwcma(component, w, g) : 1.0;
   value = structure_sum(*s, [&](i64 c) {
     if (component > 0) return c == component ? own : 0.0;
     if (c <= 0) return 0.0;
     return mode == 1 ? qwcma(c, w, g) : 1.0;
   });
+  // A sum whose mass look-up failed is formed again, with its error.
+  if (amounts != nullptr && !error_pending()) amounts->push_back({mode, component, value});
 }
 
 PhaseStructureMemory::PhaseStructureMemory() {
