@@ -4,6 +4,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace vn::testing {
 
@@ -30,6 +33,16 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
+}
+
+// A file or folder name in the test temporary folder that is this process's
+// own: two test runs on one machine (two build trees, or two checkouts)
+// would otherwise write, and remove, each other's files.
+inline std::filesystem::path own_temp_path(std::string_view name) {
+  std::string own(name);
+  own += '_';
+  own += std::to_string(static_cast<long long>(::getpid()));
+  return std::filesystem::path(::testing::TempDir()) / own;
 }
 
 // A name followed by a number ("S" and 12: "S12").

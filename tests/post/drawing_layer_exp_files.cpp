@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_helpers.hpp"
 #include "post/drawing_layer.hpp"
 #include "post/labels_arrows.hpp"
 #include "post/post_fixture.hpp"
@@ -45,12 +46,14 @@ class LayerFiles : public PostTest {
     pltsiz = saved_frame_;
     pltcom = saved_scaling_;
     rlsdev();
+    for (const std::filesystem::path& file : attached_) std::filesystem::remove(file);
     PostTest::TearDown();
   }
   // Attaches the file with dataset 1 (no prologue) to the workspace.
   void attach(const std::string& name, const std::string& text) {
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / name;
+    const std::filesystem::path file = own_temp_path(name);
     std::ofstream(file) << text;
+    attached_.push_back(file);
     std::string line = fixed_width(concat({file.string(), " 0 1"}), 512);
     i64 pos = 0;
     UnitCapture out(output_unit());
@@ -67,6 +70,7 @@ class LayerFiles : public PostTest {
 
  private:
   PostgexpObserver saved_observer_ = nullptr;
+  std::vector<std::filesystem::path> attached_;
   PltsizBlock saved_frame_;
   PltcomBlock saved_scaling_;
 };

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "common/test_helpers.hpp"
 #include "post/post_fixture.hpp"
 
 namespace vn::testing {
@@ -58,7 +59,7 @@ TEST_F(PlotPage, OptionWordOfTheAxes) {
 
 TEST_F(PlotPage, HeaderLineCarriesDateAndTitleAndConditionsTakeALineEach) {
   set_device_driver(5, gdpsp);
-  const std::string file = (std::filesystem::path(::testing::TempDir()) / "page_header.ps").string();
+  const std::string file = own_temp_path("page_header.ps").string();
   post()[p_ + plw::kDevice] = 5;
   storc(kPostTextChars, post().at(p_ + plw::kPlotFile), file);
   post()[p_ + plw::kFont] = 9;
@@ -71,6 +72,7 @@ TEST_F(PlotPage, HeaderLineCarriesDateAndTitleAndConditionsTakeALineEach) {
   lplot(1, post(), kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, rova3(), rez(), store(), texts);
   ASSERT_FALSE(error_pending()) << fel2.message;
   const std::string page = read_file(file);
+  std::filesystem::remove(file);
   EXPECT_TRUE(holds(page, "( VANTREL \\(####.##.##:##.##\\) :MY TITLE)"))
       << page.substr(page.size() > 2000 ? page.size() - 2000 : 0);
   const std::size_t t = page.find("( T=500)"), pr = page.find("( P=101325)"), n = page.find("( N=1)");
@@ -87,7 +89,7 @@ TEST_F(PlotPage, HeaderLineCarriesDateAndTitleAndConditionsTakeALineEach) {
 // in white, and restores the state afterwards.
 TEST_F(PlotPage, ExperimentalDataLayerPassesItsPostScriptInOrder) {
   set_device_driver(5, gdpsp);
-  const std::string file = (std::filesystem::path(::testing::TempDir()) / "page_exp.ps").string();
+  const std::string file = own_temp_path("page_exp.ps").string();
   post()[p_ + plw::kDevice] = 5;
   storc(kPostTextChars, post().at(p_ + plw::kPlotFile), file);
   post()[p_ + plw::kFont] = 9;
@@ -99,6 +101,7 @@ TEST_F(PlotPage, ExperimentalDataLayerPassesItsPostScriptInOrder) {
   lplot(1, post(), kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, rova3(), rez(), store(), texts);
   ASSERT_FALSE(error_pending()) << fel2.message;
   const std::string page = read_file(file);
+  std::filesystem::remove(file);
   std::size_t at = 0;
   for (const char* line : {"% * * *   START OF PLOTEXP FILE   * * *",
                            "/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0",

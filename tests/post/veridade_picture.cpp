@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/test_helpers.hpp"
 #include "post/diagram_picture.hpp"
 #include "post/post_fixture.hpp"
 #include "post/veridade.hpp"
@@ -24,7 +25,7 @@ class ExpPicture : public PostTest {
       storr(a + paw::kMin, post(), 0.0);
       storr(a + paw::kMax, post(), 1.0);
     }
-    dir_ = std::filesystem::path(::testing::TempDir()) / "vn_exp_picture";
+    dir_ = own_temp_path("vn_exp_picture");
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {

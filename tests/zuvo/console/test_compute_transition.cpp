@@ -185,7 +185,7 @@ TEST_F(PbSnTransition, FailedSettingAgainPutsConditionAndStatusBack) {
 TEST_F(PbSnTransition, CancelledStepping) {
   calculated();
   setb(6, z.at(r3h::kOptions));
-  const std::string file = ::testing::TempDir() + "vn_transition_interrupt";
+  const std::string file = own_temp_path("vn_transition_interrupt").string();
   { std::ofstream(file) << "stop\n"; }
   set_interrupt_file(file);
   std::string text = "T";
