@@ -163,6 +163,29 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
   }
   if (!e.second) return;
   const bool ideal = e.pairs == e.n;
+  if (kept && !ideal) {
+    // The usual case: every pair (i, j), i <= j, whose result places
+    // follow one another within column j.
+    for (i64 j = 1; j <= e.n; ++j) {
+      const double thj = th_y[j - 1];
+      const double bj = b_y[j - 1];
+      const double tauj = tau_y[j - 1];
+      const i64 column = result_pair(0, j);
+      for (i64 i = 1; i <= j; ++i) {
+        const double thi = th_y[i - 1];
+        const double bi = b_y[i - 1];
+        const double taui = tau_y[i - 1];
+        const i64 b = column + i;
+        const double thij = gsq2(b, tslot);
+        const double bij = gsq2(b, bslot);
+        const double tauij = t * (2.0 * thi * thj / theta - thij) / th2;
+        gsq2(b, kGSlot) += g * (bij / b1 - bi * bj / (b1 * b1)) +
+                           g1 * (taui * bj + tauj * bi) / b1 + g2 * taui * tauj * l +
+                           g1 * tauij * l;
+      }
+    }
+    return;
+  }
   // An ideal phase may have more constituents than are kept: those are
   // read again.
   auto th_of = [&](i64 i) { return kept ? th_y[i - 1] : gsq1(i, tslot, 1); };
