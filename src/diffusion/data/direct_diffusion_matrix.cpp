@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@
 #include "rez/data/outside_services.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/phase_cache.hpp"
+#include "rez/data/site_fractions.hpp"
 #include "rez/data/species.hpp"
+#include "rez/gibbs/held_phase_results.hpp"
 #include "rez/models/outside_services.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
@@ -75,6 +78,8 @@ struct Direct {
   std::vector<double> savg = std::vector<double>(kOrder * kOrder, 0.0);
   std::array<double, kOrder> uxnos{};
   std::vector<double> yf = std::vector<double>(kSites, 0.0);
+  // The fractions in REZ, read to compare with yf.
+  std::vector<double> held_y = std::vector<double>(kSites, 0.0);
   std::array<double, kConversionElements> ux{};
   std::vector<double> d2gm = std::vector<double>(kOrder * kOrder, 0.0);
   std::vector<double> dxdu = std::vector<double>(kOrder * kOrder, 0.0);
@@ -108,6 +113,31 @@ double element_mobility(i64 e, i64 iph, i64 ics, const double* tp, i64 lap, bool
     dgbadd(lap, m, 0, iph, ics, isp, 1, iwd, iwp, iwg);
   }
   return m;
+}
+
+// G, its first and its second derivatives of the phase into val1 and val2,
+// read from the result arrays while they hold the phase calculated with
+// everything at the current T and P and at the fractions in yf (the first
+// nc words); false, with nothing read, otherwise.
+bool held_second_derivatives(i64 iph, i64 ics, i64 nc, Ws iwg) {
+  Direct& d = direct();
+  if (nc < 0 || nc > kSites || !dgzm_reads_held_results(iph, ics, iwg)) return false;
+  i64 count = 0;
+  gsphgy(iph, ics, count, d.held_y.data(), iwg);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(nc) * sizeof(double);
+  if (count != nc || std::memcmp(d.held_y.data(), d.yf.data(), bytes) != 0) return false;
+  std::fill(d.val1.begin(), d.val1.begin() + nc + 1, 0.0);
+  std::fill(d.val2.begin(), d.val2.begin() + nc * (nc + 1) / 2, 0.0);
+  dgzm(iph, ics, d.val1.data(), d.val2.data(), iwg);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  return true;
 }
 
 void finish(i64 n, i64 inc, const double* u, double* f, const double* g, double* c) {
@@ -336,6 +366,12 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       }
     }
   }
+  // The conversion has mostly just calculated the phase with everything at
+  // the very fractions handed back to REZ here; the mobilities below
+  // calculate other phases before the second derivatives are read. When the
+  // result arrays still hold that calculation, its second derivatives are
+  // taken now instead of being calculated again after the mobilities.
+  const bool held = !error_pending() && held_second_derivatives(iph, ics, st.nc, iwg);
   {
     i64 set = ics;
     gspyf(iph, set, d.yf.data(), iwg);
@@ -371,11 +407,14 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   auto second_derivatives = [&]() -> bool {
     const i64 nc = st.nc;
     if (nc > kSites) return false;
-    std::fill(d.val1.begin(), d.val1.begin() + nc + 1, 0.0);
-    std::fill(d.val2.begin(), d.val2.begin() + nc * (nc + 1) / 2, 0.0);
-    dgzm(iph, ics, d.val1.data(), d.val2.data(), iwg);
-    const bool ok = !error_pending();
-    reserr();
+    bool ok = true;
+    if (!held || error_pending()) {
+      std::fill(d.val1.begin(), d.val1.begin() + nc + 1, 0.0);
+      std::fill(d.val2.begin(), d.val2.begin() + nc * (nc + 1) / 2, 0.0);
+      dgzm(iph, ics, d.val1.data(), d.val2.data(), iwg);
+      ok = !error_pending();
+      reserr();
+    }
     for (i64 i = 1; i <= ne; ++i) {
       for (i64 j = 1; j <= ne; ++j) {
         const i64 ci = E[static_cast<std::size_t>(i)].constituent;

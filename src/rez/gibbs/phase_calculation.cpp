@@ -8,6 +8,7 @@
 #include <string>
 
 #include "rez/gibbs/configurational_entropy.hpp"
+#include "rez/gibbs/held_phase_results.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/interaction_parameters.hpp"
@@ -580,6 +581,10 @@ bool phase_record(i64 iph, i64& rec, Ws w) {
   return !error_pending();
 }
 
+// The word of the phase record the engine stamps with the change counter of
+// T, P and the functions when it completes a calculation of the phase.
+constexpr i64 kCalculationStamp = 9;
+
 bool key_holds(i64 iph, i64 ics) {
   return gsqc.phase == iph && gsqc.composition_set == ics && gsqc.content >= kEverything;
 }
@@ -806,6 +811,15 @@ void dgzm(i64 iph, i64 ics, double* g, double* d2g, Ws w) {
       d2g[b - 1] = ideal ? (i == j ? gsq2(i, 1) : 0.0) : gsq2(b, 1);
     }
   }
+}
+
+bool dgzm_reads_held_results(i64 iph, i64 ics, Ws w) {
+  if (ics < 1) ics = 1;
+  if (!key_holds(iph, ics)) return false;
+  i64 rec = 0;
+  if (!phase_record(iph, rec, w)) return false;
+  return bit(w, rec, phase_bit::kCalculated) &&
+         w[rec + kCalculationStamp] == w[rezh::kChangeCounter];
 }
 
 void gsaprp(i64 iph, i64 ics, double* vals, Ws w) {
