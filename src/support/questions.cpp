@@ -241,9 +241,13 @@ struct Outcome {
   i64 item_start = 0;
 };
 
+// True when a text default is the missing text: trailing blanks aside, it
+// is the marker itself, which has none of its own to trim.
+bool missing_text(std::string_view def) { return trim_blanks(def) == kMissingText; }
+
 bool default_missing(const Question& q) {
   switch (q.kind) {
-    case Kind::text: return same_text(q.text_def, kMissingText);
+    case Kind::text: return missing_text(q.text_def);
     case Kind::integer:
       return q.integer_def == allbl2.missing_integer;
     case Kind::real: return q.real_def == allbl3[3];
@@ -693,7 +697,7 @@ i64 getext(std::string_view line, i64& pos, i64 option, std::string& answer,
   const i64 p = skip_blanks(line, question_start(pos, n));
   if (p > n || at(line, p) == ',') {
     pos = p;
-    if (same_text(def, kMissingText)) {
+    if (missing_text(def)) {
       st2err(1032, "GETEXT", "TEXT VALUE MISSING");
       return 0;
     }

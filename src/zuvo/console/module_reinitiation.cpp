@@ -59,12 +59,15 @@ bool complete_reinitiation(Rova3Call& c, i64 kept) {
     if (error_pending()) return false;
   }
   // The species table is built with the global-minimisation bits that the
-  // user chose; they are set again afterwards.
+  // user chose; they are set again afterwards. The new equilibrium has
+  // built it as its last step, from the same species; the experiment modes
+  // create none and build it here.
   const bool bit6 = testb(6, status_word(c.rova3));
   const bool bit7 = testb(7, status_word(c.rova3));
-  qspini(c.rova3, c.rez);
-  if (error_pending()) return false;
-  if (c.experiment()) return true;
+  if (c.experiment()) {
+    qspini(c.rova3, c.rez);
+    return !error_pending();
+  }
   c.rova3[r3h::kConsoleMark] = kConsoleWorkspaceMark;
   for (i64 i = 0; i < std::min(kept, kKeptComponents); ++i) {
     const std::size_t k = static_cast<std::size_t>(i);

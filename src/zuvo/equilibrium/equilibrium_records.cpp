@@ -250,11 +250,10 @@ void qseleq(i64 number, Ws w) {
   w[r3h::kCurrent] = found;
 }
 
-i64 iqpreq(Ws w) {
-  const i64 eq = w[r3h::kCurrent];
-  if (eq == 0) st2err(1601, "IQPREQ", "NO SUCH EQUILIBRIUM");
-  return eq;
-}
+void no_current_equilibrium() { st2err(1601, "IQPREQ", "NO SUCH EQUILIBRIUM"); }
+
+// The exported copy of the inline look-up.
+[[gnu::used]] i64 (*const kExportedIqpreq)(Ws) = &iqpreq;
 
 void mark_calculation_failed(bool failed, Ws w) {
   const i64 eq = w[r3h::kCurrent];

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/types.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 
 namespace vn {
 
@@ -19,8 +20,16 @@ void qcinit(Ws w, Ws g);
 void qneweq(i64 mode, i64 number, Ws w, Ws g);
 // Makes the equilibrium with this number current (1601 when none has it).
 void qseleq(i64 number, Ws w);
-// The current equilibrium record (0 and 1601 when there is none).
-i64 iqpreq(Ws w);
+// Sets error 1601: there is no current equilibrium.
+void no_current_equilibrium();
+// The current equilibrium record (0 and 1601 when there is none). Inline:
+// every look-up in the current equilibrium starts here, a million times
+// in a diffusion run's steps.
+inline i64 iqpreq(Ws w) {
+  const i64 eq = w[r3h::kCurrent];
+  if (eq == 0) [[unlikely]] no_current_equilibrium();
+  return eq;
+}
 // Records whether the last calculation of the current equilibrium failed
 // (nothing when there is no current equilibrium).
 void mark_calculation_failed(bool failed, Ws w);

@@ -27,7 +27,9 @@ i64 append_record(i64 head, i64 n, Ws w) {
 }
 
 i64 append_record_after(i64& last, i64 n, Ws w) {
-  last = iqlast(last, w);
+  // The end of the list, as iqlast finds it: mostly `last` itself, the
+  // record appended before.
+  while (w[last] > 0) last = w[last];
   i64 loc = 0;
   wtake(loc, n, w);
   if (error_pending()) return 0;

@@ -29,6 +29,36 @@ TEST_F(EquilibriumRecords, ComponentDefinitionsFromTheElements) {
   EXPECT_EQ(species, (std::vector<std::string>{"VA", "C", "FE"}));
 }
 
+// The component definitions look each element's species up again after a
+// species status change: a suspended species is no element's species, and
+// a restored one is again.
+TEST_F(EquilibriumRecords, ComponentDefinitionsFollowTheSpeciesStatus) {
+  fe_c_va();
+  read_system();
+  i64 carbon = 0;
+  gsspa("C", carbon, w);
+  ASSERT_EQ(code(), 0);
+  const auto definitions = [&] {
+    qinit(kZuvoWords, z);
+    qcinit(z, w);
+    std::vector<std::string> species;
+    if (code() != 0) return species;
+    for (const i64 r : records(r3h::kComponentDefinitions)) {
+      species.push_back(species_name(z[r + cdw::kSpecies]));
+    }
+    return species;
+  };
+  EXPECT_EQ(definitions(), (std::vector<std::string>{"VA", "C", "FE"}));
+  gsxsts(carbon, 2, 0, w);
+  ASSERT_EQ(code(), 0);
+  EXPECT_TRUE(definitions().empty());
+  EXPECT_NE(code(), 0);
+  reserr();
+  gsxsts(carbon, 2, 0, w);
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(definitions(), (std::vector<std::string>{"VA", "C", "FE"}));
+}
+
 TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
   fe_c_va();
   read_system(2);
