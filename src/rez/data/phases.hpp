@@ -62,6 +62,9 @@ inline constexpr i64 kSublattices = 5;
 inline constexpr i64 kSets = 6;
 inline constexpr i64 kIndependent = 7;
 inline constexpr i64 kDisorderLink = 8;
+// The change counter of T, P and the functions (REZ header) when the
+// engine last completed a calculation of the phase.
+inline constexpr i64 kCalculationStamp = 9;
 inline constexpr i64 kExcessModel = 10;
 inline constexpr i64 kAdditions = 11;
 inline constexpr i64 kBits = 12;

@@ -518,7 +518,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     gsqc.composition_set = ics;
     gsqc.content = level;
     setb(phase_bit::kCalculated, w.at(ordered + phw::kBits));
-    w[ordered + 9] = gsq7[2];
+    w[ordered + phw::kCalculationStamp] = gsq7[2];
     if (gzsta[1] == 1) {
       gzisc(ordered, gzstab.r, w);
       reserr();
@@ -580,10 +580,6 @@ bool phase_record(i64 iph, i64& rec, Ws w) {
   ixind(iph, rezh::kPhaseTable, rec, w);
   return !error_pending();
 }
-
-// The word of the phase record the engine stamps with the change counter of
-// T, P and the functions when it completes a calculation of the phase.
-constexpr i64 kCalculationStamp = 9;
 
 bool key_holds(i64 iph, i64 ics) {
   return gsqc.phase == iph && gsqc.composition_set == ics && gsqc.content >= kEverything;
@@ -819,7 +815,7 @@ bool dgzm_reads_held_results(i64 iph, i64 ics, Ws w) {
   i64 rec = 0;
   if (!phase_record(iph, rec, w)) return false;
   return bit(w, rec, phase_bit::kCalculated) &&
-         w[rec + kCalculationStamp] == w[rezh::kChangeCounter];
+         w[rec + phw::kCalculationStamp] == w[rezh::kChangeCounter];
 }
 
 void gsaprp(i64 iph, i64 ics, double* vals, Ws w) {

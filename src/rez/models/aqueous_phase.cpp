@@ -336,7 +336,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     gsqc.composition_set = ics;
     gsqc.content = level;
     setb(phase_bit::kCalculated, w.at(lokph + phw::kBits));
-    w[lokph + 9] = gsq7[2];
+    w[lokph + phw::kCalculationStamp] = gsq7[2];
     if (gzsta[1] == 1) {
       gzisc(lokph, gzstab.r, w);
       reserr();
