@@ -11,9 +11,11 @@
 #include "rez/data/data.hpp"
 #include "zuvo/equilibrium/ideal_form.hpp"
 #include "support/error_state.hpp"
+#include "support/packed_text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/degrees_of_freedom.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/phase_features.hpp"
 #include "zuvo/equilibrium/phase_neutrality.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 
@@ -30,8 +32,57 @@ struct HeldLoads {
   bool open = false;
   std::size_t used = 0;
   std::vector<std::unique_ptr<PhaseData>> kept;
+  // While a KeptPhaseModels is open (Newton iterations in which no data
+  // are read, so that no phase's constituents change): the places past
+  // `used` keep the loads of earlier HeldPhaseLoads (a place whose read
+  // failed has loc 0), in workspaces ws and gs with current equilibrium eq,
+  // and a record whose earlier load read its whole structure, and whose
+  // constituents all still count without charges, has only its fractions,
+  // sums and site numbers read again into the lists of that load.
+  bool between = false;
+  const i64* ws = nullptr;
+  const i64* gs = nullptr;
+  i64 eq = 0;
+  // A load was read in another place than the earlier ones, or the keeping
+  // began or ended: the loads in use are forgotten too when the next
+  // HeldPhaseLoads opens.
+  bool moved = false;
+  // Some place may hold a valid load (a load was read since all were last
+  // forgotten).
+  bool any = false;
 };
 HeldLoads held;
+
+// Past the places in use, no load of an earlier HeldPhaseLoads is valid.
+void forget_earlier_loads() {
+  if (!held.any) return;
+  for (std::size_t i = held.used; i < held.kept.size(); ++i) held.kept[i]->loc = 0;
+  held.any = held.used > 0;
+}
+
+// Loads kept between HeldPhaseLoads or not; none read so far is kept on
+// (those in use are forgotten when the next HeldPhaseLoads opens).
+void keep_loads_between(bool keep) {
+  held.between = keep;
+  held.ws = nullptr;
+  held.moved = true;
+  forget_earlier_loads();
+}
+
+// A load is read in workspaces w and g while loads are kept between
+// HeldPhaseLoads: the place of the kept loads.
+void note_load_place(Ws w, Ws g) {
+  HeldLoads& h = held;
+  const i64 eq = w[r3h::kCurrent];
+  if (h.ws == w.data() && h.gs == g.data() && h.eq == eq) return;
+  if (h.ws != nullptr) {
+    forget_earlier_loads();
+    h.moved = true;
+  }
+  h.ws = w.data();
+  h.gs = g.data();
+  h.eq = eq;
+}
 
 // The values held while the loads are: the first `used` entries are valid.
 struct HeldValues {
@@ -66,6 +117,35 @@ bool structure_kept(i64 loc, Ws w, Ws g) {
          !error_pending() && !phase_bit(phase_bit::kMayBeCharged, unheld_load.phase, g);
 }
 
+// Equilibrium eq (not 0) lets every constituent of record loc count
+// without asking each one (the first test of qgetkp, which then drops none).
+bool every_constituent_counts(i64 loc, i64 eq, Ws w) {
+  return testb(2, w.at(eq + eqw::kBits)) &&
+         suspend_constituents::get_nosuspended_constituents(loc, w) == 0;
+}
+
+// The place past those in use of an earlier held load of record loc that
+// read the record's whole structure, when a load of it now would read the
+// whole structure again (the same phase and set, every constituent still
+// counts, no charges); held.kept.size() when there is none.
+std::size_t earlier_whole_load(i64 loc, Ws w, Ws g) {
+  const HeldLoads& h = held;
+  const std::size_t none = h.kept.size();
+  if (!h.between || h.ws != w.data() || h.gs != g.data() || h.eq != w[r3h::kCurrent]) return none;
+  std::size_t i = h.used;
+  while (i < none && h.kept[i]->loc != loc) ++i;
+  if (i == none) return none;
+  const PhaseData& d = *h.kept[i];
+  const i64 eq = iqpreq(w);
+  if (!d.whole_structure || d.phase != w[loc + zpw::kPhase] || d.set != w[loc + zpw::kSet] ||
+      eq == 0 || error_pending() || !every_constituent_counts(loc, eq, w)) {
+    return none;
+  }
+  // The earlier load read the whole structure, so the phase took no
+  // charges then, and the models' answers stay the same while loads are kept.
+  return i;
+}
+
 // The held load of record loc, nullptr when none is held.
 const PhaseData* held_load_of(i64 loc) {
   if (!held.open) return nullptr;
@@ -83,6 +163,8 @@ HeldPhaseLoads::HeldPhaseLoads() {
   held.open = true;
   held.used = 0;
   held_values.used = 0;
+  if (!held.between || held.moved) forget_earlier_loads();
+  held.moved = false;
 }
 
 HeldPhaseLoads::~HeldPhaseLoads() {
@@ -145,9 +227,20 @@ bool load_phase(i64 loc, Ws w, Ws g) {
     detail::loaded_phase_data = k;
     return true;
   }
+  const std::size_t earlier = earlier_whole_load(loc, w, g);
+  if (earlier < held.kept.size()) {
+    std::swap(held.kept[earlier], held.kept[held.used]);
+    PhaseData& d = *held.kept[held.used];
+    detail::loaded_phase_data = &d;
+    if (!reread_fractions(loc, d, w, g)) return false;
+    ++held.used;
+    return true;
+  }
   if (held.used == held.kept.size()) held.kept.push_back(std::make_unique<PhaseData>());
   PhaseData& d = *held.kept[held.used];
   detail::loaded_phase_data = &d;
+  if (held.between) note_load_place(w, g);
+  held.any = true;
   if (!read_phase(loc, d, w, g)) return false;
   ++held.used;
   return true;
@@ -363,11 +456,13 @@ bool detail::read_ideal_form(i64 phase, Ws g) {
 KeptPhaseModels::KeptPhaseModels() : before_(detail::kept_models.open) {
   detail::kept_models.open = true;
   detail::kept_models.phases.clear();
+  keep_loads_between(true);
 }
 
 KeptPhaseModels::~KeptPhaseModels() {
   detail::kept_models.open = before_;
   detail::kept_models.phases.clear();
+  keep_loads_between(before_);
 }
 
 KeptRecordStructure::KeptRecordStructure() : before_(kept_structure.open) {
