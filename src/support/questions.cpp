@@ -619,6 +619,15 @@ AnswersFromLineOnly::~AnswersFromLineOnly() { line_only = before_; }
 bool answers_from_line_only() { return line_only; }
 i64 line_end_replies_in_a_row() { return line_end_replies; }
 
+std::optional<std::string_view> keepable_line_text(std::string_view line) {
+  if (!line_only || line_end_replies != 0) return std::nullopt;
+  const std::string_view text = trim_blanks(line);
+  for (const char ch : text) {
+    if (ch == '?' || ch == '@' || ch == '#') return std::nullopt;
+  }
+  return text;
+}
+
 namespace detail {
 void reset_command_prompt_state() {
   monitor_prompted = false;

@@ -223,52 +223,20 @@ CommandEnd make_change(Rova3Call& c, const StatusChange& change) {
   return CommandEnd::check;
 }
 
-// The answers of the changes handed in on lines, by the command text and
-// the position its questions start from. A line-only entry's questions
-// read nothing but that text (and the count of end-of-line replies before
-// them, 0 here): no help ("?"), directive ("@") or macro parameter ("#")
-// in it. The same text gives the same answers, so a change sent again
-// takes them from here; its look-ups and status changes run anew.
-class KeptChanges {
- public:
-  // The line up to its last non-blank character (blanks only behind it)
-  // when its answers may be kept: a line-only entry with no end-of-line
-  // reply before, and no "?", "@" or "#" in the text.
-  static std::optional<std::string_view> usable_text(const Rova3Call& c, const std::string& line) {
-    if (c.mode != MonitorMode::line || !answers_from_line_only() ||
-        line_end_replies_in_a_row() != 0) {
-      return std::nullopt;
-    }
-    const std::string_view text = trim_blanks(line);
-    for (const char ch : text) {
-      if (ch == '?' || ch == '@' || ch == '#') return std::nullopt;
-    }
-    return text;
-  }
-  const StatusChange* find(std::string_view text, std::size_t width, i64 pos) const {
-    for (const Kept& k : kept_) {
-      if (k.pos == pos && k.width == width && k.text == text) return &k.change;
-    }
-    return nullptr;
-  }
-  void keep(std::string_view text, std::size_t width, i64 pos, StatusChange change) {
-    if (kept_.size() >= kMostKept) kept_.clear();
-    kept_.push_back({std::string(text), width, pos, std::move(change)});
-  }
-
- private:
-  static constexpr std::size_t kMostKept = 32;
-  struct Kept {
-    std::string text;
-    std::size_t width = 0;
-    i64 pos = 0;
-    StatusChange change;
-  };
-  std::vector<Kept> kept_;
+// The answers of the changes handed in on lines, by the command text, its
+// width and the position its questions start from (support/
+// question_replies.hpp says when a line's answers may be kept). A change
+// sent again takes them from here; its look-ups and status changes run
+// anew.
+struct KeptChange {
+  std::string text;
+  std::size_t width = 0;
+  i64 pos = 0;
+  StatusChange change;
 };
 
-KeptChanges& kept_changes() {
-  static KeptChanges kept;
+KeptTextAnswers<KeptChange>& kept_changes() {
+  static KeptTextAnswers<KeptChange> kept;
   return kept;
 }
 
@@ -277,13 +245,17 @@ KeptChanges& kept_changes() {
 CommandEnd change_status(Rova3Call& c, i64& pos) {
   if (error_pending()) return CommandEnd::check;
   Rova3ConsoleState& st = rova3_console_state();
-  KeptChanges& kept = kept_changes();
+  KeptTextAnswers<KeptChange>& kept = kept_changes();
   const std::size_t width = st.line.size();
-  const std::optional<std::string_view> usable = KeptChanges::usable_text(c, st.line);
+  const std::optional<std::string_view> usable =
+      c.mode == MonitorMode::line ? keepable_line_text(st.line) : std::nullopt;
   if (usable) {
-    if (const StatusChange* known = kept.find(*usable, width, pos)) {
+    const auto same = [&](const KeptChange& k) {
+      return k.pos == pos && k.width == width && k.text == *usable;
+    };
+    if (const KeptChange* known = kept.find(same)) {
       gsfc(c.rez);
-      return make_change(c, *known);
+      return make_change(c, known->change);
     }
   }
   // The text the questions start from, the key of their answers.
@@ -307,7 +279,7 @@ CommandEnd change_status(Rova3Call& c, i64& pos) {
   if (!ask_change(pos, change, exact)) return CommandEnd::check;
   if (usable && exact && line_end_replies_in_a_row() == 0 && st.line.size() == width &&
       trim_blanks(st.line) == entry_text) {
-    kept.keep(entry_text, width, start, change);
+    kept.keep({entry_text, width, start, change});
   }
   return make_change(c, change);
 }

@@ -129,49 +129,20 @@ bool read_uncertainty(std::string& line, i64& pos, i64 mode, double& uncertainty
 // the value was a number or NONE written in the text (not its default, a
 // symbol or an uncertainty). The expression is read, and the condition
 // set, anew each time.
-class KeptConditions {
- public:
-  struct Kept {
-    std::string text;
-    std::size_t width = 0;
-    i64 pos = 0;
-    i64 mode = 0;
-    Entry entry = Entry::set;
-    std::string expression;
-    double value = 0.0;
-    i64 value_source = 0;
-    i64 pos_after = 0;
-  };
-  static std::optional<std::string_view> usable_text(const std::string& line) {
-    if (!answers_from_line_only() || line_end_replies_in_a_row() != 0) return std::nullopt;
-    const std::string_view text = trim_blanks(line);
-    for (const char ch : text) {
-      if (ch == '?' || ch == '@' || ch == '#') return std::nullopt;
-    }
-    return text;
-  }
-  const Kept* find(std::string_view text, std::size_t width, i64 pos, i64 mode,
-                   Entry entry) const {
-    for (const Kept& k : kept_) {
-      if (k.pos == pos && k.width == width && k.mode == mode && k.entry == entry &&
-          k.text == text) {
-        return &k;
-      }
-    }
-    return nullptr;
-  }
-  void keep(Kept k) {
-    if (kept_.size() >= kMostKept) kept_.clear();
-    kept_.push_back(std::move(k));
-  }
-
- private:
-  static constexpr std::size_t kMostKept = 32;
-  std::vector<Kept> kept_;
+struct KeptCondition {
+  std::string text;
+  std::size_t width = 0;
+  i64 pos = 0;
+  i64 mode = 0;
+  Entry entry = Entry::set;
+  std::string expression;
+  double value = 0.0;
+  i64 value_source = 0;
+  i64 pos_after = 0;
 };
 
-KeptConditions& kept_conditions() {
-  static KeptConditions kept;
+KeptTextAnswers<KeptCondition>& kept_conditions() {
+  static KeptTextAnswers<KeptCondition> kept;
   return kept;
 }
 
@@ -190,14 +161,18 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
   std::string& expression = expression_text.text();
   // The answers kept from an earlier sending of the same line, or the key
   // to keep these under.
-  KeptConditions& kept = kept_conditions();
-  const std::optional<std::string_view> usable =
-      entry == Entry::direct || mode >= kCompileMode ? std::nullopt
-                                                     : KeptConditions::usable_text(line);
+  KeptTextAnswers<KeptCondition>& kept = kept_conditions();
+  const std::optional<std::string_view> keepable_text =
+      entry == Entry::direct || mode >= kCompileMode ? std::nullopt : keepable_line_text(line);
+  const bool usable = keepable_text.has_value();
+  const std::string_view line_text = keepable_text.value_or(std::string_view{});
   // What a kept entry gives, copied: the store may change while the
   // condition is set.
-  const KeptConditions::Kept* found =
-      usable ? kept.find(*usable, line.size(), pos, mode, entry) : nullptr;
+  const auto same = [&](const KeptCondition& k) {
+    return k.pos == pos && k.width == line.size() && k.mode == mode && k.entry == entry &&
+           k.text == line_text;
+  };
+  const KeptCondition* found = usable ? kept.find(same) : nullptr;
   const bool known = found != nullptr;
   double known_value = 0.0;
   i64 known_source = 0;
@@ -208,9 +183,9 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
     known_source = found->value_source;
     known_pos = found->pos_after;
   }
-  KeptConditions::Kept entry_answers;
+  KeptCondition entry_answers;
   if (usable && !known) {
-    entry_answers.text.assign(*usable);
+    entry_answers.text.assign(line_text);
     entry_answers.width = line.size();
     entry_answers.pos = pos;
     entry_answers.mode = mode;

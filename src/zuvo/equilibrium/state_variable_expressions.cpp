@@ -106,43 +106,29 @@ void identify(std::string& text, i64& pos, i64& code, i64* indices, bool& plain,
 // While answers come from a line only, the questions read items and leave
 // no end-of-line reply in a row behind: kept only when there was none
 // before. Nor is an error pending on entry.
-class KeptExpressions {
- public:
-  struct Kept {
-    bool refuse_illegal = false;
-    std::string text;
-    std::size_t width = 0;
-    i64 nterms = 0;
-    i64 code = 0;
-    std::array<double, kMaxConditionTerms> factors{};
-  };
-  static std::optional<std::string_view> usable_text(const std::string& text) {
-    if (error_pending()) return std::nullopt;
-    if (answers_from_line_only() && line_end_replies_in_a_row() != 0) return std::nullopt;
-    const std::string_view used = trim_blanks(text);
-    for (const char ch : used) {
-      if (ch == '(' || ch == '?' || ch == '@' || ch == '#') return std::nullopt;
-    }
-    return used;
-  }
-  const Kept* find(bool refuse_illegal, std::string_view used, std::size_t width) const {
-    for (const Kept& k : kept_) {
-      if (k.refuse_illegal == refuse_illegal && k.width == width && k.text == used) return &k;
-    }
-    return nullptr;
-  }
-  void keep(Kept k) {
-    if (kept_.size() >= kMostKept) kept_.clear();
-    kept_.push_back(std::move(k));
-  }
-
- private:
-  static constexpr std::size_t kMostKept = 32;
-  std::vector<Kept> kept_;
+struct KeptExpression {
+  bool refuse_illegal = false;
+  std::string text;
+  std::size_t width = 0;
+  i64 nterms = 0;
+  i64 code = 0;
+  std::array<double, kMaxConditionTerms> factors{};
 };
 
-KeptExpressions& kept_expressions() {
-  static KeptExpressions kept;
+// The text of an expression whose terms may be kept, up to its last
+// non-blank character.
+std::optional<std::string_view> keepable_expression_text(const std::string& text) {
+  if (error_pending()) return std::nullopt;
+  if (answers_from_line_only() && line_end_replies_in_a_row() != 0) return std::nullopt;
+  const std::string_view used = trim_blanks(text);
+  for (const char ch : used) {
+    if (ch == '(' || ch == '?' || ch == '@' || ch == '#') return std::nullopt;
+  }
+  return used;
+}
+
+KeptTextAnswers<KeptExpression>& kept_expressions() {
+  static KeptTextAnswers<KeptExpression> kept;
   return kept;
 }
 
@@ -183,10 +169,13 @@ void read_terms(bool refuse_illegal, std::string& text, i64& nterms, i64& code, 
 
 void read_expression(bool refuse_illegal, std::string& text, i64& nterms, i64& code,
                      i64* indices, double* factors, Ws w, Ws g) {
-  KeptExpressions& kept = kept_expressions();
-  const std::optional<std::string_view> used = KeptExpressions::usable_text(text);
+  KeptTextAnswers<KeptExpression>& kept = kept_expressions();
+  const std::optional<std::string_view> used = keepable_expression_text(text);
   if (used) {
-    if (const KeptExpressions::Kept* k = kept.find(refuse_illegal, *used, text.size())) {
+    const auto same = [&](const KeptExpression& k) {
+      return k.refuse_illegal == refuse_illegal && k.width == text.size() && k.text == *used;
+    };
+    if (const KeptExpression* k = kept.find(same)) {
       // What reading the terms leaves: four zero index words and the
       // factor of each, and the error state cleared (each term's reading
       // sets an error that it clears).
@@ -198,7 +187,7 @@ void read_expression(bool refuse_illegal, std::string& text, i64& nterms, i64& c
       return;
     }
   }
-  KeptExpressions::Kept entry;
+  KeptExpression entry;
   if (used) entry.text.assign(*used);
   bool plain = false;
   read_terms(refuse_illegal, text, nterms, code, indices, factors, plain, w, g);
