@@ -163,6 +163,16 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
   }
   if (!e.second) return;
   const bool ideal = e.pairs == e.n;
+  // The second derivative of the pair (i, j) at result place b, from the
+  // first derivatives of the two constituents.
+  const auto add_pair = [&](i64 b, double thi, double bi, double taui, double thj, double bj,
+                            double tauj) {
+    const double thij = gsq2(b, tslot);
+    const double bij = gsq2(b, bslot);
+    const double tauij = t * (2.0 * thi * thj / theta - thij) / th2;
+    gsq2(b, kGSlot) += g * (bij / b1 - bi * bj / (b1 * b1)) + g1 * (taui * bj + tauj * bi) / b1 +
+                       g2 * taui * tauj * l + g1 * tauij * l;
+  };
   if (kept && !ideal) {
     // The usual case: every pair (i, j), i <= j, whose result places
     // follow one another within column j.
@@ -172,16 +182,7 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
       const double tauj = tau_y[j - 1];
       const i64 column = result_pair(0, j);
       for (i64 i = 1; i <= j; ++i) {
-        const double thi = th_y[i - 1];
-        const double bi = b_y[i - 1];
-        const double taui = tau_y[i - 1];
-        const i64 b = column + i;
-        const double thij = gsq2(b, tslot);
-        const double bij = gsq2(b, bslot);
-        const double tauij = t * (2.0 * thi * thj / theta - thij) / th2;
-        gsq2(b, kGSlot) += g * (bij / b1 - bi * bj / (b1 * b1)) +
-                           g1 * (taui * bj + tauj * bi) / b1 + g2 * taui * tauj * l +
-                           g1 * tauij * l;
+        add_pair(column + i, th_y[i - 1], b_y[i - 1], tau_y[i - 1], thj, bj, tauj);
       }
     }
     return;
@@ -196,16 +197,7 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
     const double bj = b_of(j);
     const double tauj = tau_of(j);
     for (i64 i = ideal ? j : 1; i <= j; ++i) {
-      const double thi = th_of(i);
-      const double bi = b_of(i);
-      const double taui = tau_of(i);
-      const i64 b = ideal ? i : result_pair(i, j);
-      const double thij = gsq2(b, tslot);
-      const double bij = gsq2(b, bslot);
-      const double tauij = t * (2.0 * thi * thj / theta - thij) / th2;
-      gsq2(b, kGSlot) += g * (bij / b1 - bi * bj / (b1 * b1)) +
-                         g1 * (taui * bj + tauj * bi) / b1 + g2 * taui * tauj * l +
-                         g1 * tauij * l;
+      add_pair(ideal ? i : result_pair(i, j), th_of(i), b_of(i), tau_of(i), thj, bj, tauj);
     }
   }
 }
