@@ -245,14 +245,14 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
     clrb(kCalculatedBit, bits);
     if (testb(eqw::kGlobalAlwaysBit, bits)) {
       i64* options = w.at(r3h::kOptions);
-      const bool global_on = testb(rova3_option::kGlobalOff, options);
+      const bool global_off = testb(rova3_option::kGlobalOff, options);
       const i64 saved = roptim2.mode;
       clrb(rova3_option::kGlobalOff, options);
       roptim2.mode = 0;
       i64 newphl[30] = {};
       qmjbsv1(0, 0, newphl, w, g);
       reserr();
-      if (global_on) setb(rova3_option::kGlobalOff, options);
+      if (global_off) setb(rova3_option::kGlobalOff, options);
       roptim2.mode = saved;
     }
     const i64 failed_before = failed;
