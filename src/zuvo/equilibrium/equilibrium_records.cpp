@@ -231,7 +231,7 @@ void qneweq(i64 mode, i64 number, Ws w, Ws g) {
   ++w[r3h::kEquilibriaCreated];
   w[eq + eqw::kNumber] = number;
   storr(eq + eqw::kWeight, w, 1.0);
-  if (mode > 0) setb(2, w.at(eq + eqw::kBits));
+  if (mode > 0) setb(eqw::kAllComponentsEnteredBit, w.at(eq + eqw::kBits));
   if (!add_components(eq, mode, w, g)) return;
   if (!add_species(eq, mode, w, g)) return;
   if (!add_phases(eq, mode, w, g)) return;

@@ -117,13 +117,6 @@ bool structure_kept(i64 loc, Ws w, Ws g) {
          !error_pending() && !phase_bit(phase_bit::kMayBeCharged, unheld_load.phase, g);
 }
 
-// Equilibrium eq (not 0) lets every constituent of record loc count
-// without asking each one (the first test of qgetkp, which then drops none).
-bool every_constituent_counts(i64 loc, i64 eq, Ws w) {
-  return testb(2, w.at(eq + eqw::kBits)) &&
-         suspend_constituents::get_nosuspended_constituents(loc, w) == 0;
-}
-
 // The place past those in use of an earlier held load of record loc that
 // read the record's whole structure, when a load of it now would read the
 // whole structure again (the same phase and set, every constituent still

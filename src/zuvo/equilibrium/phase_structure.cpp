@@ -131,16 +131,18 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
   }
 }
 
+bool every_constituent_counts(i64 loc, i64 eq, Ws w) {
+  return testb(eqw::kAllComponentsEnteredBit, w.at(eq + eqw::kBits)) &&
+         suspend_constituents::get_nosuspended_constituents(loc, w) == 0;
+}
+
 bool qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   const bool charged = iteration::phase_bit(phase_bit::kMayBeCharged, phase, g);
   if (!load_phase_structure(phase, w[loc + zpw::kSet], charged, s, g)) return false;
   const i64 eq = iqpreq(w);
   if (eq == 0) return !charged;
-  if (testb(2, w.at(eq + eqw::kBits)) &&
-      suspend_constituents::get_nosuspended_constituents(loc, w) == 0) {
-    return !charged;
-  }
+  if (every_constituent_counts(loc, eq, w)) return !charged;
   // Drop the constituents that do not count, closing the gaps.
   std::size_t from = 0;
   std::size_t to = 0;

@@ -52,6 +52,10 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g);
 // the whole one that load_phase_structure gives without charges); false
 // when some were dropped, charges were read or the read failed.
 bool qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g);
+// Whether equilibrium eq (not 0) lets every constituent of record loc count
+// without asking each one: all its components are entered and none of the
+// record's constituents is suspended (qgetkp then drops none).
+bool every_constituent_counts(i64 loc, i64 eq, Ws w);
 // Reads again into s the whole structure of the phase's set that
 // load_phase_structure (without charges) read into it before, while no
 // constituent of the phase has been added, removed or suspended since: the

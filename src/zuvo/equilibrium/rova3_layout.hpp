@@ -43,6 +43,8 @@ inline constexpr i64 kComment = 2;
 inline constexpr i64 kEvaluations = 3;
 inline constexpr i64 kExperiments = 5;
 inline constexpr i64 kBits = 6;  // 1 vacancy a component, 2 all components entered
+// Bit of word kBits set while every component of the equilibrium is entered.
+inline constexpr i64 kAllComponentsEnteredBit = 2;
 // Bit of word kBits set while the last calculation of the equilibrium
 // failed: its values are then no result.
 inline constexpr i64 kFailedBit = 20;

@@ -42,9 +42,9 @@ void recount_components(i64 eq, Ws w, Ws g) {
     }
   }
   if (all) {
-    setb(2, w.at(eq + eqw::kBits));
+    setb(eqw::kAllComponentsEnteredBit, w.at(eq + eqw::kBits));
   } else {
-    clrb(2, w.at(eq + eqw::kBits));
+    clrb(eqw::kAllComponentsEnteredBit, w.at(eq + eqw::kBits));
   }
   w[eq + eqw::kEnteredComponents] = entered;
   qspchk(w, g);
