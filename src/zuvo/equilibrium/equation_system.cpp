@@ -142,7 +142,7 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
   const i64 family = c == 10 ? 0 : c / 10;
   const i64 digit = c == 10 ? 5 : c % 10;
   double norm = 1.0;
-  if (digit != 1 && digit != 5) qvnorm(digit, words, norm, w, g);
+  if (!unnormalised_digit(digit)) qvnorm(digit, words, norm, w, g);
   if (error_pending()) return false;
   // The normalisers of the other digits have no fraction derivative (qnoder
   // gives 0 for them).

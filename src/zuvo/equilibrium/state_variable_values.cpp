@@ -365,9 +365,8 @@ void qvacal(i64 mode, i64 code, const i64* indices, double& value, Ws w, Ws g) {
     qrecms(family, 0, w, g);
     if (error_pending()) return;
   }
-  // Digits 1 and 5 are not normalised (qvnorm gives 1 for them).
   double factor = 1.0;
-  if (digit != 1 && digit != 5) qvnorm(digit, indices, factor, w, g);
+  if (!unnormalised_digit(digit)) qvnorm(digit, indices, factor, w, g);
   if (error_pending()) return;
   if (c == kDrivingForceCode) factor = std::fabs(factor);
   double raw = 0.0;
@@ -558,7 +557,7 @@ void qvnorm(i64 digit, const i64* indices, double& factor, Ws w, Ws g) {
     st2err(1647, "QVNORM", "Illegal normallizing factor");
     return;
   }
-  if (digit == 1 || digit == 5) return;
+  if (unnormalised_digit(digit)) return;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   factor = 0.0;

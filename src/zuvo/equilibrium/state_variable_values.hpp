@@ -31,6 +31,9 @@ void qvapha(bool reference, i64 family, const i64* indices, double& value, Ws w,
 // The normalising factor of a digit (1647 "Illegal normallizing factor"
 // outside 1 to 9).
 void qvnorm(i64 digit, const i64* indices, double& factor, Ws w, Ws g);
+// Whether a digit leaves its value as it is: qvnorm gives the factor 1 for
+// it, whatever the state, so a caller may take 1 without the call.
+constexpr bool unnormalised_digit(i64 digit) { return digit == 1 || digit == 5; }
 // Moles (mode 0) or mass (mode 1) of a component (-1: all components) per
 // formula unit of the phase.
 void qpmass(i64 mode, i64 component, i64 phase, i64 set, double& value, Ws w, Ws g);
