@@ -29,7 +29,6 @@ using iteration::phase_data;
 
 namespace {
 
-constexpr i64 kLowestWorkedStatus = -2;
 constexpr i64 kMaxComponentColumn = 500;
 
 // Pivot lists of the solver, kept between calls.

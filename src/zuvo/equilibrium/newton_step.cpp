@@ -31,7 +31,6 @@ using iteration::phase_data;
 
 namespace {
 
-constexpr i64 kLowestWorkedStatus = -2;
 constexpr double kTinyFraction = 1.0e-14;  // the relative precision of allbl3
 constexpr double kLargestChange = 1.0;
 constexpr double kHugeNegative = -1.0e36;

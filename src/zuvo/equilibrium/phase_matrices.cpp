@@ -38,7 +38,6 @@ constexpr double kExpLimit = 708.0;
 constexpr double kExpOverflow = 10.0;
 // Tolerance of the eliminations: only an exactly zero pivot fails.
 constexpr double kNoTolerance = 0.0;
-constexpr i64 kLowestWorkedStatus = -2;
 
 double* scratch(i64 place) { return qmat.at(place); }
 

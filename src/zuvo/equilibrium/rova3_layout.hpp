@@ -158,6 +158,10 @@ inline constexpr i64 kStatusFixed = 2;
 inline constexpr i64 kStatusEntered = 1;
 inline constexpr i64 kStatusDormant = -1;
 inline constexpr i64 kStatusSuspended = -3;
+// The lowest status of a record the iteration works on: records of this
+// status and above are stepped, those from it to 0 also tested for
+// stability.
+inline constexpr i64 kLowestWorkedStatus = -2;
 inline constexpr i64 kSystemSuspension = 100;
 
 }  // namespace vn

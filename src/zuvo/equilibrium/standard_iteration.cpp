@@ -16,6 +16,7 @@
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/loaded_record_steps.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
@@ -31,9 +32,6 @@ constexpr i64 kExtraRounds = 3;
 constexpr double kVanishingAmount = 1.0e-8;
 constexpr double kLowestSmallestFraction = 1.0e-30;
 constexpr double kStepShrink = 0.999999999;
-// Records of this status and above are stepped; 0 to this one are also
-// tested for stability.
-constexpr i64 kLowestWorkedStatus = -2;
 
 // Whether a potential sum formed for one record can serve again in the
 // same step: more than one record is stepped, or one is both tested and

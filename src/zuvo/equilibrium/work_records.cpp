@@ -16,8 +16,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kLowestWorkedStatus = -2;
-
 // Creates the matrix record and the vector chain of one phase record.
 void create(i64 loc, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
