@@ -7,15 +7,20 @@
 // Two memories hold them. The phase engine asks for the parameters of a
 // phase in the same order at every point of a grid, so the values are kept
 // in that order in a flat list that a cursor walks from the start of each
-// phase calculation: a hit reads the next entry of the list. A request that
-// differs from the list's entry there (another phase, another branch) is
-// answered by a direct-mapped table, where a collision replaces the older
-// entry, or evaluated; the answer then takes that place of the list.
+// phase calculation: a hit reads the next entry of the list. Each phase
+// has a list of its own (a few lists, chosen by the phase record, where a
+// phase that takes over a list starts it empty), so that calculations of
+// several phases in turn (an equilibrium iteration) each find their own
+// order. A request that differs from the list's entry there (another
+// branch) is answered by a direct-mapped table, where a collision replaces
+// the older entry, or evaluated; the answer then takes that place of the
+// list.
 
 #include "rez/gibbs/parameter_function_values.hpp"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
@@ -27,7 +32,22 @@ namespace vn {
 
 namespace parameter_value_memory {
 
-InOrder in_order;
+Epoch now;
+
+namespace {
+
+// A list with the storage its entries point at.
+struct OwnedList {
+  InOrder list;
+  std::vector<Remembered> storage;
+};
+constexpr std::size_t kLists = 16;
+std::array<OwnedList, kLists> lists;
+OwnedList* current = &lists[0];
+
+}  // namespace
+
+InOrder* in_order = &lists[0].list;
 
 namespace {
 
@@ -40,9 +60,17 @@ bool matches(const Remembered& e, const i64* key, i64 tag, i64 function) {
 
 // Puts e at the cursor's place of the list and moves the cursor on.
 void keep_in_order(const Remembered& e) {
-  if (in_order.cursor >= kMostInOrder) return;
-  in_order.entries[in_order.cursor++] = e;
-  if (in_order.cursor > in_order.size) in_order.size = in_order.cursor;
+  InOrder& list = current->list;
+  if (list.cursor >= kMostInOrder) return;
+  std::vector<Remembered>& storage = current->storage;
+  if (list.cursor < storage.size()) {
+    storage[list.cursor] = e;
+  } else {
+    storage.push_back(e);
+    list.entries = storage.data();
+  }
+  ++list.cursor;
+  if (list.cursor > list.size) list.size = list.cursor;
 }
 
 void answer(const Remembered& e, double* out) {
@@ -80,24 +108,25 @@ void function_values(i64 word, const FunctionForm& form, double* out, Ws w) {
     for (int d = 0; d < 6; ++d) out[d] = 0.0;
     return;
   }
-  const Context now{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0], rez508.tp[1]};
+  const Context context{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0], rez508.tp[1]};
   // The stamp -1 bypasses every memory of function values.
-  if (now.scope == 0 || now.stamp < 0) {
+  if (context.scope == 0 || context.stamp < 0) {
     evaluate(word, form, out, w);
     return;
   }
-  if (!(now == in_order.current)) {
-    in_order.current = now;
-    ++in_order.epoch;
+  if (!(context == now.current)) {
+    now.current = context;
+    ++now.epoch;
   }
   const i64 bits = form_bits(form);
-  const i64 tag = in_order.epoch * 8 + bits;
+  const i64 tag = now.epoch * 8 + bits;
   const i64* key = w.at(word);
   const i64 function = w[word];
-  const std::size_t cursor = in_order.cursor;
-  if (cursor < in_order.size && matches(in_order.entries[cursor], key, tag, function)) {
-    in_order.cursor = cursor + 1;
-    answer(in_order.entries[cursor], out);
+  InOrder& list = current->list;
+  const std::size_t cursor = list.cursor;
+  if (cursor < list.size && matches(list.entries[cursor], key, tag, function)) {
+    list.cursor = cursor + 1;
+    answer(list.entries[cursor], out);
     return;
   }
   Remembered& e = slot(key, bits);
@@ -129,7 +158,22 @@ void values_off_the_list(i64 word, const FunctionForm& form, double* out, Ws w) 
 
 }  // namespace parameter_value_memory
 
-void restart_parameter_values() { parameter_value_memory::in_order.cursor = 0; }
+void restart_parameter_values(i64 lokph) {
+  namespace m = parameter_value_memory;
+  if (m::current->list.owner == lokph) {
+    m::current->list.cursor = 0;
+    return;
+  }
+  const auto key = static_cast<std::uint64_t>(lokph) * 0x9E3779B97F4A7C15ULL;
+  m::OwnedList& chosen = m::lists[(key >> 60) % m::kLists];
+  if (chosen.list.owner != lokph) {
+    chosen.list.owner = lokph;
+    chosen.list.size = 0;
+  }
+  chosen.list.cursor = 0;
+  m::current = &chosen;
+  m::in_order = &chosen.list;
+}
 
 void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
   parameter_function_values_in_library(word, form, out, w);

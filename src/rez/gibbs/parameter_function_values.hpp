@@ -5,7 +5,6 @@
 // evaluated, reordered and divided once per grid instead of once per point.
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include "rez/data/phase_cache.hpp"
@@ -29,9 +28,10 @@ struct FunctionForm {
 // in the given form. Errors of the evaluator are left set.
 void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w);
 
-// Tells the memory that a new phase calculation starts: its requests come
-// in the order of the previous one's (see the source file).
-void restart_parameter_values();
+// Tells the memory that a calculation of phase record `lokph` starts: its
+// requests come in the order of the previous calculation of that phase's
+// (see the source file).
+void restart_parameter_values(i64 lokph);
 
 // The memory's state, read by the inline path below; written only in
 // parameter_function_values.cpp.
@@ -62,18 +62,26 @@ struct Remembered {
   double v[6] = {};
 };
 
-// The values in the order of the requests since the last restart. The
-// list stops growing at kMostInOrder entries; later requests go to the
-// table alone.
-constexpr std::size_t kMostInOrder = 4096;
-struct InOrder {
+// The context of the current epoch, shared by every list below.
+struct Epoch {
   Context current;
   i64 epoch = 0;
+};
+[[gnu::visibility("hidden")]] extern Epoch now;
+
+// The values in the order of the requests since the last restart of the
+// list's phase. A list stops growing at kMostInOrder entries; later
+// requests go to the table alone. `entries` points at the list's storage
+// of `size` entries.
+constexpr std::size_t kMostInOrder = 4096;
+struct InOrder {
+  i64 owner = 0;  // the phase record whose calculations fill it
   std::size_t size = 0;
   std::size_t cursor = 0;
-  std::array<Remembered, kMostInOrder> entries;
+  Remembered* entries = nullptr;
 };
-[[gnu::visibility("hidden")]] extern InOrder in_order;
+// The list of the phase calculated last.
+[[gnu::visibility("hidden")]] extern InOrder* in_order;
 
 inline i64 form_bits(const FunctionForm& f) {
   return (f.values_only ? 1 : 0) | (f.result_order ? 2 : 0) | (f.divide_by_t ? 4 : 0);
@@ -94,13 +102,13 @@ inline i64 form_bits(const FunctionForm& f) {
 inline void parameter_function_values_in_library(i64 word, const FunctionForm& form, double* out,
                                                  Ws w) {
   namespace m = parameter_value_memory;
-  m::InOrder& list = m::in_order;
+  m::InOrder& list = *m::in_order;
   const i64 function = w[word];
   if (function != 0 && list.cursor < list.size) {
     const m::Remembered& e = list.entries[list.cursor];
     if (e.word == w.at(word) && e.function == function &&
-        e.tag == list.epoch * 8 + m::form_bits(form) &&
-        list.current ==
+        e.tag == m::now.epoch * 8 + m::form_bits(form) &&
+        m::now.current ==
             m::Context{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0], rez508.tp[1]}) {
       ++list.cursor;
       for (int d = 0; d < 6; ++d) out[d] = e.v[d];

@@ -345,7 +345,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   // the set in the request block: it is the set calculated here.
   rez501[6] = ics;
   gsqcl_reset();
-  restart_parameter_values();
+  restart_parameter_values(lokph);
   const CalculationRecordScope record_scope(lokph);
   const i64 ordered = lokph;
   i64 cross = 0;
