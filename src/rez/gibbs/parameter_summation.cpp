@@ -182,6 +182,34 @@ void multiply_by_one(double y, i64 c) {
   gsq3.p() = p * y;
 }
 
+// multiply_by_one where an end member's product is formed, inlined there:
+// a named constituent of a later sublattice is new to the product, and the
+// first three sublattices' factors find 0, 1 or 2 constituents before
+// them, so that the product rule unrolls in place. The same operations as
+// multiply_by_one's.
+[[gnu::always_inline]] inline void multiply_end_member_factor(double y, i64 c) {
+  if (touched.flag[c]) {
+    multiply_by_one(y, c);
+    return;
+  }
+  const double p = gsq3.p();
+  const i64 old = touched.count;
+  touched.add(c);
+  switch (old) {
+    case 0:
+      multiply_by_new_body(y, c, p, 0);
+      return;
+    case 1:
+      multiply_by_new_body(y, c, p, 1);
+      return;
+    case 2:
+      multiply_by_new_body(y, c, p, 2);
+      return;
+    default:
+      multiply_by_new(y, c, p, old);
+  }
+}
+
 // p := p * y where y depends with gradient 1 on the ng constituents of g.
 void multiply(double y, const i64* g, i64 ng) {
   if (!mode.derivatives) {
@@ -373,13 +401,13 @@ namespace {
     gsq1(k, t, 2) += ft * d;
     gsq1(k, t, 3) += fp * d;
   }
+  // Each pair of touched constituents once (the list holds each
+  // constituent once, and a pair's block is the same in either order).
   if (mode.second) {
     for (i64 a = 0; a < m; ++a) {
       const i64 k = touched.list[a];
-      for (i64 b = 0; b < m; ++b) {
-        const i64 l = touched.list[b];
-        if (l < k) continue;
-        const i64 block = result_pair(k, l);
+      for (i64 b = a; b < m; ++b) {
+        const i64 block = result_pair(k, touched.list[b]);
         const double h = gsq3.d2(block);
         if (h != 0.0) gsq2(block, t) += f * h;
       }
@@ -783,7 +811,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
           gsq8.c(0, s) = c;
         }
         if (c > 0 && mode.derivatives) {
-          multiply_by_one(y, c);
+          multiply_end_member_factor(y, c);
         } else {
           i64 ng = 0;
           if (c > 0) factor_list[ng++] = c;
