@@ -104,7 +104,14 @@ inline void parameter_function_values_in_library(i64 word, const FunctionForm& f
   namespace m = parameter_value_memory;
   m::InOrder& list = *m::in_order;
   const i64 function = w[word];
-  if (function != 0 && list.cursor < list.size) {
+  // No function (a parameter entered as zero): all six values zero, as
+  // the memory would answer.
+  if (function == 0) {
+    for (int d = 0; d < 6; ++d) out[d] = 0.0;
+    if (recording_summation()) record_function_value(word, out[0]);
+    return;
+  }
+  if (list.cursor < list.size) {
     const m::Remembered& e = list.entries[list.cursor];
     if (e.word == w.at(word) && e.function == function &&
         e.tag == m::now.epoch * 8 + m::form_bits(form) &&
