@@ -8,9 +8,9 @@
 // phase in the same order at every point of a grid, so the values are kept
 // in that order in a flat list that a cursor walks from the start of each
 // phase calculation: a hit reads the next entry of the list. Each phase
-// has a list of its own (a few lists, chosen by the phase record, where a
-// phase that takes over a list starts it empty), so that calculations of
-// several phases in turn (an equilibrium iteration) each find their own
+// has a list of its own (up to kLists phases; beyond, a phase takes over
+// the list at its hashed place and starts it empty), so that calculations
+// of several phases in turn (an equilibrium iteration) each find their own
 // order. A request that differs from the list's entry there (another
 // branch) is answered by a direct-mapped table, where a collision replaces
 // the older entry, or evaluated; the answer then takes that place of the
@@ -36,12 +36,12 @@ Epoch now;
 
 namespace {
 
-// A list with the storage its entries point at.
+// A list with the storage its entries point at; owner 0: a free list.
 struct OwnedList {
   InOrder list;
   std::vector<Remembered> storage;
 };
-constexpr std::size_t kLists = 16;
+constexpr std::size_t kLists = 64;
 std::array<OwnedList, kLists> lists;
 OwnedList* current = &lists[0];
 
@@ -164,8 +164,16 @@ void restart_parameter_values(i64 lokph) {
     m::current->list.cursor = 0;
     return;
   }
+  // The phase's own list, or a free one, from its hashed place on; when
+  // every list has another owner the hashed one is taken over.
   const auto key = static_cast<std::uint64_t>(lokph) * 0x9E3779B97F4A7C15ULL;
-  m::OwnedList& chosen = m::lists[(key >> 60) % m::kLists];
+  const std::size_t home = static_cast<std::size_t>(key >> 58) % m::kLists;
+  m::OwnedList* found = nullptr;
+  for (std::size_t probe = 0; probe < m::kLists && found == nullptr; ++probe) {
+    m::OwnedList& candidate = m::lists[(home + probe) % m::kLists];
+    if (candidate.list.owner == lokph || candidate.list.owner == 0) found = &candidate;
+  }
+  m::OwnedList& chosen = found != nullptr ? *found : m::lists[home];
   if (chosen.list.owner != lokph) {
     chosen.list.owner = lokph;
     chosen.list.size = 0;
