@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "rez/data/tp_functions.hpp"
 #include "rez/gibbs_fixture.hpp"
@@ -110,6 +112,40 @@ TEST_F(ParameterFunctionMemory, PhasesInTurnKeepTheirOwnValues) {
     const double want =
         s.fcc ? fcc_g_rt(s.t, s.y1) : g_rt(s.t, s.y1, 1.0 - s.y1, -8000.0, 2.0);
     EXPECT_NEAR(values_only_g(rec), want, 1e-12);
+  }
+}
+
+// More phases in turn than the memory keeps lists for (64), so that phases take
+// lists over from one another: every value still follows its own phase's
+// parameters, in the values-only and the full form.
+TEST_F(ParameterFunctionMemory, MorePhasesThanListsInTurn) {
+  constexpr int kPhases = 70;
+  std::vector<i64> recs;
+  for (int i = 1; i <= kPhases; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    recs.push_back(phase_rec(name, {1.0}, "FE NI"));
+    param("G", name, {"FE"}, {}, {}, {"-" + std::to_string(100 * i) + "-1*T"});
+    param("G", name, {"NI"}, {}, {}, {"-" + std::to_string(50 * i)});
+    param("L", name, {"FE"}, {1}, {"NI"}, {"-" + std::to_string(1000 * i) + "+1*T"});
+  }
+  const auto want = [](int i, double t, double y1) {
+    const double y2 = 1.0 - y1;
+    const double l = -1000.0 * i + t;
+    return (y1 * (-100.0 * i - t) + y2 * (-50.0 * i) + y1 * y2 * l) / (kR * t) +
+           y1 * std::log(y1) + y2 * std::log(y2);
+  };
+  const TpValueMemory grid;
+  for (const double t : {900.0, 900.0, 1100.0}) {
+    set_tp(t);
+    for (int i = 1; i <= kPhases; ++i) {
+      SCOPED_TRACE(std::to_string(i) + " at " + std::to_string(t));
+      const i64 rec = recs[static_cast<std::size_t>(i - 1)];
+      const double y1 = 0.01 + 0.0125 * i;
+      fractions(rec, {y1, 1.0 - y1});
+      EXPECT_NEAR(values_only_g(rec), want(i, t, y1), 1e-12);
+      ASSERT_TRUE(calculate(rec));
+      EXPECT_NEAR(gsq0(1, 1), want(i, t, y1), 1e-12);
+    }
   }
 }
 
