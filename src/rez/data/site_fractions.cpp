@@ -87,14 +87,21 @@ using rez_detail::bit;
 
 constexpr double kUnityTolerance = 1.0e-15;
 
-// The trace line of a setter: routine, phase (index or record), set and the
-// fractions given.
-void trace_fractions(std::string_view routine, i64 phase, i64 set, const double* y, i64 count) {
-  const i64 trace = rez_detail::trace_unit();
-  if (trace <= 0) return;
+// The trace line of a setter on unit `trace`: routine, phase (index or
+// record), set and the fractions given. Out of line, so that a setter
+// without a trace unit builds no frame for the list.
+[[gnu::noinline, gnu::cold]] void write_trace(i64 trace, std::string_view routine, i64 phase,
+                                              i64 set, const double* y, i64 count) {
   std::vector<FmtArg> items{std::string_view(routine), phase, set};
   for (i64 k = 0; k < count; ++k) items.emplace_back(y[k]);
   unit_write_line(trace, list_directed(items));
+}
+
+// The trace line of a setter, when a trace unit is open.
+inline void trace_fractions(std::string_view routine, i64 phase, i64 set, const double* y,
+                            i64 count) {
+  const i64 trace = rez_detail::trace_unit();
+  if (trace > 0) write_trace(trace, routine, phase, set, y, count);
 }
 
 // The neutrality error names the phase: 72 characters in all.

@@ -357,7 +357,14 @@ void replay_summations(const SummationRecord& shape, const double* numbers, std:
   for (std::size_t c0 = 0; c0 < count; c0 += kBatchBlock) {
     const std::size_t n = std::min(kBatchBlock, count - c0);
     const double* block = numbers + c0;
-    std::fill(first, first + groups * group, 0.0);
+    // Only the first n places of each row are summed into and read.
+    if (n == kBatchBlock) {
+      std::fill(first, first + groups * group, 0.0);
+    } else {
+      for (std::size_t r = 0; r < groups * rows; ++r) {
+        std::fill_n(first + r * kBatchBlock, n, 0.0);
+      }
+    }
     std::copy_n(block, n, own + slot1 * kBatchBlock);
     std::size_t product_row = 1;
     std::size_t power_row = 1 + shape.terms.size();

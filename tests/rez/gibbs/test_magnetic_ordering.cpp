@@ -127,6 +127,39 @@ TEST_F(Magnetic, ContributionAtTheCriticalTemperatureAndFarAbove) {
   EXPECT_DOUBLE_EQ(loadr(lad_ + 8, w), 1.5);
 }
 
+TEST_F(Magnetic, TemperatureDerivativesAndTheFunctionCacheBelowAndAboveTc) {
+  // Pure FE with Tc 1000 and no other parameter: slot 1 holds the magnetic
+  // term v alone, slot 1 word 2 d(Tv)/dT / T and word 3 d2(Tv)/dT2 / T.
+  const i64 rec = iron("FCC", "1000", "2", -3.0);
+  auto v_at = [&](double t) {
+    set_tp(t);
+    EXPECT_TRUE(calculate(rec));
+    return gsq0(1, 1);
+  };
+  for (const double t : {800.0, 1300.0}) {
+    const double h = 1e-2;
+    const double up = (t + h) * v_at(t + h);
+    const double down = (t - h) * v_at(t - h);
+    const double mid = t * v_at(t);
+    const double first = gsq0(1, 2);
+    const double second = gsq0(1, 3);
+    // The differences are good to about 1E-13 (first, near 1E-3 .. 6E-5)
+    // and 1E-12 (second, near 2E-6 .. 2E-7).
+    EXPECT_NEAR(first, (up - down) / (2 * h) / t, 1e-11) << t;
+    EXPECT_NEAR(second, (up - 2 * mid + down) / (h * h) / t, 1e-10) << t;
+    // The function evaluated last is left as the evaluator leaves it: its
+    // six cached values are those of a direct evaluation at tau, under no
+    // stamp.
+    const i64 func = w[lad_ + (t <= 1000.0 ? 2 : 3)];
+    std::vector<i64> left(w.at(func + 2), w.at(func + 10));
+    const double tp[2] = {t / 1000.0, 1.0};
+    double out[6];
+    gzefun(func, -1, 0, tp, out, w);
+    EXPECT_EQ(left, std::vector<i64>(w.at(func + 2), w.at(func + 10))) << t;
+    EXPECT_EQ(w[func + 2], 0) << t;
+  }
+}
+
 TEST_F(Magnetic, NegativeCriticalTemperatureAndTheNeelTemperature) {
   // With AFF -3 a negative Tc is used as -Tc/3, derivatives included.
   const i64 rec = phase_rec("BCC", {1.0}, "FE NI");
