@@ -161,12 +161,21 @@ void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
 
 }  // namespace
 
+namespace {
+
 // Gauss elimination on the packed upper triangle with the pivot always
 // taken on the remaining diagonal (largest magnitude). Pivot rows and
 // columns are swapped into place as the elimination goes; the interchange
 // distance of each step is kept in the pivot's own place for the back
 // substitution. All indices below are 1-based as in the packed layout.
-void qsymeq(double* r, double* e, i64 m, i64 nrhs, double tol, i64& ier, double* aux) {
+// Fixed above 0 is both m and nrhs when known when compiled (an inverse of
+// that size), so that the loops are laid out in full: the same operations
+// in the same order.
+template <i64 Fixed = 0>
+void eliminate(double* r, double* e, i64 m_given, i64 nrhs_given, double tol, i64& ier,
+               double* aux) {
+  const i64 m = Fixed > 0 ? Fixed : m_given;
+  const i64 nrhs = Fixed > 0 ? Fixed : nrhs_given;
   auto A = [e](i64 k) -> double& { return e[k - 1]; };
   auto R = [r](i64 k) -> double& { return r[k - 1]; };
   auto X = [aux](i64 k) -> double& { return aux[k - 1]; };
@@ -275,6 +284,27 @@ void qsymeq(double* r, double* e, i64 m, i64 nrhs, double tol, i64& ier, double*
   }
 }
 
+// The inverse by elimination against the unit matrix, with Fixed as in
+// eliminate.
+template <i64 Fixed = 0>
+void invert_by_elimination(double* a, double* e, i64 m_given, double tol, i64& ier,
+                           double* aux) {
+  const i64 m = Fixed > 0 ? Fixed : m_given;
+  for (i64 k = 0; k < m * m; ++k) a[k] = 0.0;
+  for (i64 k = 0; k < m; ++k) a[k * m + k] = 1.0;
+  eliminate<Fixed>(a, e, m, m, tol, ier, aux);
+  if (ier != 0) return;
+  for (i64 j = 1; j <= m; ++j) {
+    for (i64 i = 1; i <= j; ++i) e[packed_index(i, j) - 1] = a[(j - 1) * m + (i - 1)];
+  }
+}
+
+}  // namespace
+
+void qsymeq(double* r, double* e, i64 m, i64 nrhs, double tol, i64& ier, double* aux) {
+  eliminate(r, e, m, nrhs, tol, ier, aux);
+}
+
 void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux) {
   if (m == 1) {
     // The elimination's one step (its pivot is the element, the right-hand
@@ -290,12 +320,10 @@ void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux) {
     e[0] = a[0];
     return;
   }
-  for (i64 k = 0; k < m * m; ++k) a[k] = 0.0;
-  for (i64 k = 0; k < m; ++k) a[k * m + k] = 1.0;
-  qsymeq(a, e, m, m, tol, ier, aux);
-  if (ier != 0) return;
-  for (i64 j = 1; j <= m; ++j) {
-    for (i64 i = 1; i <= j; ++i) e[packed_index(i, j) - 1] = a[(j - 1) * m + (i - 1)];
+  if (m == 2) {
+    invert_by_elimination<2>(a, e, m, tol, ier, aux);
+  } else {
+    invert_by_elimination(a, e, m, tol, ier, aux);
   }
 }
 

@@ -148,23 +148,25 @@ bool project_one_group(i64 m_given, double* a, double* b, double* s, double* dd,
   return true;
 }
 
-bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd, double* e) {
+// project_sublattice_sums for fractions in more than one group: N, Groups
+// and M above 0 are n, the number of groups and m when known when
+// compiled, so that the loops are laid out in full.
+template <i64 N = 0, i64 Groups = 0, i64 M = 0>
+bool project_groups(i64 m_given, double* a, double* b, double* s, double* dd, double* e) {
   const auto& d = phase_data();
-  const i64 ns = d.ngroups;
-  if (ns == 1) {
-    return m == 2 && d.n == 2 ? project_one_group<2>(m, a, b, s, dd, e)
-                              : project_one_group(m, a, b, s, dd, e);
-  }
+  const i64 ns = Groups > 0 ? Groups : d.ngroups;
+  const i64 n = N > 0 ? N : d.n;
+  const i64 m = M > 0 ? M : m_given;
   for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) s[k] = 0.0;
   for (i64 k = 0; k < ns * m; ++k) dd[k] = 0.0;
-  for (i64 i = 1; i <= d.n; ++i) {
+  for (i64 i = 1; i <= n; ++i) {
     const i64 gi = d.group[static_cast<std::size_t>(i)];
-    for (i64 j = 1; j <= d.n; ++j) {
+    for (i64 j = 1; j <= n; ++j) {
       const i64 gj = d.group[static_cast<std::size_t>(j)];
       if (gi <= gj) s[packed_index(gi, gj) - 1] += e[packed_index(i, j) - 1];
     }
   }
-  for (i64 j = 1; j <= d.n; ++j) {
+  for (i64 j = 1; j <= n; ++j) {
     const i64 t = d.group[static_cast<std::size_t>(j)];
     for (i64 k = 1; k <= m; ++k) dd[(k - 1) * ns + (t - 1)] += e[packed_index(j, k) - 1];
   }
@@ -189,6 +191,27 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
     }
   }
   return true;
+}
+
+// project_sublattice_sums for all but two fractions in one group, out of
+// line so that the most frequent case stays small where it is inlined.
+[[gnu::noinline]] bool project_other_sizes(i64 m, double* a, double* b, double* s, double* dd,
+                                           double* e) {
+  const auto& d = phase_data();
+  const i64 ns = d.ngroups;
+  if (ns == 1) {
+    if (m == 3 && d.n == 3) return project_one_group<3>(m, a, b, s, dd, e);
+    return project_one_group(m, a, b, s, dd, e);
+  }
+  if (ns == 2 && m == 4 && d.n == 4) return project_groups<4, 2, 4>(m, a, b, s, dd, e);
+  if (ns == 2 && m == 6 && d.n == 6) return project_groups<6, 2, 6>(m, a, b, s, dd, e);
+  return project_groups(m, a, b, s, dd, e);
+}
+
+bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd, double* e) {
+  const auto& d = phase_data();
+  if (d.ngroups == 1 && m == 2 && d.n == 2) return project_one_group<2>(m, a, b, s, dd, e);
+  return project_other_sizes(m, a, b, s, dd, e);
 }
 
 // Keeps the regularisation of the inverse to the changes the sublattice
@@ -236,17 +259,13 @@ void restrict_to_one_group(i64 n_given, double* e, double* rows, double* means) 
   }
 }
 
-void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) {
+// restrict_to_sublattice_sums for fractions in more than one group: N and
+// Groups above 0 are n and the number of groups when known when compiled.
+template <i64 N = 0, i64 Groups = 0>
+void restrict_to_groups(i64 n_given, double* e, double* rows, double* means) {
   const auto& d = phase_data();
-  const i64 ns = d.ngroups;
-  if (ns == 1) {
-    if (n == 2) {
-      restrict_to_one_group<2>(n, e, rows, means);
-    } else {
-      restrict_to_one_group(n, e, rows, means);
-    }
-    return;
-  }
+  const i64 ns = Groups > 0 ? Groups : d.ngroups;
+  const i64 n = N > 0 ? N : n_given;
   const auto group = [&](i64 i) { return d.group[static_cast<std::size_t>(i)]; };
   std::array<double, kMaxSublattices + 1> members{};
   for (i64 i = 1; i <= n; ++i) members[static_cast<std::size_t>(group(i))] += 1.0;
@@ -276,6 +295,33 @@ void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) 
       if (gi == gj) v += scale / size(gi);
       e[packed_index(i, j) - 1] = v;
     }
+  }
+}
+
+// restrict_to_sublattice_sums for all but two fractions in one group, out
+// of line as project_other_sizes.
+[[gnu::noinline]] void restrict_other_sizes(i64 n, double* e, double* rows, double* means) {
+  const i64 ns = phase_data().ngroups;
+  if (ns == 1) {
+    if (n == 3) {
+      restrict_to_one_group<3>(n, e, rows, means);
+    } else {
+      restrict_to_one_group(n, e, rows, means);
+    }
+  } else if (ns == 2 && n == 4) {
+    restrict_to_groups<4, 2>(n, e, rows, means);
+  } else if (ns == 2 && n == 6) {
+    restrict_to_groups<6, 2>(n, e, rows, means);
+  } else {
+    restrict_to_groups(n, e, rows, means);
+  }
+}
+
+void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) {
+  if (phase_data().ngroups == 1 && n == 2) {
+    restrict_to_one_group<2>(n, e, rows, means);
+  } else {
+    restrict_other_sizes(n, e, rows, means);
   }
 }
 
@@ -381,10 +427,16 @@ void multiply_packed(i64 m_given, double* out, const double* e, const double* gv
 }  // namespace
 
 void qmatmu(i64 m, double* out, const double* e, const double* gv) {
-  if (m == 2) {
-    multiply_packed<2>(m, out, e, gv);
-  } else {
-    multiply_packed(m, out, e, gv);
+  if (m == 2) return multiply_packed<2>(m, out, e, gv);
+  switch (m) {
+    case 3:
+      return multiply_packed<3>(m, out, e, gv);
+    case 4:
+      return multiply_packed<4>(m, out, e, gv);
+    case 6:
+      return multiply_packed<6>(m, out, e, gv);
+    default:
+      return multiply_packed(m, out, e, gv);
   }
 }
 

@@ -122,6 +122,43 @@ TEST_F(PackedSolvers, InverseInPackedForm) {
   }
 }
 
+// Two rows, each pivot order: the inverse is the closed form
+// (d, -b; -b, a) / (ad - b^2), and the very numbers the elimination gives
+// against the unit right-hand sides; a zero largest diagonal or a singular
+// matrix fails.
+TEST_F(PackedSolvers, InverseOfTwoRows) {
+  struct Case {
+    double a, b, d;
+    bool fails;
+  };
+  const Case cases[] = {{4.0, 1.0, 3.0, false},   // first pivot the larger
+                        {0.3, -2.0, 7.0, false},  // second pivot larger: rows swapped
+                        {-1.5, 0.25, 1.5, false}, // equal sizes, indefinite
+                        {0.0, 1.0, 0.0, true},    // no non-zero diagonal
+                        {1.0, 2.0, 4.0, true}};   // singular
+  for (const Case& c : cases) {
+    std::vector<double> e = {c.a, c.b, c.d};
+    i64 ier = 99;
+    qinvrt(a_.data(), e.data(), 2, 0.0, ier, aux_.data());
+    if (c.fails) {
+      EXPECT_EQ(ier, -1) << c.a << " " << c.b << " " << c.d;
+      continue;
+    }
+    ASSERT_EQ(ier, 0);
+    const double det = c.a * c.d - c.b * c.b;
+    EXPECT_NEAR(e[0], c.d / det, 1e-14);
+    EXPECT_NEAR(e[1], -c.b / det, 1e-14);
+    EXPECT_NEAR(e[2], c.a / det, 1e-14);
+    std::vector<double> unit = {1.0, 0.0, 0.0, 1.0};
+    std::vector<double> f = {c.a, c.b, c.d};
+    qsymeq(unit.data(), f.data(), 2, 2, 0.0, ier, aux_.data());
+    ASSERT_EQ(ier, 0);
+    EXPECT_EQ(std::memcmp(&e[0], &unit[0], sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(&e[1], &unit[2], sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(&e[2], &unit[3], sizeof(double)), 0);
+  }
+}
+
 // The regularised inverse and matrix: each eigenvalue w replaced as the
 // level asks, checked against Q diag(f(w)) Q^T built here.
 TEST_F(PackedSolvers, EigenvaluesAreMovedAwayFromZeroByLevel) {
