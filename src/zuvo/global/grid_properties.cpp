@@ -397,11 +397,33 @@ void updategridpointenergy(phasegrid_t& pg, i64 point, Ws g) {
   pg.set_flags(point, false, false);
 }
 
+// The engine's calculation of the last valid point again, its result
+// dropped: what the last calculation of a point-by-point loop leaves (the
+// constitution set, the result arrays, the stability value).
+void last_point_again(phasegrid_t& pg, Ws g) {
+  i64 last = 0;
+  for (i64 p = pg.noPoints; p >= 1 && last == 0; --p) {
+    if (!pg.invalid(p)) last = p;
+  }
+  if (last == 0) return;
+  double energy = 0.0;
+  double atoms = 0.0;
+  energy_of(pg.phaseIndex, pg.sitefractions->y.column(last), energy, atoms, 0.0, g);
+  if (error_pending()) reserr();
+}
+
 void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
   Limits lim;
   if (!ready_for_points(pg, "CE: ", lim, w, g)) return;
   // Only the constitution changes from point to point.
   const TpValueMemory same_t_and_p;
+  // No point's stability value is read, and a calculation that forms one
+  // cannot be replayed: the test is off while the points are made, and
+  // the last point is calculated again with it on, as the engine would
+  // have left it after a loop over the points.
+  double stability = 0.0;
+  const bool testing = native_gstabt(stability, g);
+  if (testing) gstabb(g);
   if (!refresh_in_batch(pg, g)) {
     // Point by point, keeping the numbers for the next refresh: the first
     // valid point through the engine, which tells the table, the others
@@ -470,6 +492,10 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
       }
     }
     if (in_batch) formed_energies(pg, record, first, all_formed, t.rt_engine, t.rt, g);
+  }
+  if (testing) {
+    gstaba(g);
+    last_point_again(pg, g);
   }
   restore_fractions(pg.phaseIndex, g);
 }
