@@ -144,9 +144,13 @@ double batch_energy(const GridEnergyBatch& batch, const SummationRecord& values,
   return energy_from(replayed, batch.atoms[static_cast<std::size_t>(p - 1)], rt_engine, rt);
 }
 
-void batch_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, double rt_engine,
-                    double rt, Ws g) {
-  const GridEnergyBatch& b = *pg.batch;
+namespace {
+
+// batch_energies; a point whose replay fails keeps its numbers unless
+// `forget_failed`.
+void replay_batch(phasegrid_t& pg, const SummationRecord& values, i64 first, double rt_engine,
+                  double rt, bool forget_failed, Ws g) {
+  GridEnergyBatch& b = *pg.batch;
   const auto points = static_cast<std::size_t>(b.points);
   BatchWork& w = work();
   w.skip.assign(points, 1);
@@ -163,7 +167,11 @@ void batch_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, d
                     w.failed.data(), g);
   for (i64 p = first + 1; p <= last; ++p) {
     const auto k = static_cast<std::size_t>(p - 1);
-    if (w.skip[k] != 0 || w.failed[k] != 0) continue;
+    if (w.skip[k] != 0) continue;
+    if (w.failed[k] != 0) {
+      if (forget_failed) b.atoms[k] = 0.0;
+      continue;
+    }
     pg.energies[k] = energy_from(w.replayed[k], b.atoms[k], rt_engine, rt);
     pg.set_flags(p, false, false);
   }
@@ -172,6 +180,32 @@ void batch_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, d
   if (values.magnetic <= 0) {
     batch_energy(b, values, last, rt_engine, rt, g);
     if (error_pending()) reserr();
+  }
+}
+
+}  // namespace
+
+void batch_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, double rt_engine,
+                    double rt, Ws g) {
+  replay_batch(pg, values, first, rt_engine, rt, false, g);
+}
+
+void formed_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, bool all_formed,
+                     double rt_engine, double rt, Ws g) {
+  if (!pg.batch || !pg.batch->usable) return;
+  if (all_formed) return replay_batch(pg, values, first, rt_engine, rt, true, g);
+  GridEnergyBatch& b = *pg.batch;
+  for (i64 p = first + 1; p <= pg.noPoints; ++p) {
+    const auto k = static_cast<std::size_t>(p - 1);
+    if (pg.invalid(p) || !(b.atoms[k] > 0.0)) continue;
+    const double energy = batch_energy(b, values, p, rt_engine, rt, g);
+    if (error_pending()) {
+      reserr();
+      b.atoms[k] = 0.0;
+      continue;
+    }
+    pg.energies[k] = energy;
+    pg.set_flags(p, false, false);
   }
 }
 

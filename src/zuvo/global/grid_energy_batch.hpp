@@ -61,5 +61,15 @@ double batch_energy(const GridEnergyBatch& batch, const SummationRecord& values,
 // leaves them.
 void batch_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, double rt_engine,
                     double rt, Ws g);
+// The energies of the points after `first` whose numbers were formed by
+// the table and kept at this T and P (`values` the record of the first
+// point's calculation here), as replaying each point's numbers in turn
+// makes them: with every valid point formed (`all_formed`) batch_energies,
+// whose result arrays are left as that last replay leaves them, and a
+// point whose replay fails keeps no numbers; otherwise each kept point's
+// batch_energy in turn, a failed replay cleared and its point left as it
+// was.
+void formed_energies(phasegrid_t& pg, const SummationRecord& values, i64 first, bool all_formed,
+                     double rt_engine, double rt, Ws g);
 
 }  // namespace vn::grid

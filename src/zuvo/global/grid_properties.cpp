@@ -166,10 +166,11 @@ bool single_constituents_whole(const PhaseElementMap& map, const double* y) {
   return true;
 }
 
-// energy_of from the table: the fractions set first, or, with a direct
-// map and nothing for the setting to refuse, read from y as they are.
-bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms,
-                       double minatoms, TableEnergy& t, Ws g) {
+// The table's numbers of the constitution y into t.numbers: the fractions
+// set first, or, with a direct map and nothing for the setting to refuse,
+// read from y as they are; false on error or too few atoms.
+bool numbers_from_table(i64 phase, const double* y, double& atoms, double minatoms,
+                        TableEnergy& t, Ws g) {
   if (t.direct != nullptr && single_constituents_whole(*t.direct, y)) {
     atoms = atoms_from_map(*t.direct, y);
     if (!enough_atoms(atoms, minatoms)) return false;
@@ -178,6 +179,13 @@ bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms
     if (!set_constitution(phase, y, atoms, minatoms, g)) return false;
     t.table.form_numbers(g, t.numbers.data());
   }
+  return true;
+}
+
+// energy_of from the table: its numbers, then their replay.
+bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms,
+                       double minatoms, TableEnergy& t, Ws g) {
+  if (!numbers_from_table(phase, y, atoms, minatoms, t, g)) return false;
   const double gibbs = replay_summation(t.shape, t.numbers.data(), g) * t.rt_engine;
   if (error_pending()) return false;
   energy = gibbs / t.rt / atoms;
@@ -389,11 +397,33 @@ void updategridpointenergy(phasegrid_t& pg, i64 point, Ws g) {
   pg.set_flags(point, false, false);
 }
 
+// The engine's calculation of the last valid point again, its result
+// dropped: what the last calculation of a point-by-point loop leaves (the
+// constitution set, the result arrays, the stability value).
+void last_point_again(phasegrid_t& pg, Ws g) {
+  i64 last = 0;
+  for (i64 p = pg.noPoints; p >= 1 && last == 0; --p) {
+    if (!pg.invalid(p)) last = p;
+  }
+  if (last == 0) return;
+  double energy = 0.0;
+  double atoms = 0.0;
+  energy_of(pg.phaseIndex, pg.sitefractions->y.column(last), energy, atoms, 0.0, g);
+  if (error_pending()) reserr();
+}
+
 void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
   Limits lim;
   if (!ready_for_points(pg, "CE: ", lim, w, g)) return;
   // Only the constitution changes from point to point.
   const TpValueMemory same_t_and_p;
+  // No point's stability value is read, and a calculation that forms one
+  // cannot be replayed: the test is off while the points are made, and
+  // the last point is calculated again with it on, as the engine would
+  // have left it after a loop over the points.
+  double stability = 0.0;
+  const bool testing = native_gstabt(stability, g);
+  if (testing) gstabb(g);
   if (!refresh_in_batch(pg, g)) {
     // Point by point, keeping the numbers for the next refresh: the first
     // valid point through the engine, which tells the table, the others
@@ -403,6 +433,14 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
     TableEnergy& t = table_energy();
     TableEnergy* table = nullptr;
     bool tried = false;
+    // Once the table serves and the batch holds the first point's numbers,
+    // the later points are only formed and kept: their energies then come
+    // from one replay of the batch, as the next refresh would make them,
+    // and not from one replay a point. `first` is the point the engine
+    // made; `all_formed` whether every later valid point was formed.
+    bool in_batch = false;
+    bool all_formed = true;
+    i64 first = 0;
     // A point's energy is taken when it was made without an error (which
     // is cleared and leaves the point as it was).
     const auto taken = [&pg](i64 p, bool made, double energy) {
@@ -419,6 +457,19 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
       if (pg.invalid(p)) continue;
       double energy = 0.0;
       double atoms = 0.0;
+      if (in_batch) {
+        const bool formed =
+            numbers_from_table(pg.phaseIndex, pg.sitefractions->y.column(p), atoms, 0.0, *table, g);
+        if (error_pending()) {
+          reserr();
+          all_formed = false;
+        } else if (formed) {
+          keep_formed_numbers(pg, p, table->numbers.data(), atoms);
+        } else {
+          all_formed = false;
+        }
+        continue;
+      }
       if (table != nullptr) {
         const bool formed = energy_from_table(pg.phaseIndex, pg.sitefractions->y.column(p), energy,
                                               atoms, 0.0, *table, g);
@@ -433,9 +484,18 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
       keep_point_numbers(pg, p, record, atoms, energy, g);
       if (!tried) {
         tried = true;
-        if (table_serves(t, record, energy, atoms, g)) table = &t;
+        if (table_serves(t, record, energy, atoms, g)) {
+          table = &t;
+          first = p;
+          in_batch = pg.batch && pg.batch->usable && pg.batch->stride > 0;
+        }
       }
     }
+    if (in_batch) formed_energies(pg, record, first, all_formed, t.rt_engine, t.rt, g);
+  }
+  if (testing) {
+    gstaba(g);
+    last_point_again(pg, g);
   }
   restore_fractions(pg.phaseIndex, g);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,15 +72,41 @@ struct Candidate {
   const double* x = nullptr;
 };
 
+// The distances of every grid's points from the plane of the last pass,
+// grid after grid in the order of the grids, and the potentials of that
+// plane; kept from call to call so that a pass allocates only while the
+// grids grow.
+struct PassDistances {
+  std::vector<std::vector<double>> of_grid;
+  std::vector<double> potentials;
+};
+
+PassDistances& pass_distances() {
+  static PassDistances d;
+  return d;
+}
+
+// Whether the distances of the last pass are those of the plane of
+// `potentials`: the grids do not change within one search, and the same
+// potentials to the bit give the same distances.
+bool pass_distances_hold(const PassDistances& d, std::size_t grids, i64 n,
+                         const double* potentials) {
+  return d.of_grid.size() >= grids && d.potentials.size() == static_cast<std::size_t>(n) &&
+         std::memcmp(d.potentials.data(), potentials, d.potentials.size() * sizeof(double)) == 0;
+}
+
 // The scan of one pass over every usable point that is not a member. The
 // distances of a grid's points are formed first, all together, in
-// `distances`; the scan then reads them.
+// `pass`; the scan then reads them.
 Candidate deepest_point(i64 n, const std::vector<grid::phasegrid_t*>& grids,
                         const double* potentials, const i64* points, const i64* phases,
-                        const std::vector<double>& member_energies,
-                        std::vector<double>& distances) {
+                        const std::vector<double>& member_energies, PassDistances& pass) {
   Candidate c;
-  for (const grid::phasegrid_t* pg : grids) {
+  if (pass.of_grid.size() < grids.size()) pass.of_grid.resize(grids.size());
+  pass.potentials.assign(potentials, potentials + n);
+  for (std::size_t at = 0; at < grids.size(); ++at) {
+    const grid::phasegrid_t* pg = grids[at];
+    std::vector<double>& distances = pass.of_grid[at];
     plane_distances(*pg, n, potentials, distances);
     const double* d_of = distances.data();
     // Read once before the loop: the compiler cannot tell the candidate
@@ -254,6 +281,9 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
   MemberSet best;
   MemberSet trial;
   MemberSet chosen;
+  // No pass of this search has formed distances yet.
+  PassDistances& pass = pass_distances();
+  pass.potentials.clear();
   start.assign(n, false, kFar);
   best.assign(n, true, kFar);
   std::vector<double> mu(static_cast<std::size_t>(n), kFar);
@@ -308,13 +338,12 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
     }
 
     std::vector<double> xc(static_cast<std::size_t>(n), 0.0);
-    std::vector<double> distances;
     i64 passes = 0;
     i64 stalls = 0;
     bool go_on = true;
     while (go_on) {
       ++passes;
-      const Candidate c = deepest_point(n, grids, potentials, points, phases, best.g, distances);
+      const Candidate c = deepest_point(n, grids, potentials, points, phases, best.g, pass);
       const double lowest = c.distance;
       const i64 cand_point = c.point;
       const i64 cand_phase = c.phase;
@@ -380,17 +409,22 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
     for (i64 k = 0; k < n; ++k) amounts[k] = solved ? y[static_cast<std::size_t>(k)] : 0.0;
   }
 
-  // Every phase gets the constitution of its point nearest the plane.
+  // Every phase gets the constitution of its point nearest the plane. A
+  // search that ended without moving the plane of its last pass has the
+  // distances already.
   std::vector<double> nearest(static_cast<std::size_t>(top_phase + 1), kFar);
   std::vector<i64> nearest_point(static_cast<std::size_t>(top_phase + 1), 0);
+  const bool formed = pass_distances_hold(pass, grids.size(), n, potentials);
   std::vector<double> distances;
-  for (grid::phasegrid_t* pg : grids) {
+  for (std::size_t at = 0; at < grids.size(); ++at) {
+    grid::phasegrid_t* pg = grids[at];
     const i64 ph = pg->phaseIndex;
     if (ph < 1 || ph > top_phase) continue;
     const auto slot = static_cast<std::size_t>(ph);
-    plane_distances(*pg, n, potentials, distances);
+    if (!formed) plane_distances(*pg, n, potentials, distances);
+    const std::vector<double>& d_of = formed ? pass.of_grid[at] : distances;
     for (i64 p = 1; p <= pg->noPoints; ++p) {
-      const double d = distances[static_cast<std::size_t>(p - 1)];
+      const double d = d_of[static_cast<std::size_t>(p - 1)];
       // The distance test first: most points lie farther than the nearest.
       if (!(d <= nearest[slot]) || pg->invalid(p) || is_member(n, points, phases, p, ph)) {
         continue;

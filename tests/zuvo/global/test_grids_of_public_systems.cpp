@@ -15,6 +15,7 @@
 #include "database/database_fixture.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/magnetic_ordering.hpp"
+#include "rez/gibbs/stability_test.hpp"
 #include "support/record_chain.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 #include "zuvo/global/global.hpp"
@@ -197,6 +198,45 @@ TEST_F(PublicGrids, MagneticPhasesOfEitherFactorAreRefreshedInTheBatch) {
           << pg->phaseName << " word " << 7 + k << ": " << refreshed[k] << " refreshed, "
           << engine[k] << " by the engine";
     }
+  }
+}
+
+// While the stability test of every calculation is on (as it is while a
+// map is traced), the grids are still refreshed in the batch, with the
+// engine's energies, and a refresh leaves the stability value that the
+// engine leaves after calculating the last grid's last point.
+TEST_F(PublicGrids, WithTheStabilityTestOnTheRefreshLeavesTheEnginesStabilityValue) {
+  load(shared_tdb("alzn_mey.tdb"), "AL ZN");
+  struct TestOn {
+    Ws w;
+    explicit TestOn(Ws w) : w(w) { gstaba(w); }
+    ~TestOn() { gstabb(w); }
+  } on(w);
+  i64 batched = 0;
+  i64 compared = 0;
+  refresh_and_compare(batched, compared);
+  EXPECT_EQ(batched, 5 * 3);
+  EXPECT_GT(compared, 300);
+  for (double t : {1200.0, 640.5}) {
+    conditions(t, 1e5, 1.0);
+    grid::getgrid(z[r3h::kCurrent], z, w);
+    ASSERT_EQ(code(), 0) << message();
+    double refreshed = 0.0;
+    ASSERT_TRUE(native_gstabt(refreshed, w));
+    grid::phasegrid_t* last_grid = nullptr;
+    for (const auto& owned : grid::griddata()->phases) {
+      if (owned && owned->sitefractions) last_grid = owned.get();
+    }
+    ASSERT_NE(last_grid, nullptr);
+    i64 last = last_grid->noPoints;
+    while (last > 0 && last_grid->invalid(last)) --last;
+    ASSERT_GT(last, 0);
+    grid::updategridpointenergy(*last_grid, last, w);
+    ASSERT_EQ(code(), 0) << message();
+    double engine = 0.0;
+    ASSERT_TRUE(native_gstabt(engine, w));
+    EXPECT_EQ(std::memcmp(&refreshed, &engine, sizeof(double)), 0)
+        << "at T=" << t << ": " << refreshed << " refreshed, " << engine << " by the engine";
   }
 }
 
