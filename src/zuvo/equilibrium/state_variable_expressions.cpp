@@ -11,6 +11,7 @@
 #include "support/question_replies.hpp"
 #include "support/reused_text.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/component_names.hpp"
 #include "zuvo/equilibrium/console_blocks.hpp"
 #include "zuvo/equilibrium/state_variable_table.hpp"
 #include "zuvo/equilibrium/state_variables.hpp"
@@ -62,9 +63,10 @@ double read_factor(std::string& text, i64& pos, i64 term_start, bool& asked) {
 }
 
 // The state variable at pos (qbidsv); `plain` tells that it was in the
-// text and takes no index, so that reading it asked nothing and looked
-// nothing up.
-void identify(std::string& text, i64& pos, i64& code, i64* indices, bool& plain, Ws w, Ws g) {
+// text and that reading it asked nothing and looked up nothing but, when
+// `component` is not empty, the component qgscma finds by that text.
+void identify(std::string& text, i64& pos, i64& code, i64* indices, bool& plain,
+              std::string* component, Ws w, Ws g) {
   plain = false;
   i64 start = std::max<i64>(pos, 1);
   const bool known = !eolch(text, start);
@@ -87,7 +89,15 @@ void identify(std::string& text, i64& pos, i64& code, i64* indices, bool& plain,
   i64 no_index = 0;
   qvfind(buffer, parsed, code, no_index, indices, w, g);
   if (error_pending()) return;
-  plain = known && no_index == 1;
+  const LastVariableRead& read = last_variable_read();
+  plain = known && read.lookup != VariableLookup::kOther;
+  if (component != nullptr) {
+    if (read.lookup == VariableLookup::kComponent) {
+      component->assign(read.component);
+    } else {
+      component->clear();
+    }
+  }
   if (!known) {
     pos = at_item;
   } else if (close != 0 && parsed - 1 > item_length) {
@@ -97,15 +107,18 @@ void identify(std::string& text, i64& pos, i64& code, i64* indices, bool& plain,
   }
 }
 
-// Expressions read from their text alone, by that text (and whether
-// illegal variables are refused): every term is in the text and is a
-// state variable that takes no index (T, P, ...), and the text holds no
-// "(", so that no term can be a kinetic variable, whose reading registers
-// it; nor "?", "@" or "#" (help, directives, macro parameters). Reading
-// such a text again gives the same terms, so the terms are taken from here.
-// While answers come from a line only, the questions read items and leave
-// no end-of-line reply in a row behind: kept only when there was none
-// before. Nor is an error pending on entry.
+// Expressions read from their text and component names alone, by that
+// text (and whether illegal variables are refused): every term is in the
+// text and is a state variable that takes no index (T, P, ...) or one
+// component index (N(CU), X(*), ...; qvfind's last_variable_read), so that
+// no term is a kinetic variable, whose reading registers it; and the text
+// holds no "?", "@" or "#" (help, directives, macro parameters). Reading
+// such a text again gives the same terms with the components that the
+// same names give then, so the terms are taken from here and only the
+// components are looked up again. While answers come from a line only,
+// the questions read items and leave no end-of-line reply in a row
+// behind: kept only when there was none before. Nor is an error pending on
+// entry.
 struct KeptExpression {
   bool refuse_illegal = false;
   std::string text;
@@ -113,6 +126,9 @@ struct KeptExpression {
   i64 nterms = 0;
   i64 code = 0;
   std::array<double, kMaxConditionTerms> factors{};
+  std::array<i64, 4 * kMaxConditionTerms> indices{};
+  // By term, the text its component is looked up by; empty: none.
+  std::array<std::string, kMaxConditionTerms> components;
 };
 
 // The text of an expression whose terms may be kept, up to its last
@@ -122,9 +138,37 @@ std::optional<std::string_view> keepable_expression_text(const std::string& text
   if (answers_from_line_only() && line_end_replies_in_a_row() != 0) return std::nullopt;
   const std::string_view used = trim_blanks(text);
   for (const char ch : used) {
-    if (ch == '(' || ch == '?' || ch == '@' || ch == '#') return std::nullopt;
+    if (ch == '?' || ch == '@' || ch == '#') return std::nullopt;
   }
   return used;
+}
+
+// The kept terms into the results, each component looked up again by its
+// text; false, with no error left, when a look-up fails (the text is then
+// read as it comes, which gives that failure).
+bool replay(const KeptExpression& k, i64& nterms, i64& code, i64* indices, double* factors,
+            Ws w, Ws g) {
+  // What reading the terms leaves: the index words and the factor of
+  // each, and the error state cleared (each term's reading sets an error
+  // that it clears).
+  reserr();
+  const auto words = static_cast<std::size_t>(4 * k.nterms);
+  std::copy(k.indices.begin(), k.indices.begin() + static_cast<std::ptrdiff_t>(words), indices);
+  for (i64 t = 0; t < k.nterms; ++t) {
+    const std::string& name = k.components[static_cast<std::size_t>(t)];
+    if (name.empty()) continue;
+    i64 component = 0;
+    qgscma(name, component, w, g);
+    if (error_pending()) {
+      reserr();
+      return false;
+    }
+    indices[4 * t] = component;
+  }
+  nterms = k.nterms;
+  code = k.code;
+  std::copy(k.factors.begin(), k.factors.begin() + k.nterms, factors);
+  return true;
 }
 
 KeptTextAnswers<KeptExpression>& kept_expressions() {
@@ -133,7 +177,7 @@ KeptTextAnswers<KeptExpression>& kept_expressions() {
 }
 
 void read_terms(bool refuse_illegal, std::string& text, i64& nterms, i64& code, i64* indices,
-                double* factors, bool& plain, Ws w, Ws g) {
+                double* factors, bool& plain, std::string* components, Ws w, Ws g) {
   nterms = 0;
   code = 0;
   plain = true;
@@ -145,7 +189,9 @@ void read_terms(bool refuse_illegal, std::string& text, i64& nterms, i64& code, 
     i64 term_code = 0;
     i64 term[4] = {};
     bool plain_term = false;
-    identify(text, pos, term_code, term, plain_term, w, g);
+    std::string* component =
+        components != nullptr && nterms < kMaxConditionTerms ? &components[nterms] : nullptr;
+    identify(text, pos, term_code, term, plain_term, component, w, g);
     plain = plain && !asked && plain_term;
     if (error_pending()) return;
     if (refuse_illegal && qbbvas(term_code, term)) return expression_error("ILLEGAL STATE VARIABLE");
@@ -175,22 +221,14 @@ void read_expression(bool refuse_illegal, std::string& text, i64& nterms, i64& c
     const auto same = [&](const KeptExpression& k) {
       return k.refuse_illegal == refuse_illegal && k.width == text.size() && k.text == *used;
     };
-    if (const KeptExpression* k = kept.find(same)) {
-      // What reading the terms leaves: four zero index words and the
-      // factor of each, and the error state cleared (each term's reading
-      // sets an error that it clears).
-      reserr();
-      nterms = k->nterms;
-      code = k->code;
-      std::fill(indices, indices + 4 * k->nterms, 0);
-      std::copy(k->factors.begin(), k->factors.begin() + k->nterms, factors);
-      return;
-    }
+    const KeptExpression* k = kept.find(same);
+    if (k != nullptr && replay(*k, nterms, code, indices, factors, w, g)) return;
   }
   KeptExpression entry;
   if (used) entry.text.assign(*used);
   bool plain = false;
-  read_terms(refuse_illegal, text, nterms, code, indices, factors, plain, w, g);
+  read_terms(refuse_illegal, text, nterms, code, indices, factors, plain,
+             used ? entry.components.data() : nullptr, w, g);
   if (!used || !plain || error_pending()) return;
   if (answers_from_line_only() && line_end_replies_in_a_row() != 0) return;
   if (trim_blanks(text) != entry.text) return;
@@ -199,6 +237,7 @@ void read_expression(bool refuse_illegal, std::string& text, i64& nterms, i64& c
   entry.nterms = nterms;
   entry.code = code;
   std::copy(factors, factors + nterms, entry.factors.begin());
+  std::copy(indices, indices + 4 * nterms, entry.indices.begin());
   kept.keep(std::move(entry));
 }
 
@@ -216,7 +255,7 @@ void qbdsvx(std::string& text, i64& nterms, i64& code, i64* indices, double* fac
 
 void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g) {
   bool plain = false;
-  identify(text, pos, code, indices, plain, w, g);
+  identify(text, pos, code, indices, plain, nullptr, w, g);
 }
 
 bool qbbvas(i64 code, const i64* /*indices*/) {

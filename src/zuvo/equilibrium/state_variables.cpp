@@ -153,8 +153,16 @@ void species_with_sublattice(i64 species, i64 sublattice, bool always, std::stri
 
 }  // namespace
 
+LastVariableRead& variable_read_note() {
+  static LastVariableRead note;
+  return note;
+}
+
+const LastVariableRead& last_variable_read() { return variable_read_note(); }
+
 void qvfind(std::string_view text, i64& pos, i64& code, i64& no_index, i64* indices, Ws w,
             Ws g) {
+  variable_read_note().lookup = VariableLookup::kOther;
   qexfnd(text, pos, code, indices, w, g);
   if (!error_pending()) return;
   reserr();
@@ -230,6 +238,18 @@ void qvfind(std::string_view text, i64& pos, i64& code, i64& no_index, i64* indi
   const i64 kind = qvari2.kind(slot);
   no_index = kind == 0 ? 1 : 0;
   decode(kind, index, indices, w, g);
+  if (error_pending()) return;
+  LastVariableRead& note = variable_read_note();
+  // XR(...) reads as X relative to the reference states here, but is a
+  // kinetic identifier too: the relative forms of a component variable are
+  // not noted.
+  if (kind == 0) {
+    note.lookup = VariableLookup::kTextOnly;
+  } else if (kind == 2 && !reference) {
+    const bool any = index[0][0] == '*';
+    note.lookup = any ? VariableLookup::kTextOnly : VariableLookup::kComponent;
+    if (!any) note.component.assign(index[0]);
+  }
 }
 
 void qypos(i64& position, std::string_view text, i64 phase, i64 set, Ws w, Ws g) {

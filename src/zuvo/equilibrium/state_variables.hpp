@@ -25,6 +25,21 @@ inline constexpr i64 kDollarIndex = -101;
 // "ILLEGAL COMBINATION" (routine QVFIND), and those of the look-ups.
 void qvfind(std::string_view text, i64& pos, i64& code, i64& no_index, i64* indices, Ws w,
             Ws g);
+
+// What the last qvfind that found an ordinary state variable read beyond
+// its text. kTextOnly: nothing (a variable without indices, or a component
+// index "*"); kComponent: the component named by `component`, the text it
+// handed to qgscma (a variable of one component index, not relative to the
+// reference states); kOther: anything else, or a kinetic variable, or an
+// error. The names of one component index (N, X, MU, ...) are none of the
+// kinetic identifiers, whose reading is tried first and may register one:
+// for them that reading is refused by the name alone.
+enum class VariableLookup { kTextOnly, kComponent, kOther };
+struct LastVariableRead {
+  VariableLookup lookup = VariableLookup::kOther;
+  std::string component;
+};
+const LastVariableRead& last_variable_read();
 // Position of a constituent (NAME or NAME#sublattice) in the phase's list
 // of constituents; the missing-value marker and no error for "*" or a
 // wildcard phase; 1661 "NO SUCH STATE VARIABLE" (routine QYPOS).

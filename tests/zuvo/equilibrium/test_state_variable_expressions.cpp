@@ -155,6 +155,55 @@ TEST_F(Expressions, AnIndexFreeTextReadAgainGivesTheSameTerms) {
   }
 }
 
+// A text of component variables read again takes the components its names
+// give then, as a first reading of the text does: here with components
+// defined by species, FE's and CR's elements swapped, and then with no
+// definitions left.
+TEST_F(Expressions, ComponentTermsReadAgainLookTheirComponentsUp) {
+  const auto index_in = [this](void (*lookup)(std::string_view, i64&, Ws), const char* name) {
+    i64 index = 0;
+    lookup(name, index, w);
+    EXPECT_EQ(code(), 0) << message();
+    return index;
+  };
+  const i64 fe = index_in(gsela, "FE");
+  const i64 cr = index_in(gsela, "CR");
+  const auto indices_of = [this](const char* text) {
+    const Read r = read(text);
+    EXPECT_EQ(code(), 0) << text << ": " << message();
+    EXPECT_EQ(r.factors, (std::vector<double>{1.0, -2.0})) << text;
+    EXPECT_EQ(r.code, code_of("N(FE)")) << text;
+    return std::vector<i64>(r.indices.begin(), r.indices.begin() + 8);
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(indices_of("N(FE)-2*N(CR)"), (std::vector<i64>{fe, 0, 0, 0, cr, 0, 0, 0}));
+    EXPECT_EQ(read("X(*)").indices[0], kAnyIndex);
+  }
+  // Components by species, with the elements of FE and CR swapped.
+  z[r3h::kSpeciesStoichiometry] = 1;
+  i64 fe_definition = r3h::kComponentDefinitions;
+  qfirec(fe_definition, cdw::kSpecies, index_in(gsspa, "FE"), z);
+  i64 cr_definition = r3h::kComponentDefinitions;
+  qfirec(cr_definition, cdw::kSpecies, index_in(gsspa, "CR"), z);
+  ASSERT_NE(fe_definition, 0);
+  ASSERT_NE(cr_definition, 0);
+  std::swap(z[fe_definition + cdw::kElement], z[cr_definition + cdw::kElement]);
+  for (const char* text : {"N(FE)-2*N(CR)", "1*N(FE)-2*N(CR)"}) {
+    EXPECT_EQ(indices_of(text), (std::vector<i64>{cr, 0, 0, 0, fe, 0, 0, 0}));
+  }
+  // No definitions: no such component, the kept text as a new one.
+  const i64 definitions = z[r3h::kComponentDefinitions];
+  z[r3h::kComponentDefinitions] = 0;
+  for (const char* text : {"N(FE)-2*N(CR)", "1.0*N(FE)-2*N(CR)"}) {
+    SCOPED_TRACE(text);
+    read(text);
+    EXPECT_EQ(code(), 1622);
+    EXPECT_EQ(message(), "NO SUCH COMPONENT: FE");
+    reserr();
+  }
+  z[r3h::kComponentDefinitions] = definitions;
+}
+
 TEST_F(Expressions, OneVariableAtAPosition) {
   struct Case {
     const char* text;
