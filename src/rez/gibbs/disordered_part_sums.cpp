@@ -44,10 +44,28 @@ bool second_derivatives() { return !is_true(gzfast[1]) && !is_true(gzfast[2]); }
 double ratio(i64 t) { return loadr1(gzdis[t]); }
 
 // Per ordered constituent c (1-based): the weight of the disordered part's
-// results in its own and the disordered constituent they are taken from.
+// results in its own and the disordered constituent they are taken from,
+// and per pair of ordered constituents (c1 <= c2, in the order c2 = 1..n,
+// c1 = 1..c2) the saved pair block of their disordered constituents. All
+// of it follows from n, m, b and the site ratios of the m ordering
+// sublattices (their words in gzdis): it is built again only when one of
+// them differs from the last call.
 struct ConstituentMap {
+  i64 n = -1;
+  i64 m = 0;
+  i64 b = 0;
+  i64 ratio_words[4] = {};
   std::vector<double> weight;
   std::vector<i64> onto;
+  std::vector<i64> saved_pair;
+
+  bool holds(i64 n_, i64 m_, i64 b_) const {
+    if (n != n_ || m != m_ || b != b_) return false;
+    for (i64 t = 1; t <= m_; ++t) {
+      if (ratio_words[t - 1] != gzdis[t]) return false;
+    }
+    return true;
+  }
 };
 ConstituentMap constituent_map;
 
@@ -230,16 +248,15 @@ namespace {
 // slots added to the ordered constituents' pairs, each pair's with the
 // weights of its two constituents. Always inlined, so that the loop over
 // the slots unrolls for the usual small counts known when compiled.
-[[gnu::always_inline]] inline void add_saved_pairs(i64 n, const double* wt, const i64* onto,
-                                                   i64 slots) {
+[[gnu::always_inline]] inline void add_saved_pairs(i64 n, const double* wt,
+                                                   const i64* saved_pair, i64 slots) {
   for (i64 c2 = 1; c2 <= n; ++c2) {
     const double w2 = wt[c2];
-    const i64 d2 = onto[c2];
     const i64 column = c2 * (c2 - 1) / 2;
     for (i64 c1 = 1; c1 <= c2; ++c1) {
       const double ww = wt[c1] * w2;
       double* to = &gsq2(c1 + column, 1);
-      const double* from = &s2(pair(onto[c1], d2), 1);
+      const double* from = &s2(saved_pair[c1 + column - 1], 1);
       for (i64 k = 0; k < slots; ++k) to[k] += ww * from[k];
     }
   }
@@ -274,17 +291,32 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
     st2err(1183, "GZDIS3", "INCONSISTENT SET OF CONSTITUENTS");
     return;
   }
-  // The weight and the disordered constituent of each ordered constituent,
-  // found once for the loops over constituents and pairs.
+  // The weight and the disordered constituent of each ordered constituent
+  // and the saved block of each pair, found once for the loops over
+  // constituents and pairs (and kept while the layout stays).
   ConstituentMap& map = constituent_map;
-  map.weight.resize(static_cast<std::size_t>(n + 1));
-  map.onto.resize(static_cast<std::size_t>(n + 1));
-  for (i64 c = 1; c <= n; ++c) {
-    map.weight[static_cast<std::size_t>(c)] = weight(c);
-    map.onto[static_cast<std::size_t>(c)] = mapped(c);
+  if (!map.holds(n, m, b)) {
+    map.n = n;
+    map.m = m;
+    map.b = b;
+    for (i64 t = 1; t <= m; ++t) map.ratio_words[t - 1] = gzdis[t];
+    map.weight.resize(static_cast<std::size_t>(n + 1));
+    map.onto.resize(static_cast<std::size_t>(n + 1));
+    for (i64 c = 1; c <= n; ++c) {
+      map.weight[static_cast<std::size_t>(c)] = weight(c);
+      map.onto[static_cast<std::size_t>(c)] = mapped(c);
+    }
+    map.saved_pair.resize(static_cast<std::size_t>(n * (n + 1) / 2));
+    for (i64 c2 = 1; c2 <= n; ++c2) {
+      for (i64 c1 = 1; c1 <= c2; ++c1) {
+        map.saved_pair[static_cast<std::size_t>(c1 + c2 * (c2 - 1) / 2 - 1)] =
+            pair(map.onto[static_cast<std::size_t>(c1)], map.onto[static_cast<std::size_t>(c2)]);
+      }
+    }
   }
   const double* wt = map.weight.data();
   const i64* onto = map.onto.data();
+  const i64* saved_pair = map.saved_pair.data();
   // Above both parts' slots in use every word is zero.
   const i64 slots = std::max(result_slots, gzlyt3.slots);
   result_slots = slots;
@@ -307,30 +339,80 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   if (second_derivatives()) {
     switch (slots) {
       case 1:
-        add_saved_pairs(n, wt, onto, 1);
+        add_saved_pairs(n, wt, saved_pair, 1);
         break;
       case 2:
-        add_saved_pairs(n, wt, onto, 2);
+        add_saved_pairs(n, wt, saved_pair, 2);
         break;
       case 3:
-        add_saved_pairs(n, wt, onto, 3);
+        add_saved_pairs(n, wt, saved_pair, 3);
         break;
       case 4:
-        add_saved_pairs(n, wt, onto, 4);
+        add_saved_pairs(n, wt, saved_pair, 4);
         break;
       default:
-        add_saved_pairs(n, wt, onto, slots);
+        add_saved_pairs(n, wt, saved_pair, slots);
     }
   }
 }
 
 namespace {
 
+// The pair blocks of gzsubo's chain rule, fixed by the number s of
+// sublattices, m, n and b: for each pair (d2, d1), d1 <= d2 <= b, in that
+// order, the blocks of the m x m sublattice combinations and whether each
+// is one of the n constituents' pairs; for each d and interstitial
+// constituent h (in that order), the blocks of d on the m sublattices with
+// h. Built again only when one of s, m, n, b differs from the last call.
+struct SubtractionLayout {
+  struct Combinations {
+    i64 block[4][4];
+    bool inside[4][4];
+  };
+  i64 s = -1;
+  i64 m = 0;
+  i64 n = 0;
+  i64 b = 0;
+  std::vector<Combinations> ordering_pairs;
+  std::vector<i64> interstitial_pairs;  // m blocks for each (d, h)
+
+  void build(i64 s_, i64 m_, i64 n_, i64 b_) {
+    if (s == s_ && m == m_ && n == n_ && b == b_) return;
+    s = s_;
+    m = m_;
+    n = n_;
+    b = b_;
+    ordering_pairs.clear();
+    for (i64 d2 = 1; d2 <= b; ++d2) {
+      for (i64 d1 = 1; d1 <= d2; ++d1) {
+        Combinations c{};
+        for (i64 t = 1; t <= m; ++t) {
+          for (i64 u = 1; u <= m; ++u) {
+            c.block[t - 1][u - 1] = pair((t - 1) * b + d2, (u - 1) * b + d1);
+            c.inside[t - 1][u - 1] = std::max((t - 1) * b + d2, (u - 1) * b + d1) <= n;
+          }
+        }
+        ordering_pairs.push_back(c);
+      }
+    }
+    interstitial_pairs.clear();
+    if (s == 3 || s == 5) {
+      for (i64 d = 1; d <= b; ++d) {
+        for (i64 h = (s - 1) * b + 1; h <= n; ++h) {
+          for (i64 t = 1; t <= m; ++t) interstitial_pairs.push_back(pair((t - 1) * b + d, h));
+        }
+      }
+    }
+  }
+};
+SubtractionLayout subtraction_layout;
+
 // The body of gzsubo for m ordering sublattices of b constituents each (s
 // sublattices in all) and the first `slots` slots; always inlined, so that
 // the loops over the sublattices (and the slots) unroll for the m (and the
 // slots) known when compiled.
-[[gnu::always_inline]] inline void subtract_averaged_sum(i64 s, i64 m, i64 n, i64 b, i64 slots) {
+[[gnu::always_inline]] inline void subtract_averaged_sum(i64 s, i64 m, i64 n, i64 b, i64 slots,
+                                                         const SubtractionLayout& layout) {
   // The site ratios of the ordering sublattices, read once for the loops.
   double r[5] = {};
   for (i64 t = 1; t <= m; ++t) r[t] = ratio(t);
@@ -365,16 +447,11 @@ namespace {
     // The pair blocks of the m x m sublattice combinations of (d2, d1),
     // found once for all slots; `inside` says the pair is one of the n
     // constituents'.
-    i64 block[4][4] = {};
-    bool inside[4][4] = {};
+    const SubtractionLayout::Combinations* combination = layout.ordering_pairs.data();
     for (i64 d2 = 1; d2 <= b; ++d2) {
-      for (i64 d1 = 1; d1 <= d2; ++d1) {
-        for (i64 t = 1; t <= m; ++t) {
-          for (i64 u = 1; u <= m; ++u) {
-            block[t - 1][u - 1] = pair((t - 1) * b + d2, (u - 1) * b + d1);
-            inside[t - 1][u - 1] = std::max((t - 1) * b + d2, (u - 1) * b + d1) <= n;
-          }
-        }
+      for (i64 d1 = 1; d1 <= d2; ++d1, ++combination) {
+        const auto& block = combination->block;
+        const auto& inside = combination->inside;
         for (i64 k = 1; k <= slots; ++k) {
           double sum = 0.0;
           for (i64 t = 1; t <= m; ++t) {
@@ -392,14 +469,14 @@ namespace {
     }
     const bool interstitial = s == 3 || s == 5;
     if (interstitial) {
+      const i64* block = layout.interstitial_pairs.data();
       for (i64 d = 1; d <= b; ++d) {
-        for (i64 h = (s - 1) * b + 1; h <= n; ++h) {
-          for (i64 t = 1; t <= m; ++t) block[t - 1][0] = pair((t - 1) * b + d, h);
+        for (i64 h = (s - 1) * b + 1; h <= n; ++h, block += m) {
           for (i64 k = 1; k <= slots; ++k) {
             double sum = 0.0;
-            for (i64 t = 1; t <= m; ++t) sum += gsq2(block[t - 1][0], k);
+            for (i64 t = 1; t <= m; ++t) sum += gsq2(block[t - 1], k);
             for (i64 t = 1; t <= m; ++t) {
-              gsq2(block[t - 1][0], k) = s2(block[t - 1][0], k) - r[t] * sum;
+              gsq2(block[t - 1], k) = s2(block[t - 1], k) - r[t] * sum;
             }
           }
         }
@@ -432,26 +509,28 @@ void gzsubo(Ws w) {
   // through the chain rule and the subtraction.
   const i64 slots = std::max(result_slots, gzlyt3.slots);
   result_slots = slots;
+  SubtractionLayout& layout = subtraction_layout;
+  if (second_derivatives()) layout.build(s, m, n, b);
   if (m == 4) {
-    subtract_averaged_sum(s, 4, n, b, slots);
+    subtract_averaged_sum(s, 4, n, b, slots, layout);
     return;
   }
   // Two ordering sublattices, with the usual small numbers of slots.
   switch (slots) {
     case 1:
-      subtract_averaged_sum(s, 2, n, b, 1);
+      subtract_averaged_sum(s, 2, n, b, 1, layout);
       break;
     case 2:
-      subtract_averaged_sum(s, 2, n, b, 2);
+      subtract_averaged_sum(s, 2, n, b, 2, layout);
       break;
     case 3:
-      subtract_averaged_sum(s, 2, n, b, 3);
+      subtract_averaged_sum(s, 2, n, b, 3, layout);
       break;
     case 4:
-      subtract_averaged_sum(s, 2, n, b, 4);
+      subtract_averaged_sum(s, 2, n, b, 4, layout);
       break;
     default:
-      subtract_averaged_sum(s, 2, n, b, slots);
+      subtract_averaged_sum(s, 2, n, b, slots, layout);
   }
 }
 

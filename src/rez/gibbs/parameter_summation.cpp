@@ -210,6 +210,29 @@ void multiply_by_one(double y, i64 c) {
   }
 }
 
+// multiply_by_one for the factor of an interaction level, inlined in the
+// tree walk: its constituent is new to the product of an end member of two
+// or three sublattices, as with multiply_end_member_factor above.
+[[gnu::always_inline]] inline void multiply_interaction_factor(double y, i64 c) {
+  if (touched.flag[c]) {
+    multiply_by_one(y, c);
+    return;
+  }
+  const double p = gsq3.p();
+  const i64 old = touched.count;
+  touched.add(c);
+  switch (old) {
+    case 2:
+      multiply_by_new_body(y, c, p, 2);
+      return;
+    case 3:
+      multiply_by_new_body(y, c, p, 3);
+      return;
+    default:
+      multiply_by_new(y, c, p, old);
+  }
+}
+
 // p := p * y where y depends with gradient 1 on the ng constituents of g.
 void multiply(double y, const i64* g, i64 ng) {
   if (!mode.derivatives) {
@@ -688,7 +711,11 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
       } else {
         gsq8.s2 = -1;
       }
-      multiply(y, factor_list, ng);
+      if (ng == 1 && mode.derivatives) {
+        multiply_interaction_factor(y, factor_list[0]);
+      } else {
+        multiply(y, factor_list, ng);
+      }
       if (recording_summation()) {
         record_levels_cleared(level, gsq5.sublattices);
         record_factor(level, s, w[node + irw::kConstituent] <= 0);
