@@ -151,12 +151,13 @@ void species_with_sublattice(i64 species, i64 sublattice, bool always, std::stri
   }
 }
 
-}  // namespace
-
+// What the last qvfind read beyond its text (last_variable_read).
 LastVariableRead& variable_read_note() {
   static LastVariableRead note;
   return note;
 }
+
+}  // namespace
 
 const LastVariableRead& last_variable_read() { return variable_read_note(); }
 
