@@ -82,6 +82,11 @@ struct ElementKey {
   i64 va = 0;
   i64 nsl = 0;
   bool operator==(const ElementKey&) const = default;
+  // The same phase of the same copy, whatever the number of sublattices.
+  bool same_phase(const ElementKey& o) const {
+    return scope == o.scope && fill == o.fill && workspace == o.workspace && iph == o.iph &&
+           va == o.va;
+  }
 };
 
 // The element answers of the phase evaluated last, kept while a memo
@@ -94,6 +99,14 @@ struct KeptElements {
   bool described = false;
   ElementKey description_key;
   std::vector<Element> description;
+  // The zero-volume answers the site sums asked (by species, -1 where
+  // none was asked) and the phase's species in species order, for the
+  // number of components they were asked with.
+  bool species_known = false;
+  ElementKey species_key;
+  i64 components = 0;
+  std::vector<signed char> zero_species;
+  std::vector<i64> phase_species;
 };
 
 // Open memo scopes and the generation of the outermost one (0 while none
@@ -281,11 +294,26 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       const double v = u[(i - 1) * inc];
       d.uxnos[static_cast<std::size_t>(i - 1)] = v > 0.0 ? v / scale[i - 1] : 0.0;
     }
+    // The phase's elements as the last description of this copy of its
+    // structure gives them, when there is one; others are asked.
+    const ElementKey phase_key = element_key(iph, va, 0, iwg);
+    const bool described =
+        phase_key.scope != 0 && d.kept.described && d.kept.description_key.same_phase(phase_key);
+    auto described_element = [&](i64 e) -> const Element* {
+      if (!described) return nullptr;
+      for (std::size_t i = 1; i < d.kept.description.size(); ++i) {
+        const Element& x = d.kept.description[i];
+        if (x.el == e && x.in_phase) return &x;
+      }
+      return nullptr;
+    };
     for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
       const i64 e = ElementView(iwd, r)[elrec::kElement];
-      if (ElementView(iwd, r)[elrec::kRole] != 1 || e == va || !ieliph(e, iph, iwg)) continue;
+      if (ElementView(iwd, r)[elrec::kRole] != 1 || e == va) continue;
+      const Element* x = described_element(e);
+      if (x == nullptr && !ieliph(e, iph, iwg)) continue;
       if (k >= n0) break;
-      if (!zero_element(e)) {
+      if (x != nullptr ? !x->zero_volume : !zero_element(e)) {
         sum += d.uxnos[static_cast<std::size_t>(k)];
         summed[static_cast<std::size_t>(k)] = true;
       }
@@ -384,6 +412,15 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     for (i64 i = 1; i <= ne && i <= kPdefComponents; ++i) {
       sdphd2[kSdphd2Keys + i] = E[static_cast<std::size_t>(i)].el;
     }
+    // Zero-volume answers and the phase's species as the last call on this
+    // copy of the structure asked them, when there is one.
+    const ElementKey species_key = element_key(iph, va, st.nsl, iwg);
+    const bool species_kept = species_key.scope != 0 && kept.species_known &&
+                              kept.species_key == species_key && kept.components == n0 &&
+                              kept.zero_species.size() == d.zv_species.size();
+    if (species_kept) {
+      std::copy(kept.zero_species.begin(), kept.zero_species.end(), d.zv_species.begin());
+    }
     if (st.nsl > 1) {
       big_s = 0.0;
       k = 0;
@@ -402,11 +439,21 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     // plus the zero-volume site fractions.
     double factor = 1.0;
     i64 rank = 0;
-    i64 sp = 0;
-    for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
-      if (!ispiph(sp, iph, iwg)) continue;
-      ++rank;
-      if (rank <= n0 && zero_species(sp)) factor -= u[(rank - 1) * inc];
+    if (species_kept) {
+      for (const i64 sp : kept.phase_species) {
+        ++rank;
+        if (rank <= n0 && zero_species(sp)) factor -= u[(rank - 1) * inc];
+      }
+    } else {
+      kept.species_known = false;
+      kept.phase_species.clear();
+      i64 sp = 0;
+      for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
+        if (!ispiph(sp, iph, iwg)) continue;
+        kept.phase_species.push_back(sp);
+        ++rank;
+        if (rank <= n0 && zero_species(sp)) factor -= u[(rank - 1) * inc];
+      }
     }
     sdphd1.vacancy_factor = factor;
     double zsum = 1.0;
@@ -414,6 +461,13 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       if (zero_species(st.species(kk))) zsum += d.yf[static_cast<std::size_t>(kk - 1)];
     }
     sdphd1.zero_volume_sum = zsum;
+    if (!species_kept && species_key.scope != 0 &&
+        element_key(iph, va, st.nsl, iwg) == species_key) {
+      kept.species_known = true;
+      kept.species_key = species_key;
+      kept.components = n0;
+      kept.zero_species.assign(d.zv_species.begin(), d.zv_species.end());
+    }
     i64 dep = kMissingInt;
     for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
       const i64 e = ElementView(iwd, r)[elrec::kElement];
