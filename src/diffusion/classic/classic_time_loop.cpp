@@ -13,6 +13,7 @@
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/phase_definition.hpp"
 #include "diffusion/interface/interface_start_values.hpp"
 #include "diffusion/classic/region_creation.hpp"
 #include "diffusion/classic/region_deletion.hpp"
@@ -309,9 +310,11 @@ void diter(Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64& status, i64 lw
   // REZ does not change during the run: the grid points' repeated
   // back conversions are answered from their first calculation, and each
   // function is evaluated once per T and P for the whole run instead of
-  // once per equilibrium pass of every conversion.
+  // once per equilibrium pass of every conversion; the direct diffusion
+  // matrix asks the element answers of a phase once.
   const ElementConversionMemoScope remembered;
   const TpValueMemory tp_values;
+  const DirectMatrixMemoScope element_answers;
   Loop(iw, p3, ws2, rez, cmpw, a, status, lw, w, b).run();
 }
 

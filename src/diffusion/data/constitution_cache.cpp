@@ -387,6 +387,8 @@ void gsphsc(i64 iph, i64& ics, i64& nsl, i64* nkl, i64* knr, double* asite, doub
 
 const CachedStructure* cached_structure(i64 iph, Ws iwg) { return structure(iph, iwg); }
 
+i64 held_structure_fill(i64 iph, Ws iwg) { return holds(iph, iwg) ? cache().fills : -1; }
+
 bool load_varges(i64 iph, i64 ics, Ws iwg) {
   i64 set = ics;
   if (!query(iph, set, iwg)) return false;

@@ -44,6 +44,10 @@ void gsphsc(i64 iph, i64& ics, i64& nsl, i64* nkl, i64* knr, double* asite, doub
 // The cached structure of the phase without a copy; nullptr with the
 // error of the query pending.
 const CachedStructure* cached_structure(i64 iph, Ws iwg);
+// The fill count of the cache while it holds the structure of phase iph
+// of workspace iwg, -1 otherwise; while the count stays the same the
+// queries below answer from the very same copy.
+i64 held_structure_fill(i64 iph, Ws iwg);
 // The structure of composition set ics read past the cache into varges1
 // and varges2; a phase beyond their room: error 1000 "PHASE TOO LARGE FOR
 // STRUCTURE BUFFER" (routine "VARGES").

@@ -70,6 +70,66 @@ struct Element {
   double m = 0.0;  // mobility
 };
 
+// What identifies the element answers of a phase: the memo scope they
+// were asked in, the copy of the phase's structure in the constitution
+// cache, the REZ workspace, the phase, the vacancy element and the number
+// of sublattices (which decides whether the vacancy is listed).
+struct ElementKey {
+  i64 scope = 0;
+  i64 fill = -1;
+  const i64* workspace = nullptr;
+  i64 iph = 0;
+  i64 va = 0;
+  i64 nsl = 0;
+  bool operator==(const ElementKey&) const = default;
+  // The same phase of the same copy, whatever the number of sublattices.
+  bool same_phase(const ElementKey& o) const {
+    return scope == o.scope && fill == o.fill && workspace == o.workspace && iph == o.iph &&
+           va == o.va;
+  }
+};
+
+// The element answers of the phase evaluated last, kept while a memo
+// scope is open: which elements E lists (and whether each is in the phase)
+// and, for that list, what the phase says of each element.
+struct KeptElements {
+  bool listed = false;
+  ElementKey list_key;
+  std::vector<Element> list;
+  bool described = false;
+  ElementKey description_key;
+  std::vector<Element> description;
+  // The zero-volume answers the site sums asked (by species, -1 where
+  // none was asked) and the phase's species in species order, for the
+  // number of components they were asked with.
+  bool species_known = false;
+  ElementKey species_key;
+  i64 components = 0;
+  std::vector<signed char> zero_species;
+  std::vector<i64> phase_species;
+};
+
+// Open memo scopes and the generation of the outermost one (0 while none
+// is open), so that nothing kept in one run is taken in the next.
+i64 memo_depth = 0;
+i64 memo_generation = 0;
+i64 last_generation = 0;
+
+// The key of phase iph while a memo scope is open and the cache holds
+// the phase's structure with no error pending; scope 0 otherwise.
+ElementKey element_key(i64 iph, i64 va, i64 nsl, Ws iwg) {
+  ElementKey k;
+  if (memo_generation == 0 || error_pending()) return k;
+  k.fill = held_structure_fill(iph, iwg);
+  if (k.fill < 0) return k;
+  k.scope = memo_generation;
+  k.workspace = &iwg[1];
+  k.iph = iph;
+  k.va = va;
+  k.nsl = nsl;
+  return k;
+}
+
 // The stores of the last completed evaluation and the work arrays.
 struct Direct {
   std::array<double, kOrder> savuxi{};
@@ -90,6 +150,7 @@ struct Direct {
   std::vector<signed char> zv_elements;
   // E of the last call, its room kept for the next.
   std::vector<Element> elements;
+  KeptElements kept;
 };
 Direct& direct() {
   static Direct d;
@@ -233,11 +294,26 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       const double v = u[(i - 1) * inc];
       d.uxnos[static_cast<std::size_t>(i - 1)] = v > 0.0 ? v / scale[i - 1] : 0.0;
     }
+    // The phase's elements as the last description of this copy of its
+    // structure gives them, when there is one; others are asked.
+    const ElementKey phase_key = element_key(iph, va, 0, iwg);
+    const bool described =
+        phase_key.scope != 0 && d.kept.described && d.kept.description_key.same_phase(phase_key);
+    auto described_element = [&](i64 e) -> const Element* {
+      if (!described) return nullptr;
+      for (std::size_t i = 1; i < d.kept.description.size(); ++i) {
+        const Element& x = d.kept.description[i];
+        if (x.el == e && x.in_phase) return &x;
+      }
+      return nullptr;
+    };
     for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
       const i64 e = ElementView(iwd, r)[elrec::kElement];
-      if (ElementView(iwd, r)[elrec::kRole] != 1 || e == va || !ieliph(e, iph, iwg)) continue;
+      if (ElementView(iwd, r)[elrec::kRole] != 1 || e == va) continue;
+      const Element* x = described_element(e);
+      if (x == nullptr && !ieliph(e, iph, iwg)) continue;
       if (k >= n0) break;
-      if (!zero_element(e)) {
+      if (x != nullptr ? !x->zero_volume : !zero_element(e)) {
         sum += d.uxnos[static_cast<std::size_t>(k)];
         summed[static_cast<std::size_t>(k)] = true;
       }
@@ -259,7 +335,16 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   // element for more than one sublattice.
   std::vector<Element>& E = d.elements;
   E.assign(1, Element{});
-  {
+  KeptElements& kept = d.kept;
+  const ElementKey list_key = element_key(iph, va, st.nsl, iwg);
+  if (list_key.scope != 0 && kept.listed && kept.list_key == list_key) {
+    for (std::size_t i = 1; i < kept.list.size(); ++i) {
+      Element x;
+      x.el = kept.list[i].el;
+      x.in_phase = kept.list[i].in_phase;
+      E.push_back(x);
+    }
+  } else {
     i64 e = 0;
     for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
       if (e < 0) continue;
@@ -273,6 +358,13 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       x.el = e;
       x.in_phase = in;
       E.push_back(x);
+    }
+    // Kept only when the listing asked nothing that could have refilled
+    // the cache or left an error behind.
+    kept.listed = list_key.scope != 0 && element_key(iph, va, st.nsl, iwg) == list_key;
+    if (kept.listed) {
+      kept.list_key = list_key;
+      kept.list.assign(E.begin(), E.end());
     }
   }
   const i64 ne = static_cast<i64>(E.size()) - 1;
@@ -320,6 +412,15 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     for (i64 i = 1; i <= ne && i <= kPdefComponents; ++i) {
       sdphd2[kSdphd2Keys + i] = E[static_cast<std::size_t>(i)].el;
     }
+    // Zero-volume answers and the phase's species as the last call on this
+    // copy of the structure asked them, when there is one.
+    const ElementKey species_key = element_key(iph, va, st.nsl, iwg);
+    const bool species_kept = species_key.scope != 0 && kept.species_known &&
+                              kept.species_key == species_key && kept.components == n0 &&
+                              kept.zero_species.size() == d.zv_species.size();
+    if (species_kept) {
+      std::copy(kept.zero_species.begin(), kept.zero_species.end(), d.zv_species.begin());
+    }
     if (st.nsl > 1) {
       big_s = 0.0;
       k = 0;
@@ -338,11 +439,21 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     // plus the zero-volume site fractions.
     double factor = 1.0;
     i64 rank = 0;
-    i64 sp = 0;
-    for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
-      if (!ispiph(sp, iph, iwg)) continue;
-      ++rank;
-      if (rank <= n0 && zero_species(sp)) factor -= u[(rank - 1) * inc];
+    if (species_kept) {
+      for (const i64 sp : kept.phase_species) {
+        ++rank;
+        if (rank <= n0 && zero_species(sp)) factor -= u[(rank - 1) * inc];
+      }
+    } else {
+      kept.species_known = false;
+      kept.phase_species.clear();
+      i64 sp = 0;
+      for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
+        if (!ispiph(sp, iph, iwg)) continue;
+        kept.phase_species.push_back(sp);
+        ++rank;
+        if (rank <= n0 && zero_species(sp)) factor -= u[(rank - 1) * inc];
+      }
     }
     sdphd1.vacancy_factor = factor;
     double zsum = 1.0;
@@ -350,6 +461,13 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       if (zero_species(st.species(kk))) zsum += d.yf[static_cast<std::size_t>(kk - 1)];
     }
     sdphd1.zero_volume_sum = zsum;
+    if (!species_kept && species_key.scope != 0 &&
+        element_key(iph, va, st.nsl, iwg) == species_key) {
+      kept.species_known = true;
+      kept.species_key = species_key;
+      kept.components = n0;
+      kept.zero_species.assign(d.zv_species.begin(), d.zv_species.end());
+    }
     i64 dep = kMissingInt;
     for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
       const i64 e = ElementView(iwd, r)[elrec::kElement];
@@ -379,17 +497,53 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   const double* f_s = &sdphd0[1];  // f_s at f_s[s - 1]
   auto frac = [&](i64 s) { return s >= 1 && s <= 5 ? f_s[s - 1] : 0.0; };
   // The phase's elements: species, constituents, sublattices, flags.
+  const ElementKey description_key = element_key(iph, va, st.nsl, iwg);
+  auto same_elements = [&]() {
+    if (kept.description.size() != E.size()) return false;
+    for (std::size_t i = 1; i < E.size(); ++i) {
+      if (kept.description[i].el != E[i].el || kept.description[i].in_phase != E[i].in_phase)
+        return false;
+    }
+    return true;
+  };
+  if (description_key.scope != 0 && kept.described && kept.description_key == description_key &&
+      same_elements()) {
+    for (i64 i = 1; i <= ne; ++i) {
+      Element& x = E[static_cast<std::size_t>(i)];
+      const Element& k = kept.description[static_cast<std::size_t>(i)];
+      x.species = k.species;
+      x.constituent = k.constituent;
+      x.fraction = k.fraction;
+      x.sublattice = k.sublattice;
+      x.zero_volume = k.zero_volume;
+      x.fixed = k.fixed;
+    }
+    // The constituent query names the phase it was last asked about.
+    if (ne >= 1) dpst[3] = iph;
+  } else {
+    for (i64 i = 1; i <= ne; ++i) {
+      Element& x = E[static_cast<std::size_t>(i)];
+      x.species = ispeln(x.el, iwg);
+      const i64 kc = knrq(iph, x.species, iwg);
+      x.constituent = kc > 0 && kc != kMissingInt ? kc : 0;
+      const i64 pf = indiyf(x.species, iph, iwg);
+      x.fraction = pf > 0 && pf <= kSites ? pf : 0;
+      x.sublattice = indesb(x.el, iph, iwg);
+      x.zero_volume = zero_element(x.el);
+      x.fixed = ielsip(x.el, iph, iwg);
+    }
+    // Errors the queries raised among themselves are part of what they
+    // answered; the cache must still hold the same copy afterwards.
+    const i64 fill_after = held_structure_fill(iph, iwg);
+    kept.described = description_key.scope != 0 && fill_after == description_key.fill;
+    if (kept.described) {
+      kept.description_key = description_key;
+      kept.description.assign(E.begin(), E.end());
+    }
+  }
   for (i64 i = 1; i <= ne; ++i) {
     Element& x = E[static_cast<std::size_t>(i)];
-    x.species = ispeln(x.el, iwg);
-    const i64 kc = knrq(iph, x.species, iwg);
-    x.constituent = kc > 0 && kc != kMissingInt ? kc : 0;
-    const i64 pf = indiyf(x.species, iph, iwg);
-    x.fraction = pf > 0 && pf <= kSites ? pf : 0;
     x.y = x.fraction > 0 ? d.yf[static_cast<std::size_t>(x.fraction - 1)] : 0.0;
-    x.sublattice = indesb(x.el, iph, iwg);
-    x.zero_volume = zero_element(x.el);
-    x.fixed = ielsip(x.el, iph, iwg);
   }
   reserr();
   const i64 cls = std::abs(iwg[ldd + mobrec::kClass]);
@@ -774,6 +928,17 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   }
   std::string line = "ILLEGAL PHASE TYPE";
   unit_write_line(error_unit(), line);
+}
+
+DirectMatrixMemoScope::DirectMatrixMemoScope() {
+  if (memo_depth++ == 0) memo_generation = ++last_generation;
+}
+
+DirectMatrixMemoScope::~DirectMatrixMemoScope() {
+  if (--memo_depth == 0) {
+    memo_generation = 0;
+    direct().kept = KeptElements{};
+  }
 }
 
 }  // namespace vn

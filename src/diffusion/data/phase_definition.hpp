@@ -92,5 +92,17 @@ void pdef2(i64 mode, i64 n, i64 inc, i64 ip, const double* u, const double* du, 
 // The direct path, called by pdef.
 void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* du, double* f, double* g,
            double* c, const double* scale, Ws iwg, Ws iwp, Ws iwd);
+// While a DirectMatrixMemoScope is open (REZ and the diffusion data do not
+// change), pdef1 keeps the element answers of the phase it evaluated last
+// (species, constituent, fraction place, sublattice, zero volume, fixed
+// site) and takes them again while the constitution cache holds the same
+// copy of that phase's structure; closing the scope drops them.
+class DirectMatrixMemoScope {
+ public:
+  DirectMatrixMemoScope();
+  ~DirectMatrixMemoScope();
+  DirectMatrixMemoScope(const DirectMatrixMemoScope&) = delete;
+  DirectMatrixMemoScope& operator=(const DirectMatrixMemoScope&) = delete;
+};
 
 }  // namespace vn

@@ -226,6 +226,39 @@ TEST_F(PhaseDefinitionTest, InterstitialCarbonAndTheVacancyFloor) {
   EXPECT_NEAR(dcdd[dcddw::kVector + 1], 0.001 * raw * full, 1e-9 * raw);
 }
 
+// With the element answers kept over a run, each phase still answers as
+// its own: a binary substitutional phase and an interstitial one (other
+// elements, another dependent element) in turn, and the first again at
+// another composition, each against its closed form.
+TEST_F(PhaseDefinitionTest, KeptElementAnswersFollowThePhase) {
+  const double t = 1150.0;
+  at_temperature(t);
+  const DirectMatrixMemoScope kept;
+  const i64 fcc = phase_record("FCC_A1", "B");
+  const i64 fecp = phase_record("FECP", "FE");
+  const double yc = 0.2;
+  interstitial("FECP", yc);
+  const double mc = dmobil_of("FECP", "C");
+  const double mfe = dmobil_of("FECP", "FE");
+  const double carbon =
+      (mc * yc + yc * yc * mfe) * kGasConstant * t * (1.0 / yc + 1.0 / (1.0 - yc));
+  for (const double xa : {0.3, 0.6}) {
+    const double binary_value = binary_expected(xa, t);
+    iw()[main_ + mainrec::kCurrentPhase] = fcc;
+    call(1, {xa});
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_NEAR(g[0], binary_value, 1e-6 * binary_value) << xa;
+    call(1, {xa});
+    EXPECT_NEAR(g[0], binary_value, 1e-6 * binary_value) << xa;
+    iw()[main_ + mainrec::kCurrentPhase] = fecp;
+    call(1, {yc});
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_NEAR(g[0], carbon, 1e-6 * carbon) << xa;
+    EXPECT_EQ(sdphd1.elements, 3);
+    EXPECT_EQ(sdphd2[kSdphd2Keys + 2], el("C"));
+  }
+}
+
 TEST_F(PhaseDefinitionTest, DirectPathDataTypesAndStores) {
   const double t = 1200.0;
   at_temperature(t);
