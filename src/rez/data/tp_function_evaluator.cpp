@@ -63,6 +63,31 @@ void zero6(double* v) {
   for (int k = 0; k < 6; ++k) v[k] = 0.0;
 }
 
+// An expression record with the full cache keeps its six values from word 4
+// and the stamp they were formed under in word 2; its terms then start at
+// word 10. A record without it keeps its terms from word 8 and is never
+// cached (a compact cache would overlap the first term).
+bool keeps_full_cache(i64 rec, Ws w) { return testb(2, w.at(rec + 3)) && !testb(1, w.at(rec + 3)); }
+i64 first_term_word(i64 rec, bool full) { return rec + (full ? 10 : 8); }
+void store_full_cache(i64 rec, const double* v, i64 stamp, Ws w) {
+  for (int k = 0; k < 6; ++k) storr(rec + 4 + k, w, v[k]);
+  w[rec + 2] = stamp > 0 ? stamp : 0;
+}
+
+// The caller's substitutions of derivatives (control bits 1, 2 and 4) in
+// the six values of a full evaluation.
+void substitute_derivatives(i64 control, double* out) {
+  const bool b1 = testb(1, &control);
+  const bool b2 = testb(2, &control);
+  const bool b4 = testb(4, &control);
+  if (b2 && !b1) {
+    out[1] = out[2];
+    if (b4) out[3] = out[5];
+  } else if (!b2 && b4) {
+    out[2] = out[1];
+  }
+}
+
 // What differs between the full evaluation and the values-only one: the
 // routine named in the errors (1270 keeps "GZEFUN" in both) and whether
 // derivatives are formed at all.
@@ -258,14 +283,12 @@ bool Evaluator::open(Level& lv, i64 rec, double factor, i64 opened_by) {
     st2err(1270, "GZEFUN", "ILLEGAL CODE IN A FUNCTION");
     return false;
   }
-  const bool full = testb(2, w_.at(rec + 3)) && !testb(1, w_.at(rec + 3));
+  const bool full = keeps_full_cache(rec, w_);
   if (full && stamp_ > 0 && w_[rec + 2] == stamp_) {
     for (int k = 0; k < 6; ++k) lv.sum[k] = loadr(rec + 4 + k, w_);
     return true;
   }
-  // Records without the full cache keep their terms from word 8; their
-  // compact cache would overlap the first term, so they are never cached.
-  lv.term_word = rec + (full ? 10 : 8);
+  lv.term_word = first_term_word(rec, full);
   lv.left = n;
   lv.store = full;
   return true;
@@ -276,8 +299,7 @@ void Evaluator::close(Level& lv) {
   // never writes it, so that a later full evaluation with the same stamp
   // does not take missing derivatives for valid ones.
   if (!lv.store || how_.values_only) return;
-  for (int k = 0; k < 6; ++k) storr(lv.rec + 4 + k, w_, lv.sum[k]);
-  w_[lv.rec + 2] = stamp_ > 0 ? stamp_ : 0;
+  store_full_cache(lv.rec, lv.sum, stamp_, w_);
 }
 
 // The term's own value and its constant or table factor. Returns false on
@@ -510,15 +532,7 @@ void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws 
     if (!evaluator.run(func, out)) return;
     if (stamp >= 0) memory.keep(w.at(func), tp[0], p, true, out);
   }
-  const bool b1 = testb(1, &control);
-  const bool b2 = testb(2, &control);
-  const bool b4 = testb(4, &control);
-  if (b2 && !b1) {
-    out[1] = out[2];
-    if (b4) out[3] = out[5];
-  } else if (!b2 && b4) {
-    out[2] = out[1];
-  }
+  substitute_derivatives(control, out);
 }
 
 void gzefun1(i64 func, i64 stamp, i64 /*control*/, const double* tp, double* out, Ws w) {
@@ -551,8 +565,7 @@ bool read_power_series(i64 func, PowerSeriesOfT& s, Ws w) {
   const i64 n = w[func + 1];
   if (n < 1 || n > kMaxTerms || n > PowerSeriesOfT::kMostTerms) return false;
   // Where the evaluator finds the terms.
-  const bool full = testb(2, w.at(func + 3)) && !testb(1, w.at(func + 3));
-  i64 tw = func + (full ? 10 : 8);
+  i64 tw = first_term_word(func, keeps_full_cache(func, w));
   for (i64 k = 0; k < n; ++k, tw += 5) {
     const i64 code = w[tw + 2];
     if (code < 1 || code % 10 != 1 || (code / 10) % 10 != 0 || w[tw + 1] != 0) return false;
@@ -573,6 +586,37 @@ double power_series_value(const PowerSeriesOfT& s, double t) {
     sum += value;
   }
   return sum;
+}
+
+bool power_series_answer(i64 func, double t, i64 control, double* out, Ws w) {
+  if (!std::isfinite(t)) return false;
+  // Kept from call to call: a fresh series is cleared word by word, which
+  // costs more than the evaluation. Every word read below is written first.
+  static PowerSeriesOfT series;
+  static PowerSeriesOfT one;
+  if (!read_power_series(func, series, w)) return false;
+  zero6(out);
+  one.terms = 1;
+  for (i64 k = 0; k < series.terms; ++k) {
+    const i64 a = series.powers[k];
+    // The term's value as the evaluator forms it (added to zero, which can
+    // change only the sign of a zero; no sum below can tell that sign).
+    one.coefficients[0] = series.coefficients[k];
+    one.powers[0] = a;
+    const double value = power_series_value(one, t);
+    const double da = static_cast<double>(a);
+    // The pressure derivatives of a term without a P power are 0: values
+    // 2, 4 and 5 stay 0.
+    out[0] += value;
+    out[1] += a != 0 ? value * da / t : 0.0;
+    out[3] += (a != 0 && a != 1) ? value * (da * (da - 1.0)) / (t * t) : 0.0;
+  }
+  gstpf.t = t;
+  gstpf.p = 1.0;
+  // As the evaluator leaves a record with the full cache under the stamp -1.
+  if (keeps_full_cache(func, w)) store_full_cache(func, out, 0, w);
+  substitute_derivatives(control, out);
+  return true;
 }
 
 void gsrsel(i64& func, Ws w) { func = select_range(func, rez508.tp[0], rez508.tp[1], w); }

@@ -99,6 +99,12 @@ bool read_power_series(i64 func, PowerSeriesOfT& s, Ws w);
 // same order, so the same value to the last bit. Neither the function's
 // cache nor gstpf is touched.
 double power_series_value(const PowerSeriesOfT& s, double t);
+// What gzefun(func, -1, control, {t, 1}, out) gives and leaves (the
+// function's cache words and gstpf) when func is a power series of T
+// (read_power_series) and t is finite, formed without the evaluator: each
+// term's value and its two T derivatives by the evaluator's operations in
+// its order. False, with nothing touched, for any other function or t.
+bool power_series_answer(i64 func, double t, i64 control, double* out, Ws w);
 // While an object of this class lives, gzefun and gzefun1 remember the six
 // values of every expression record they evaluate and answer a repeated
 // request for the same record, workspace, T and P from memory (not for the

@@ -100,55 +100,15 @@ bool g_of_tau(i64 lad, double tau, i64 control, double* g, Ws w) {
   return true;
 }
 
-// g, g' and g'' as g_of_tau gives them, for a function that is a power
-// series of tau (every term a coefficient times an integer power) at a
-// finite tau: each term's value and its two tau derivatives formed by the
-// evaluator's operations in its order, summed from zero as it sums them,
-// then picked by the control word as it picks them. The function record's
-// cache words and gstpf are left as the evaluator leaves them. False, with
-// nothing touched, for any other function: g_of_tau is then asked.
+// g, g' and g'' as g_of_tau gives them, formed without the evaluator when
+// the function is a power series of tau; false, with nothing touched, for
+// any other function: g_of_tau is then asked.
 bool series_g_of_tau(i64 func, double tau, i64 control, double* g, Ws w) {
-  if (!std::isfinite(tau)) return false;
-  // Kept from call to call: a fresh series is cleared word by word, which
-  // costs more than the evaluation. Every word read below is written first.
-  static PowerSeriesOfT series;
-  static PowerSeriesOfT one;
-  if (!read_power_series(func, series, w)) return false;
-  double sum[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  one.terms = 1;
-  for (i64 k = 0; k < series.terms; ++k) {
-    const i64 a = series.powers[k];
-    // The term's value as the evaluator forms it (added to zero, which can
-    // change only the sign of a zero; no sum below can tell that sign).
-    one.coefficients[0] = series.coefficients[k];
-    one.powers[0] = a;
-    const double value = power_series_value(one, tau);
-    const double da = static_cast<double>(a);
-    // The pressure derivatives of a term without a P power are 0: sums 2,
-    // 4 and 5 stay 0.
-    sum[0] += value;
-    sum[1] += a != 0 ? value * da / tau : 0.0;
-    sum[3] += (a != 0 && a != 1) ? value * (da * (da - 1.0)) / (tau * tau) : 0.0;
-  }
-  gstpf.t = tau;
-  gstpf.p = 1.0;
-  // A record with the full cache keeps the six values, under no stamp.
-  if (testb(2, w.at(func + 3)) && !testb(1, w.at(func + 3))) {
-    for (int k = 0; k < 6; ++k) storr(func + 4 + k, w, sum[k]);
-    w[func + 2] = 0;
-  }
-  const bool b1 = testb(1, &control);
-  const bool b2 = testb(2, &control);
-  const bool b4 = testb(4, &control);
-  if (b2 && !b1) {
-    sum[1] = sum[2];
-    if (b4) sum[3] = sum[5];
-  } else if (!b2 && b4) {
-    sum[2] = sum[1];
-  }
-  g[0] = sum[0];
-  g[1] = sum[1];
-  g[2] = sum[3];
+  double out[6];
+  if (!power_series_answer(func, tau, control, out, w)) return false;
+  g[0] = out[0];
+  g[1] = out[1];
+  g[2] = out[3];
   return true;
 }
 
