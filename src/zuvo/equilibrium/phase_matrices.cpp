@@ -873,6 +873,8 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
+  // The phase matrices leave T as it is: R*T is formed once for them all.
+  const KeptRt rt_kept;
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] < kLowestWorkedStatus) continue;
     phase_matrix_of_record(loc, mode, recompute, true, w, g);
