@@ -214,10 +214,8 @@ bool project_groups(i64 m_given, double* a, double* b, double* s, double* dd, do
   return true;
 }
 
-// project_sublattice_sums for all but two fractions in one group, out of
-// line so that the most frequent case stays small where it is inlined.
-[[gnu::noinline]] bool project_other_sizes(i64 m, double* a, double* b, double* s, double* dd,
-                                           double* e) {
+// project_sublattice_sums for all but two fractions in one group.
+bool project_other_sizes(i64 m, double* a, double* b, double* s, double* dd, double* e) {
   const auto& d = phase_data();
   const i64 ns = d.ngroups;
   if (ns == 1) {
@@ -326,9 +324,8 @@ void restrict_to_groups(i64 n_given, double* e, double* rows, double* means) {
   }
 }
 
-// restrict_to_sublattice_sums for all but two fractions in one group, out
-// of line as project_other_sizes.
-[[gnu::noinline]] void restrict_other_sizes(i64 n, double* e, double* rows, double* means) {
+// restrict_to_sublattice_sums for all but two fractions in one group.
+void restrict_other_sizes(i64 n, double* e, double* rows, double* means) {
   const i64 ns = phase_data().ngroups;
   if (ns == 1) {
     if (n == 3) {
