@@ -123,6 +123,27 @@ bool factorised_inverse(double* z, double* e, i64 m, double level) {
   return true;
 }
 
+// The regularised eigenvalues f (their inverses when invert) and the
+// upper triangle of Z diag(f) Z^T into e, each element summed over the
+// eigenvectors in order; Fixed above 0 is m when known when compiled (the
+// loops then laid out in full).
+template <i64 Fixed = 0>
+void regularised_product(const double* z, const double* values, double* f, double* e,
+                         i64 m_given, double level, bool invert) {
+  const i64 m = Fixed > 0 ? Fixed : m_given;
+  for (i64 k = 0; k < m; ++k) {
+    const double w = regularised(values[k], level);
+    f[k] = invert ? 1.0 / w : w;
+  }
+  for (i64 j = 0; j < m; ++j) {
+    for (i64 i = 0; i <= j; ++i) {
+      double sum = 0.0;
+      for (i64 k = 0; k < m; ++k) sum += z[k * m + i] * f[k] * z[k * m + j];
+      e[packed_index(i + 1, j + 1) - 1] = sum;
+    }
+  }
+}
+
 // Z diag(f(w)) Z^T into e (packed upper triangle); z receives the
 // eigenvectors Z.
 void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
@@ -142,19 +163,11 @@ void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
   }
   qinvr2b[1] = s.values[0];
   const double level = qinvr2b[2];
-  double* f = s.work.data();
-  for (i64 k = 0; k < m; ++k) {
-    const double w = regularised(s.values[static_cast<std::size_t>(k)], level);
-    f[k] = invert ? 1.0 / w : w;
-  }
-  // The upper triangle of Z diag(f) Z^T on the true size, each element
-  // summed over the eigenvectors in order; the eigenvectors stay in z.
-  for (i64 j = 0; j < m; ++j) {
-    for (i64 i = 0; i <= j; ++i) {
-      double sum = 0.0;
-      for (i64 k = 0; k < m; ++k) sum += z[k * m + i] * f[k] * z[k * m + j];
-      e[packed_index(i + 1, j + 1) - 1] = sum;
-    }
+  // The eigenvectors stay in z; the workspace receives f.
+  if (m == 2) {
+    regularised_product<2>(z, s.values.data(), s.work.data(), e, m, level, invert);
+  } else {
+    regularised_product(z, s.values.data(), s.work.data(), e, m, level, invert);
   }
   ier = 0;
 }

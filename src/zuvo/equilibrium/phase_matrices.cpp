@@ -148,10 +148,31 @@ bool project_one_group(i64 m_given, double* a, double* b, double* s, double* dd,
   return true;
 }
 
+// The fractions of the loaded phase lie in two groups, the first `first`
+// of them in group 1 and the others in group 2.
+bool in_two_blocks(i64 first) {
+  const auto& d = phase_data();
+  for (i64 i = 1; i <= d.n; ++i) {
+    if (d.group[static_cast<std::size_t>(i)] != (i <= first ? 1 : 2)) return false;
+  }
+  return true;
+}
+
+// The group of fraction i: with First above 0 the fractions lie in two
+// groups as in_two_blocks(First) finds, known when compiled.
+template <i64 First>
+i64 group_of(const iteration::PhaseData& d, i64 i) {
+  if constexpr (First > 0) {
+    return i <= First ? 1 : 2;
+  } else {
+    return d.group[static_cast<std::size_t>(i)];
+  }
+}
+
 // project_sublattice_sums for fractions in more than one group: N, Groups
 // and M above 0 are n, the number of groups and m when known when
-// compiled, so that the loops are laid out in full.
-template <i64 N = 0, i64 Groups = 0, i64 M = 0>
+// compiled, so that the loops are laid out in full; First as in group_of.
+template <i64 N = 0, i64 Groups = 0, i64 M = 0, i64 First = 0>
 bool project_groups(i64 m_given, double* a, double* b, double* s, double* dd, double* e) {
   const auto& d = phase_data();
   const i64 ns = Groups > 0 ? Groups : d.ngroups;
@@ -160,14 +181,14 @@ bool project_groups(i64 m_given, double* a, double* b, double* s, double* dd, do
   for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) s[k] = 0.0;
   for (i64 k = 0; k < ns * m; ++k) dd[k] = 0.0;
   for (i64 i = 1; i <= n; ++i) {
-    const i64 gi = d.group[static_cast<std::size_t>(i)];
+    const i64 gi = group_of<First>(d, i);
     for (i64 j = 1; j <= n; ++j) {
-      const i64 gj = d.group[static_cast<std::size_t>(j)];
+      const i64 gj = group_of<First>(d, j);
       if (gi <= gj) s[packed_index(gi, gj) - 1] += e[packed_index(i, j) - 1];
     }
   }
   for (i64 j = 1; j <= n; ++j) {
-    const i64 t = d.group[static_cast<std::size_t>(j)];
+    const i64 t = group_of<First>(d, j);
     for (i64 k = 1; k <= m; ++k) dd[(k - 1) * ns + (t - 1)] += e[packed_index(j, k) - 1];
   }
   i64 ier = 0;
@@ -193,18 +214,22 @@ bool project_groups(i64 m_given, double* a, double* b, double* s, double* dd, do
   return true;
 }
 
-// project_sublattice_sums for all but two fractions in one group, out of
-// line so that the most frequent case stays small where it is inlined.
-[[gnu::noinline]] bool project_other_sizes(i64 m, double* a, double* b, double* s, double* dd,
-                                           double* e) {
+// project_sublattice_sums for all but two fractions in one group.
+bool project_other_sizes(i64 m, double* a, double* b, double* s, double* dd, double* e) {
   const auto& d = phase_data();
   const i64 ns = d.ngroups;
   if (ns == 1) {
     if (m == 3 && d.n == 3) return project_one_group<3>(m, a, b, s, dd, e);
     return project_one_group(m, a, b, s, dd, e);
   }
-  if (ns == 2 && m == 4 && d.n == 4) return project_groups<4, 2, 4>(m, a, b, s, dd, e);
-  if (ns == 2 && m == 6 && d.n == 6) return project_groups<6, 2, 6>(m, a, b, s, dd, e);
+  if (ns == 2 && m == 4 && d.n == 4) {
+    return in_two_blocks(2) ? project_groups<4, 2, 4, 2>(m, a, b, s, dd, e)
+                            : project_groups<4, 2, 4>(m, a, b, s, dd, e);
+  }
+  if (ns == 2 && m == 6 && d.n == 6) {
+    return in_two_blocks(3) ? project_groups<6, 2, 6, 3>(m, a, b, s, dd, e)
+                            : project_groups<6, 2, 6>(m, a, b, s, dd, e);
+  }
   return project_groups(m, a, b, s, dd, e);
 }
 
@@ -260,13 +285,14 @@ void restrict_to_one_group(i64 n_given, double* e, double* rows, double* means) 
 }
 
 // restrict_to_sublattice_sums for fractions in more than one group: N and
-// Groups above 0 are n and the number of groups when known when compiled.
-template <i64 N = 0, i64 Groups = 0>
+// Groups above 0 are n and the number of groups when known when compiled;
+// First as in group_of (the group sizes then known too, summed as below).
+template <i64 N = 0, i64 Groups = 0, i64 First = 0>
 void restrict_to_groups(i64 n_given, double* e, double* rows, double* means) {
   const auto& d = phase_data();
   const i64 ns = Groups > 0 ? Groups : d.ngroups;
   const i64 n = N > 0 ? N : n_given;
-  const auto group = [&](i64 i) { return d.group[static_cast<std::size_t>(i)]; };
+  const auto group = [&](i64 i) { return group_of<First>(d, i); };
   std::array<double, kMaxSublattices + 1> members{};
   for (i64 i = 1; i <= n; ++i) members[static_cast<std::size_t>(group(i))] += 1.0;
   const auto size = [&](i64 g) { return members[static_cast<std::size_t>(g)]; };
@@ -298,9 +324,8 @@ void restrict_to_groups(i64 n_given, double* e, double* rows, double* means) {
   }
 }
 
-// restrict_to_sublattice_sums for all but two fractions in one group, out
-// of line as project_other_sizes.
-[[gnu::noinline]] void restrict_other_sizes(i64 n, double* e, double* rows, double* means) {
+// restrict_to_sublattice_sums for all but two fractions in one group.
+void restrict_other_sizes(i64 n, double* e, double* rows, double* means) {
   const i64 ns = phase_data().ngroups;
   if (ns == 1) {
     if (n == 3) {
@@ -309,9 +334,17 @@ void restrict_to_groups(i64 n_given, double* e, double* rows, double* means) {
       restrict_to_one_group(n, e, rows, means);
     }
   } else if (ns == 2 && n == 4) {
-    restrict_to_groups<4, 2>(n, e, rows, means);
+    if (in_two_blocks(2)) {
+      restrict_to_groups<4, 2, 2>(n, e, rows, means);
+    } else {
+      restrict_to_groups<4, 2>(n, e, rows, means);
+    }
   } else if (ns == 2 && n == 6) {
-    restrict_to_groups<6, 2>(n, e, rows, means);
+    if (in_two_blocks(3)) {
+      restrict_to_groups<6, 2, 3>(n, e, rows, means);
+    } else {
+      restrict_to_groups<6, 2>(n, e, rows, means);
+    }
   } else {
     restrict_to_groups(n, e, rows, means);
   }
@@ -837,6 +870,8 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
+  // The phase matrices leave T as it is: R*T is formed once for them all.
+  const KeptRt rt_kept;
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] < kLowestWorkedStatus) continue;
     phase_matrix_of_record(loc, mode, recompute, true, w, g);
