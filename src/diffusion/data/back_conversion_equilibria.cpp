@@ -411,6 +411,9 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(which);
   qinit(kScratchWorkspaceWords, iwse);
   if (error_pending()) return false;
+  // The component definition sets the workspace up again over the same
+  // elements: their species are looked up once for both.
+  const ElementSpeciesMemory species_lookups;
   // The component records of the elements, which the component
   // definition then takes as its defaulted answer.
   qcinit(iwse, iwg);
