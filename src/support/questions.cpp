@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -619,12 +623,38 @@ AnswersFromLineOnly::~AnswersFromLineOnly() { line_only = before_; }
 bool answers_from_line_only() { return line_only; }
 i64 line_end_replies_in_a_row() { return line_end_replies; }
 
+namespace {
+
+bool directive_character(char ch) { return ch == '?' || ch == '@' || ch == '#'; }
+
+// True when the text holds a "?", "@" or "#": sixteen characters at a time
+// where the text is long enough, the rest one by one.
+bool holds_directive_character(std::string_view text) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i question = _mm_set1_epi8('?');
+  const __m128i at_sign = _mm_set1_epi8('@');
+  const __m128i hash = _mm_set1_epi8('#');
+  for (; k + 16 <= text.size(); k += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, question),
+                                                  _mm_cmpeq_epi8(block, at_sign)),
+                                     _mm_cmpeq_epi8(block, hash));
+    if (_mm_movemask_epi8(hit) != 0) return true;
+  }
+#endif
+  for (; k < text.size(); ++k) {
+    if (directive_character(text[k])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string_view> keepable_line_text(std::string_view line) {
   if (!line_only || line_end_replies != 0) return std::nullopt;
   const std::string_view text = trim_blanks(line);
-  for (const char ch : text) {
-    if (ch == '?' || ch == '@' || ch == '#') return std::nullopt;
-  }
+  if (holds_directive_character(text)) return std::nullopt;
   return text;
 }
 

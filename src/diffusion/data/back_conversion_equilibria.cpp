@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -278,12 +279,17 @@ bool start_from(i64 iph, const double* start, Ws iwse, Ws iwg) {
 class ElementConversionMemo {
  public:
   bool active() const { return depth_ > 0; }
-  void open() { ++depth_; }
+  // The species of the elements are kept for the same time: every
+  // conversion sets its scratch workspace up over the same elements.
+  void open() {
+    if (depth_++ == 0) element_species_.emplace();
+  }
   void close() {
     if (--depth_ <= 0) {
       depth_ = 0;
       results_.clear();
       reached_.clear();
+      element_species_.reset();
     }
   }
   // The grid point whose conversions run now (below 1: none).
@@ -365,6 +371,7 @@ class ElementConversionMemo {
   }
 
   int depth_ = 0;
+  std::optional<ElementSpeciesMemory> element_species_;
   i64 point_ = 0;
   MobilityStructure start_;
   std::vector<std::uint64_t> key_;
@@ -411,6 +418,9 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(which);
   qinit(kScratchWorkspaceWords, iwse);
   if (error_pending()) return false;
+  // The component definition sets the workspace up again over the same
+  // elements: their species are looked up once for both.
+  const ElementSpeciesMemory species_lookups;
   // The component records of the elements, which the component
   // definition then takes as its defaulted answer.
   qcinit(iwse, iwg);

@@ -103,6 +103,7 @@ bool rova3_start_up(Rova3Call& c) {
   const i64 stamp = kgsame(all_species, c.rez);
   const bool new_system = stamp != st.kgsama;
   if (new_system) {
+    forget_element_species();
     qbpp[1] = 0;
     st.noshf = output_unit();
     st.nphref.fill(0);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
@@ -35,6 +37,39 @@ i64 element_species(i64 element, Ws g) {
   if (error_pending()) return 0;
   i64 species = 0;
   gsspa(trim_blanks(name), species, g);
+  return species;
+}
+
+// The species found for the elements while an ElementSpeciesMemory is
+// open, for one REZ workspace at one stamp: entering a species, a status
+// change or a new system moves the stamp, and the memory then starts
+// again.
+struct FoundElementSpecies {
+  i64 open = 0;
+  const i64* rez = nullptr;
+  i64 stamp = 0;
+  std::vector<std::pair<i64, i64>> found;  // element, species
+};
+
+FoundElementSpecies& found_element_species() {
+  static FoundElementSpecies f;
+  return f;
+}
+
+// element_species, answered from the memory where it holds the element.
+i64 remembered_element_species(i64 element, Ws g) {
+  FoundElementSpecies& f = found_element_species();
+  if (f.open == 0) return element_species(element, g);
+  if (f.rez != g.at(1) || f.stamp != g[rezh::kStamp]) {
+    f.found.clear();
+    f.rez = g.at(1);
+    f.stamp = g[rezh::kStamp];
+  }
+  for (const auto& [e, species] : f.found) {
+    if (e == element) return species;
+  }
+  const i64 species = element_species(element, g);
+  if (!error_pending()) f.found.emplace_back(element, species);
   return species;
 }
 
@@ -187,6 +222,22 @@ void not_found(i64& loc, i64 code, const char* routine, const char* message) {
 
 }  // namespace
 
+ElementSpeciesMemory::ElementSpeciesMemory() {
+  FoundElementSpecies& f = found_element_species();
+  if (f.open++ == 0) {
+    f.found.clear();
+    f.rez = nullptr;
+  }
+}
+
+ElementSpeciesMemory::~ElementSpeciesMemory() { --found_element_species().open; }
+
+void forget_element_species() {
+  FoundElementSpecies& f = found_element_species();
+  f.found.clear();
+  f.rez = nullptr;
+}
+
 void qcinit(Ws w, Ws g) {
   // The elements with an index of their own: the element count, which
   // holds neither the electron nor the vacancy.
@@ -200,7 +251,7 @@ void qcinit(Ws w, Ws g) {
     if (element < 0) {
       w[rec + cdw::kSpecies] = element;
     } else {
-      const i64 species = element_species(element, g);
+      const i64 species = remembered_element_species(element, g);
       if (error_pending()) return;
       w[rec + cdw::kSpecies] = species;
     }

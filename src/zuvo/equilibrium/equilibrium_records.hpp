@@ -14,6 +14,18 @@ namespace vn {
 
 // Component-definition records and header word 21 from the elements.
 void qcinit(Ws w, Ws g);
+// While one is open, qcinit looks the species of each element up once for
+// the same REZ workspace and stamp: a workspace set up afresh and then
+// given its components again finds the same species twice.
+class ElementSpeciesMemory {
+ public:
+  ElementSpeciesMemory();
+  ~ElementSpeciesMemory();
+  ElementSpeciesMemory(const ElementSpeciesMemory&) = delete;
+  ElementSpeciesMemory& operator=(const ElementSpeciesMemory&) = delete;
+};
+// Drops what the open memory holds (a new REZ system).
+void forget_element_species();
 // New equilibrium with all its records; it becomes the current one.
 // mode 2: everything entered, phases ENTERED; 1: phases SUSPENDED; 0 or
 // below: everything but the vacancy suspended, phases -103.

@@ -59,6 +59,48 @@ TEST_F(EquilibriumRecords, ComponentDefinitionsFollowTheSpeciesStatus) {
   EXPECT_EQ(definitions(), (std::vector<std::string>{"VA", "C", "FE"}));
 }
 
+// With the element species kept between two set-ups, a species entered
+// in between (which moves the species after it) and a status change are
+// still followed.
+TEST_F(EquilibriumRecords, KeptElementSpeciesFollowTheSpeciesTable) {
+  fe_c_va();
+  read_system();
+  const ElementSpeciesMemory kept;
+  const auto definitions = [&] {
+    qinit(kZuvoWords, z);
+    qcinit(z, w);
+    std::vector<std::string> species;
+    if (code() != 0) return species;
+    for (const i64 r : records(r3h::kComponentDefinitions)) {
+      species.push_back(species_name(z[r + cdw::kSpecies]));
+    }
+    return species;
+  };
+  const std::vector<std::string> expected{"VA", "C", "FE"};
+  EXPECT_EQ(definitions(), expected);
+  i64 carbon = 0;
+  gsspa("C", carbon, w);
+  gsxsts(carbon, 2, 0, w);
+  ASSERT_EQ(code(), 0);
+  EXPECT_TRUE(definitions().empty());
+  EXPECT_NE(code(), 0);
+  reserr();
+  gsxsts(carbon, 2, 0, w);
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(definitions(), expected);
+  i64 iron_before = 0;
+  gsspa("FE", iron_before, w);
+  i64 index = 0;
+  i64 created = 0;
+  gsspz("C2", index, created, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_NE(created, 0);
+  i64 iron = 0;
+  gsspa("FE", iron, w);
+  ASSERT_NE(iron, iron_before);
+  EXPECT_EQ(definitions(), expected);
+}
+
 TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
   fe_c_va();
   read_system(2);
