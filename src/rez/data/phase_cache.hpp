@@ -123,6 +123,15 @@ extern ResultRegion second_derivative_region;
 // cache from one word to the next).
 inline bool few_words_down_rows(i64 rows, i64 words) { return words <= 16 && rows <= 512; }
 
+// The first `words` (known when compiled) of rows from .. to - 1, each
+// `stride` reals, zeroed row by row with the words of a row written out.
+template <i64 words>
+inline void zero_few_words(double* base, i64 from, i64 to, i64 stride) {
+  for (i64 r = from; r < to; ++r) {
+    for (i64 i = 0; i < words; ++i) base[r * stride + i] = 0.0;
+  }
+}
+
 // Zeroes the rows above `kept` of the region of gsq1 (gsq2): the caller
 // knows the first `kept` rows zero already. The region becomes the first
 // n constituents (blocks) with every slot; a calculation that knows which

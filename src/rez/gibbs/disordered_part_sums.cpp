@@ -115,15 +115,6 @@ void add_cluster_disordered_part() {
   }
 }
 
-// Moves the first `words` of each of `rows` rows of `stride` reals from the
-// current results into the saved ones and clears them there. The saved
-// words outside the region written are zero, except in the rows and words
-// of `extent` (what earlier moves wrote): those are cleared here, so that
-// a later reader of any slot above the current ones finds zero. Up to four
-// words of each row are moved row by row with the words written out; a few
-// more words of a few rows are moved word by word down the rows, where a
-// copy and a clear of each row would cost two library calls for a few
-// stores.
 // The first `words` (known when compiled) of each row moved row by row,
 // the words of a row written out.
 template <i64 words>
@@ -136,22 +127,85 @@ void move_few_words(double* saved, double* current, i64 rows, i64 stride) {
   }
 }
 
+// The words of the usual small numbers of slots (one to four slots of one,
+// three or six words a slot) moved by move_few_words; false for others.
+bool moved_as_few_words(double* saved, double* current, i64 rows, i64 stride, i64 words) {
+  switch (words) {
+    case 1:
+      move_few_words<1>(saved, current, rows, stride);
+      return true;
+    case 2:
+      move_few_words<2>(saved, current, rows, stride);
+      return true;
+    case 3:
+      move_few_words<3>(saved, current, rows, stride);
+      return true;
+    case 4:
+      move_few_words<4>(saved, current, rows, stride);
+      return true;
+    case 6:
+      move_few_words<6>(saved, current, rows, stride);
+      return true;
+    case 9:
+      move_few_words<9>(saved, current, rows, stride);
+      return true;
+    case 12:
+      move_few_words<12>(saved, current, rows, stride);
+      return true;
+    case 18:
+      move_few_words<18>(saved, current, rows, stride);
+      return true;
+    case 24:
+      move_few_words<24>(saved, current, rows, stride);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The first `words` of rows from .. to - 1 zeroed row by row with the words
+// written out, for the usual small numbers of words; false for others.
+bool zeroed_as_few_words(double* saved, i64 from, i64 to, i64 stride, i64 words) {
+  switch (words) {
+    case 1:
+      zero_few_words<1>(saved, from, to, stride);
+      return true;
+    case 2:
+      zero_few_words<2>(saved, from, to, stride);
+      return true;
+    case 3:
+      zero_few_words<3>(saved, from, to, stride);
+      return true;
+    case 4:
+      zero_few_words<4>(saved, from, to, stride);
+      return true;
+    case 6:
+      zero_few_words<6>(saved, from, to, stride);
+      return true;
+    case 9:
+      zero_few_words<9>(saved, from, to, stride);
+      return true;
+    case 12:
+      zero_few_words<12>(saved, from, to, stride);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Moves the first `words` of each of `rows` rows of `stride` reals from the
+// current results into the saved ones and clears them there. The saved
+// words outside the region written are zero, except in the rows and words
+// of `extent` (what earlier moves wrote): those are cleared here, so that
+// a later reader of any slot above the current ones finds zero. The words
+// of the usual small numbers of slots are moved (and cleared) row by row
+// with the words written out; a few other words of a few rows are moved
+// word by word down the rows, where a copy and a clear of each row would
+// cost two library calls for a few stores.
 void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
                SavedExtent& extent) {
-  if (words >= 1 && words <= 4) {
-    switch (words) {
-      case 1:
-        move_few_words<1>(saved, current, rows, stride);
-        break;
-      case 2:
-        move_few_words<2>(saved, current, rows, stride);
-        break;
-      case 3:
-        move_few_words<3>(saved, current, rows, stride);
-        break;
-      default:
-        move_few_words<4>(saved, current, rows, stride);
-    }
+  if (moved_as_few_words(saved, current, rows, stride, words)) {
+    // moved
   } else if (few_words_down_rows(rows, words)) {
     for (i64 i = 0; i < words; ++i) {
       for (i64 r = 0; r < rows; ++r) {
@@ -176,7 +230,9 @@ void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
       for (i64 i = words; i < extent.words; ++i) to[i] = 0.0;
     }
   }
-  if (few_words_down_rows(extent.rows - rows, extent.words)) {
+  if (extent.rows <= rows || zeroed_as_few_words(saved, rows, extent.rows, stride, extent.words)) {
+    // nothing left above the rows written
+  } else if (few_words_down_rows(extent.rows - rows, extent.words)) {
     for (i64 i = 0; i < extent.words; ++i) {
       for (i64 r = rows; r < extent.rows; ++r) saved[r * stride + i] = 0.0;
     }

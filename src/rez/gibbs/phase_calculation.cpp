@@ -44,15 +44,6 @@ GzstabBlock gzstab;
 
 namespace {
 
-// The first `words` (known when compiled) of rows kept+1 .. rows zeroed
-// row by row, the words of a row written out.
-template <i64 words>
-void zero_few_words(double* base, i64 kept, i64 rows, i64 stride) {
-  for (i64 r = kept; r < rows; ++r) {
-    for (i64 i = 0; i < words; ++i) base[r * stride + i] = 0.0;
-  }
-}
-
 // Zeroes the words of the first `slots` slots of rows kept+1 .. rows, each
 // row `stride` reals of which a slot takes `per_slot`. The words of one to
 // three slots are written out row by row. A few words of many short pair
