@@ -380,7 +380,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   spie2y(d.yf.data(), d.uxnos.data(), lap, iwd, iwd, iwg, vokstp());
   reserr();
   d.ux.fill(0.0);
-  spy2se(d.yf.data(), d.ux.data(), iph, iwg, iwg);
+  spy2se_kept(d.yf.data(), d.ux.data(), iph, memo_generation, iwg);
   reserr();
   const i64 w = va != kMissingInt ? 1 : 0;
   for (i64 i = 1; i <= ne; ++i) {
