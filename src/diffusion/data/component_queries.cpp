@@ -37,7 +37,8 @@ std::string phase_name(i64 iph, Ws iw) {
 // with "VA" (the first two characters of the first packed word of its
 // record), 0 when not, -1 when the species has no record.
 int vacancy_word(i64 isp, Ws rez) {
-  if (lgwvok(rez) > 0 && isp == header_word(ddr::kVacancySpecies, rez)) return 1;
+  const i64 header = lgwvok(rez);
+  if (header > 0 && isp == rez[header + ddr::kVacancySpecies]) return 1;
   const i64 table = rez[rezh::kSpeciesTable];
   if (table <= 0) return -1;
   const i64 slot = isp + rez[table + reztable::kShift];

@@ -143,6 +143,10 @@ struct Direct {
   std::array<double, kConversionElements> ux{};
   std::vector<double> d2gm = std::vector<double>(kOrder * kOrder, 0.0);
   std::vector<double> dxdu = std::vector<double>(kOrder * kOrder, 0.0);
+  // The weighted second-derivative sums and the class-3 potential
+  // derivatives; each call writes every entry it reads (1..ne) first.
+  std::vector<double> wsum = std::vector<double>(kOrder + 1, 0.0);
+  std::vector<double> phi = std::vector<double>(kOrder * kOrder, 0.0);
   std::vector<double> val1 = std::vector<double>(kSites + 1, 0.0);
   ZeroedArray<double> val2 = ZeroedArray<double>(kSites * (kSites + 1) / 2);
   MobilityStructure structure;
@@ -376,7 +380,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   spie2y(d.yf.data(), d.uxnos.data(), lap, iwd, iwd, iwg, vokstp());
   reserr();
   d.ux.fill(0.0);
-  spy2se(d.yf.data(), d.ux.data(), iph, iwg, iwg);
+  spy2se_kept(d.yf.data(), d.ux.data(), iph, memo_generation, iwg);
   reserr();
   const i64 w = va != kMissingInt ? 1 : 0;
   for (i64 i = 1; i <= ne; ++i) {
@@ -776,7 +780,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       }
     }
     second_derivatives();
-    std::vector<double> wsum(static_cast<std::size_t>(ne) + 1, 0.0);
+    std::vector<double>& wsum = d.wsum;
     for (i64 i = 1; i <= ne; ++i) {
       double sum = 0.0;
       for (i64 j = 1; j <= ne; ++j) sum += el_at(j).y * D2(j, i);
@@ -871,7 +875,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
         dcdd[dcddw::kPotentials + i - 1] = rt * (gval - gy + dg(el_at(i).constituent)) / big_s;
       }
     }
-    std::vector<double> phi(static_cast<std::size_t>(kOrder * kOrder), 0.0);
+    std::vector<double>& phi = d.phi;
     for (i64 m = 1; m <= ne; ++m) {
       for (i64 cc = 1; cc <= ne; ++cc) {
         double sum = 0.0;

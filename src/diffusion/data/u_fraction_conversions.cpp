@@ -54,9 +54,39 @@ struct ElementSums {
   double substitutional = 0.0;
 };
 
+// One contribution of the element sums as the walk finds it: constituent
+// k (from 1), the sites of its sublattice, the sum's position, the
+// element's factor in the species and whether it counts as substitutional.
+struct SumTerm {
+  i64 constituent = 0;
+  double sites = 0.0;
+  std::size_t pos = 0;
+  double factor = 0.0;
+  bool substitutional = false;
+};
+
+// The walk of element_fractions over one phase (its contributions, then
+// the positions its output loop writes), kept for the caller's memo
+// generation and the copy of the phase's structure it was asked on.
+struct KeptWalk {
+  i64 generation = 0;
+  i64 fill = -1;
+  const i64* workspace = nullptr;
+  i64 iph = 0;
+  i64 offset = 0;
+  bool by_species = false;
+  std::vector<SumTerm> terms;
+  std::vector<i64> outputs;
+};
+
+KeptWalk& kept_walk() {
+  static KeptWalk k;
+  return k;
+}
+
 template <typename Test>
 void element_sums(const double* yf, i64 iph, i64 offset, const CachedStructure& s, Ws iwg,
-                  Test&& substitutional, ElementSums& out) {
+                  Test&& substitutional, ElementSums& out, std::vector<SumTerm>* terms) {
   // Each species' composition is copied in, over the room of the last.
   static SpeciesComposition c;
   i64 sp = 0;
@@ -73,7 +103,11 @@ void element_sums(const double* yf, i64 iph, i64 offset, const CachedStructure& 
         const double contribution = a * yf[k - 1] * c.factors[j];
         out.sum[static_cast<std::size_t>(pos)] += contribution;
         out.all += contribution;
-        if (substitutional(sp, e)) out.substitutional += contribution;
+        const bool counted = substitutional(sp, e);
+        if (counted) out.substitutional += contribution;
+        if (terms != nullptr) {
+          terms->push_back({k, a, static_cast<std::size_t>(pos), c.factors[j], counted});
+        }
       }
     }
   }
@@ -89,32 +123,73 @@ double one_sublattice_divisor(const CachedStructure& s, double all) {
 
 void zero_sum(const char* routine) { st2err(kZeroSumCode, routine, kZeroSum); }
 
+// generation non-zero: the caller's REZ and diffusion data stay the same
+// while it does, so that the walk (which depends only on them and on the
+// copy of the structure) is replayed over the new fractions in the same
+// order, with the same operations.
 void element_fractions(bool by_species, const char* routine, const double* yf, double* xe, i64 iph,
-                       Ws iwg) {
+                       Ws iwg, i64 generation = 0) {
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   const i64 offset = header_word(ddr::kVacancyElement, iwg) != kMissingInt ? 1 : 0;
-  ZeroVolumeElements zero(iph, iwg);
+  KeptWalk& kept = kept_walk();
+  const i64 fill = generation != 0 && !error_pending() ? held_structure_fill(iph, iwg) : -1;
+  const bool replay = fill >= 0 && kept.generation == generation && kept.fill == fill &&
+                      kept.workspace == &iwg[1] && kept.iph == iph && kept.offset == offset &&
+                      kept.by_species == by_species;
+  const bool record = fill >= 0 && !replay;
+  if (record) {
+    kept.generation = 0;
+    kept.terms.clear();
+    kept.outputs.clear();
+  }
   ElementSums sums;
-  element_sums(
-      yf, iph, offset, *s, iwg,
-      [&](i64 sp, i64 e) {
-        if (!by_species) return !zero(e);
-        return !dczvsp(sp, iph, iwg) || (s->nsl == 1 && !zero(e));
-      },
-      sums);
+  if (replay) {
+    for (const SumTerm& t : kept.terms) {
+      const double contribution = t.sites * yf[t.constituent - 1] * t.factor;
+      sums.sum[t.pos] += contribution;
+      sums.all += contribution;
+      if (t.substitutional) sums.substitutional += contribution;
+    }
+  } else {
+    ZeroVolumeElements zero(iph, iwg);
+    element_sums(
+        yf, iph, offset, *s, iwg,
+        [&](i64 sp, i64 e) {
+          if (!by_species) return !zero(e);
+          return !dczvsp(sp, iph, iwg) || (s->nsl == 1 && !zero(e));
+        },
+        sums, record ? &kept.terms : nullptr);
+  }
   const double f = one_sublattice_divisor(*s, sums.all);
   const bool empty = dzero(sums.substitutional);
-  i64 e = 0;
-  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
-    const i64 pos = e + offset;
-    if (e < 0 || pos < 1 || pos > kConversionElements) continue;
+  auto write = [&](i64 pos) {
     double& x = xe[pos - 1];
     if (empty) {
       x = s->nsl == 1 ? 1.0 : 0.0;
     } else {
       x = sums.sum[static_cast<std::size_t>(pos)] / sums.substitutional / f;
     }
+  };
+  if (replay) {
+    for (const i64 pos : kept.outputs) write(pos);
+  } else {
+    i64 e = 0;
+    for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+      const i64 pos = e + offset;
+      if (e < 0 || pos < 1 || pos > kConversionElements) continue;
+      write(pos);
+      if (record) kept.outputs.push_back(pos);
+    }
+  }
+  // Kept only when the walk left no error and the same copy behind.
+  if (record && !error_pending() && held_structure_fill(iph, iwg) == fill) {
+    kept.generation = generation;
+    kept.fill = fill;
+    kept.workspace = &iwg[1];
+    kept.iph = iph;
+    kept.offset = offset;
+    kept.by_species = by_species;
   }
   if (empty && s->nsl != 1) zero_sum(routine);
 }
@@ -215,6 +290,10 @@ void spy2se(const double* yf, double* xe, i64 iph, Ws /*unused*/, Ws iwg) {
   element_fractions(true, "SPY2SE", yf, xe, iph, iwg);
 }
 
+void spy2se_kept(const double* yf, double* xe, i64 iph, i64 generation, Ws iwg) {
+  element_fractions(true, "SPY2SE", yf, xe, iph, iwg, generation);
+}
+
 void spy2au(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) {
   if (lap <= 0) {
     st2err(1234, "spy2au", "Pointer = 0 ");
@@ -280,7 +359,7 @@ void spy2ie(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
   ElementSums sums;
   element_sums(
       yf, iph, 0, *s, iwg, [&](i64 sp, i64) { return all_substitutional || !dczvsp(sp, iph, iwg); },
-      sums);
+      sums, nullptr);
   const double f = one_sublattice_divisor(*s, sums.all);
   const bool empty = dzero(sums.substitutional);
   i64 i = 0;

@@ -38,6 +38,11 @@ inline constexpr i64 kProfileConstituents = 1000;
 // 1 for every element. The fourth argument is not read.
 void spy2ae(const double* yf, double* xe, i64 iph, Ws unused, Ws iwg);
 void spy2se(const double* yf, double* xe, i64 iph, Ws unused, Ws iwg);
+// spy2se for a caller whose REZ and diffusion data stay the same while
+// generation (non-zero) does: the walk over the phase's species and
+// elements is taken once per copy of the phase's structure in the
+// constitution cache and replayed over new fractions.
+void spy2se_kept(const double* yf, double* xe, i64 iph, i64 generation, Ws iwg);
 // u-fractions of the constituent species of lap's phase at their ixcspb
 // positions; S = 0 gives the plain amounts over F. lap 0: error 1234
 // "Pointer = 0 " (routine "spy2au"); errors of the structure query are

@@ -131,6 +131,22 @@ TEST_F(Conversions, ElementUFractionsByHand) {
   EXPECT_EQ(code(), 0) << message();
 }
 
+// The walk kept for a generation is replayed over new fractions of the
+// same phase and not taken for another phase.
+TEST_F(Conversions, KeptElementWalkFollowsFractionsAndPhase) {
+  std::vector<double> xe(6, -1.0);
+  constexpr i64 kGeneration = 7;
+  const std::vector<double> first = {0.25, 0.75, 0.01, 0.99};
+  spy2se_kept(first.data(), xe.data(), ph("INT3"), kGeneration, w);
+  expect_near(xe, {0.0, 0.25, 0.75, 0.03, 0.0, 0.0}, 1e-15, "INT3");
+  const std::vector<double> second = {0.6, 0.4, 0.1, 0.9};
+  spy2se_kept(second.data(), xe.data(), ph("INT3"), kGeneration, w);
+  expect_near(xe, {0.0, 0.6, 0.4, 0.3, 0.0, 0.0}, 1e-15, "INT3 again");
+  spy2se_kept(std::vector<double>{0.4, 0.6, 1.0}.data(), xe.data(), ph("CEM"), kGeneration, w);
+  expect_near(xe, {0.0, 0.4, 0.6, 1.0 / 3.0, 0.0, 0.0}, 1e-15, "CEM");
+  EXPECT_EQ(code(), 0) << message();
+}
+
 TEST_F(Conversions, PhaseRecordConversionsByHand) {
   std::vector<double> u(4, -1.0);
   // Species u-fractions of INT3 at the positions A, B, C.
