@@ -182,12 +182,15 @@ void multiply_by_one(double y, i64 c) {
   gsq3.p() = p * y;
 }
 
-// multiply_by_one where an end member's product is formed, inlined there:
-// a named constituent of a later sublattice is new to the product, and the
-// first three sublattices' factors find 0, 1 or 2 constituents before
-// them, so that the product rule unrolls in place. The same operations as
-// multiply_by_one's.
-[[gnu::always_inline]] inline void multiply_end_member_factor(double y, i64 c) {
+// multiply_by_one inlined where a product is formed: a constituent new to
+// the product, with one of the counts `Inline` of constituents before it,
+// has the product rule unrolled in place; other counts go to
+// multiply_by_new. The same operations as multiply_by_one's. An end
+// member's factors of the first three sublattices find 0, 1 or 2
+// constituents before them; an interaction level's factor in an end member
+// of two or three sublattices finds 2 or 3.
+template <i64... Inline>
+[[gnu::always_inline]] inline void multiply_factor_in_place(double y, i64 c) {
   if (touched.flag[c]) {
     multiply_by_one(y, c);
     return;
@@ -195,42 +198,9 @@ void multiply_by_one(double y, i64 c) {
   const double p = gsq3.p();
   const i64 old = touched.count;
   touched.add(c);
-  switch (old) {
-    case 0:
-      multiply_by_new_body(y, c, p, 0);
-      return;
-    case 1:
-      multiply_by_new_body(y, c, p, 1);
-      return;
-    case 2:
-      multiply_by_new_body(y, c, p, 2);
-      return;
-    default:
-      multiply_by_new(y, c, p, old);
-  }
-}
-
-// multiply_by_one for the factor of an interaction level, inlined in the
-// tree walk: its constituent is new to the product of an end member of two
-// or three sublattices, as with multiply_end_member_factor above.
-[[gnu::always_inline]] inline void multiply_interaction_factor(double y, i64 c) {
-  if (touched.flag[c]) {
-    multiply_by_one(y, c);
-    return;
-  }
-  const double p = gsq3.p();
-  const i64 old = touched.count;
-  touched.add(c);
-  switch (old) {
-    case 2:
-      multiply_by_new_body(y, c, p, 2);
-      return;
-    case 3:
-      multiply_by_new_body(y, c, p, 3);
-      return;
-    default:
-      multiply_by_new(y, c, p, old);
-  }
+  const bool unrolled =
+      ((old == Inline ? (multiply_by_new_body(y, c, p, Inline), true) : false) || ...);
+  if (!unrolled) multiply_by_new(y, c, p, old);
 }
 
 // p := p * y where y depends with gradient 1 on the ng constituents of g.
@@ -712,7 +682,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
         gsq8.s2 = -1;
       }
       if (ng == 1 && mode.derivatives) {
-        multiply_interaction_factor(y, factor_list[0]);
+        multiply_factor_in_place<2, 3>(y, factor_list[0]);
       } else {
         multiply(y, factor_list, ng);
       }
@@ -838,7 +808,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
           gsq8.c(0, s) = c;
         }
         if (c > 0 && mode.derivatives) {
-          multiply_end_member_factor(y, c);
+          multiply_factor_in_place<0, 1, 2>(y, c);
         } else {
           i64 ng = 0;
           if (c > 0) factor_list[ng++] = c;
