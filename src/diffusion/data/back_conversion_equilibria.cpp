@@ -625,16 +625,35 @@ bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws i
   return scratch_elements_from(yf, ue, lap, nullptr, iw, iwg, iwx);
 }
 
-bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* start, Ws iw,
-                           Ws iwg, Ws iwx) {
+namespace {
+
+// The listed elements of a conversion and the count of the phase's
+// elements, as listed_elements gives them.
+struct ListedElements {
+  const std::vector<i64>& listed;
+  i64 left;
+};
+
+// The element conversion in the scratch equilibrium; `known`, when given,
+// is what listed_elements gave for this phase before the set-up: the
+// set-up changes statuses, conditions and constitutions, never which
+// elements a phase holds on which sublattice nor the diffusion workspace,
+// so the list would come out the same.
+bool elements_in_scratch(double* yf, const double* ue, i64 lap, const double* start,
+                         const ListedElements* known, Ws iw, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kElements);
   const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   if (!set_up(BackConversion::kElements, kScratchEquilibrium, iph, iw, iwse, iwx, iwg))
     return false;
   const i64 va = vacancy_element(iwg);
   i64 left = 0;
-  static std::vector<i64> listed;  // filled anew by listed_elements
-  listed_elements(iph, lap, iw, iwg, listed, left);
+  static std::vector<i64> own;  // filled anew by listed_elements
+  if (known != nullptr) {
+    left = known->left;
+  } else {
+    listed_elements(iph, lap, iw, iwg, own, left);
+  }
+  const std::vector<i64>& listed = known != nullptr ? known->listed : own;
   i64 e = 0;
   double listed_sum = 0.0;
   for (std::size_t j = 0; j < listed.size(); ++j) listed_sum += ue[j];
@@ -685,6 +704,13 @@ bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* 
   return read_back(yf, iph, 1, iwg);
 }
 
+}  // namespace
+
+bool scratch_elements_from(double* yf, const double* ue, i64 lap, const double* start, Ws iw,
+                           Ws iwg, Ws iwx) {
+  return elements_in_scratch(yf, ue, lap, start, nullptr, iw, iwg, iwx);
+}
+
 ElementConversionMemoScope::ElementConversionMemoScope() { element_memo().open(); }
 ElementConversionMemoScope::~ElementConversionMemoScope() { element_memo().close(); }
 
@@ -702,10 +728,12 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
   // since the memory may change below.
   static std::vector<double> start;
   static std::vector<i64> listed;
+  i64 left = 0;
   bool warm = false;
+  bool counted = false;
   if (memo.active() && !error_pending()) {
-    i64 left = 0;
     listed_elements(iph, lap, iw, iwg, listed, left);
+    counted = true;
     // Only where the answer cannot depend on the start.
     const std::vector<double>* reached = memo.reached(iph, ics, iwg);
     if (reached != nullptr && one_constitution(iph, listed, left, iwg)) {
@@ -724,9 +752,11 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
       return true;
     }
   }
+  const ListedElements known{listed, left};
   if (warm) {
     if (prepare_scratch(BackConversion::kElements, iwg, iwx) &&
-        scratch_elements_from(yf, ue, lap, start.data(), iw, iwg, iwx) && !error_pending()) {
+        elements_in_scratch(yf, ue, lap, start.data(), &known, iw, iwg, iwx) &&
+        !error_pending()) {
       memo.store(yf);
       memo.note_reached(iph, ics, yf, iwg);
       return true;
@@ -741,7 +771,10 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
     keyed = memo.key(iph, listed, ue, nullptr, iwg);
   }
   if (!prepare_scratch(BackConversion::kElements, iwg, iwx)) return false;
-  if (!scratch_elements(yf, ue, lap, iw, iwg, iwx) || error_pending()) return false;
+  if (!elements_in_scratch(yf, ue, lap, nullptr, counted ? &known : nullptr, iw, iwg, iwx) ||
+      error_pending()) {
+    return false;
+  }
   if (keyed) {
     memo.store(yf);
     memo.note_reached(iph, ics, yf, iwg);

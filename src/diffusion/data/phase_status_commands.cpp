@@ -3,12 +3,17 @@
 // is never touched here.
 #include "diffusion/data/phase_status_commands.hpp"
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/outside_services.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "rez/data/data.hpp"
+#include "rez/data/index_tables.hpp"
+#include "rez/data/phases.hpp"
+#include "support/packed_text.hpp"
 #include "support/reused_text.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -18,6 +23,12 @@ namespace vn {
 namespace {
 
 constexpr i64 kNameField = 24;
+// The packed name of a phase record: kNameField characters, 8 a word.
+constexpr i64 kNameWords = kNameField / 8;
+// The phase-record bits (word phw::kBits) under which the output name
+// (gsphbo) carries a label found from the set's constitution.
+constexpr i64 kOrderingLabelBit = 32;
+constexpr i64 kSecondOrderingLabelBit = 22;
 
 // Status words of codes 1 to 4.
 std::string_view status_word(i64 status) {
@@ -30,16 +41,95 @@ std::string_view status_word(i64 status) {
   }
 }
 
+// The name text of a phase and set as the line takes it, with what the
+// name was built from: the phase record, its packed name, its number of
+// composition sets. The output name reads nothing else when neither
+// ordering-label bit is set (a label follows the constitution, so such a
+// phase is never kept); with all of these unchanged the name built again
+// is this text.
+struct KeptPhaseName {
+  i64 phase = 0;
+  i64 set = 0;
+  i64 rec = 0;
+  std::array<i64, kNameWords> name{};
+  i64 sets = 0;
+  std::string text;
+};
+
+std::vector<KeptPhaseName>& kept_phase_names() {
+  static std::vector<KeptPhaseName> kept;
+  return kept;
+}
+
+bool labelled(i64 rec, Ws rez) {
+  return testb(kOrderingLabelBit, rez.at(rec + phw::kBits)) ||
+         testb(kSecondOrderingLabelBit, rez.at(rec + phw::kBits));
+}
+
+// The phase record as the name writer finds it: 0 with the look-up's error
+// set when the index has none.
+i64 phase_record(i64 phase, Ws rez) {
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, rez);
+  return error_pending() ? 0 : rec;
+}
+
+bool same_record(const KeptPhaseName& k, i64 rec, Ws rez) {
+  if (k.rec != rec || k.sets != rez[rec + phw::kSets] || labelled(rec, rez)) return false;
+  for (i64 i = 0; i < kNameWords; ++i) {
+    if (k.name[static_cast<std::size_t>(i)] != rez[rec + phw::kName + i]) return false;
+  }
+  return true;
+}
+
+// The name of the phase and set as qphasw writes it into a field of
+// kNameField characters, without blanks. A name kept from an earlier line
+// is taken when its record is unchanged; the phase is looked up as the
+// writer looks it up, and a failed look-up leaves the name empty as the
+// writer leaves its field.
+void append_phase_name(std::string& line, i64 phase, i64 set, Ws rova3, Ws rez) {
+  std::vector<KeptPhaseName>& kept = kept_phase_names();
+  KeptPhaseName* known = nullptr;
+  if (!error_pending()) {
+    for (KeptPhaseName& k : kept) {
+      if (k.phase == phase && k.set == set) known = &k;
+    }
+  }
+  if (known != nullptr) {
+    const i64 rec = phase_record(phase, rez);
+    if (rec == 0) return;
+    if (same_record(*known, rec, rez)) {
+      line.append(known->text);
+      return;
+    }
+  }
+  const bool keep = !error_pending();
+  ReusedText name(kNameField);
+  std::string& field = name.text();
+  i64 pos = 1;
+  qphasw(phase, set, field, pos, rova3, rez);
+  const std::string_view text = trim_blanks(field);
+  line.append(text);
+  if (!keep || error_pending()) return;
+  const i64 rec = phase_record(phase, rez);
+  if (rec == 0 || labelled(rec, rez)) return;
+  if (known == nullptr) known = &kept.emplace_back();
+  known->phase = phase;
+  known->set = set;
+  known->rec = rec;
+  for (i64 i = 0; i < kNameWords; ++i) {
+    known->name[static_cast<std::size_t>(i)] = rez[rec + phw::kName + i];
+  }
+  known->sets = rez[rec + phw::kSets];
+  known->text.assign(text);
+}
+
 // "CHANGE_STATUS PHASE ", the phase name ("*" for all phases), "=" and the
 // status word, as the start of line.
 void put_line_head(std::string& line, i64 phase, i64 set, i64 status, Ws rova3, Ws rez) {
   line.assign("CHANGE_STATUS PHASE ");
   if (phase >= 0) {
-    ReusedText name(kNameField);
-    std::string& field = name.text();
-    i64 pos = 1;
-    qphasw(phase, set, field, pos, rova3, rez);
-    line.append(trim_blanks(field));
+    append_phase_name(line, phase, set, rova3, rez);
   } else {
     line.append("*");
   }
