@@ -25,10 +25,6 @@ namespace {
 constexpr i64 kNameField = 24;
 // The packed name of a phase record: kNameField characters, 8 a word.
 constexpr i64 kNameWords = kNameField / 8;
-// The phase-record bits (word phw::kBits) under which the output name
-// (gsphbo) carries a label found from the set's constitution.
-constexpr i64 kOrderingLabelBit = 32;
-constexpr i64 kSecondOrderingLabelBit = 22;
 
 // Status words of codes 1 to 4.
 std::string_view status_word(i64 status) {
@@ -62,8 +58,8 @@ std::vector<KeptPhaseName>& kept_phase_names() {
 }
 
 bool labelled(i64 rec, Ws rez) {
-  return testb(kOrderingLabelBit, rez.at(rec + phw::kBits)) ||
-         testb(kSecondOrderingLabelBit, rez.at(rec + phw::kBits));
+  return testb(phase_bit::kFccOrderLabel, rez.at(rec + phw::kBits)) ||
+         testb(phase_bit::kBccOrderLabel, rez.at(rec + phw::kBits));
 }
 
 // The phase record as the name writer finds it: 0 with the look-up's error

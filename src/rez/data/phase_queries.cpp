@@ -233,10 +233,10 @@ void gsphbo(std::string& name, i64 phase, i64 set, Ws w) {
   const std::string phase_name(trim_blanks(work));
   std::string label(8, ' ');
   bool labelled = false;
-  if (bit(w, rec + phw::kBits, 32)) {
+  if (bit(w, rec + phw::kBits, phase_bit::kFccOrderLabel)) {
     gzcdpn(rec, set, phase_name.starts_with("HCP") ? 3 : 1, label, w);
     labelled = true;
-  } else if (bit(w, rec + phw::kBits, 22)) {
+  } else if (bit(w, rec + phw::kBits, phase_bit::kBccOrderLabel)) {
     gzcdpn(rec, set, 2, label, w);
     labelled = true;
   }
@@ -254,18 +254,18 @@ bool gsorder(std::string& text, i64 phase, i64 set, Ws w) {
   const i64 rec = find_phase(phase, w);
   if (rec == 0) return false;
   const i64 word = rec + phw::kBits;
-  if (bit(w, word, 32)) {
+  if (bit(w, word, phase_bit::kFccOrderLabel)) {
     std::fill(text.begin(), text.end(), ' ');
     const bool hcp = loadc(24, w.at(rec)).starts_with("HCP");
     gzcdpn(rec, set, hcp ? 3 : 1, text, w);
     return true;
   }
-  if (bit(w, word, 22)) {
+  if (bit(w, word, phase_bit::kBccOrderLabel)) {
     std::fill(text.begin(), text.end(), ' ');
     gzcdpn(rec, set, 2, text, w);
     return true;
   }
-  if (bit(w, word, 23)) {
+  if (bit(w, word, phase_bit::kOrdered)) {
     std::fill(text.begin(), text.end(), ' ');
     bool flag = false;
     gzgopn(flag, phase, set, text, w);

@@ -99,6 +99,11 @@ inline constexpr i64 kQuasichemical = 26;
 inline constexpr i64 kFactQuasichemical = 27;
 inline constexpr i64 kClusterVariation = 28;
 inline constexpr i64 kNoSubtraction = 29;
+// The output name carries the ordering label that the set's constitution
+// gives a four-sublattice phase of the bcc family (22) or of the fcc or
+// hcp family (32).
+inline constexpr i64 kBccOrderLabel = 22;
+inline constexpr i64 kFccOrderLabel = 32;
 }  // namespace phase_bit
 
 // Addition records (the chain of phase word 11, linked through word 0):
