@@ -637,9 +637,9 @@ bool holds_directive_character(std::string_view text) {
   const __m128i hash = _mm_set1_epi8('#');
   for (; k + 16 <= text.size(); k += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, question),
-                                                  _mm_cmpeq_epi8(block, at_sign)),
-                                     _mm_cmpeq_epi8(block, hash));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, question), _mm_cmpeq_epi8(block, at_sign)),
+                     _mm_cmpeq_epi8(block, hash));
     if (_mm_movemask_epi8(hit) != 0) return true;
   }
 #endif

@@ -755,8 +755,7 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
   const ListedElements known{listed, left};
   if (warm) {
     if (prepare_scratch(BackConversion::kElements, iwg, iwx) &&
-        elements_in_scratch(yf, ue, lap, start.data(), &known, iw, iwg, iwx) &&
-        !error_pending()) {
+        elements_in_scratch(yf, ue, lap, start.data(), &known, iw, iwg, iwx) && !error_pending()) {
       memo.store(yf);
       memo.note_reached(iph, ics, yf, iwg);
       return true;

@@ -304,8 +304,8 @@ namespace {
 // slots added to the ordered constituents' pairs, each pair's with the
 // weights of its two constituents. Always inlined, so that the loop over
 // the slots unrolls for the usual small counts known when compiled.
-[[gnu::always_inline]] inline void add_saved_pairs(i64 n, const double* wt,
-                                                   const i64* saved_pair, i64 slots) {
+[[gnu::always_inline]] inline void add_saved_pairs(i64 n, const double* wt, const i64* saved_pair,
+                                                   i64 slots) {
   for (i64 c2 = 1; c2 <= n; ++c2) {
     const double w2 = wt[c2];
     const i64 column = c2 * (c2 - 1) / 2;

@@ -128,8 +128,8 @@ bool factorised_inverse(double* z, double* e, i64 m, double level) {
 // eigenvectors in order; Fixed above 0 is m when known when compiled (the
 // loops then laid out in full).
 template <i64 Fixed = 0>
-void regularised_product(const double* z, const double* values, double* f, double* e,
-                         i64 m_given, double level, bool invert) {
+void regularised_product(const double* z, const double* values, double* f, double* e, i64 m_given,
+                         double level, bool invert) {
   const i64 m = Fixed > 0 ? Fixed : m_given;
   for (i64 k = 0; k < m; ++k) {
     const double w = regularised(values[k], level);
@@ -300,8 +300,7 @@ void eliminate(double* r, double* e, i64 m_given, i64 nrhs_given, double tol, i6
 // The inverse by elimination against the unit matrix, with Fixed as in
 // eliminate.
 template <i64 Fixed = 0>
-void invert_by_elimination(double* a, double* e, i64 m_given, double tol, i64& ier,
-                           double* aux) {
+void invert_by_elimination(double* a, double* e, i64 m_given, double tol, i64& ier, double* aux) {
   const i64 m = Fixed > 0 ? Fixed : m_given;
   for (i64 k = 0; k < m * m; ++k) a[k] = 0.0;
   for (i64 k = 0; k < m; ++k) a[k * m + k] = 1.0;

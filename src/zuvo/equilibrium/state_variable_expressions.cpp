@@ -146,8 +146,8 @@ std::optional<std::string_view> keepable_expression_text(const std::string& text
 // The kept terms into the results, each component looked up again by its
 // text; false, with no error left, when a look-up fails (the text is then
 // read as it comes, which gives that failure).
-bool replay(const KeptExpression& k, i64& nterms, i64& code, i64* indices, double* factors,
-            Ws w, Ws g) {
+bool replay(const KeptExpression& k, i64& nterms, i64& code, i64* indices, double* factors, Ws w,
+            Ws g) {
   // What reading the terms leaves: the index words and the factor of
   // each, and the error state cleared (each term's reading sets an error
   // that it clears).

@@ -169,8 +169,8 @@ bool single_constituents_whole(const PhaseElementMap& map, const double* y) {
 // The table's numbers of the constitution y into t.numbers: the fractions
 // set first, or, with a direct map and nothing for the setting to refuse,
 // read from y as they are; false on error or too few atoms.
-bool numbers_from_table(i64 phase, const double* y, double& atoms, double minatoms,
-                        TableEnergy& t, Ws g) {
+bool numbers_from_table(i64 phase, const double* y, double& atoms, double minatoms, TableEnergy& t,
+                        Ws g) {
   if (t.direct != nullptr && single_constituents_whole(*t.direct, y)) {
     atoms = atoms_from_map(*t.direct, y);
     if (!enough_atoms(atoms, minatoms)) return false;
@@ -183,8 +183,8 @@ bool numbers_from_table(i64 phase, const double* y, double& atoms, double minato
 }
 
 // energy_of from the table: its numbers, then their replay.
-bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms,
-                       double minatoms, TableEnergy& t, Ws g) {
+bool energy_from_table(i64 phase, const double* y, double& energy, double& atoms, double minatoms,
+                       TableEnergy& t, Ws g) {
   if (!numbers_from_table(phase, y, atoms, minatoms, t, g)) return false;
   const double gibbs = replay_summation(t.shape, t.numbers.data(), g) * t.rt_engine;
   if (error_pending()) return false;

@@ -131,8 +131,8 @@ TEST_F(ParameterFunctionMemory, MorePhasesThanListsInTurn) {
   const auto want = [](int i, double t, double y1) {
     const double y2 = 1.0 - y1;
     const double l = -1000.0 * i + t;
-    return (y1 * (-100.0 * i - t) + y2 * (-50.0 * i) + y1 * y2 * l) / (kR * t) +
-           y1 * std::log(y1) + y2 * std::log(y2);
+    return (y1 * (-100.0 * i - t) + y2 * (-50.0 * i) + y1 * y2 * l) / (kR * t) + y1 * std::log(y1) +
+           y2 * std::log(y2);
   };
   const TpValueMemory grid;
   for (const double t : {900.0, 900.0, 1100.0}) {

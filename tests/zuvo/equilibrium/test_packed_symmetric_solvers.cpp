@@ -131,11 +131,11 @@ TEST_F(PackedSolvers, InverseOfTwoRows) {
     double a, b, d;
     bool fails;
   };
-  const Case cases[] = {{4.0, 1.0, 3.0, false},   // first pivot the larger
-                        {0.3, -2.0, 7.0, false},  // second pivot larger: rows swapped
-                        {-1.5, 0.25, 1.5, false}, // equal sizes, indefinite
-                        {0.0, 1.0, 0.0, true},    // no non-zero diagonal
-                        {1.0, 2.0, 4.0, true}};   // singular
+  const Case cases[] = {{4.0, 1.0, 3.0, false},    // first pivot the larger
+                        {0.3, -2.0, 7.0, false},   // second pivot larger: rows swapped
+                        {-1.5, 0.25, 1.5, false},  // equal sizes, indefinite
+                        {0.0, 1.0, 0.0, true},     // no non-zero diagonal
+                        {1.0, 2.0, 4.0, true}};    // singular
   for (const Case& c : cases) {
     std::vector<double> e = {c.a, c.b, c.d};
     i64 ier = 99;
