@@ -10,6 +10,7 @@
 
 #include "rez/data/tp_functions.hpp"
 #include "rez/gibbs_fixture.hpp"
+#include "support/text.hpp"
 
 namespace vn::testing {
 namespace {
@@ -122,11 +123,11 @@ TEST_F(ParameterFunctionMemory, MorePhasesThanListsInTurn) {
   constexpr int kPhases = 70;
   std::vector<i64> recs;
   for (int i = 1; i <= kPhases; ++i) {
-    const std::string name = "P" + std::to_string(i);
+    const std::string name = concat({"P", std::to_string(i)});
     recs.push_back(phase_rec(name, {1.0}, "FE NI"));
-    param("G", name, {"FE"}, {}, {}, {"-" + std::to_string(100 * i) + "-1*T"});
-    param("G", name, {"NI"}, {}, {}, {"-" + std::to_string(50 * i)});
-    param("L", name, {"FE"}, {1}, {"NI"}, {"-" + std::to_string(1000 * i) + "+1*T"});
+    param("G", name, {"FE"}, {}, {}, {concat({"-", std::to_string(100 * i), "-1*T"})});
+    param("G", name, {"NI"}, {}, {}, {concat({"-", std::to_string(50 * i)})});
+    param("L", name, {"FE"}, {1}, {"NI"}, {concat({"-", std::to_string(1000 * i), "+1*T"})});
   }
   const auto want = [](int i, double t, double y1) {
     const double y2 = 1.0 - y1;
@@ -138,7 +139,7 @@ TEST_F(ParameterFunctionMemory, MorePhasesThanListsInTurn) {
   for (const double t : {900.0, 900.0, 1100.0}) {
     set_tp(t);
     for (int i = 1; i <= kPhases; ++i) {
-      SCOPED_TRACE(std::to_string(i) + " at " + std::to_string(t));
+      SCOPED_TRACE(concat({std::to_string(i), " at ", std::to_string(t)}));
       const i64 rec = recs[static_cast<std::size_t>(i - 1)];
       const double y1 = 0.01 + 0.0125 * i;
       fractions(rec, {y1, 1.0 - y1});
