@@ -214,7 +214,7 @@ bool project_groups(i64 m_given, double* a, double* b, double* s, double* dd, do
   return true;
 }
 
-// project_sublattice_sums for all but two fractions in one group.
+// project_sublattice_sums for every case but two fractions in one group.
 bool project_other_sizes(i64 m, double* a, double* b, double* s, double* dd, double* e) {
   const auto& d = phase_data();
   const i64 ns = d.ngroups;
@@ -324,7 +324,7 @@ void restrict_to_groups(i64 n_given, double* e, double* rows, double* means) {
   }
 }
 
-// restrict_to_sublattice_sums for all but two fractions in one group.
+// restrict_to_sublattice_sums for every case but two fractions in one group.
 void restrict_other_sizes(i64 n, double* e, double* rows, double* means) {
   const i64 ns = phase_data().ngroups;
   if (ns == 1) {
