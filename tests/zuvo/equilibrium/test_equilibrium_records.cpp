@@ -13,7 +13,21 @@
 namespace vn::testing {
 namespace {
 
-using EquilibriumRecords = ZuvoTest;
+class EquilibriumRecords : public ZuvoTest {
+ protected:
+  // The species of the component definitions of a workspace set up
+  // afresh; empty when the definitions fail.
+  std::vector<std::string> definitions() {
+    qinit(kZuvoWords, z);
+    qcinit(z, w);
+    std::vector<std::string> species;
+    if (code() != 0) return species;
+    for (const i64 r : records(r3h::kComponentDefinitions)) {
+      species.push_back(species_name(z[r + cdw::kSpecies]));
+    }
+    return species;
+  }
+};
 
 TEST_F(EquilibriumRecords, ComponentDefinitionsFromTheElements) {
   fe_c_va();
@@ -38,16 +52,6 @@ TEST_F(EquilibriumRecords, ComponentDefinitionsFollowTheSpeciesStatus) {
   i64 carbon = 0;
   gsspa("C", carbon, w);
   ASSERT_EQ(code(), 0);
-  const auto definitions = [&] {
-    qinit(kZuvoWords, z);
-    qcinit(z, w);
-    std::vector<std::string> species;
-    if (code() != 0) return species;
-    for (const i64 r : records(r3h::kComponentDefinitions)) {
-      species.push_back(species_name(z[r + cdw::kSpecies]));
-    }
-    return species;
-  };
   EXPECT_EQ(definitions(), (std::vector<std::string>{"VA", "C", "FE"}));
   gsxsts(carbon, 2, 0, w);
   ASSERT_EQ(code(), 0);
@@ -66,16 +70,6 @@ TEST_F(EquilibriumRecords, KeptElementSpeciesFollowTheSpeciesTable) {
   fe_c_va();
   read_system();
   const ElementSpeciesMemory kept;
-  const auto definitions = [&] {
-    qinit(kZuvoWords, z);
-    qcinit(z, w);
-    std::vector<std::string> species;
-    if (code() != 0) return species;
-    for (const i64 r : records(r3h::kComponentDefinitions)) {
-      species.push_back(species_name(z[r + cdw::kSpecies]));
-    }
-    return species;
-  };
   const std::vector<std::string> expected{"VA", "C", "FE"};
   EXPECT_EQ(definitions(), expected);
   i64 carbon = 0;
