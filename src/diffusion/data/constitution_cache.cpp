@@ -389,6 +389,17 @@ const CachedStructure* cached_structure(i64 iph, Ws iwg) { return structure(iph,
 
 i64 held_structure_fill(i64 iph, Ws iwg) { return holds(iph, iwg) ? cache().fills : -1; }
 
+HeldStructureKey held_structure_key(i64 iph, i64 generation, Ws iwg) {
+  HeldStructureKey k;
+  if (generation == 0 || error_pending()) return k;
+  k.fill = held_structure_fill(iph, iwg);
+  if (k.fill < 0) return k;
+  k.generation = generation;
+  k.workspace = &iwg[1];
+  k.iph = iph;
+  return k;
+}
+
 bool load_varges(i64 iph, i64 ics, Ws iwg) {
   i64 set = ics;
   if (!query(iph, set, iwg)) return false;

@@ -48,6 +48,20 @@ const CachedStructure* cached_structure(i64 iph, Ws iwg);
 // of workspace iwg, -1 otherwise; while the count stays the same the
 // queries below answer from the very same copy.
 i64 held_structure_fill(i64 iph, Ws iwg);
+// A copy of phase iph's structure in the cache under a caller's memo
+// generation, during which REZ and the diffusion data do not change:
+// answers drawn from that copy alone may be kept under it. Unset
+// (generation 0) without a generation, with an error pending, or while
+// the cache does not hold the phase.
+struct HeldStructureKey {
+  i64 generation = 0;
+  i64 fill = -1;
+  const i64* workspace = nullptr;
+  i64 iph = 0;
+  bool set() const { return generation != 0; }
+  bool operator==(const HeldStructureKey&) const = default;
+};
+HeldStructureKey held_structure_key(i64 iph, i64 generation, Ws iwg);
 // The structure of composition set ics read past the cache into varges1
 // and varges2; a phase beyond their room: error 1000 "PHASE TOO LARGE FOR
 // STRUCTURE BUFFER" (routine "VARGES").

@@ -70,23 +70,18 @@ struct Element {
   double m = 0.0;  // mobility
 };
 
-// What identifies the element answers of a phase: the memo scope they
-// were asked in, the copy of the phase's structure in the constitution
-// cache, the REZ workspace, the phase, the vacancy element and the number
-// of sublattices (which decides whether the vacancy is listed).
+// What identifies the element answers of a phase: the copy of its
+// structure they were asked on under the memo scope's generation, the
+// vacancy element and the number of sublattices (which decides whether
+// the vacancy is listed).
 struct ElementKey {
-  i64 scope = 0;
-  i64 fill = -1;
-  const i64* workspace = nullptr;
-  i64 iph = 0;
+  HeldStructureKey held;
   i64 va = 0;
   i64 nsl = 0;
+  bool set() const { return held.set(); }
   bool operator==(const ElementKey&) const = default;
   // The same phase of the same copy, whatever the number of sublattices.
-  bool same_phase(const ElementKey& o) const {
-    return scope == o.scope && fill == o.fill && workspace == o.workspace && iph == o.iph &&
-           va == o.va;
-  }
+  bool same_phase(const ElementKey& o) const { return held == o.held && va == o.va; }
 };
 
 // The element answers of the phase evaluated last, kept while a memo
@@ -116,15 +111,11 @@ i64 memo_generation = 0;
 i64 last_generation = 0;
 
 // The key of phase iph while a memo scope is open and the cache holds
-// the phase's structure with no error pending; scope 0 otherwise.
+// the phase's structure with no error pending; unset otherwise.
 ElementKey element_key(i64 iph, i64 va, i64 nsl, Ws iwg) {
   ElementKey k;
-  if (memo_generation == 0 || error_pending()) return k;
-  k.fill = held_structure_fill(iph, iwg);
-  if (k.fill < 0) return k;
-  k.scope = memo_generation;
-  k.workspace = &iwg[1];
-  k.iph = iph;
+  k.held = held_structure_key(iph, memo_generation, iwg);
+  if (!k.set()) return k;
   k.va = va;
   k.nsl = nsl;
   return k;
@@ -302,7 +293,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     // structure gives them, when there is one; others are asked.
     const ElementKey phase_key = element_key(iph, va, 0, iwg);
     const bool described =
-        phase_key.scope != 0 && d.kept.described && d.kept.description_key.same_phase(phase_key);
+        phase_key.set() && d.kept.described && d.kept.description_key.same_phase(phase_key);
     auto described_element = [&](i64 e) -> const Element* {
       if (!described) return nullptr;
       for (std::size_t i = 1; i < d.kept.description.size(); ++i) {
@@ -341,7 +332,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   E.assign(1, Element{});
   KeptElements& kept = d.kept;
   const ElementKey list_key = element_key(iph, va, st.nsl, iwg);
-  if (list_key.scope != 0 && kept.listed && kept.list_key == list_key) {
+  if (list_key.set() && kept.listed && kept.list_key == list_key) {
     for (std::size_t i = 1; i < kept.list.size(); ++i) {
       Element x;
       x.el = kept.list[i].el;
@@ -365,7 +356,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     }
     // Kept only when the listing asked nothing that could have refilled
     // the cache or left an error behind.
-    kept.listed = list_key.scope != 0 && element_key(iph, va, st.nsl, iwg) == list_key;
+    kept.listed = list_key.set() && element_key(iph, va, st.nsl, iwg) == list_key;
     if (kept.listed) {
       kept.list_key = list_key;
       kept.list.assign(E.begin(), E.end());
@@ -419,7 +410,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     // Zero-volume answers and the phase's species as the last call on this
     // copy of the structure asked them, when there is one.
     const ElementKey species_key = element_key(iph, va, st.nsl, iwg);
-    const bool species_kept = species_key.scope != 0 && kept.species_known &&
+    const bool species_kept = species_key.set() && kept.species_known &&
                               kept.species_key == species_key && kept.components == n0 &&
                               kept.zero_species.size() == d.zv_species.size();
     if (species_kept) {
@@ -465,8 +456,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       if (zero_species(st.species(kk))) zsum += d.yf[static_cast<std::size_t>(kk - 1)];
     }
     sdphd1.zero_volume_sum = zsum;
-    if (!species_kept && species_key.scope != 0 &&
-        element_key(iph, va, st.nsl, iwg) == species_key) {
+    if (!species_kept && species_key.set() && element_key(iph, va, st.nsl, iwg) == species_key) {
       kept.species_known = true;
       kept.species_key = species_key;
       kept.components = n0;
@@ -510,7 +500,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     }
     return true;
   };
-  if (description_key.scope != 0 && kept.described && kept.description_key == description_key &&
+  if (description_key.set() && kept.described && kept.description_key == description_key &&
       same_elements()) {
     for (i64 i = 1; i <= ne; ++i) {
       Element& x = E[static_cast<std::size_t>(i)];
@@ -539,7 +529,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     // Errors the queries raised among themselves are part of what they
     // answered; the cache must still hold the same copy afterwards.
     const i64 fill_after = held_structure_fill(iph, iwg);
-    kept.described = description_key.scope != 0 && fill_after == description_key.fill;
+    kept.described = description_key.set() && fill_after == description_key.held.fill;
     if (kept.described) {
       kept.description_key = description_key;
       kept.description.assign(E.begin(), E.end());

@@ -69,10 +69,7 @@ struct SumTerm {
 // the positions its output loop writes), kept for the caller's memo
 // generation and the copy of the phase's structure it was asked on.
 struct KeptWalk {
-  i64 generation = 0;
-  i64 fill = -1;
-  const i64* workspace = nullptr;
-  i64 iph = 0;
+  HeldStructureKey key;
   i64 offset = 0;
   bool by_species = false;
   std::vector<SumTerm> terms;
@@ -133,13 +130,12 @@ void element_fractions(bool by_species, const char* routine, const double* yf, d
   if (s == nullptr) return;
   const i64 offset = header_word(ddr::kVacancyElement, iwg) != kMissingInt ? 1 : 0;
   KeptWalk& kept = kept_walk();
-  const i64 fill = generation != 0 && !error_pending() ? held_structure_fill(iph, iwg) : -1;
-  const bool replay = fill >= 0 && kept.generation == generation && kept.fill == fill &&
-                      kept.workspace == &iwg[1] && kept.iph == iph && kept.offset == offset &&
-                      kept.by_species == by_species;
-  const bool record = fill >= 0 && !replay;
+  const HeldStructureKey key = held_structure_key(iph, generation, iwg);
+  const bool replay =
+      key.set() && kept.key == key && kept.offset == offset && kept.by_species == by_species;
+  const bool record = key.set() && !replay;
   if (record) {
-    kept.generation = 0;
+    kept.key = HeldStructureKey{};
     kept.terms.clear();
     kept.outputs.clear();
   }
@@ -183,11 +179,8 @@ void element_fractions(bool by_species, const char* routine, const double* yf, d
     }
   }
   // Kept only when the walk left no error and the same copy behind.
-  if (record && !error_pending() && held_structure_fill(iph, iwg) == fill) {
-    kept.generation = generation;
-    kept.fill = fill;
-    kept.workspace = &iwg[1];
-    kept.iph = iph;
+  if (record && held_structure_key(iph, generation, iwg) == key) {
+    kept.key = key;
     kept.offset = offset;
     kept.by_species = by_species;
   }
