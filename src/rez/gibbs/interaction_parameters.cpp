@@ -311,6 +311,17 @@ void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, 
   }
 }
 
+// The series at x: its six values into the value slots of gsq4, its
+// derivatives by x into f1 and f2. False, with the error pending, when the
+// series fails.
+bool series_values(i64 lokpr, i64 degree, i64 iptype, double x, double* f1, double& f2, Ws w) {
+  double f[6];
+  series(lokpr, degree, iptype, x, f, f1, f2, w);
+  if (error_pending()) return false;
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
+  return true;
+}
+
 // The value of the series alone, as series() forms it: what the values-only
 // form keeps (its functions have no derivative words). `variable` names the
 // two series fractions whose difference x is, for the record's recipe
@@ -398,12 +409,9 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
     gsq4.v(1) = f;
     return;
   }
-  double f[6];
   double f1[3];
   double f2 = 0.0;
-  series(lokpr, degree, iptype, n, f, f1, f2, w);
-  if (error_pending()) return;
-  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
+  series_values(lokpr, degree, iptype, n, f1, f2, w);
 }
 
 // A number the optimiser cannot see: products with it are formed as
@@ -419,13 +427,9 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
 // are formed by the same operations in the same order as the slot tables
 // there form them.
 void plain_difference(i64 lokpr, i64 iptype, i64 degree, i64 i, i64 j, double x, Ws w) {
-  double f[6];
   double f1[3];
   double f2 = 0.0;
-  series(lokpr, degree, iptype, x, f, f1, f2, w);
-  if (error_pending()) return;
-  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
-  if (degree == 0) return;
+  if (!series_values(lokpr, degree, iptype, x, f1, f2, w) || degree == 0) return;
   const double plus = opaque(1.0);
   const double minus = opaque(-1.0);
   const double none = opaque(0.0);
