@@ -13,7 +13,7 @@ program cuni_from_fortran
   character(len=512) :: logdir, tdb, fenic
   character(len=24) :: names(10)
   character(len=26) :: phase
-  integer(8) :: kzg2err, ni, number
+  integer(8) :: kzg2err, ni, number, pending
   real(8) :: gm, amount
   ! The independent value of GM at 1000 K, x(NI) = 0.5.
   real(8), parameter :: gm1000 = -48456.858d0
@@ -48,7 +48,10 @@ program cuni_from_fortran
   call check('phases')
 
   call kzgsci(index, 'ZN', rez, rova3)
-  if (index /= -1 .or. kzg2err(code) == 0 .or. code /= 7000) stop 1
+  ! The error state is read into a variable first: Fortran may leave a
+  ! function inside a logical expression uncalled once the result is known.
+  pending = kzg2err(code)
+  if (index /= -1 .or. pending == 0 .or. code /= 7000) stop 1
   call kzrserr()
 
   ! T=1000 K, P=101325 Pa, one mole, half of it nickel.
