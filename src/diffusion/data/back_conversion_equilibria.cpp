@@ -274,9 +274,9 @@ bool start_from(i64 iph, const double* start, Ws iwse, Ws iwg) {
 // given, or else composition set 1's constitution on entry. A given start
 // replaces the constitution on entry, in REZ and in the equilibrium's
 // phase record, after the set-up and before the calculation (the set-up's
-// status passes only rescale the constitution they find and write it
-// back), so the constitution on entry is no part of such a calculation's
-// key. A calculation from the same words is answered by the site
+// status passes only clamp and normalise the constitution they find and
+// write it back), so the constitution on entry is no part of such a
+// calculation's key. A calculation from the same words is answered by the site
 // fractions it gave, which are also stored back into REZ as the
 // calculation leaves them. Beside them, what the last conversion at each
 // grid point reached, the start of the next one there.
