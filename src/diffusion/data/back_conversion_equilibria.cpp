@@ -749,7 +749,13 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
       warm = true;
     }
     keyed = memo.key(iph, listed, ue, warm ? &start : nullptr, iwg);
-    warm = warm && keyed && static_cast<i64>(start.size()) == memo.entry().nc;
+    if (warm && keyed && static_cast<i64>(start.size()) != memo.entry().nc) {
+      // A start that does not fit the phase is not used: the calculation
+      // then starts from the constitution on entry, which keys it.
+      warm = false;
+      keyed = memo.key(iph, listed, ue, nullptr, iwg);
+    }
+    warm = warm && keyed;
     if (const std::vector<double>* y = keyed ? memo.find() : nullptr) {
       std::copy(y->begin(), y->end(), yf);
       i64 set = 1;
