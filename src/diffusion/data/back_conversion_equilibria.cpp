@@ -270,10 +270,14 @@ bool start_from(i64 iph, const double* start, Ws iwse, Ws iwg) {
 // open. An equilibrium's outcome is fixed by the REZ workspace (its
 // address and first free block, which moves with every record taken or
 // released), the phase, T and P, the listed elements with their
-// u-fractions, the constitution of composition set 1 on entry and the
-// start the calculation is given (none, or the site fractions set on the
-// phase before it): a calculation from the same words is answered by the
-// site fractions it gave, which are also stored back into REZ as the
+// u-fractions and the constitution it is calculated from: the start it is
+// given, or else composition set 1's constitution on entry. A given start
+// replaces the constitution on entry, in REZ and in the equilibrium's
+// phase record, after the set-up and before the calculation (the set-up's
+// status passes only clamp and normalise the constitution they find and
+// write it back), so the constitution on entry is no part of such a
+// calculation's key. A calculation from the same words is answered by the site
+// fractions it gave, which are also stored back into REZ as the
 // calculation leaves them. Beside them, what the last conversion at each
 // grid point reached, the start of the next one there.
 class ElementConversionMemo {
@@ -313,8 +317,9 @@ class ElementConversionMemo {
   // The constitution of composition set 1 read by the last key().
   const MobilityStructure& entry() const { return start_; }
   // Builds the key of a conversion that starts from `start` (null: the
-  // scratch equilibrium's own start); false when the constitution on entry
-  // cannot be read (the conversion then runs as it is).
+  // scratch equilibrium's own start, from the constitution on entry);
+  // false when the constitution on entry cannot be read (the conversion
+  // then runs as it is).
   bool key(i64 iph, const std::vector<i64>& listed, const double* ue,
            const std::vector<double>* start, Ws iwg) {
     if (!start_.read(iph, 1, iwg)) {
@@ -333,10 +338,13 @@ class ElementConversionMemo {
       key_.push_back(static_cast<std::uint64_t>(listed[j]));
       key_.push_back(std::bit_cast<std::uint64_t>(ue[j]));
     }
-    for (i64 k = 0; k < start_.nc; ++k) key_.push_back(std::bit_cast<std::uint64_t>(start_.fraction(k + 1)));
     key_.push_back(start != nullptr ? 1 : 0);
     if (start != nullptr) {
       for (const double y : *start) key_.push_back(std::bit_cast<std::uint64_t>(y));
+    } else {
+      for (i64 k = 0; k < start_.nc; ++k) {
+        key_.push_back(std::bit_cast<std::uint64_t>(start_.fraction(k + 1)));
+      }
     }
     return true;
   }
@@ -741,7 +749,13 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
       warm = true;
     }
     keyed = memo.key(iph, listed, ue, warm ? &start : nullptr, iwg);
-    warm = warm && keyed && static_cast<i64>(start.size()) == memo.entry().nc;
+    if (warm && keyed && static_cast<i64>(start.size()) != memo.entry().nc) {
+      // A start that does not fit the phase is not used: the calculation
+      // then starts from the constitution on entry, which keys it.
+      warm = false;
+      keyed = memo.key(iph, listed, ue, nullptr, iwg);
+    }
+    warm = warm && keyed;
     if (const std::vector<double>* y = keyed ? memo.find() : nullptr) {
       std::copy(y->begin(), y->end(), yf);
       i64 set = 1;

@@ -573,6 +573,66 @@ TEST_F(ScratchConversions, GridPointConversionStartsFromItsLastResult) {
   qequic_reaction() = nullptr;
 }
 
+// A grid point's conversion that starts from the point's last result is
+// calculated from that start alone: the constitution REZ holds on entry is
+// replaced by it before the calculation. Asked again with the same start
+// and u-fractions under another constitution on entry (point 8 has the
+// start of point 7, the answer its first conversion was given), it is
+// answered without a calculation, bit for bit as the calculation from that
+// start under that constitution outside a run.
+TEST_F(ScratchConversions, StartedConversionIsAnsweredWhateverTheConstitutionOnEntry) {
+  const i64 fix = record("FIX", "B");
+  const i64 iph = ph("FIX");
+  const std::vector<double> entry = {0.5, 0.5, 0.8, 0.2, 0.0};
+  const std::vector<double> other_entry = {0.7, 0.3, 0.6, 0.4, 0.0};
+  auto u_of = [](double y) { return std::vector<double>{y / 1.5, 1.0 / 3.0}; };
+  auto put = [&](const std::vector<double>& y) {
+    i64 set = 1;
+    gspyf(iph, set, y.data(), w);
+  };
+  auto convert = [&](double y, const std::vector<double>& on_entry) {
+    std::vector<double> yf(5, 0.0);
+    put(on_entry);
+    spie2y(yf.data(), u_of(y).data(), fix, iw(), Ws(), w, vokstp());
+    EXPECT_EQ(code(), 0) << message();
+    return yf;
+  };
+  std::vector<double> first, from_first, kept;
+  {
+    const ElementConversionMemoScope run;
+    {
+      const GridPointConversionScope point(7);
+      first = convert(0.3, entry);
+    }
+    {
+      // The same conversion, answered: point 8 now starts from `first` too.
+      const GridPointConversionScope point(8);
+      EXPECT_EQ(convert(0.3, entry), first);
+    }
+    EXPECT_EQ(lines_with("COMP-EQ"), 1);
+    {
+      const GridPointConversionScope point(7);
+      from_first = convert(0.32, entry);
+    }
+    EXPECT_EQ(lines_with("COMP-EQ"), 2);
+    const GridPointConversionScope point(8);
+    kept = convert(0.32, other_entry);
+    EXPECT_EQ(lines_with("COMP-EQ"), 2);
+    // Another start is calculated.
+    convert(0.34, other_entry);
+    EXPECT_EQ(lines_with("COMP-EQ"), 3);
+  }
+  EXPECT_EQ(kept, from_first);
+  put(other_entry);
+  std::vector<double> outside(5, 0.0);
+  ASSERT_TRUE(prepare_scratch(BackConversion::kElements, w, vokstp())) << message();
+  ASSERT_TRUE(scratch_elements_from(outside.data(), u_of(0.32).data(), fix, first.data(), iw(), w,
+                                    vokstp()))
+      << message();
+  EXPECT_EQ(kept, outside);
+  expect_near(kept, {0.32, 0.68, 0.5, 0.5, 0.0}, 1e-8, "the closed form");
+}
+
 // ORD orders with A on the first sublattice or on the second; from the
 // calculation's own start the conversion reaches the first order up to
 // u(A) = 0.62 and the second from 0.63, where the first is still a local
