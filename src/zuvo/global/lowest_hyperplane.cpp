@@ -10,6 +10,7 @@
 #include "bridge/bridge.hpp"
 #include "zuvo/global/composition_set_order.hpp"
 #include "zuvo/global/grid_storage.hpp"
+#include "zuvo/global/kept_amount_solves.hpp"
 #include "zuvo/global/plane_distances.hpp"
 #include "numerics/numerics.hpp"
 #include "rez/data/data.hpp"
@@ -277,6 +278,9 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
   }
 
   ExpertLinearSolver solver(n);
+  // The amounts of a member set depend on the members' compositions and
+  // the target alone: a set met by an earlier search is not solved again.
+  KeptAmountSolves& amounts_of = kept_amount_solves();
   MemberSet start;
   MemberSet best;
   MemberSet trial;
@@ -365,7 +369,7 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
         trial = best;
         std::copy(xc.begin(), xc.end(), trial.column(n, k));
         trial.g[static_cast<std::size_t>(k - 1)] = cand_energy;
-        const ExpertSolve s = solver.solve(trial.a.data(), target, y.data(), false);
+        const ExpertSolve s = amounts_of.solve(solver, trial.a.data(), target, y.data());
         if (!accepted(s, n, kAmountBound)) continue;
         const double m = *std::min_element(y.begin(), y.end());
         bool record = false;
@@ -404,7 +408,7 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
 
   if (!exchanged) {
     // No exchange recorded amounts: those of the final members.
-    const ExpertSolve s = solver.solve(final_set->a.data(), target, y.data(), false);
+    const ExpertSolve s = amounts_of.solve(solver, final_set->a.data(), target, y.data());
     const bool solved = s.info == 0 || s.info == n + 1;
     for (i64 k = 0; k < n; ++k) amounts[k] = solved ? y[static_cast<std::size_t>(k)] : 0.0;
   }
