@@ -83,7 +83,7 @@ struct IsoplethPolicy {
 
   static LineLabel table_error(bool) { return iso_table_error(); }
 
-  static void axis_limit(i64& limax, Ws w, Ws g) { qaxlim2(limax, w, g); }
+  static void axis_limit(i64& limax, Run& r) { qaxlim2(limax, r.w, r.g); }
   static void limit_node(i64& limax, i64& code, Run& r) {
     qlnode2(limax, r.s.nodest, r.s.idir, r.s.newphl.data(), code, r.store, r.w, r.g);
   }

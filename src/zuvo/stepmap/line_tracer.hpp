@@ -355,7 +355,7 @@ class Tracer {
     qaxrad(ratio, newax, s.noeq, s.iax, s.fact, s.axval.data(), s.bxval.data(), s.cxval.data(), w, g);
     qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
     qxsame(same, s.x.data(), s.listph.data(), s.nph, w, g);
-    P::axis_limit(limax, w, g);
+    P::axis_limit(limax, r);
     if (error_pending()) return LineLabel::Finish;
     if (const auto go = P::before_limits(r)) return *go;
     if (s.iaxn < 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -30,10 +31,6 @@ i64 axis_at(i64 k) { return qispax.record(k); }
 // Code of the state variable that an axis varies.
 constexpr i64 kPotentialCodes = 10;
 constexpr std::array<i64, 4> kFractionCodes = {102, 106, 113, 117};
-
-// Points and phases qaxlim can judge: the values of one composition axis
-// are kept for at most this many phases.
-constexpr std::size_t kTieLinePhases = 5;
 
 // The line's phase set: records with mark 1 or 3, in list order.
 std::vector<i64> line_phase_set(Ws w) {
@@ -85,7 +82,24 @@ double chord_slope(double xa, double ya, double xb, double yb) {
 
 }  // namespace
 
+bool AxisValuesInPhases::holds(i64 k, const std::vector<i64>& set,
+                               const std::vector<double>& now) const {
+  if (k < 1 || k > axl::kMaxAxes || !known[static_cast<std::size_t>(k - 1)]) return false;
+  if (set != phases || now.size() != amounts.size()) return false;
+  // The amounts bit for bit: the values were taken with these very words.
+  for (std::size_t l = 0; l < now.size(); ++l) {
+    if (std::bit_cast<i64>(now[l]) != std::bit_cast<i64>(amounts[l])) return false;
+  }
+  return true;
+}
+
 void qaxlim(i64& iaxl, Ws w, Ws g) {
+  AxisValuesInPhases unused;
+  qaxlim(iaxl, unused, w, g);
+}
+
+void qaxlim(i64& iaxl, AxisValuesInPhases& found, Ws w, Ws g) {
+  found = AxisValuesInPhases{};
   iaxl = 0;
   const i64 n = axis_count();
   std::array<double, 10> limit{};  // minima, then maxima, of composition axes
@@ -134,6 +148,10 @@ void qaxlim(i64& iaxl, Ws w, Ws g) {
       below = below || v < hi;
     }
     for (std::size_t l = 0; l < set.size(); ++l) storr(set[l] + zpw::kAmount, w, amounts[l]);
+    found.phases = set;
+    found.amounts = amounts;
+    found.value[static_cast<std::size_t>(k - 1)] = values[static_cast<std::size_t>(m)];
+    found.known[static_cast<std::size_t>(k - 1)] = true;
     if (!above || !below) {
       iaxl = k;
       return;
@@ -146,30 +164,36 @@ void qaxlim(i64& iaxl, Ws w, Ws g) {
   }
 }
 
-i64 tie_line_at_fraction_end(Ws w, Ws g) {
+i64 tie_line_at_fraction_end(const AxisValuesInPhases& found, Ws w, Ws g) {
   const std::vector<i64> set = line_phase_set(w);
   if (set.size() < 2) return 0;
   std::vector<double> amounts;
   for (const i64 r : set) amounts.push_back(loadr(r + zpw::kAmount, w));
-  i64 found = 0;
-  for (i64 k = 1; k <= axis_count() && found == 0 && !error_pending(); ++k) {
+  i64 end_axis = 0;
+  for (i64 k = 1; k <= axis_count() && end_axis == 0 && !error_pending(); ++k) {
     const i64 la = axis_at(k);
     const i64 kind = std::llabs(w[la + axw::kCode]);
     if (std::find(kFractionCodes.begin(), kFractionCodes.end(), kind) == kFractionCodes.end()) continue;
+    const bool kept = found.holds(k, set, amounts);
     bool at_zero = true;
     bool at_one = true;
     // The axis variable in each phase alone, as qaxlim evaluates it.
     for (std::size_t l = 0; l < set.size() && !error_pending(); ++l) {
-      for (std::size_t m = 0; m < set.size(); ++m) storr(set[m] + zpw::kAmount, w, m == l ? amounts[m] : 0.0);
       double v = 0.0;
-      qcncal(v, w[la + axw::kCondition], w, g);
+      if (kept) {
+        v = found.value[static_cast<std::size_t>(k - 1)][l];
+      } else {
+        for (std::size_t m = 0; m < set.size(); ++m)
+          storr(set[m] + zpw::kAmount, w, m == l ? amounts[m] : 0.0);
+        qcncal(v, w[la + axw::kCondition], w, g);
+      }
       at_zero = at_zero && v <= kFractionEndGap;
       at_one = at_one && v >= 1.0 - kFractionEndGap;
     }
-    if (!error_pending() && (at_zero || at_one)) found = k;
+    if (!error_pending() && (at_zero || at_one)) end_axis = k;
   }
   for (std::size_t l = 0; l < set.size(); ++l) storr(set[l] + zpw::kAmount, w, amounts[l]);
-  return found;
+  return end_axis;
 }
 
 void radio3(double& r, double x1, double y1, double x2, double y2, double x3, double y3) {

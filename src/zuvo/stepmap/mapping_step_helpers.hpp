@@ -4,9 +4,12 @@
 // phase most willing to appear, and bookkeeping of phase marks and amounts.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "support/types.hpp"
+#include "zuvo/stepmap/axes.hpp"
 
 namespace vn {
 
@@ -26,13 +29,39 @@ inline constexpr i64 kNoMove = 800;
 // More than 5 phases in the line's phase set give error 99998 (routine
 // "QAXLIM") and iaxl := the composition axis, which ends the line.
 void qaxlim(i64& iaxl, Ws w, Ws g);
+
+// The most phases in a line's phase set whose composition axes the
+// axis-box test judges.
+inline constexpr std::size_t kTieLinePhases = 5;
+
+// The value of each composition axis in each phase of the line's phase
+// set alone (every other phase of the set at zero amount), as the axis-box
+// test worked them out at one point. They hold for the phase set and the
+// amounts they were taken with, and only while nothing else of the point
+// changes: the tie-line tracer keeps them from its axis-box test to the
+// fraction-end test of the same point.
+struct AxisValuesInPhases {
+  std::vector<i64> phases;
+  std::vector<double> amounts;
+  std::array<std::array<double, kTieLinePhases>, axl::kMaxAxes> value{};
+  std::array<bool, axl::kMaxAxes> known{};
+  // Whether axis k (from 1) has its values for this phase set and these
+  // amounts.
+  bool holds(i64 k, const std::vector<i64>& set, const std::vector<double>& now) const;
+};
+
+// qaxlim that also keeps, in `found`, the values of the composition axes it
+// worked out for every phase of the set.
+void qaxlim(i64& iaxl, AxisValuesInPhases& found, Ws w, Ws g);
 // The number of a mole- or mass-fraction axis at whose end 0 or 1 every
 // phase of the line's phase set (two or more) lies within kFractionEndGap,
 // else 0. Such a tie-line has run past the transition of a pure element:
 // its phases sit at the fraction floor and are no equilibrium of the
-// binary. Errors of the evaluation are left set.
+// binary. The values of an axis come from `found` when it holds them for
+// the present set and amounts, else they are evaluated. Errors of the
+// evaluation are left set.
 inline constexpr double kFractionEndGap = 1e-9;
-i64 tie_line_at_fraction_end(Ws w, Ws g);
+i64 tie_line_at_fraction_end(const AxisValuesInPhases& found, Ws w, Ws g);
 // fr := the curvature ratio (1.0 when there is nothing to say) of the last
 // three points a, b, c; newax := 0 or the axis to switch to.
 void qaxrad(double& fr, i64& newax, i64 npts, i64 iax, double fact, const double* a, const double* b,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -109,7 +110,7 @@ struct TieLinePolicy {
     return LineLabel::DeleteStart;
   }
 
-  static void axis_limit(i64& limax, Ws w, Ws g) { qaxlim(limax, w, g); }
+  static void axis_limit(i64& limax, Run& r) { qaxlim(limax, r.s.axes_in_phases, r.w, r.g); }
   static void limit_node(i64& limax, i64& code, Run& r) {
     qlnode(limax, r.s.nodest, r.s.idir, r.s.newphl.data(), code, r.store, r.w, r.g);
   }
@@ -127,8 +128,10 @@ struct TieLinePolicy {
   // deleted, no node is made and nothing is traced back from there.
   static std::optional<LineLabel> before_limits(Run& r) {
     TieLineTracerState& s = r.s;
+    // The axis-box test's values serve this point alone.
+    const AxisValuesInPhases found = std::exchange(s.axes_in_phases, AxisValuesInPhases{});
     if (s.noeq < 1 || s.newph != 0) return std::nullopt;
-    const i64 end_axis = tie_line_at_fraction_end(r.w, r.g);
+    const i64 end_axis = tie_line_at_fraction_end(found, r.w, r.g);
     if (error_pending()) return LineLabel::Finish;
     if (end_axis == 0) return std::nullopt;
     if (s.noeq < 2 || s.fact > kFractionEndFactor) return LineLabel::Rejected;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zuvo/stepmap/line_tracer_state.hpp"
+#include "zuvo/stepmap/mapping_step_helpers.hpp"
 #include "zuvo/stepmap/traced_lines.hpp"
 
 namespace vn {
@@ -11,6 +12,9 @@ namespace vn {
 // a start point on one of them is not traced again.
 struct TieLineTracerState : LineTracerState {
   TracedLines traced;
+  // The composition axes in each phase of the line, from the axis-box test
+  // of the current point to its fraction-end test.
+  AxisValuesInPhases axes_in_phases;
   // Everything back to the state at load (tests).
   void reset() { *this = TieLineTracerState{}; }
 };

@@ -56,6 +56,16 @@ void qxch(double& d, const double* a, const double* b, i64 n, i64 noeq, Ws /*w*/
   for (i64 i = 0; i < n; ++i) d = std::max(d, std::fabs(a[i] - b[i]));
 }
 
+namespace {
+
+// Two sets of one phase closer than this coincide.
+constexpr double kSameSetDistance = 2e-6;
+// Two different phases closer than this coincide when their Gibbs
+// energies differ.
+constexpr double kDifferentPhaseDistance = 1e-10;
+
+}  // namespace
+
 void qxsame(i64& flag, const double* x, const i64* listph, i64 nph, Ws w, Ws g) {
   const i64 n = nelnova(g);
   flag = 0;
@@ -73,7 +83,10 @@ void qxsame(i64& flag, const double* x, const i64* listph, i64 nph, Ws w, Ws g) 
       const i64 lj = listph[j];
       if (w[li + zpw::kPhase] == w[lj + zpw::kPhase]) {
         same = std::min(same, d);
-      } else if (d < different) {
+      } else if (d < different && d < kDifferentPhaseDistance) {
+        // A pair farther apart can lower the distance kept here but never
+        // below the bound, so only a pair within it can set the flag: the
+        // Gibbs energies are worked out for those alone.
         double gi = 0.0;
         double gj = 0.0;
         gmc(w[li + zpw::kPhase], w[li + zpw::kSet], gi, g);
@@ -82,8 +95,8 @@ void qxsame(i64& flag, const double* x, const i64* listph, i64 nph, Ws w, Ws g) 
       }
     }
   }
-  if (same < 2e-6) flag = 1;
-  if (different < 1e-10) flag += 2;
+  if (same < kSameSetDistance) flag = 1;
+  if (different < kDifferentPhaseDistance) flag += 2;
   if (n < 2) flag = 0;
 }
 

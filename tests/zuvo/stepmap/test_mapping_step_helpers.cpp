@@ -87,6 +87,48 @@ TEST_F(StepHelpers, AxisBoxOfAPotentialAndAComposition) {
   EXPECT_EQ(iaxl, 2);
 }
 
+// The axis-box test keeps the composition axis in each phase alone for the
+// fraction-end test of the same point; a kept value serves only the phase
+// set and amounts it was taken with.
+TEST_F(StepHelpers, FractionEndTestTakesTheAxisBoxValuesOfThePoint) {
+  const i64 fcc = record("FCC_A1");
+  const i64 liquid = record("LIQUID");
+  // A line of the solid with the liquid held, both with equal atoms as a
+  // line starts.
+  z[liquid + zpw::kStatus] = 3;
+  qsetamount(z, w);
+  AxisValuesInPhases found;
+  i64 iaxl = -1;
+  qaxlim(iaxl, found, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(iaxl, 0);
+  EXPECT_FALSE(found.known[0]);
+  ASSERT_TRUE(found.known[1]);
+  ASSERT_EQ(found.phases.size(), 2U);
+  // X(NI) of a phase alone is its site fraction of nickel (Cu, Ni on the
+  // first sublattice of both phases).
+  for (std::size_t l = 0; l < 2; ++l) {
+    const i64 p = found.phases[l];
+    EXPECT_TRUE(p == fcc || p == liquid);
+    EXPECT_NEAR(found.value[1][l], loadr(p + zpw::kFirstFraction + 1, z), 1e-12) << l;
+  }
+  const i64 fresh = tie_line_at_fraction_end(AxisValuesInPhases{}, z, w);
+  EXPECT_EQ(tie_line_at_fraction_end(found, z, w), fresh);
+  EXPECT_EQ(fresh, 0);
+
+  // Kept values at the fraction floor are taken as they are ...
+  AxisValuesInPhases at_end = found;
+  at_end.value[1].fill(0.0);
+  EXPECT_EQ(tie_line_at_fraction_end(at_end, z, w), 2);
+  // ... and dropped once an amount of the set is another.
+  storr(fcc + zpw::kAmount, z, 0.5 * loadr(fcc + zpw::kAmount, z));
+  EXPECT_EQ(tie_line_at_fraction_end(at_end, z, w), 0);
+  ASSERT_EQ(code(), 0) << message();
+  // So is a phase set other than theirs.
+  EXPECT_FALSE(at_end.holds(2, {fcc}, {at_end.amounts[0]}));
+  EXPECT_TRUE(at_end.holds(2, at_end.phases, at_end.amounts));
+}
+
 TEST_F(StepHelpers, StepAxisChangesOnlyForAFourfoldMove) {
   struct Case {
     double a1, a2, step;
