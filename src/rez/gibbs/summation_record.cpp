@@ -219,6 +219,14 @@ struct BatchSums {
   std::vector<double> sums;
   std::vector<double> term;  // one term's value per constitution
   std::size_t row[kPropertySlots + 1] = {};  // a cleared slot's row
+  // Per term of the shape: 1 when it is the first added to its row of its
+  // group, whose sums then start from it (0.0 + the term, as the first
+  // addition to a cleared row forms it).
+  std::vector<std::uint8_t> starts_row;
+  // The rows (of all groups, numbered on from group to group) that no term
+  // and no copy writes first: only they are cleared for a block.
+  std::vector<std::size_t> unwritten_rows;
+  std::vector<std::uint8_t> written;  // per row of a group, while they are found
 };
 
 BatchSums& batch_sums() {
@@ -229,7 +237,8 @@ BatchSums& batch_sums() {
 // add_terms for n constitutions: number i of constitution c at
 // numbers[i * count + c], the sums of a slot in row row[slot] of sums.
 // The cursors (the rows of the next product and power, the next function
-// value) move past the terms.
+// value) move past the terms. A term that starts its row (starts_row)
+// writes 0.0 + its value there: what adding it to the cleared row gives.
 void add_terms_of_block(const SummationRecord& shape, std::size_t begin, std::size_t end,
                         const double* numbers, std::size_t count, std::size_t n,
                         std::size_t& product_row, std::size_t& power_row, const double*& value,
@@ -239,6 +248,7 @@ void add_terms_of_block(const SummationRecord& shape, std::size_t begin, std::si
     const SummationTerm& t = shape.terms[i];
     double* __restrict sum = sums + b.row[t.slot] * kBatchBlock;
     const double* __restrict product = numbers + product_row++ * count;
+    const bool starts = b.starts_row[i] != 0;
     if (t.interaction) {
       for (std::size_t c = 0; c < n; ++c) f[c] = 0.0;
       for (i64 k = 0; k < t.entries; ++k) {
@@ -246,12 +256,45 @@ void add_terms_of_block(const SummationRecord& shape, std::size_t begin, std::si
         const double* __restrict power = numbers + power_row++ * count;
         for (std::size_t c = 0; c < n; ++c) f[c] += v * power[c];
       }
-      for (std::size_t c = 0; c < n; ++c) sum[c] += f[c] * product[c];
+      if (starts) {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = 0.0 + f[c] * product[c];
+      } else {
+        for (std::size_t c = 0; c < n; ++c) sum[c] += f[c] * product[c];
+      }
     } else {
       const double v = value[0];
-      for (std::size_t c = 0; c < n; ++c) sum[c] += v * product[c];
+      if (starts) {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = 0.0 + v * product[c];
+      } else {
+        for (std::size_t c = 0; c < n; ++c) sum[c] += v * product[c];
+      }
     }
     value += t.entries;
+  }
+}
+
+// Finds, for the groups of sums of replay_summations (the term ranges
+// [ends[g - 1], ends[g]) with ends[-1] = 0), which term starts its row of
+// its group and which rows nothing writes first; `copied` is a row of
+// group `copied_group` that a copy writes before the terms.
+void find_row_starts(const SummationRecord& shape, const std::size_t* ends, std::size_t groups,
+                     std::size_t rows, std::size_t copied_group, std::size_t copied, BatchSums& b) {
+  b.starts_row.assign(shape.terms.size(), 0);
+  b.unwritten_rows.clear();
+  std::vector<std::uint8_t>& written = b.written;
+  std::size_t begin = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    written.assign(rows, 0);
+    if (g == copied_group) written[copied] = 1;
+    for (std::size_t i = begin; i < ends[g]; ++i) {
+      const std::size_t r = b.row[shape.terms[i].slot];
+      if (written[r] == 0) b.starts_row[i] = 1;
+      written[r] = 1;
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (written[r] == 0) b.unwritten_rows.push_back(g * rows + r);
+    }
+    begin = ends[g];
   }
 }
 
@@ -334,6 +377,11 @@ void replay_summations(const SummationRecord& shape, const double* numbers, std:
   double* const first = b.sums.data();
   double* const own = parted ? first + group : first;
   double* const averaged = first + 2 * group;
+  // The ends of the groups' terms; the copy of the configurational part
+  // writes slot 1's row of the ordered sum (of the one sum without parts).
+  const std::size_t parted_ends[3] = {shape.disordered_end, shape.ordered_end, shape.terms.size()};
+  const std::size_t one_end[1] = {shape.terms.size()};
+  find_row_starts(shape, parted ? parted_ends : one_end, groups, rows, parted ? 1 : 0, slot1, b);
   bool derivatives_cleared = false;
   // The magnetic addition of every constitution but the last is formed
   // apart, with the same operations; the last one's goes through the
@@ -357,14 +405,9 @@ void replay_summations(const SummationRecord& shape, const double* numbers, std:
   for (std::size_t c0 = 0; c0 < count; c0 += kBatchBlock) {
     const std::size_t n = std::min(kBatchBlock, count - c0);
     const double* block = numbers + c0;
-    // Only the first n places of each row are summed into and read.
-    if (n == kBatchBlock) {
-      std::fill(first, first + groups * group, 0.0);
-    } else {
-      for (std::size_t r = 0; r < groups * rows; ++r) {
-        std::fill_n(first + r * kBatchBlock, n, 0.0);
-      }
-    }
+    // Only the first n places of each row are summed into and read; a row
+    // that a term or the copy writes first needs no clearing.
+    for (const std::size_t r : b.unwritten_rows) std::fill_n(first + r * kBatchBlock, n, 0.0);
     std::copy_n(block, n, own + slot1 * kBatchBlock);
     std::size_t product_row = 1;
     std::size_t power_row = 1 + shape.terms.size();
