@@ -5,6 +5,7 @@
 // expression record. The values-only form (gzefun1) runs the same walk
 // with every derivative left out.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -586,6 +587,62 @@ double power_series_value(const PowerSeriesOfT& s, double t) {
     sum += value;
   }
   return sum;
+}
+
+void power_series_values(const PowerSeriesOfT& s, const double* t, double* v, std::size_t n) {
+  // ipow forms x**e as the product, from the lowest bit of |e| up, of the
+  // squarings x, x**2, x**4, ... whose bits are set (the first factor
+  // 1.0 * x, which is x for a finite x), and 1 / that for e < 0. The
+  // squarings are the same for every term: they are formed once for a
+  // chunk of values, up to the highest bit of the exponents.
+  constexpr int kLevels = 16;
+  constexpr std::size_t kChunk = 64;
+  int levels = 0;
+  for (i64 k = 0; k < s.terms; ++k) {
+    const i64 e = s.powers[k];
+    std::uint64_t bits = e < 0 ? 0 - static_cast<std::uint64_t>(e) : static_cast<std::uint64_t>(e);
+    int top = 0;
+    for (; bits != 0; bits >>= 1U) ++top;
+    levels = std::max(levels, top);
+  }
+  if (levels > kLevels) {
+    for (std::size_t i = 0; i < n; ++i) v[i] = power_series_value(s, t[i]);
+    return;
+  }
+  double square[kLevels][kChunk];
+  double power[kChunk];
+  for (std::size_t c0 = 0; c0 < n; c0 += kChunk) {
+    const std::size_t m = std::min(kChunk, n - c0);
+    double* __restrict sum = v + c0;
+    for (std::size_t i = 0; i < m; ++i) square[0][i] = t[c0 + i];
+    for (int l = 1; l < levels; ++l) {
+      for (std::size_t i = 0; i < m; ++i) square[l][i] = square[l - 1][i] * square[l - 1][i];
+    }
+    // As own_value forms each term's value and finish_term adds it to the
+    // level's sum, which open() starts from 0.
+    for (std::size_t i = 0; i < m; ++i) sum[i] = 0.0;
+    for (i64 k = 0; k < s.terms; ++k) {
+      const double coefficient = s.coefficients[k];
+      const i64 e = s.powers[k];
+      if (e == 0) {
+        for (std::size_t i = 0; i < m; ++i) sum[i] += coefficient;
+        continue;
+      }
+      std::uint64_t bits =
+          e < 0 ? 0 - static_cast<std::uint64_t>(e) : static_cast<std::uint64_t>(e);
+      int l = 0;
+      for (; (bits & 1U) == 0; bits >>= 1U) ++l;
+      for (std::size_t i = 0; i < m; ++i) power[i] = square[l][i];
+      for (bits >>= 1U, ++l; bits != 0; bits >>= 1U, ++l) {
+        if ((bits & 1U) == 0) continue;
+        for (std::size_t i = 0; i < m; ++i) power[i] *= square[l][i];
+      }
+      if (e < 0) {
+        for (std::size_t i = 0; i < m; ++i) power[i] = 1.0 / power[i];
+      }
+      for (std::size_t i = 0; i < m; ++i) sum[i] += coefficient * power[i];
+    }
+  }
 }
 
 bool power_series_answer(i64 func, double t, i64 control, double* out, Ws w) {

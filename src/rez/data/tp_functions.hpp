@@ -27,6 +27,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -99,6 +100,10 @@ bool read_power_series(i64 func, PowerSeriesOfT& s, Ws w);
 // same order, so the same value to the last bit. Neither the function's
 // cache nor gstpf is touched.
 double power_series_value(const PowerSeriesOfT& s, double t);
+// power_series_value(s, t[i]) into v[i] for each of the n values (each
+// finite), formed term by term for all of them at once: each by the same
+// operations in the same order, so each the same to the last bit.
+void power_series_values(const PowerSeriesOfT& s, const double* t, double* v, std::size_t n);
 // What gzefun(func, -1, control, {t, 1}, out) gives and leaves (the
 // function's cache words and gstpf) when func is a power series of T
 // (read_power_series) and t is finite, formed without the evaluator: each

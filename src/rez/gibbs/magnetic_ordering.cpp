@@ -7,6 +7,7 @@
 #include "rez/gibbs/magnetic_ordering.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "rez/data/data.hpp"
@@ -363,16 +364,67 @@ void gsqmgn_value(i64 lad, Ws w) {
   contribute_value(lad, kNeelSlot, kBetaSlot, w);
 }
 
+namespace {
+
+// What a magnetic term's critical temperature gives: no term (below 1E-6,
+// or tau above 10), a tau, or a tau that is not finite.
+enum class TermKind : std::uint8_t { kNone, kTau, kNotFinite };
+
+[[gnu::always_inline]] inline TermKind term_kind(double t, double theta, double& tau) {
+  if (std::fabs(theta) < kZeroTc) return TermKind::kNone;
+  tau = t / theta;
+  if (tau > kHighTau) return TermKind::kNone;
+  return std::isfinite(tau) ? TermKind::kTau : TermKind::kNotFinite;
+}
+
+// The critical temperatures of the terms (theta[0] alone with AFF != 0;
+// the Curie and the Neel one with AFF = 0) and, returned, beta: the
+// negative ones changed as gsqmgn_value changes them.
+[[gnu::always_inline]] inline double adjusted(double aff, double tc, double beta, double neel,
+                                              double* theta) {
+  if (aff != 0.0) {
+    theta[0] = tc < 0.0 ? tc / aff : tc;
+    return beta < 0.0 ? beta / aff : beta;
+  }
+  theta[0] = tc < 0.0 ? 0.0 : tc;
+  theta[1] = neel < 0.0 ? 0.0 : neel;
+  return beta < 0.0 ? 0.0 : beta;
+}
+
+// The block of MagneticValues, kept from block to block: per term j of
+// constitution c (at j * kBlock + c) its kind, tau and g(tau), per
+// constitution its beta, and per function the taus that ask for it, their
+// values and their places.
+struct BlockTaus {
+  static constexpr std::size_t kPlaces = 2 * MagneticValues::kBlock;
+  TermKind kind[kPlaces];
+  double tau[kPlaces];
+  double g[kPlaces];
+  double beta[MagneticValues::kBlock];
+  double asked[2][kPlaces];
+  double value[2][kPlaces];
+  std::size_t place[2][kPlaces];
+};
+
+BlockTaus& block_taus() {
+  static BlockTaus b;
+  return b;
+}
+
+}  // namespace
+
 MagneticValues::MagneticValues(i64 lad, i64 control, Ws w)
     : w_(w), lad_(lad), control_(control), aff_(loadr(lad + 6, w)), t_(rez508.tp[0]) {
   usable_ = read_power_series(w[lad + 2], series_[0], w) &&
             read_power_series(w[lad + 3], series_[1], w);
 }
 
-bool MagneticValues::g_of_tau(double tau, double& g) {
+// g := the value `formed` of the function of tau, which the block formed
+// by power_series_value.
+bool MagneticValues::g_of_tau(double tau, double formed, double& g) {
   const int k = tau <= 1.0 ? 0 : 1;
   if (refused_[k]) return false;
-  g = power_series_value(series_[k], tau);
+  g = formed;
   if (!checked_[k]) {
     // The evaluator's value at this tau, which the engine's routine would
     // form here as well (its cache and gstpf are left as that would leave
@@ -395,32 +447,49 @@ bool MagneticValues::g_of_tau(double tau, double& g) {
   return true;
 }
 
-// As contribute_value adds one term.
-bool MagneticValues::term(double& sum, double theta, double beta) {
-  if (std::fabs(theta) < kZeroTc) return true;
-  const double tau = t_ / theta;
-  if (tau > kHighTau) return true;
-  if (!std::isfinite(tau)) return false;
-  double g = 0.0;
-  if (!g_of_tau(tau, g)) return false;
-  const double l = std::log(1.0 + beta);
-  sum += g * l;
-  return true;
+void MagneticValues::form_block(const double* tc, const double* beta, const double* neel,
+                                std::size_t n) {
+  if (!usable_) return;
+  BlockTaus& b = block_taus();
+  const std::size_t terms = aff_ != 0.0 ? 1 : 2;
+  // The taus of the terms, and for each function the taus that ask for it.
+  std::size_t count[2] = {0, 0};
+  for (std::size_t c = 0; c < n; ++c) {
+    double theta[2];
+    b.beta[c] = adjusted(aff_, tc[c], beta[c], neel[c], theta);
+    for (std::size_t j = 0; j < terms; ++j) {
+      const std::size_t place = j * kBlock + c;
+      double& tau = b.tau[place];
+      const TermKind kind = term_kind(t_, theta[j], tau);
+      b.kind[place] = kind;
+      if (kind != TermKind::kTau) continue;
+      const int k = tau <= 1.0 ? 0 : 1;
+      b.asked[k][count[k]] = tau;
+      b.place[k][count[k]] = place;
+      ++count[k];
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    power_series_values(series_[k], b.asked[k], b.value[k], count[k]);
+    for (std::size_t i = 0; i < count[k]; ++i) b.g[b.place[k][i]] = b.value[k][i];
+  }
 }
 
-bool MagneticValues::add(double& g, double tc, double beta, double neel) {
+bool MagneticValues::add(std::size_t c, double& g) {
   if (!usable_) return false;
+  const BlockTaus& b = block_taus();
+  const std::size_t terms = aff_ != 0.0 ? 1 : 2;
+  // As contribute_value adds each term.
   double sum = g;
-  if (aff_ != 0.0) {
-    if (tc < 0.0) tc /= aff_;
-    if (beta < 0.0) beta /= aff_;
-    if (!term(sum, tc, beta)) return false;
-  } else {
-    if (tc < 0.0) tc = 0.0;
-    if (beta < 0.0) beta = 0.0;
-    if (!term(sum, tc, beta)) return false;
-    if (neel < 0.0) neel = 0.0;
-    if (!term(sum, neel, beta)) return false;
+  for (std::size_t j = 0; j < terms; ++j) {
+    const std::size_t place = j * kBlock + c;
+    const TermKind kind = b.kind[place];
+    if (kind == TermKind::kNone) continue;
+    if (kind == TermKind::kNotFinite) return false;
+    double gv = 0.0;
+    if (!g_of_tau(b.tau[place], b.g[place], gv)) return false;
+    const double l = std::log(1.0 + b.beta[c]);
+    sum += gv * l;
   }
   g = sum;
   return true;

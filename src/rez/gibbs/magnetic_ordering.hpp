@@ -11,6 +11,7 @@
 // last contribution G/RT (also after the values-only form gsqmgn1).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -52,29 +53,37 @@ void gsqmgn_value(i64 lad, Ws w);
 // the current T, as a replay of their sums asks for it: formed from each
 // constitution's TC, BMAGN and NT by the same operations, with g(tau) from
 // the two series of record lad read once (each checked against the
-// evaluator, to the last bit, at the first tau it is asked for). Neither
-// the result arrays nor the record's words are written; the functions'
-// caches and the evaluator's T are brought up to date by settle().
+// evaluator, to the last bit, at the first tau it is asked for) and formed
+// for a block of constitutions at once. Neither the result arrays nor the
+// record's words are written; the functions' caches and the evaluator's T
+// are brought up to date by settle().
 class MagneticValues {
  public:
+  // The most constitutions of a block.
+  static constexpr std::size_t kBlock = 128;
   // For record lad at T = rez508.tp[0]; control is the request word the
   // engine's routine would pass to the evaluator (gsq7 word 1).
   MagneticValues(i64 lad, i64 control, Ws w);
   // Whether both series were read: else add() refuses every constitution.
   bool usable() const { return usable_; }
-  // g (the value of slot 1 before the addition) := the value after it.
-  // False, with g unchanged, where only the engine's routine can tell (a
-  // tau that is not finite, a series that failed its check): settle(),
-  // then gsqmgn_value on the constitution in the result arrays.
-  bool add(double& g, double tc, double beta, double neel);
+  // The block of n <= kBlock constitutions that add() reads: the TC, BMAGN
+  // and NT of constitution c at tc[c], beta[c] and neel[c]. Every tau and
+  // g(tau) that add() may ask for is formed here (kept until the next
+  // block), each series for all the block's taus at once.
+  void form_block(const double* tc, const double* beta, const double* neel, std::size_t n);
+  // g (the value of slot 1 of constitution c of the block before the
+  // addition) := the value after it. False, with g unchanged, where only
+  // the engine's routine can tell (a tau that is not finite, a series that
+  // failed its check): settle(), then gsqmgn_value on the constitution in
+  // the result arrays.
+  bool add(std::size_t c, double& g);
   // Evaluates each function through the evaluator at the last tau add()
   // formed it for, in the order of those last uses, so that the functions'
   // caches and gstpf are what the engine's routine would have left.
   void settle();
 
  private:
-  bool term(double& sum, double theta, double beta);
-  bool g_of_tau(double tau, double& g);
+  bool g_of_tau(double tau, double formed, double& g);
 
   Ws w_;
   i64 lad_ = 0;

@@ -211,6 +211,7 @@ double replay_with_disordered_part(const SummationRecord& shape, const double* n
 // The constitutions replay_summations sums at a time: their sums stay in
 // the cache while every term is added.
 constexpr std::size_t kBatchBlock = 128;
+static_assert(kBatchBlock <= MagneticValues::kBlock);
 
 // The sums of one block of replay_summations, kept from call to call: per
 // group of sums (one, or the disordered part's, the ordered sum and the
@@ -433,6 +434,10 @@ void replay_summations(const SummationRecord& shape, const double* numbers, std:
       add_terms_of_block(shape, 0, shape.terms.size(), block, count, n, product_row, power_row,
                          value, b, own);
     }
+    if (apart) {
+      apart->form_block(own + tc_row * kBatchBlock, own + beta_row * kBatchBlock,
+                        own + neel_row * kBatchBlock, n);
+    }
     for (std::size_t c = 0; c < n; ++c) {
       if (skip[c0 + c] != 0) continue;
       failed[c0 + c] = 0;
@@ -443,8 +448,7 @@ void replay_summations(const SummationRecord& shape, const double* numbers, std:
       if (apart) {
         if (c0 + c != last) {
           double g = own[slot1 * kBatchBlock + c];
-          if (apart->add(g, own[tc_row * kBatchBlock + c], own[beta_row * kBatchBlock + c],
-                         own[neel_row * kBatchBlock + c])) {
+          if (apart->add(c, g)) {
             out[c0 + c] = g;
             continue;
           }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -607,6 +610,35 @@ TEST_F(TpFunctions, ValuesAgreeWithClosedForms) {
       const double expected = c.f(pt[0], pt[1]);
       EXPECT_NEAR(eval(expr, pt[0], pt[1])[0], expected, 1e-12 * std::fabs(expected) + 1e-9)
           << c.text << " at T=" << pt[0] << " P=" << pt[1];
+    }
+  }
+}
+
+TEST_F(TpFunctions, PowerSeriesValuesOfManyTAreTheEvaluatorsToTheLastBit) {
+  // Negative, zero and high powers, as in the magnetic functions; the last
+  // has an exponent above the squarings formed for a chunk of values.
+  const char* const texts[] = {
+      " 1-0.9*T**(-1)-0.15*T**3-0.0068*T**9-0.0015*T**15;",
+      " -0.045*T**(-5)-0.0014*T**(-15)-0.0003*T**(-25);",
+      "3.5*T**2-7*T+2*T**(-2)+1E-9*T**100;",
+      "2+1E-30*T**70000;",
+  };
+  // More values than one chunk, on both sides of 1.
+  std::vector<double> t;
+  for (int i = 0; i < 150; ++i) t.push_back(0.05 + 0.0131 * i);
+  for (const char* text : texts) {
+    const i64 expr = compile(text);
+    ASSERT_EQ(code(), 0) << text;
+    PowerSeriesOfT s;
+    ASSERT_TRUE(read_power_series(expr, s, w)) << text;
+    std::vector<double> v(t.size());
+    power_series_values(s, t.data(), v.data(), t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const double tp[2] = {t[i], 1.0};
+      double out[6];
+      gzefun(expr, -1, 0, tp, out, w);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(v[i]), std::bit_cast<std::uint64_t>(out[0]))
+          << text << " at " << t[i];
     }
   }
 }
