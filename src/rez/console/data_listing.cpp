@@ -39,10 +39,6 @@ constexpr TpNames kTP = {"T", "P"};
 // disordered part.
 constexpr i64 kCrossOrdered = 3;
 constexpr i64 kCrossDisordered = 5;
-// Magnetic addition record: the antiferromagnetic factor and the stored
-// short-range fraction (0 in workspaces saved before it was kept).
-constexpr i64 kMagneticFactor = 6;
-constexpr i64 kMagneticFraction = 5;
 
 // The most list entries an extension record is read with.
 constexpr i64 kMaxTernaryEntries = 1000;
@@ -99,9 +95,9 @@ bool occurs(std::string_view list, std::string_view name) {
 // The magnetic addition's short-range fraction: as stored, or, for a record
 // without it, derived from the antiferromagnetic factor.
 double magnetic_fraction(i64 lad, Ws w) {
-  const double stored = loadr(lad + kMagneticFraction, w);
+  const double stored = loadr(lad + magw::kShortRangeFraction, w);
   if (stored > 0.0 && stored < 1.0) return stored;
-  const double aff = loadr(lad + kMagneticFactor, w);
+  const double aff = loadr(lad + magw::kAntiferroFactor, w);
   if (std::abs(aff + 1.0) < 1e-30) return 0.4;
   if (std::abs(aff + 3.0) < 1e-30) return 0.28;
   return 0.0;
@@ -320,7 +316,7 @@ void Walk::models() {
 
 void Walk::additions() {
   for (const i64 lad : chain(w, w[rec + phw::kAdditions])) {
-    const i64 type = w[lad + 1];
+    const i64 type = w[lad + addw::kType];
     std::string name;
     for (const i64 a : chain(w, w[rezh::kAdditions])) {
       if (w[a + 1] == type) {
@@ -340,8 +336,8 @@ void Walk::additions() {
       magnetic = lad;
     } else if (syntax == Syntax::database) {
       const char code = next_code();
-      line(concat({" TYPE_DEFINITION ", std::string(1, code), " REZ A_P_D ", phnam,
-                   " MAGNETIC ", fmt_f(loadr(lad + kMagneticFactor, w), 5, 1),
+      line(concat({" TYPE_DEFINITION ", std::string(1, code), " REZ A_P_D ", phnam, " MAGNETIC ",
+                   fmt_f(loadr(lad + magw::kAntiferroFactor, w), 5, 1),
                    fmt_e(magnetic_fraction(lad, w), 15, 5, 1), " !"}));
       tdbkod += code;
     } else {
@@ -458,7 +454,8 @@ bool Walk::constituents() {
   }
   if (syntax == Syntax::setup) {
     if (magnetic > 0) {
-      line(concat({" amend_phase ", phnam, " magnetic ", fmt_f(loadr(magnetic + kMagneticFactor, w), 5, 1),
+      line(concat({" amend_phase ", phnam, " magnetic ",
+                   fmt_f(loadr(magnetic + magw::kAntiferroFactor, w), 5, 1),
                    fmt_e(magnetic_fraction(magnetic, w), 15, 5, 1)}));
     }
     if (pair_remembered) {

@@ -16,7 +16,7 @@ constexpr i64 kMaxAdditions = 1000;
 }  // namespace
 
 void add_to_phase(i64 rec, i64 iph, i64 lad, Ws w) {
-  const i64 type = w[lad + 1];
+  const i64 type = w[lad + addw::kType];
   i64 at = rec + phw::kAdditions;
   for (i64 steps = 0; w[at] > 0 && steps < kMaxAdditions; ++steps) {
     const i64 add = w[at];
@@ -49,7 +49,7 @@ void amend_zro2_transition(i64 rec, i64 iph, Ws w) {
   wtake(lad, 2, w);
   if (error_pending() || lad <= 0) return;
   w[lad] = 0;
-  w[lad + 1] = kZrO2Addition;
+  w[lad + addw::kType] = kZrO2Addition;
   add_to_phase(rec, iph, lad, w);
 }
 

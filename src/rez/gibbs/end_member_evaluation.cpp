@@ -112,7 +112,7 @@ void gzfxg5(const double* a, const double* b, double* c) {
 void gztadd(i64 lph, Ws w) {
   double val[4];
   for (const i64 lad : chain(w, w[lph + phw::kAdditions])) {
-    switch (w[lad + 1]) {
+    switch (w[lad + addw::kType]) {
       case kMagneticAddition: {
         double crt[4];
         double beta[4];

@@ -63,8 +63,8 @@ double species_charge(i64 sp, Ws w) { return loadr(sp + 9, w); }
 // of an end member.
 double magnetic_term(i64 rec, double tc, double bm, Ws w) {
   const i64 lad = w[rec + phw::kAdditions];
-  if (lad <= 0 || w[lad + 1] != kMagneticAddition) return 0.0;
-  const double aff = loadr(lad + 6, w);
+  if (lad <= 0 || w[lad + addw::kType] != kMagneticAddition) return 0.0;
+  const double aff = loadr(lad + magw::kAntiferroFactor, w);
   if (tc < 0.0) tc = aff != 0.0 ? tc / aff : 0.0;
   if (bm < 0.0) bm = aff != 0.0 ? bm / aff : 0.0;
   if (tc < 1.0e-6) return 0.0;
@@ -72,7 +72,7 @@ double magnetic_term(i64 rec, double tc, double bm, Ws w) {
   if (tau > 10.0) return 0.0;
   const double tp[2] = {tau, 0.0};
   double out[6];
-  gzefun(w[lad + (tau <= 1.0 ? 2 : 3)], -1, 0, tp, out, w);
+  gzefun(w[lad + (tau <= 1.0 ? magw::kSeriesBelow : magw::kSeriesAbove)], -1, 0, tp, out, w);
   return out[0] * std::log(1.0 + bm);
 }
 

@@ -93,7 +93,7 @@ bool g_of_tau(i64 lad, double tau, i64 control, double* g, Ws w) {
   tp[0] = tau;
   tp[1] = 1.0;
   double out[6];
-  gzefun(w[lad + (tau <= 1.0 ? 2 : 3)], -1, control, tp, out, w);
+  gzefun(w[lad + (tau <= 1.0 ? magw::kSeriesBelow : magw::kSeriesAbove)], -1, control, tp, out, w);
   if (error_pending()) return false;
   g[0] = out[0];
   g[1] = out[1];
@@ -122,7 +122,8 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
   const double tau = t / theta;
   if (tau > kHighTau) return;
   double gv[3];
-  if (!series_g_of_tau(w[lad + (tau <= 1.0 ? 2 : 3)], tau, gsq7[1], gv, w) &&
+  if (!series_g_of_tau(w[lad + (tau <= 1.0 ? magw::kSeriesBelow : magw::kSeriesAbove)], tau,
+                       gsq7[1], gv, w) &&
       !g_of_tau(lad, tau, gsq7[1], gv, w)) {
     return;
   }
@@ -267,25 +268,25 @@ void gscmgn(i64& lad, double p, double aff, Ws w) {
   }
   wtake(lad, kMagneticRecordWords, w);
   if (error_pending()) return;
-  w[lad + 1] = kMagneticAddition;
-  storr(lad + 6, w, aff);
+  w[lad + addw::kType] = kMagneticAddition;
+  storr(lad + magw::kAntiferroFactor, w, aff);
   // Kept so that the addition can be written out again as it was entered.
-  storr(lad + 5, w, p);
+  storr(lad + magw::kShortRangeFraction, w, p);
   std::string below;
   std::string above;
   magnetic_function_texts(p, below, above);
-  if (!compile_into(below, lad, 2, w)) return;
-  if (!compile_into(above, lad, 3, w)) return;
+  if (!compile_into(below, lad, magw::kSeriesBelow, w)) return;
+  if (!compile_into(above, lad, magw::kSeriesAbove, w)) return;
   std::string limit = " 1";
   term(limit, -0.7709942084942085, "*TAO**(-1)");
   term(limit, -0.21718146718146722, "*TAO**3");
   term(limit, -0.009652509652509654, "*TAO**9");
   term(limit, -0.0021718146718146722, "*TAO**15;");
-  compile_into(limit, lad, 4, w);
+  compile_into(limit, lad, magw::kThirdFunction, w);
 }
 
 void gsqmgn(i64 lad, Ws w) {
-  if (loadr(lad + 6, w) != 0.0) {
+  if (loadr(lad + magw::kAntiferroFactor, w) != 0.0) {
     gsqmgna(lad, w);
   } else {
     gsqmgnb(lad, w);
@@ -294,13 +295,13 @@ void gsqmgn(i64 lad, Ws w) {
 }
 
 void gsqmgna(i64 lad, Ws w) {
-  const double aff = loadr(lad + 6, w);
+  const double aff = loadr(lad + magw::kAntiferroFactor, w);
   const Extent e = extent(w);
   divide_if_negative(kTcSlot, aff, e);
   divide_if_negative(kBetaSlot, aff, e);
-  storr(lad + 7, w, gsq0(kTcSlot, 1));
-  storr(lad + 8, w, gsq0(kBetaSlot, 1));
-  storr(lad + 9, w, 0.0);
+  storr(lad + magw::kLastTc, w, gsq0(kTcSlot, 1));
+  storr(lad + magw::kLastBeta, w, gsq0(kBetaSlot, 1));
+  storr(lad + magw::kLastNeel, w, 0.0);
   contribute(lad, kTcSlot, kBetaSlot, w);
 }
 
@@ -308,8 +309,8 @@ void gsqmgnb(i64 lad, Ws w) {
   const Extent e = extent(w);
   zero_if_negative(kTcSlot, e);
   zero_if_negative(kBetaSlot, e);
-  storr(lad + 7, w, gsq0(kTcSlot, 1));
-  storr(lad + 8, w, gsq0(kBetaSlot, 1));
+  storr(lad + magw::kLastTc, w, gsq0(kTcSlot, 1));
+  storr(lad + magw::kLastBeta, w, gsq0(kBetaSlot, 1));
   contribute(lad, kTcSlot, kBetaSlot, w);
 }
 
@@ -317,7 +318,7 @@ void gsqnmgn(i64 lad, Ws w) {
   const Extent e = extent(w);
   zero_if_negative(kBetaSlot, e);
   zero_if_negative(kNeelSlot, e);
-  storr(lad + 9, w, gsq0(kNeelSlot, 1));
+  storr(lad + magw::kLastNeel, w, gsq0(kNeelSlot, 1));
   contribute(lad, kNeelSlot, kBetaSlot, w);
 }
 
@@ -340,27 +341,27 @@ void contribute_value(i64 lad, i64 tslot, i64 bslot, Ws w) {
 }  // namespace
 
 void gsqmgn_value(i64 lad, Ws w) {
-  const double aff = loadr(lad + 6, w);
+  const double aff = loadr(lad + magw::kAntiferroFactor, w);
   double& tc = gsq0(kTcSlot, 1);
   double& beta = gsq0(kBetaSlot, 1);
   if (aff != 0.0) {
     if (tc < 0.0) tc /= aff;
     if (beta < 0.0) beta /= aff;
-    storr(lad + 7, w, tc);
-    storr(lad + 8, w, beta);
-    storr(lad + 9, w, 0.0);
+    storr(lad + magw::kLastTc, w, tc);
+    storr(lad + magw::kLastBeta, w, beta);
+    storr(lad + magw::kLastNeel, w, 0.0);
     contribute_value(lad, kTcSlot, kBetaSlot, w);
     return;
   }
   if (tc < 0.0) tc = 0.0;
   if (beta < 0.0) beta = 0.0;
-  storr(lad + 7, w, tc);
-  storr(lad + 8, w, beta);
+  storr(lad + magw::kLastTc, w, tc);
+  storr(lad + magw::kLastBeta, w, beta);
   contribute_value(lad, kTcSlot, kBetaSlot, w);
   if (error_pending()) return;
   double& neel = gsq0(kNeelSlot, 1);
   if (neel < 0.0) neel = 0.0;
-  storr(lad + 9, w, neel);
+  storr(lad + magw::kLastNeel, w, neel);
   contribute_value(lad, kNeelSlot, kBetaSlot, w);
 }
 
@@ -414,9 +415,13 @@ BlockTaus& block_taus() {
 }  // namespace
 
 MagneticValues::MagneticValues(i64 lad, i64 control, Ws w)
-    : w_(w), lad_(lad), control_(control), aff_(loadr(lad + 6, w)), t_(rez508.tp[0]) {
-  usable_ = read_power_series(w[lad + 2], series_[0], w) &&
-            read_power_series(w[lad + 3], series_[1], w);
+    : w_(w),
+      lad_(lad),
+      control_(control),
+      aff_(loadr(lad + magw::kAntiferroFactor, w)),
+      t_(rez508.tp[0]) {
+  usable_ = read_power_series(w[lad + magw::kSeriesBelow], series_[0], w) &&
+            read_power_series(w[lad + magw::kSeriesAbove], series_[1], w);
 }
 
 // g := the value `formed` of the function of tau, which the block formed
@@ -516,7 +521,7 @@ double magnetic_value(i64 lad, double theta, double beta, Ws w) {
   if (tau > kHighTau) return 0.0;
   const double tp[2] = {tau, 1.0};
   double out[6];
-  gzefun1(w[lad + (tau <= 1.0 ? 2 : 3)], -1, 0, tp, out, w);
+  gzefun1(w[lad + (tau <= 1.0 ? magw::kSeriesBelow : magw::kSeriesAbove)], -1, 0, tp, out, w);
   if (error_pending()) return 0.0;
   return out[0] * std::log(1.0 + beta);
 }
@@ -524,7 +529,7 @@ double magnetic_value(i64 lad, double theta, double beta, Ws w) {
 }  // namespace
 
 void gsqmgn1(i64 lad, Ws w) {
-  const double aff = loadr(lad + 6, w);
+  const double aff = loadr(lad + magw::kAntiferroFactor, w);
   double& tc = gsq0(kTcSlot, 1);
   double& beta = gsq0(kBetaSlot, 1);
   double& neel = gsq0(kNeelSlot, 1);
@@ -536,18 +541,18 @@ void gsqmgn1(i64 lad, Ws w) {
     if (beta < 0.0) beta = 0.0;
     if (neel < 0.0) neel = 0.0;
   }
-  storr(lad + 7, w, tc);
-  storr(lad + 8, w, beta);
+  storr(lad + magw::kLastTc, w, tc);
+  storr(lad + magw::kLastBeta, w, beta);
   double value = magnetic_value(lad, tc, beta, w);
   if (!error_pending() && aff == 0.0) value += magnetic_value(lad, neel, beta, w);
   if (error_pending()) return;
   gsq0(kGSlot, 1) += value;
-  storr(lad + 9, w, value);
+  storr(lad + magw::kLastNeel, w, value);
 }
 
 void gsemgn(i64 lad, double* crt, double* beta, double* val, Ws w) {
   for (int k = 0; k < 4; ++k) val[k] = 0.0;
-  const double aff = loadr(lad + 6, w);
+  const double aff = loadr(lad + magw::kAntiferroFactor, w);
   if (aff != 0.0) {
     if (crt[0] < 0.0) {
       for (int k = 0; k < 4; ++k) crt[k] /= aff;
@@ -563,9 +568,9 @@ void gsemgn(i64 lad, double* crt, double* beta, double* val, Ws w) {
       for (int k = 0; k < 4; ++k) beta[k] = 0.0;
     }
   }
-  storr(lad + 7, w, crt[0]);
-  storr(lad + 8, w, beta[0]);
-  storr(lad + 9, w, 0.0);
+  storr(lad + magw::kLastTc, w, crt[0]);
+  storr(lad + magw::kLastBeta, w, beta[0]);
+  storr(lad + magw::kLastNeel, w, 0.0);
   const double t = rez508.tp[0];
   if (crt[0] < kZeroTc) return;
   const double tau = t / crt[0];
@@ -593,7 +598,7 @@ void gsemgn(i64 lad, double* crt, double* beta, double* val, Ws w) {
   const double tau2 = -t * crt[1] / c2;
   const double tau3 = -t * crt[2] / c2;
   val[0] = g * l;
-  storr(lad + 9, w, val[0]);
+  storr(lad + magw::kLastNeel, w, val[0]);
   const double dx2 = g * beta[1] / b1 + g1 * tau2 * l;
   const double dx3 = g * beta[2] / b1 + g1 * tau3 * l;
   const double dt = l * (g / t + g1 / c);
@@ -654,11 +659,11 @@ void native_gzaddp(i64 iph, i64 /*ics*/, std::string_view ident, double& val, Ws
   gzidtp(ident, type, values, w);
   reserr();
   if (type == kTcSlot) {
-    val = loadr(lad + 7, w);
+    val = loadr(lad + magw::kLastTc, w);
   } else if (type == kBetaSlot) {
-    val = loadr(lad + 8, w);
+    val = loadr(lad + magw::kLastBeta, w);
   } else if (type == kNeelSlot) {
-    val = loadr(lad + 9, w);
+    val = loadr(lad + magw::kLastNeel, w);
   } else {
     st2err(1238, "GZADDP", "ILLEGAL IDENTIFIER");
   }
@@ -668,10 +673,10 @@ void gzwmgn(i64 lad, std::string& text, i64& pos, Ws w) {
   for (char& ch : text) ch = ' ';
   pos = 1;
   write_at(text, pos, "Magnetic function below Curie Temperature$");
-  gzwfun(w[lad + 2], {"TAO", "ZZZ"}, 1.0, text, pos, false, w);
+  gzwfun(w[lad + magw::kSeriesBelow], {"TAO", "ZZZ"}, 1.0, text, pos, false, w);
   write_at(text, pos, "$Magnetic function above Curie Temperature$");
   pos += 1;
-  gzwfun(w[lad + 3], {"TAO", "ZZZ"}, 1.0, text, pos, false, w);
+  gzwfun(w[lad + magw::kSeriesAbove], {"TAO", "ZZZ"}, 1.0, text, pos, false, w);
   write_at(text, pos, "$");
 }
 

@@ -27,6 +27,22 @@ inline constexpr i64 kZrO2Addition = 4;
 inline constexpr i64 kHkfAddition = 5;
 inline constexpr i64 kFractionLimitAddition = 6;
 inline constexpr i64 kMagneticRecordWords = 10;
+// Words of the magnetic addition record, after addw::kNext and addw::kType:
+// the expression records of g(tau) below and above tau = 1 and of the third
+// function compiled with them, the short-range order fraction p it was
+// entered with (0 in workspaces saved before it was kept), the
+// antiferromagnetic factor, and the critical temperature, moment and Neel
+// temperature of the last calculation.
+namespace magw {
+inline constexpr i64 kSeriesBelow = 2;
+inline constexpr i64 kSeriesAbove = 3;
+inline constexpr i64 kThirdFunction = 4;
+inline constexpr i64 kShortRangeFraction = 5;
+inline constexpr i64 kAntiferroFactor = 6;
+inline constexpr i64 kLastTc = 7;
+inline constexpr i64 kLastBeta = 8;
+inline constexpr i64 kLastNeel = 9;
+}  // namespace magw
 // Slots of the summed properties the magnetic addition reads and writes:
 // G, the critical temperature, the moment and the Neel temperature.
 inline constexpr i64 kMagneticGSlot = 1;

@@ -25,7 +25,7 @@ void take_record(i64& lad, i64 words, i64 type, Ws w) {
   wtake(lad, words, w);
   if (error_pending()) return;
   for (i64 k = 0; k < words; ++k) w[lad + k] = 0;
-  w[lad + 1] = type;
+  w[lad + addw::kType] = type;
 }
 
 }  // namespace

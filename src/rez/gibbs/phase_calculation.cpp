@@ -295,7 +295,7 @@ void additions(i64 ordered, i64 disordered, Ws w) {
       if (error_pending() || !two_part) return;
       gz2ph2(w, -1.0);
       if (error_pending()) return;
-      storr(lad + 8, w, gsq0(3, 1) * gzi2p2.factor);
+      storr(lad + magw::kLastBeta, w, gsq0(kMagneticBetaSlot, 1) * gzi2p2.factor);
       gz2ph3(w, gzi2p2.factor - 1.0);
       return;
     }

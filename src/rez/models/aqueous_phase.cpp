@@ -680,7 +680,7 @@ void gzaq1(i64 lokph, i64 ics, Ws w) {
   aqspp[4] = molality;
   aqspp[5] = yw;
   const i64 lad = w[lokph + phw::kAdditions];
-  if (lad <= 0 || w[lad + 1] != kDebyeHuckelAddition) return;
+  if (lad <= 0 || w[lad + addw::kType] != kDebyeHuckelAddition) return;
   double a = 0.0, f0 = 0.0, f1 = 0.0, f2 = 0.0;
   debye_huckel_functions(ionic, a, f0, f1, f2);
   const double lnaw = -0.0360304 * a * std::pow(ionic, 1.5) / (1.0 + 1.5 * std::sqrt(ionic)) -
