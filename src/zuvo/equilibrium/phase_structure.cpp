@@ -216,7 +216,9 @@ void qpname(std::string_view name, i64& phase, i64& set, Ws /*w*/, Ws g) {
   }
   dgspha(text, phase, g);
   if (error_pending()) return;
-  PhaseStructure s;
+  // Loaded for its error only (no such composition set); the lists keep
+  // their room from one name to the next.
+  static PhaseStructure s;
   load_phase_structure(phase, set, false, s, g);
 }
 
