@@ -57,9 +57,12 @@ struct FoundElementSpecies {
     i64 species = 0;
   };
   std::vector<Named> named;
+  // Phase names as given to dgspha, and the phase each names.
+  std::vector<std::pair<std::string, i64>> phases;
   void clear() {
     found.clear();
     named.clear();
+    phases.clear();
     rez = nullptr;
   }
 };
@@ -268,6 +271,24 @@ void remembered_gsspa(std::string_view name, i64& species, Ws g) {
   if (error_pending()) return;
   species = found;
   f.named.push_back({std::string(name), gs5elb.mode, found});
+}
+
+void remembered_dgspha(std::string_view name, i64& phase, Ws g) {
+  if (found_element_species().open == 0 || error_pending()) {
+    dgspha(name, phase, g);
+    return;
+  }
+  FoundElementSpecies& f = memory_for(g);
+  for (const auto& [text, known] : f.phases) {
+    if (text == name) {
+      phase = known;
+      return;
+    }
+  }
+  i64 found = phase;
+  dgspha(name, found, g);
+  phase = found;
+  if (!error_pending()) f.phases.emplace_back(std::string(name), found);
 }
 
 void qcinit(Ws w, Ws g) {

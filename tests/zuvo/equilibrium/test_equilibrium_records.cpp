@@ -138,6 +138,35 @@ TEST_F(EquilibriumRecords, KeptSpeciesNamesAnswerAsTheLookUp) {
   for (const std::string_view name : names) EXPECT_EQ(remembered(name), looked_up(name)) << name;
 }
 
+// Phase names likewise, also after a phase entered in between has moved
+// the phases' indexes.
+TEST_F(EquilibriumRecords, KeptPhaseNamesAnswerAsTheLookUp) {
+  fe_c_va();
+  read_system();
+  const auto answer = [this](bool kept, std::string_view name) {
+    i64 phase = -7;
+    if (kept) {
+      remembered_dgspha(name, phase, w);
+    } else {
+      dgspha(name, phase, w);
+    }
+    const i64 error = code();
+    reserr();
+    return std::pair{phase, error};
+  };
+  const std::vector<std::string_view> names{"FCC", "LIQUID", "fcc", "CEM", "BCC", "FCC   "};
+  const ElementSpeciesMemory kept;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string_view name : names) EXPECT_EQ(answer(true, name), answer(false, name));
+  }
+  EXPECT_NE(answer(false, "BCC").second, 0);
+  const i64 fcc_before = answer(false, "FCC").first;
+  phase("BCC", "", {1.0, 3.0}, "FE ; C VA");
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_NE(answer(false, "FCC").first, fcc_before);
+  for (const std::string_view name : names) EXPECT_EQ(answer(true, name), answer(false, name));
+}
+
 TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
   fe_c_va();
   read_system(2);
