@@ -7,6 +7,7 @@
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/record_lists.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 
@@ -38,8 +39,10 @@ void qgscma(std::string_view name, i64& component, Ws w, Ws g) {
     gsela(trimmed, component, g);
     return;
   }
+  // Species names are found again and again while the back conversions
+  // give their scratch equilibria the same components and conditions.
   i64 species = 0;
-  gsspa(trimmed, species, g);
+  remembered_gsspa(trimmed, species, g);
   if (!error_pending()) {
     i64 rec = r3h::kComponentDefinitions;
     qfirec(rec, cdw::kSpecies, species, w);

@@ -40,15 +40,31 @@ i64 element_species(i64 element, Ws g) {
   return species;
 }
 
-// The species found for the elements while an ElementSpeciesMemory is
-// open, for one REZ workspace at one stamp: entering a species, a status
-// change or a new system moves the stamp, and the memory then starts
-// again.
+// The species found for the elements, and for names, while an
+// ElementSpeciesMemory is open, for one REZ workspace at one stamp:
+// entering a species, a status change or a new system moves the stamp,
+// and the memory then starts again.
 struct FoundElementSpecies {
   i64 open = 0;
   const i64* rez = nullptr;
   i64 stamp = 0;
   std::vector<std::pair<i64, i64>> found;  // element, species
+  // The name as given to gsspa with the case mode it was read in, and the
+  // species it found.
+  struct Named {
+    std::string name;
+    i64 case_mode = 0;
+    i64 species = 0;
+  };
+  std::vector<Named> named;
+  // Phase names as given to dgspha, and the phase each names.
+  std::vector<std::pair<std::string, i64>> phases;
+  void clear() {
+    found.clear();
+    named.clear();
+    phases.clear();
+    rez = nullptr;
+  }
 };
 
 FoundElementSpecies& found_element_species() {
@@ -56,15 +72,22 @@ FoundElementSpecies& found_element_species() {
   return f;
 }
 
-// element_species, answered from the memory where it holds the element.
-i64 remembered_element_species(i64 element, Ws g) {
+// The open memory, emptied first when it was filled for another REZ
+// workspace or stamp.
+FoundElementSpecies& memory_for(Ws g) {
   FoundElementSpecies& f = found_element_species();
-  if (f.open == 0) return element_species(element, g);
   if (f.rez != g.at(1) || f.stamp != g[rezh::kStamp]) {
-    f.found.clear();
+    f.clear();
     f.rez = g.at(1);
     f.stamp = g[rezh::kStamp];
   }
+  return f;
+}
+
+// element_species, answered from the memory where it holds the element.
+i64 remembered_element_species(i64 element, Ws g) {
+  if (found_element_species().open == 0) return element_species(element, g);
+  FoundElementSpecies& f = memory_for(g);
   for (const auto& [e, species] : f.found) {
     if (e == element) return species;
   }
@@ -224,18 +247,48 @@ void not_found(i64& loc, i64 code, const char* routine, const char* message) {
 
 ElementSpeciesMemory::ElementSpeciesMemory() {
   FoundElementSpecies& f = found_element_species();
-  if (f.open++ == 0) {
-    f.found.clear();
-    f.rez = nullptr;
-  }
+  if (f.open++ == 0) f.clear();
 }
 
 ElementSpeciesMemory::~ElementSpeciesMemory() { --found_element_species().open; }
 
-void forget_element_species() {
-  FoundElementSpecies& f = found_element_species();
-  f.found.clear();
-  f.rez = nullptr;
+void forget_element_species() { found_element_species().clear(); }
+
+void remembered_gsspa(std::string_view name, i64& species, Ws g) {
+  if (found_element_species().open == 0 || error_pending()) {
+    gsspa(name, species, g);
+    return;
+  }
+  FoundElementSpecies& f = memory_for(g);
+  for (const FoundElementSpecies::Named& n : f.named) {
+    if (n.case_mode == gs5elb.mode && n.name == name) {
+      species = n.species;
+      return;
+    }
+  }
+  i64 found = 0;
+  gsspa(name, found, g);
+  if (error_pending()) return;
+  species = found;
+  f.named.push_back({std::string(name), gs5elb.mode, found});
+}
+
+void remembered_dgspha(std::string_view name, i64& phase, Ws g) {
+  if (found_element_species().open == 0 || error_pending()) {
+    dgspha(name, phase, g);
+    return;
+  }
+  FoundElementSpecies& f = memory_for(g);
+  for (const auto& [text, known] : f.phases) {
+    if (text == name) {
+      phase = known;
+      return;
+    }
+  }
+  i64 found = phase;
+  dgspha(name, found, g);
+  phase = found;
+  if (!error_pending()) f.phases.emplace_back(std::string(name), found);
 }
 
 void qcinit(Ws w, Ws g) {

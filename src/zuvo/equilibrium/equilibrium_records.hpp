@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
@@ -26,6 +27,13 @@ class ElementSpeciesMemory {
 };
 // Drops what the open memory holds (a new REZ system).
 void forget_element_species();
+// gsspa: the species named so (error 1113 when there is none); while an
+// ElementSpeciesMemory is open, a name found before for the same REZ
+// workspace, stamp and case mode is answered from the memory.
+void remembered_gsspa(std::string_view name, i64& species, Ws g);
+// dgspha: the phase named so, likewise answered from the open memory for
+// a name found before for the same REZ workspace and stamp.
+void remembered_dgspha(std::string_view name, i64& phase, Ws g);
 // New equilibrium with all its records; it becomes the current one.
 // mode 2: everything entered, phases ENTERED; 1: phases SUSPENDED; 0 or
 // below: everything but the vacancy suspended, phases -103.

@@ -214,9 +214,11 @@ void qpname(std::string_view name, i64& phase, i64& set, Ws /*w*/, Ws g) {
     if (error_pending()) return;
     std::fill(text.begin() + static_cast<std::ptrdiff_t>(hash), text.end(), ' ');
   }
-  dgspha(text, phase, g);
+  remembered_dgspha(text, phase, g);
   if (error_pending()) return;
-  PhaseStructure s;
+  // Loaded for its error only (no such composition set); the lists keep
+  // their room from one name to the next.
+  static PhaseStructure s;
   load_phase_structure(phase, set, false, s, g);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/workspace.hpp"
@@ -93,6 +95,76 @@ TEST_F(EquilibriumRecords, KeptElementSpeciesFollowTheSpeciesTable) {
   gsspa("FE", iron, w);
   ASSERT_NE(iron, iron_before);
   EXPECT_EQ(definitions(), expected);
+}
+
+// Names looked up while the memory is open give what gsspa gives outside
+// it, also after a species entered in between has moved the indexes and
+// after the named species was suspended; a name without a species keeps
+// gsspa's error and leaves the answer as it was.
+TEST_F(EquilibriumRecords, KeptSpeciesNamesAnswerAsTheLookUp) {
+  fe_c_va();
+  read_system();
+  const auto looked_up = [this](std::string_view name) {
+    i64 species = -7;
+    gsspa(name, species, w);
+    const i64 error = code();
+    reserr();
+    return std::pair{species, error};
+  };
+  const auto remembered = [this](std::string_view name) {
+    i64 species = -7;
+    remembered_gsspa(name, species, w);
+    const i64 error = code();
+    reserr();
+    return std::pair{species, error};
+  };
+  const std::vector<std::string_view> names{"FE", "C", "c", "VA", "fe", "CR"};
+  const ElementSpeciesMemory kept;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string_view name : names) EXPECT_EQ(remembered(name), looked_up(name)) << name;
+  }
+  EXPECT_NE(looked_up("CR").second, 0);
+  const i64 iron_before = looked_up("FE").first;
+  i64 index = 0;
+  i64 created = 0;
+  gsspz("C2", index, created, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_NE(looked_up("FE").first, iron_before);
+  for (const std::string_view name : names) EXPECT_EQ(remembered(name), looked_up(name)) << name;
+  const i64 carbon = looked_up("C").first;
+  gsxsts(carbon, 2, 0, w);
+  ASSERT_EQ(code(), 0);
+  EXPECT_NE(looked_up("C").first, carbon);
+  for (const std::string_view name : names) EXPECT_EQ(remembered(name), looked_up(name)) << name;
+}
+
+// Phase names likewise, also after a phase entered in between has moved
+// the phases' indexes.
+TEST_F(EquilibriumRecords, KeptPhaseNamesAnswerAsTheLookUp) {
+  fe_c_va();
+  read_system();
+  const auto answer = [this](bool kept, std::string_view name) {
+    i64 phase = -7;
+    if (kept) {
+      remembered_dgspha(name, phase, w);
+    } else {
+      dgspha(name, phase, w);
+    }
+    const i64 error = code();
+    reserr();
+    return std::pair{phase, error};
+  };
+  const std::vector<std::string_view> names{"FCC", "LIQUID", "fcc", "CEM", "BCC", "FCC   "};
+  const ElementSpeciesMemory kept;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string_view name : names) EXPECT_EQ(answer(true, name), answer(false, name));
+  }
+  EXPECT_NE(answer(false, "BCC").second, 0);
+  const i64 fcc_before = answer(false, "FCC").first;
+  phase("BCC", "", {1.0, 3.0}, "FE ; C VA");
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_NE(answer(false, "FCC").first, fcc_before);
+  for (const std::string_view name : names) EXPECT_EQ(answer(true, name), answer(false, name));
 }
 
 TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
