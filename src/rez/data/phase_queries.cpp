@@ -14,6 +14,7 @@
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/site_fractions.hpp"
+#include "rez/data/species.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -79,29 +80,29 @@ void structure(i64 phase, i64& set, i64& nsub, i64* counts, i64* species, double
   const i64 sub = sublattices_of(w, rec, "GSPHS");
   if (sub == 0) return;
   const i64 n = w[sub];
-  const bool ionic = bit(w, rec + phw::kBits, 10);
+  const bool ionic = bit(w, rec + phw::kBits, phase_bit::kIonicLiquid);
   sums[0] = sums[1] = sums[2] = 0.0;
   double y_va = 0.0;
   double q_ionic = 0.0;
   double nonva_first = 0.0;
   i64 place = 0;
   for (i64 l = 1; l <= n; ++l) {
-    sites[l - 1] = loadr(sub + 3 * n + 1 + l, w);
+    sites[l - 1] = loadr(sub + sublw::sites(n, l), w);
     i64 count = 0;
     double nonva = 0.0;
     double q = 0.0;
     double q2 = 0.0;
-    for (const i64 c : chain(w, w[sub + 3 * l])) {
-      const i64 sp = w[c + 1];
-      if (bit(w, sp + 6, 2)) continue;
-      const double y = loadr(c + 3 + set, w);
-      const double z = loadr(sp + 9, w);
-      species[place] = w[sp + 3];
+    for (const i64 c : chain(w, w[sub + sublw::first_constituent(l)])) {
+      const i64 sp = w[c + conw::kSpecies];
+      if (bit(w, sp + speciesw::kStatus, species_bit::kSuspended)) continue;
+      const double y = loadr(constitution::fraction_word(c, set), w);
+      const double z = loadr(sp + speciesw::kCharge, w);
+      species[place] = w[sp + speciesw::kIndex];
       fractions[place] = y;
       if (charges != nullptr) charges[place] = z;
       ++place;
       ++count;
-      if (bit(w, sp + 6, 8)) {
+      if (bit(w, sp + speciesw::kStatus, species_bit::kVacancy)) {
         y_va = y;
       } else {
         nonva += y;
@@ -122,18 +123,18 @@ void structure(i64 phase, i64& set, i64& nsub, i64* counts, i64* species, double
       nonva_first = nonva;
       if (n >= 2) {
         sites[1] = q_ionic;
-        storr(sub + 3 * n + 3, w, q_ionic);
+        storr(sub + sublw::sites(n, 2), w, q_ionic);
       }
     } else if (l == 2) {
       sites[1] = q_ionic;
       const double p = y_va * q_ionic - q;
       sites[0] = p;
-      storr(sub + 3 * n + 2, w, p);
+      storr(sub + sublw::sites(n, 1), w, p);
       sums[0] = p * nonva_first + q_ionic * nonva;
     }
   }
   nsub = n;
-  if (n > 1 && bit(w, sub + 3 * n - 1, 5)) {
+  if (n > 1 && bit(w, sub + sublw::bits(n), sublattice_bit::kHidden)) {
     nsub = n - 1;
   } else if (n >= 2 && n <= 9) {
     counts[n] = 0;
@@ -396,25 +397,25 @@ void native_gsphc(i64 phase, i64& set, double& charge, Ws w) {
   const i64 sub = sublattices_of(w, rec, "GSPHS");
   if (sub == 0) return;
   const i64 n = w[sub];
-  const bool ionic = bit(w, rec + phw::kBits, 10);
+  const bool ionic = bit(w, rec + phw::kBits, phase_bit::kIonicLiquid);
   double y_va = 0.0;
   double q_ionic = 0.0;
   for (i64 l = 1; l <= n; ++l) {
     double sum = 0.0;
-    for (const i64 c : chain(w, w[sub + 3 * l])) {
-      const i64 sp = w[c + 1];
-      if (bit(w, sp + 6, 2)) continue;
-      const double y = loadr(c + 3 + set, w);
-      if (bit(w, sp + 6, 8)) y_va = y;
-      sum += loadr(sp + 9, w) * y;
+    for (const i64 c : chain(w, w[sub + sublw::first_constituent(l)])) {
+      const i64 sp = w[c + conw::kSpecies];
+      if (bit(w, sp + speciesw::kStatus, species_bit::kSuspended)) continue;
+      const double y = loadr(constitution::fraction_word(c, set), w);
+      if (bit(w, sp + speciesw::kStatus, species_bit::kVacancy)) y_va = y;
+      sum += loadr(sp + speciesw::kCharge, w) * y;
     }
     if (!ionic) {
-      charge += loadr(sub + 3 * n + 1 + l, w) * sum;
+      charge += loadr(sub + sublw::sites(n, l), w) * sum;
     } else if (l == 1) {
       q_ionic = sum;
-      if (n >= 2) storr(sub + 3 * n + 3, w, q_ionic);
+      if (n >= 2) storr(sub + sublw::sites(n, 2), w, q_ionic);
     } else if (l == 2) {
-      storr(sub + 3 * n + 2, w, y_va * q_ionic - sum);
+      storr(sub + sublw::sites(n, 1), w, y_va * q_ionic - sum);
     }
   }
 }
@@ -430,14 +431,14 @@ void native_gspham(i64 phase, double& amin, Ws w) {
   const i64 sub = sublattices_of(w, rec, "GSPHAM");
   if (sub == 0) return;
   const i64 n = w[sub];
-  const bool ionic = bit(w, rec + phw::kBits, 10) && n >= 2;
+  const bool ionic = bit(w, rec + phw::kBits, phase_bit::kIonicLiquid) && n >= 2;
   i64 first[kMaxSublattices + 1] = {};
   i64 cur[kMaxSublattices + 1] = {};
   double atoms[kMaxSublattices + 1] = {};
   double charge[kMaxSublattices + 1] = {};
   bool vacancy[kMaxSublattices + 1] = {};
   for (i64 l = 1; l <= n; ++l) {
-    first[l] = w[sub + 3 * l];
+    first[l] = w[sub + sublw::first_constituent(l)];
     if (first[l] <= 0) return;
     cur[l] = first[l];
   }
@@ -445,11 +446,11 @@ void native_gspham(i64 phase, double& amin, Ws w) {
     // A constituent of a suspended species is not read: its sublattice
     // keeps what the previous end member had.
     for (i64 l = 1; l <= n; ++l) {
-      const i64 sp = w[cur[l] + 1];
-      if (bit(w, sp + 6, 2)) continue;
-      vacancy[l] = bit(w, sp + 6, 8);
-      atoms[l] = vacancy[l] ? 0.0 : loadr(sp + 8, w);
-      charge[l] = loadr(sp + 9, w);
+      const i64 sp = w[cur[l] + conw::kSpecies];
+      if (bit(w, sp + speciesw::kStatus, species_bit::kSuspended)) continue;
+      vacancy[l] = bit(w, sp + speciesw::kStatus, species_bit::kVacancy);
+      atoms[l] = vacancy[l] ? 0.0 : loadr(sp + speciesw::kAtoms, w);
+      charge[l] = loadr(sp + speciesw::kCharge, w);
     }
     double total = 0.0;
     if (ionic) {
@@ -461,9 +462,9 @@ void native_gspham(i64 phase, double& amin, Ws w) {
         q2 = charge[2];
       }
       total = -q2 * atoms[1] + q1 * atoms[2];
-      for (i64 l = 3; l <= n; ++l) total += loadr(sub + 3 * n + 1 + l, w) * atoms[l];
+      for (i64 l = 3; l <= n; ++l) total += loadr(sub + sublw::sites(n, l), w) * atoms[l];
     } else {
-      for (i64 l = 1; l <= n; ++l) total += loadr(sub + 3 * n + 1 + l, w) * atoms[l];
+      for (i64 l = 1; l <= n; ++l) total += loadr(sub + sublw::sites(n, l), w) * atoms[l];
     }
     if (total > 0.01 && total < amin) amin = total;
     i64 l = 1;

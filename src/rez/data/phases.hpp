@@ -35,12 +35,22 @@ namespace sublw {
 constexpr i64 constituent_count(i64 s) { return 3 * s - 2; }
 constexpr i64 bits(i64 s) { return 3 * s - 1; }
 constexpr i64 first_constituent(i64 s) { return 3 * s; }
+// The total sites and the sites of sublattice s (reals) of n sublattices.
+constexpr i64 total_sites(i64 n) { return 3 * n + 1; }
+constexpr i64 sites(i64 n, i64 s) { return 3 * n + 1 + s; }
 // Word 1 of a disordered part's sublattice record (the count of its first
 // sublattice) also carries the disordered flags of composition sets 1 to 9
 // in its bits 6 to 14 (numbered from 1, most significant first); the count
 // is what lies below them.
 inline constexpr i64 kCountMask = (i64{1} << 50) - 1;
 }  // namespace sublw
+
+// Bits of a sublattice's bits word (sublw::bits): set on the last
+// sublattice, it hides that sublattice from the count the structure query
+// returns.
+namespace sublattice_bit {
+inline constexpr i64 kHidden = 5;
+}  // namespace sublattice_bit
 
 // The number of constituents of sublattice s of the sublattice record sub,
 // without the disordered flags that share its word.

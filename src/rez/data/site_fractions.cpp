@@ -42,14 +42,16 @@ i64 phase_with_set(i64 phase, i64& set, std::string_view routine, Ws w) {
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return 0;
   if (set < 1) set = 1;
-  if (set > w[rec + 6]) {
+  if (set > w[rec + phw::kSets]) {
     st2err(1110, routine, "ILLEGAL COMPOSITION SET NUMBER");
     return 0;
   }
   return rec;
 }
 
-bool listed(Ws w, i64 con) { return !bit(w, w[con + 1] + 6, species_bit::kSuspended); }
+bool listed(Ws w, i64 con) {
+  return !bit(w, w[con + conw::kSpecies] + speciesw::kStatus, species_bit::kSuspended);
+}
 
 double fraction(Ws w, i64 con, i64 set) { return loadr(fraction_word(con, set), w); }
 
@@ -113,7 +115,7 @@ void not_neutral(i64 rec, Ws w) {
 
 // The disordered-part update after new fractions of an ordered phase.
 void update_disordered_part(i64 rec, i64 set, i64 places1, const double* y, Ws w) {
-  if (!bit(w, rec + 12, phase_bit::kOrdered)) return;
+  if (!bit(w, rec + phw::kBits, phase_bit::kOrdered)) return;
   if (places1 == 0) {
     logtofileandfirelogevent(output_unit(), list_directed({"Case 1b", rec, set}));
   }
@@ -123,7 +125,7 @@ void update_disordered_part(i64 rec, i64 set, i64 places1, const double* y, Ws w
 // Body of native_gspyf and gzpyf from the turbo notice on. `shown` is what
 // the trace line names (the index, or the record pointer for gzpyf).
 void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
-  const i64 bits = rec + 12;
+  const i64 bits = rec + phw::kBits;
   if (bit(w, bits, kTurboNoticeBit)) {
     logtofileandfirelogevent(output_unit(), " Turbo turned off internally, reset");
     clrb(kTurboNoticeBit, w.at(bits));
@@ -155,14 +157,15 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     double smallest = 0.0;
     double value = 0.0;
     for (const i64 con : chain(w, head)) {
-      const i64 sp = w[con + 1];
-      if (bit(w, sp + 6, species_bit::kSuspended)) continue;
+      const i64 sp = w[con + conw::kSpecies];
+      if (bit(w, sp + speciesw::kStatus, species_bit::kSuspended)) continue;
       value = y[k++];
-      if (!keep_work_word) w[con + 2] = 0;
+      if (!keep_work_word) w[con + conw::kWork] = 0;
       store_fraction(w, con, set, value);
       double charge = 0.0;
-      if (bit(w, sp + 6, species_bit::kNegative) || bit(w, sp + 6, species_bit::kPositive)) {
-        charge = loadr(sp + 9, w);
+      if (bit(w, sp + speciesw::kStatus, species_bit::kNegative) ||
+          bit(w, sp + speciesw::kStatus, species_bit::kPositive)) {
+        charge = loadr(sp + speciesw::kCharge, w);
         any_charged = true;
       }
       if (places == 0) {
@@ -172,7 +175,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
         largest = std::max(largest, charge);
         smallest = std::min(smallest, charge);
       }
-      if (bit(w, sp + 6, species_bit::kVacancy)) {
+      if (bit(w, sp + speciesw::kStatus, species_bit::kVacancy)) {
         if (l == 1) vacancy_first = true;
         if (l == n && !vacancy_first) vacancy_last_only = true;
       } else {
@@ -185,7 +188,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
       gsqc.phase = 0;
       return;
     }
-    const double sites = loadr(lsub + 3 * n + 1 + l, w);
+    const double sites = loadr(lsub + sublw::sites(n, l), w);
     qmax += sites * largest;
     qmin += sites * smallest;
     gsvava.amount += sites * sum;
@@ -216,7 +219,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
 
 // Body of native_gspyfg and gzpyfg.
 void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i64 shown, Ws w) {
-  const i64 bits = rec + 12;
+  const i64 bits = rec + phw::kBits;
   gsvava.amount = 0.0;
   rez501[1] = 1;
   const bool keep_work_word = bit(w, bits, kKeepWorkWordBit);
@@ -246,22 +249,22 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     double charge_sum = 0.0;
     double value = 0.0;
     for (const i64 con : chain(w, head)) {
-      const i64 sp = w[con + 1];
+      const i64 sp = w[con + conw::kSpecies];
       // The species' status word, read once: the stores below go to the
       // constituent record, never to the species.
-      const i64 status = w[sp + 6];
+      const i64 status = w[sp + speciesw::kStatus];
       if (testb(species_bit::kSuspended, &status)) continue;
       value = y[k++];
-      if (!keep_work_word) w[con + 2] = 0;
+      if (!keep_work_word) w[con + conw::kWork] = 0;
       store_fraction(w, con, set, value);
       if (testb(species_bit::kNegative, &status) || testb(species_bit::kPositive, &status)) {
-        charge_sum += loadr(sp + 9, w) * value;
+        charge_sum += loadr(sp + speciesw::kCharge, w) * value;
       }
       if (testb(species_bit::kVacancy, &status)) {
         if (l == 2) vacancy2 = value;
       } else {
         sum += value;
-        atom_sum += value * loadr(sp + 8, w);
+        atom_sum += value * loadr(sp + speciesw::kAtoms, w);
       }
       ++places;
     }
@@ -276,7 +279,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
       ionic_atoms[l - 1] = atom_sum;
       ionic_charge[l - 1] = charge_sum;
     } else {
-      const double sites = loadr(lsub + 3 * n + 1 + l, w);
+      const double sites = loadr(lsub + sublw::sites(n, l), w);
       amounts[0] += sites * sum;
       amounts[1] += sites * atom_sum;
     }
@@ -286,8 +289,8 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     // Q from the cations, P from the anions and the charged vacancies.
     const double q = ionic_charge[0];
     const double p = vacancy2 * q - ionic_charge[1];
-    storr(lsub + 3 * n + 1 + 2, w, q);
-    storr(lsub + 3 * n + 1 + 1, w, p);
+    storr(lsub + sublw::sites(n, 2), w, q);
+    storr(lsub + sublw::sites(n, 1), w, p);
     amounts[0] = p * ionic_sum[0] + q * ionic_sum[1];
     amounts[1] = p * ionic_atoms[0] + q * ionic_atoms[1];
     amounts[2] = p;
@@ -324,7 +327,7 @@ void exchange_sets(i64 rec, i64 s, i64 t, Ws w) {
 // Both sets must exist: an exchange with a set beyond the record would
 // overwrite the words of the next record.
 bool valid_set(i64 rec, i64 set, std::string_view routine, Ws w) {
-  if (set >= 1 && set <= w[rec + 6]) return true;
+  if (set >= 1 && set <= w[rec + phw::kSets]) return true;
   st2err(1110, routine, "ILLEGAL COMPOSITION SET NUMBER");
   return false;
 }
@@ -374,7 +377,7 @@ void native_gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, do
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return;
-  if (set > 1 && set > w[rec + 6]) {
+  if (set > 1 && set > w[rec + phw::kSets]) {
     st2err(1110, "GSPY1F", "ILLEGAL COMPOSITION SET NUMBER");
     return;
   }
@@ -449,7 +452,7 @@ void gsskz(i64 phase, Ws w) {
 }
 
 void gzclfr(i64 rec, Ws w) {
-  if (!bit(w, rec + 12, kKeepWorkWordBit)) return;
+  if (!bit(w, rec + phw::kBits, kKeepWorkWordBit)) return;
   rez501[1] = 1;
   clear_work_words(rec, "GZCLFR", w);
 }

@@ -21,6 +21,9 @@ inline constexpr i64 kMaxSpeciesElements = 10;
 // Word numbers of the species record, as laid out above.
 namespace speciesw {
 inline constexpr i64 kIndex = 3;
+inline constexpr i64 kStatus = 6;
+inline constexpr i64 kAtoms = 8;   // real
+inline constexpr i64 kCharge = 9;  // real
 }  // namespace speciesw
 // Status bits of the species record (word 6), as listed above.
 namespace species_bit {

@@ -31,8 +31,7 @@ namespace vn {
 namespace {
 
 constexpr i64 kMaxTerms = 20;
-constexpr i64 kRecordWords = 10 + 5 * kMaxTerms;
-constexpr i64 kFirstTermWord = 10;
+constexpr i64 kRecordWords = tpexw::kFirstTerm + tptermw::kWords * kMaxTerms;
 // Names of the functions made for compound LN/LOG/EXP arguments: the prefix
 // and five digits.
 constexpr std::string_view kArgumentPrefix = "LNX";
@@ -173,12 +172,12 @@ class Compiler {
     while (!at_end() && is_blank(ch())) ++pos_;
   }
   void store(const Term& t, double coef) {
-    const i64 at = rec_ + kFirstTermWord + 5 * count_;
-    w_[at] = t.tpow;
-    w_[at + 1] = t.ppow;
-    w_[at + 2] = t.code;
-    w_[at + 3] = t.sym;
-    storr(at + 4, w_, coef);
+    const i64 at = rec_ + tpexw::kFirstTerm + tptermw::kWords * count_;
+    w_[at + tptermw::kTPower] = t.tpow;
+    w_[at + tptermw::kPPower] = t.ppow;
+    w_[at + tptermw::kCode] = t.code;
+    w_[at + tptermw::kSymbol] = t.sym;
+    storr(at + tptermw::kCoefficient, w_, coef);
     ++count_;
   }
 
@@ -411,7 +410,8 @@ bool Compiler::symbol_factor(const std::string& name, i64 name_pos) {
   i64 e = 1;
   gzxx(text_, pos_, e);
   if (error_pending()) return false;
-  const bool function = testb(3, w_.at(sym + 2)) || testb(4, w_.at(sym + 2));
+  const i64* status = w_.at(sym + tpsymw::kStatus);
+  const bool function = testb(symbol_bit::kFunction, status) || testb(symbol_bit::kTable, status);
   if (function && e == 1) {
     t.code += 2;
     return true;
@@ -482,22 +482,23 @@ i64 Compiler::finish(bool check_open) {
     wrels(rec_, kRecordWords, w_);
     return 0;
   }
-  if (count_ == 1 && w_[rec_ + kFirstTermWord + 3] == 0) {
-    const double coef = loadr(rec_ + kFirstTermWord + 4, w_);
+  const i64 first = rec_ + tpexw::kFirstTerm;
+  if (count_ == 1 && w_[first + tptermw::kSymbol] == 0) {
+    const double coef = loadr(first + tptermw::kCoefficient, w_);
     if (std::fabs(coef) < DBL_MIN) {
       // A single term with a zero coefficient: the function is zero.
       wrels(rec_, kRecordWords, w_);
       return 0;
     }
-    if (w_[rec_ + kFirstTermWord] == 0 && w_[rec_ + kFirstTermWord + 1] == 0) {
-      w_[rec_ + 1] = 0;
-      storr(rec_ + 4, w_, coef);
-      wrels(rec_ + 5, kRecordWords - 5, w_);
+    if (w_[first + tptermw::kTPower] == 0 && w_[first + tptermw::kPPower] == 0) {
+      w_[rec_ + tpexw::kTerms] = 0;
+      storr(rec_ + tpexw::kConstant, w_, coef);
+      wrels(rec_ + tpexw::kConstantWords, kRecordWords - tpexw::kConstantWords, w_);
       return rec_;
     }
   }
-  w_[rec_ + 1] = count_;
-  const i64 used = kFirstTermWord + 5 * count_;
+  w_[rec_ + tpexw::kTerms] = count_;
+  const i64 used = tpexw::kFirstTerm + tptermw::kWords * count_;
   if (used < kRecordWords) wrels(rec_ + used, kRecordWords - used, w_);
   return rec_;
 }
@@ -506,7 +507,7 @@ i64 Compiler::run() {
   w_[rezh::kChangeCounter] += 1;
   wtake(rec_, kRecordWords, w_);
   if (error_pending()) return 0;
-  setb(2, w_.at(rec_ + 3));
+  setb(tpexw::kFullCacheBit, w_.at(rec_ + tpexw::kCacheStatus));
   Next next = Next::term;
   for (;;) {
     switch (next) {

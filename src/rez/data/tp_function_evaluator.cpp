@@ -68,11 +68,16 @@ void zero6(double* v) {
 // and the stamp they were formed under in word 2; its terms then start at
 // word 10. A record without it keeps its terms from word 8 and is never
 // cached (a compact cache would overlap the first term).
-bool keeps_full_cache(i64 rec, Ws w) { return testb(2, w.at(rec + 3)) && !testb(1, w.at(rec + 3)); }
-i64 first_term_word(i64 rec, bool full) { return rec + (full ? 10 : 8); }
+bool keeps_full_cache(i64 rec, Ws w) {
+  const i64* status = w.at(rec + tpexw::kCacheStatus);
+  return testb(tpexw::kFullCacheBit, status) && !testb(tpexw::kCompactCacheBit, status);
+}
+i64 first_term_word(i64 rec, bool full) {
+  return rec + (full ? tpexw::kFirstTerm : tpexw::kFirstTermUncached);
+}
 void store_full_cache(i64 rec, const double* v, i64 stamp, Ws w) {
-  for (int k = 0; k < 6; ++k) storr(rec + 4 + k, w, v[k]);
-  w[rec + 2] = stamp > 0 ? stamp : 0;
+  for (int k = 0; k < 6; ++k) storr(rec + tpexw::kCache + k, w, v[k]);
+  w[rec + tpexw::kStamp] = stamp > 0 ? stamp : 0;
 }
 
 // The caller's substitutions of derivatives (control bits 1, 2 and 4) in
@@ -195,16 +200,16 @@ namespace {
 // Six values of a table record at temperature x.
 bool table_values(i64 table, double x, double* out, Ws w, std::string_view routine = "GZEFUN") {
   zero6(out);
-  const i64 k = table > 0 ? w[table + 2] : 0;
-  const double t1 = table > 0 ? loadr(table + 3, w) : 0.0;
-  const double t2 = table > 0 ? loadr(table + 4, w) : 0.0;
+  const i64 k = table > 0 ? w[table + tptablew::kCount] : 0;
+  const double t1 = table > 0 ? loadr(table + tptablew::kLowT, w) : 0.0;
+  const double t2 = table > 0 ? loadr(table + tptablew::kHighT, w) : 0.0;
   if (k < 2 || !(t2 > t1)) {
     st2err(1274, routine, "TPFUN LINKAGE ERROR");
     return false;
   }
   const double h = (t2 - t1) / static_cast<double>(k - 1);
   const i64 i = table_interval(x, t1, t2, k);
-  auto y = [&](i64 j) { return loadr(table + 4 + j, w); };  // y(1) .. y(k)
+  auto y = [&](i64 j) { return loadr(table + tptablew::kValues + j, w); };  // y(1) .. y(k)
   const double t = (x - t1 - static_cast<double>(i) * h) / h;
   const double yb = y(i + 1);
   const double yc = y(i + 2);
@@ -275,9 +280,9 @@ bool Evaluator::open(Level& lv, i64 rec, double factor, i64 opened_by) {
   rec = select_range(rec, t_, p_, w_);
   lv.rec = rec;
   if (rec < 1) return true;  // a function not defined yet is zero
-  const i64 n = w_[rec + 1];
+  const i64 n = w_[rec + tpexw::kTerms];
   if (n == 0) {
-    lv.sum[0] = loadr(rec + 4, w_);
+    lv.sum[0] = loadr(rec + tpexw::kConstant, w_);
     return true;
   }
   if (n < 0 || n > kMaxTerms) {
@@ -285,8 +290,8 @@ bool Evaluator::open(Level& lv, i64 rec, double factor, i64 opened_by) {
     return false;
   }
   const bool full = keeps_full_cache(rec, w_);
-  if (full && stamp_ > 0 && w_[rec + 2] == stamp_) {
-    for (int k = 0; k < 6; ++k) lv.sum[k] = loadr(rec + 4 + k, w_);
+  if (full && stamp_ > 0 && w_[rec + tpexw::kStamp] == stamp_) {
+    for (int k = 0; k < 6; ++k) lv.sum[k] = loadr(rec + tpexw::kCache + k, w_);
     return true;
   }
   lv.term_word = first_term_word(rec, full);
@@ -307,16 +312,16 @@ void Evaluator::close(Level& lv) {
 // error; a function factor is left to the caller (lv.code units 3 or 4).
 bool Evaluator::own_value(Level& lv) {
   const i64 tw = lv.term_word;
-  const i64 a = w_[tw];
-  const i64 b = w_[tw + 1];
-  const i64 code = w_[tw + 2];
+  const i64 a = w_[tw + tptermw::kTPower];
+  const i64 b = w_[tw + tptermw::kPPower];
+  const i64 code = w_[tw + tptermw::kCode];
   lv.code = code;
   if (code < 1) {
     st2err(1270, "GZEFUN", "ILLEGAL CODE IN A FUNCTION");
     return false;
   }
   double* v = lv.term;
-  double value = loadr(tw + 4, w_);
+  double value = loadr(tw + tptermw::kCoefficient, w_);
   if (a != 0) value *= ipow(t_, a);
   if (b != 0) value *= ipow(p_, b);
   const double da = static_cast<double>(a);
@@ -338,14 +343,14 @@ bool Evaluator::own_value(Level& lv) {
     st2err(1270, "GZEFUN", "ILLEGAL CODE IN A FUNCTION");
     return false;
   }
-  const i64 sym = w_[tw + 3];
+  const i64 sym = w_[tw + tptermw::kSymbol];
   if (sym <= 0) {
     st2err(1274, how_.routine, "TPFUN LINKAGE ERROR");
     return false;
   }
   const i64 k = code / 100 - 49;
   if (units == 2) {
-    const double x = loadr(sym + 4, w_);
+    const double x = loadr(sym + tpsymw::kValue, w_);
     if (k < 0 && std::fabs(x) < kTinyBase) {
       st2err(1299, how_.routine, "SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER");
       return false;
@@ -354,9 +359,9 @@ bool Evaluator::own_value(Level& lv) {
     for (int j = 0; j < 6; ++j) v[j] *= s;
     return true;
   }
-  if (testb(4, w_.at(sym + 2))) {
+  if (testb(symbol_bit::kTable, w_.at(sym + tpsymw::kStatus))) {
     double tv[6];
-    if (!table_values(w_[sym + 3], t_, tv, w_, how_.routine)) return false;
+    if (!table_values(w_[sym + tpsymw::kRecord], t_, tv, w_, how_.routine)) return false;
     if (units == 4 && !raise6(tv, k, how_)) return false;
     multiply(v, tv);
   }
@@ -387,7 +392,7 @@ bool Evaluator::finish_term(Level& lv) {
       st2err(1270, "GZEFUN", "ILLEGAL CODE IN A FUNCTION");
       return false;
   }
-  lv.term_word += 5;
+  lv.term_word += tptermw::kWords;
   --lv.left;
   return true;
 }
@@ -412,14 +417,15 @@ bool Evaluator::run(i64 func, double* out) {
     if (cur.left > 0) {
       if (!own_value(cur)) return false;
       const i64 units = cur.code % 10;
-      const i64 sym = w_[cur.term_word + 3];
-      if ((units == 3 || units == 4) && !testb(4, w_.at(sym + 2))) {
+      const i64 sym = w_[cur.term_word + tptermw::kSymbol];
+      if ((units == 3 || units == 4) && !testb(symbol_bit::kTable, w_.at(sym + tpsymw::kStatus))) {
         if (depth + 1 == kMaxLevels) {
           nesting_error(depth, sym);
           return false;
         }
         ++depth;
-        if (!open(lv_[depth], w_[sym + 3], loadr(sym + 4, w_), sym)) return false;
+        if (!open(lv_[depth], w_[sym + tpsymw::kRecord], loadr(sym + tpsymw::kValue, w_), sym))
+          return false;
         continue;  // the term is finished when this level is done
       }
       if (!finish_term(cur)) return false;
@@ -516,8 +522,8 @@ TpValueMemory::~TpValueMemory() {
 void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws w) {
   zero6(out);
   if (func < 1) return;
-  if (w[func] >= 0 && w[func + 1] == 0) {
-    out[0] = loadr(func + 4, w);
+  if (w[func + tpexw::kSymbol] >= 0 && w[func + tpexw::kTerms] == 0) {
+    out[0] = loadr(func + tpexw::kConstant, w);
     return;
   }
   if (!finite_tp(tp[0], tp[1], "GZEFUN")) return;
@@ -539,8 +545,8 @@ void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws 
 void gzefun1(i64 func, i64 stamp, i64 /*control*/, const double* tp, double* out, Ws w) {
   zero6(out);
   if (func < 1) return;
-  if (w[func] >= 0 && w[func + 1] == 0) {
-    out[0] = loadr(func + 4, w);
+  if (w[func + tpexw::kSymbol] >= 0 && w[func + tpexw::kTerms] == 0) {
+    out[0] = loadr(func + tpexw::kConstant, w);
     return;
   }
   if (!finite_tp(tp[0], tp[1], "GZEFUN1")) return;
@@ -562,16 +568,18 @@ void gzefun1(i64 func, i64 stamp, i64 /*control*/, const double* tp, double* out
 bool read_power_series(i64 func, PowerSeriesOfT& s, Ws w) {
   s.terms = 0;
   // Ranges and constants are left to the evaluator.
-  if (func < 1 || w[func] < 0) return false;
-  const i64 n = w[func + 1];
+  if (func < 1 || w[func + tpexw::kSymbol] < 0) return false;
+  const i64 n = w[func + tpexw::kTerms];
   if (n < 1 || n > kMaxTerms || n > PowerSeriesOfT::kMostTerms) return false;
   // Where the evaluator finds the terms.
   i64 tw = first_term_word(func, keeps_full_cache(func, w));
-  for (i64 k = 0; k < n; ++k, tw += 5) {
-    const i64 code = w[tw + 2];
-    if (code < 1 || code % 10 != 1 || (code / 10) % 10 != 0 || w[tw + 1] != 0) return false;
-    s.powers[k] = w[tw];
-    s.coefficients[k] = loadr(tw + 4, w);
+  for (i64 k = 0; k < n; ++k, tw += tptermw::kWords) {
+    const i64 code = w[tw + tptermw::kCode];
+    if (code < 1 || code % 10 != 1 || (code / 10) % 10 != 0 || w[tw + tptermw::kPPower] != 0) {
+      return false;
+    }
+    s.powers[k] = w[tw + tptermw::kTPower];
+    s.coefficients[k] = loadr(tw + tptermw::kCoefficient, w);
   }
   s.terms = n;
   return true;

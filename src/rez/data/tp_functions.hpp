@@ -35,6 +35,52 @@
 
 namespace vn {
 
+// Words of the symbol record, as listed above.
+namespace tpsymw {
+inline constexpr i64 kName = 0;
+inline constexpr i64 kIndex = 1;
+inline constexpr i64 kStatus = 2;
+inline constexpr i64 kRecord = 3;
+inline constexpr i64 kValue = 4;  // real
+}  // namespace tpsymw
+
+// Words of the expression record, as listed above. Word 0 is negative for
+// a range record, which holds no terms.
+namespace tpexw {
+inline constexpr i64 kSymbol = 0;
+inline constexpr i64 kTerms = 1;
+inline constexpr i64 kStamp = 2;
+inline constexpr i64 kCacheStatus = 3;
+inline constexpr i64 kCache = 4;     // six reals
+inline constexpr i64 kConstant = 4;  // real, of a constant record (kTerms 0)
+inline constexpr i64 kConstantWords = 5;
+// Bits of kCacheStatus: the full cache of six values, the compact one.
+inline constexpr i64 kFullCacheBit = 2;
+inline constexpr i64 kCompactCacheBit = 1;
+// The first term of a record with the full cache, and of one without it.
+inline constexpr i64 kFirstTerm = 10;
+inline constexpr i64 kFirstTermUncached = 8;
+}  // namespace tpexw
+
+// Words of a term of an expression record, as listed above.
+namespace tptermw {
+inline constexpr i64 kTPower = 0;
+inline constexpr i64 kPPower = 1;
+inline constexpr i64 kCode = 2;
+inline constexpr i64 kSymbol = 3;
+inline constexpr i64 kCoefficient = 4;  // real
+inline constexpr i64 kWords = 5;
+}  // namespace tptermw
+
+// Words of the table record, as listed above: value j (1-based) is word
+// kValues + j.
+namespace tptablew {
+inline constexpr i64 kCount = 2;
+inline constexpr i64 kLowT = 3;   // real
+inline constexpr i64 kHighT = 4;  // real
+inline constexpr i64 kValues = 4;
+}  // namespace tptablew
+
 // Status bits of the symbol record (word 2), as listed above.
 namespace symbol_bit {
 inline constexpr i64 kConstant = 1;

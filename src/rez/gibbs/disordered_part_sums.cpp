@@ -193,6 +193,8 @@ bool zeroed_as_few_words(double* saved, i64 from, i64 to, i64 stride, i64 words)
   }
 }
 
+void clear_beyond_written(double* saved, i64 rows, i64 stride, i64 words, SavedExtent& extent);
+
 // Moves the first `words` of each of `rows` rows of `stride` reals from the
 // current results into the saved ones and clears them there. The saved
 // words outside the region written are zero, except in the rows and words
@@ -223,6 +225,13 @@ void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
       }
     }
   }
+  clear_beyond_written(saved, rows, stride, words, extent);
+}
+
+// The saved words outside the first `words` of the first `rows` rows that
+// an earlier save wrote (`extent`) cleared, so that a later reader of any
+// slot above the current ones finds zero; extent := the region written now.
+void clear_beyond_written(double* saved, i64 rows, i64 stride, i64 words, SavedExtent& extent) {
   if (extent.words > words) {
     const i64 upto = std::min(rows, extent.rows);
     for (i64 r = 0; r < upto; ++r) {
@@ -320,22 +329,24 @@ namespace {
 
 }  // namespace
 
-void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
-  if (testb(phase_bit::kClusterVariation, w.at(lokph + phw::kBits))) {
-    add_cluster_disordered_part();
-    return;
-  }
+namespace {
+
+// The map of the ordered phase's constituents onto the saved disordered
+// part (record lokph, not a cluster-variation phase), checked as the
+// addition of that part needs it; null with the error set when the layout
+// does not allow it.
+const ConstituentMap* disordered_part_map(i64 lokph, Ws w) {
   const i64 s = w[w[lokph + phw::kSublattices]];
   const i64 m = ordering_sublattices(s);
   if (m == 0) {
     st2err(1181, "GZDIS3", "INCONSISTENT NUMBER OF SUBLATTICES");
-    return;
+    return nullptr;
   }
   if (m == 4) {
     for (i64 t = 2; t <= 4; ++t) {
       if (std::fabs(ratio(t) - ratio(1)) > 1.0e-15) {
         st2err(1234, "GZDIS3", "NOT EQUAL SITES");
-        return;
+        return nullptr;
       }
     }
   }
@@ -345,7 +356,7 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   auto mapped = [&](i64 c) { return c > m * b ? c - (m - 1) * b : (c - 1) % b + 1; };
   if (b <= 0 || mapped(n) > gzlyt3.n) {
     st2err(1183, "GZDIS3", "INCONSISTENT SET OF CONSTITUENTS");
-    return;
+    return nullptr;
   }
   // The weight and the disordered constituent of each ordered constituent
   // and the saved block of each pair, found once for the loops over
@@ -370,6 +381,20 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
       }
     }
   }
+  return &map;
+}
+
+}  // namespace
+
+void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
+  if (testb(phase_bit::kClusterVariation, w.at(lokph + phw::kBits))) {
+    add_cluster_disordered_part();
+    return;
+  }
+  const ConstituentMap* found = disordered_part_map(lokph, w);
+  if (found == nullptr) return;
+  const ConstituentMap& map = *found;
+  const i64 n = gsq5.count;
   const double* wt = map.weight.data();
   const i64* onto = map.onto.data();
   const i64* saved_pair = map.saved_pair.data();
@@ -409,6 +434,116 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
       default:
         add_saved_pairs(n, wt, saved_pair, slots);
     }
+  }
+}
+
+namespace {
+
+// add_saved_first followed by the save of the results, in one pass: each
+// sum is stored into the saved row of its ordered constituent and the
+// current words are cleared. An ordered constituent maps onto a disordered
+// one of no higher number, so the rows are taken from the last down and
+// every saved row of the disordered part is read before it is written
+// over. Always inlined, so that the loop over the slots unrolls for the
+// usual small counts known when compiled.
+[[gnu::always_inline]] inline void add_and_save_first(i64 n, const double* wt, const i64* onto,
+                                                      i64 slots) {
+  for (i64 c = n; c >= 1; --c) {
+    const double wc = wt[c];
+    double* current = &gsq1(c, 1, 1);
+    double* saved = &s1(c, 1, 1);
+    const double* from = &s1(onto[c], 1, 1);
+    for (i64 i = 0; i < slots * 3; ++i) {
+      const double sum = current[i] + wc * from[i];
+      saved[i] = sum;
+      current[i] = 0.0;
+    }
+  }
+}
+
+// add_saved_pairs followed by the save of the results, in one pass, the
+// pairs taken from the last down: a pair's saved block of the disordered
+// part has no higher number than the pair's own.
+[[gnu::always_inline]] inline void add_and_save_pairs(i64 n, const double* wt,
+                                                      const i64* saved_pair, i64 slots) {
+  for (i64 c2 = n; c2 >= 1; --c2) {
+    const double w2 = wt[c2];
+    const i64 column = c2 * (c2 - 1) / 2;
+    for (i64 c1 = c2; c1 >= 1; --c1) {
+      const double ww = wt[c1] * w2;
+      double* current = &gsq2(c1 + column, 1);
+      double* saved = &s2(c1 + column, 1);
+      const double* from = &s2(saved_pair[c1 + column - 1], 1);
+      for (i64 k = 0; k < slots; ++k) {
+        const double sum = current[k] + ww * from[k];
+        saved[k] = sum;
+        current[k] = 0.0;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void add_disordered_part_and_save(i64 cross, i64 lokph, Ws w) {
+  const i64 n = gsq5.count;
+  const bool ideal = gsq7[3] > 0 && testb(phase_bit::kIdeal, w.at(gsq7[3] + phw::kBits));
+  if (testb(phase_bit::kClusterVariation, w.at(lokph + phw::kBits)) || n > kSavedConstituents ||
+      ideal) {
+    gzdis3(cross, lokph, w);
+    if (!error_pending()) gslyt3(w);
+    return;
+  }
+  const ConstituentMap* found = disordered_part_map(lokph, w);
+  if (found == nullptr) return;
+  const double* wt = found->weight.data();
+  const i64* onto = found->onto.data();
+  const i64* saved_pair = found->saved_pair.data();
+  // Above both parts' slots in use every word is zero.
+  const i64 slots = std::max(result_slots, gzlyt3.slots);
+  result_slots = slots;
+  for (i64 i = 0; i < slots * 6; ++i) {
+    const double sum = gsq0.r[i] + gzlyt3.q0[i];
+    gzlyt3.q0[i] = sum;
+    gsq0.r[i] = 0.0;
+  }
+  gzlyt3.n = n;
+  gzlyt3.slots = slots;
+  clear_beyond_written(gzlyt3.q0, 1, 6, slots * 6, gzlyt3.q0_extent);
+  if (first_derivatives()) {
+    switch (slots) {
+      case 1:
+        add_and_save_first(n, wt, onto, 1);
+        break;
+      case 2:
+        add_and_save_first(n, wt, onto, 2);
+        break;
+      case 3:
+        add_and_save_first(n, wt, onto, 3);
+        break;
+      default:
+        add_and_save_first(n, wt, onto, slots);
+    }
+    clear_beyond_written(gzlyt3.q1, n, kSlot1, slots * 3, gzlyt3.q1_extent);
+  }
+  if (second_derivatives()) {
+    switch (slots) {
+      case 1:
+        add_and_save_pairs(n, wt, saved_pair, 1);
+        break;
+      case 2:
+        add_and_save_pairs(n, wt, saved_pair, 2);
+        break;
+      case 3:
+        add_and_save_pairs(n, wt, saved_pair, 3);
+        break;
+      case 4:
+        add_and_save_pairs(n, wt, saved_pair, 4);
+        break;
+      default:
+        add_and_save_pairs(n, wt, saved_pair, slots);
+    }
+    clear_beyond_written(gzlyt3.q2, n * (n + 1) / 2, kPropertySlots, slots, gzlyt3.q2_extent);
   }
 }
 

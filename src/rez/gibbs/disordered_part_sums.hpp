@@ -52,6 +52,9 @@ void gslyt3(Ws w);
 // Adds the saved disordered part to the ordered phase's results (record
 // lokph); the first argument is not read.
 void gzdis3(i64 cross, i64 lokph, Ws w);
+// gzdis3 followed by gslyt3, with the same results, saved words and
+// errors: the sum of each word is stored into the saved results at once.
+void add_disordered_part_and_save(i64 cross, i64 lokph, Ws w);
 // Current results := saved minus current, with the chain rule of the
 // averaged fractions (gzsubo) or word by word (gzsubox).
 void gzsubo(Ws w);

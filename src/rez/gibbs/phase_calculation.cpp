@@ -459,13 +459,15 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
           done = true;
           break;
         }
-        gzdis3(cross, ordered, w);
-        if (error_pending() || bit(w, ordered, phase_bit::kClusterVariation) ||
+        if (bit(w, ordered, phase_bit::kClusterVariation) ||
             bit(w, ordered, phase_bit::kNoSubtraction)) {
+          gzdis3(cross, ordered, w);
           done = true;
           break;
         }
-        gslyt3(w);
+        // The ordered phase is subtracted at the averaged fractions: its
+        // results with the disordered part are saved for it.
+        add_disordered_part_and_save(cross, ordered, w);
         if (error_pending()) {
           done = true;
           break;

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "rez/gibbs/disordered_part_sums.hpp"
 #include "rez/gibbs_fixture.hpp"
 
 namespace vn::testing {
@@ -397,6 +401,108 @@ TEST_F(PartitionedGibbs, SavingFewerSlotsLeavesNoEarlierWordsBehind) {
   for (i64 i = 0; i < 3 * kPropertySlots * 3; ++i) current += std::fabs(gsq1.r[i]);
   for (i64 i = 0; i < 6 * kPropertySlots; ++i) current += std::fabs(gsq2.r[i]);
   EXPECT_EQ(current, 0.0);
+  result_slots = kPropertySlots;
+}
+
+// Adding the saved disordered part and saving the sum in one pass leaves
+// every result word, saved word, extent and error as the addition followed
+// by the save does: for the slots of either part above the other's, for
+// values, first and second derivatives, and after saves of more rows.
+TEST_F(PartitionedGibbs, AddingAndSavingInOnePassMatchesTheTwoSteps) {
+  b2_with_a2();
+  struct Case {
+    i64 disordered_slots;
+    i64 ordered_slots;
+    i64 level;         // 1 values, 2 first derivatives, 3 everything
+    i64 earlier_rows;  // constituents of a save before the disordered part's
+  };
+  const Case cases[] = {{1, 1, 3, 0}, {3, 1, 3, 0}, {1, 4, 3, 0}, {2, 5, 3, 6},
+                        {3, 2, 2, 0}, {2, 3, 1, 0}, {4, 4, 3, 3}};
+  auto fill = [](i64 n, i64 slots, double base) {
+    for (i64 s = 1; s <= slots; ++s) {
+      for (i64 d = 1; d <= 6; ++d) gsq0(s, d) = base / (s + d);
+      for (i64 k = 1; k <= n; ++k) {
+        for (i64 d = 1; d <= 3; ++d) gsq1(k, s, d) = base / (7.0 * k + s + d);
+      }
+      for (i64 b = 1; b <= n * (n + 1) / 2; ++b) gsq2(b, s) = -base / (3.0 * b + s);
+    }
+    gsq5.count = n;
+    result_slots = slots;
+  };
+  struct State {
+    std::vector<double> g0, g1, g2;
+    std::unique_ptr<SavedResults> saved;
+    i64 slots = 0;
+    i64 error = 0;
+  };
+  auto take = [this] {
+    State x;
+    x.g0.assign(std::begin(gsq0.r), std::end(gsq0.r));
+    x.g1.assign(gsq1.r, gsq1.r + 20 * kPropertySlots * 3);
+    x.g2.assign(gsq2.r, gsq2.r + 60 * kPropertySlots);
+    x.saved = std::make_unique<SavedResults>(gzlyt3);
+    x.slots = result_slots;
+    x.error = code();
+    return x;
+  };
+  auto put = [](const State& x) {
+    std::copy(x.g0.begin(), x.g0.end(), gsq0.r);
+    std::copy(x.g1.begin(), x.g1.end(), gsq1.r);
+    std::copy(x.g2.begin(), x.g2.end(), gsq2.r);
+    gzlyt3 = *x.saved;
+    result_slots = x.slots;
+  };
+  auto same_bits = [](const double* a, const double* b, std::size_t n) {
+    return std::memcmp(a, b, n * sizeof(double)) == 0;
+  };
+  storr1(gzdis[1], 0.5);
+  storr1(gzdis[2], 0.5);
+  gzdis[5] = 2;
+  gsq7[3] = op_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.disordered_slots << " " << c.ordered_slots << " "
+                                      << c.level << " " << c.earlier_rows);
+    gzfast[1] = logical_word(c.level == 1);
+    gzfast[2] = logical_word(c.level == 2);
+    if (c.earlier_rows > 0) {
+      fill(c.earlier_rows, kPropertySlots, 3.0);
+      gslyt3(w);
+    }
+    fill(2, c.disordered_slots, 1.0);
+    gslyt3(w);
+    fill(4, c.ordered_slots, 2.0);
+    ASSERT_EQ(code(), 0);
+    const State before = take();
+    gzdis3(0, op_, w);
+    if (code() == 0) gslyt3(w);
+    const State two_steps = take();
+    put(before);
+    add_disordered_part_and_save(0, op_, w);
+    const State one_pass = take();
+    EXPECT_EQ(one_pass.error, two_steps.error);
+    EXPECT_EQ(one_pass.slots, two_steps.slots);
+    EXPECT_TRUE(same_bits(one_pass.g0.data(), two_steps.g0.data(), one_pass.g0.size()));
+    EXPECT_TRUE(same_bits(one_pass.g1.data(), two_steps.g1.data(), one_pass.g1.size()));
+    EXPECT_TRUE(same_bits(one_pass.g2.data(), two_steps.g2.data(), one_pass.g2.size()));
+    const SavedResults& a = *one_pass.saved;
+    const SavedResults& b = *two_steps.saved;
+    EXPECT_TRUE(same_bits(a.q0, b.q0, std::size(a.q0)));
+    EXPECT_TRUE(same_bits(a.q1, b.q1, std::size(a.q1)));
+    EXPECT_TRUE(same_bits(a.q2, b.q2, std::size(a.q2)));
+    EXPECT_EQ(a.n, b.n);
+    EXPECT_EQ(a.slots, b.slots);
+    EXPECT_EQ(a.q0_extent.rows, b.q0_extent.rows);
+    EXPECT_EQ(a.q0_extent.words, b.q0_extent.words);
+    EXPECT_EQ(a.q1_extent.rows, b.q1_extent.rows);
+    EXPECT_EQ(a.q1_extent.words, b.q1_extent.words);
+    EXPECT_EQ(a.q2_extent.rows, b.q2_extent.rows);
+    EXPECT_EQ(a.q2_extent.words, b.q2_extent.words);
+    // The sum reached the saved results: the disordered part was added.
+    EXPECT_NE(a.q0[0], 2.0 / 2.0);
+  }
+  reserr();
+  gzfast[1] = logical_word(false);
+  gzfast[2] = logical_word(false);
   result_slots = kPropertySlots;
 }
 
