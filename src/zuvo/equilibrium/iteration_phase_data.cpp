@@ -242,6 +242,7 @@ bool load_phase(i64 loc, Ws w, Ws g) {
 namespace {
 
 bool lay_out(i64 loc, PhaseData& d, Ws w, Ws g);
+bool refresh_laid_out(i64 loc, PhaseData& d);
 
 // The load itself, from the Gibbs energy system.
 bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
@@ -257,11 +258,18 @@ bool read_phase(i64 loc, PhaseData& d, Ws w, Ws g) {
 // read_phase, with the structure read again into the lists it has, as
 // every constituent still counts and none takes a charge.
 bool reread_fractions(i64 loc, PhaseData& d, Ws w, Ws g) {
+  const i64 laid_n = d.n;
   d.loc = 0;
+  d.whole_structure = reload_whole_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], d.s, g);
+  if (error_pending()) {
+    d.n = 0;
+    d.ngroups = 0;
+    return false;
+  }
+  d.n = laid_n;
+  if (d.whole_structure && refresh_laid_out(loc, d)) return true;
   d.n = 0;
   d.ngroups = 0;
-  d.whole_structure = reload_whole_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], d.s, g);
-  if (error_pending()) return false;
   return lay_out(loc, d, w, g);
 }
 
@@ -307,6 +315,42 @@ bool lay_out(i64 loc, PhaseData& d, Ws w, Ws g) {
   d.charged =
       phase_bit(phase_bit::kMayBeCharged, d.phase, g) && phase_need_charge_constraint(loc, w, g);
   if (error_pending()) return false;
+  d.loc = loc;
+  return true;
+}
+
+// The load of a record whose lists d laid out from its whole structure
+// before (reread_fractions), when the structure read again has the same
+// sublattices and constituents: what lay_out would give again, with only
+// the fractions, site numbers and sums taken anew. The phase takes no
+// charges (structure_kept), so it needs no charge constraint and every
+// charge is 0. False, with d left for lay_out, when the constituents differ.
+bool refresh_laid_out(i64 loc, PhaseData& d) {
+  if (d.charged_structure || d.charged) return false;
+  std::size_t place = 0;
+  i64 i = 0;
+  i64 groups = 0;
+  for (i64 l = 0; l < d.s.nsub; ++l) {
+    const i64 count = d.s.counts[static_cast<std::size_t>(l)];
+    if (count < 2) {
+      place += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (i + count > d.n) return false;
+    ++groups;
+    const double sites = d.s.sites[static_cast<std::size_t>(l)];
+    for (i64 c = 0; c < count; ++c, ++place) {
+      const auto k = static_cast<std::size_t>(++i);
+      if (d.sublattice[k] != l + 1 || d.group[k] != groups || d.species[k] != d.s.species[place]) {
+        return false;
+      }
+      d.y[k] = d.s.fractions[place];
+      d.sites[k] = sites;
+    }
+  }
+  if (i != d.n || groups != d.ngroups) return false;
+  d.zbar = d.s.sums[1];
+  d.z2bar = d.s.sums[2];
   d.loc = loc;
   return true;
 }

@@ -71,25 +71,41 @@ TEST_F(PhaseMatrices, BinaryPhaseInverseKeepsTheSublatticeSum) {
   }
 }
 
-// What a load of a phase record leaves in the iteration's phase data.
-struct Loaded {
+// What a load of a phase record leaves in the iteration's phase data:
+// everything a load gives, down to the charge sums and the lists per
+// independent fraction.
+struct LoadedHead {
   i64 loc, phase, set, n, ngroups, nsub;
-  bool charged;
-  std::vector<i64> counts, species, sublattice, group;
-  std::vector<double> fractions, y, sites;
+  bool operator==(const LoadedHead&) const = default;
+};
+struct LoadedCharges {
+  bool charged, charged_structure, whole_structure;
+  double zbar, z2bar;
+  bool operator==(const LoadedCharges&) const = default;
+};
+struct Loaded {
+  LoadedHead head;
+  LoadedCharges charges;
+  std::vector<i64> counts, species, sublattice, group, fraction_species;
+  std::vector<double> fractions, y, z, sites;
   bool operator==(const Loaded&) const = default;
 };
 
 Loaded loaded_now() {
   const auto& d = iteration::phase_data();
-  Loaded l{d.loc, d.phase, d.set, d.n, d.ngroups, d.s.nsub, d.charged, {}, d.s.species, {}, {},
-           d.s.fractions, {}, {}};
+  Loaded l;
+  l.head = {d.loc, d.phase, d.set, d.n, d.ngroups, d.s.nsub};
+  l.charges = {d.charged, d.charged_structure, d.whole_structure, d.zbar, d.z2bar};
+  l.species = d.s.species;
+  l.fractions = d.s.fractions;
   for (i64 k = 0; k < d.s.nsub; ++k) l.counts.push_back(d.s.counts[static_cast<std::size_t>(k)]);
   for (i64 i = 1; i <= d.n; ++i) {
     const auto ii = static_cast<std::size_t>(i);
     l.sublattice.push_back(d.sublattice[ii]);
     l.group.push_back(d.group[ii]);
+    l.fraction_species.push_back(d.species[ii]);
     l.y.push_back(d.y[ii]);
+    l.z.push_back(d.z[ii]);
     l.sites.push_back(d.sites[ii]);
   }
   return l;

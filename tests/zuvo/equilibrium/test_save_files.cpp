@@ -196,7 +196,7 @@ TEST_F(SaveFiles, NewFileAndFirstEntry) {
   EXPECT_EQ(words(f)[0], 17);
   fsinit(kUnit, f, kCode);
 
-  std::vector<i64> ws = workspace(1200, 300);
+  std::vector<i64> ws = workspace(1200, 600);
   const i64 n = used(ws);
   fsopen(kUnit, f, kCode);
   EXPECT_EQ(havsav.flag, 4711);
@@ -214,7 +214,8 @@ TEST_F(SaveFiles, NewFileAndFirstEntry) {
   EXPECT_EQ(h[512 + 3], n);
   // Word i in data record 1 + (i-1) div 512.
   for (const i64 i : {i64{1}, i64{2}, i64{512}, i64{513}, n}) {
-    EXPECT_EQ(h[static_cast<std::size_t>(2 * 512 + i - 1)], ws[static_cast<std::size_t>(i - 1)]) << i;
+    EXPECT_EQ(h.at(static_cast<std::size_t>(2 * 512 + i - 1)), ws[static_cast<std::size_t>(i - 1)])
+        << i;
   }
   std::vector<i64> back(1200, 0);
   unit_close(kUnit);
