@@ -295,6 +295,22 @@ void gslyt3(Ws w) {
 
 namespace {
 
+// Calls body with the number of slots, given as a constant known when
+// compiled for the usual small counts 1 to Most, so that the always-inlined
+// loops over the slots unroll; any other count is passed as it is.
+template <i64 Most, i64 K = 1, typename Body>
+[[gnu::always_inline]] inline void with_slot_count(i64 slots, const Body& body) {
+  if constexpr (K <= Most) {
+    if (slots == K) {
+      body(K);
+      return;
+    }
+    with_slot_count<Most, K + 1>(slots, body);
+  } else {
+    body(slots);
+  }
+}
+
 // The saved disordered part's first derivatives of the first `slots` slots
 // added to the ordered constituents', each with its constituent's weight.
 // Always inlined, so that the loop over the slots unrolls for the usual
@@ -403,37 +419,13 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
   if (first_derivatives()) {
-    switch (slots) {
-      case 1:
-        add_saved_first(n, wt, onto, 1);
-        break;
-      case 2:
-        add_saved_first(n, wt, onto, 2);
-        break;
-      case 3:
-        add_saved_first(n, wt, onto, 3);
-        break;
-      default:
-        add_saved_first(n, wt, onto, slots);
-    }
+    with_slot_count<3>(
+        slots, [&](i64 k) __attribute__((always_inline)) { add_saved_first(n, wt, onto, k); });
   }
   if (second_derivatives()) {
-    switch (slots) {
-      case 1:
-        add_saved_pairs(n, wt, saved_pair, 1);
-        break;
-      case 2:
-        add_saved_pairs(n, wt, saved_pair, 2);
-        break;
-      case 3:
-        add_saved_pairs(n, wt, saved_pair, 3);
-        break;
-      case 4:
-        add_saved_pairs(n, wt, saved_pair, 4);
-        break;
-      default:
-        add_saved_pairs(n, wt, saved_pair, slots);
-    }
+    with_slot_count<4>(
+        slots, [&](i64 k)
+                   __attribute__((always_inline)) { add_saved_pairs(n, wt, saved_pair, k); });
   }
 }
 
@@ -511,38 +503,14 @@ void add_disordered_part_and_save(i64 cross, i64 lokph, Ws w) {
   gzlyt3.slots = slots;
   clear_beyond_written(gzlyt3.q0, 1, 6, slots * 6, gzlyt3.q0_extent);
   if (first_derivatives()) {
-    switch (slots) {
-      case 1:
-        add_and_save_first(n, wt, onto, 1);
-        break;
-      case 2:
-        add_and_save_first(n, wt, onto, 2);
-        break;
-      case 3:
-        add_and_save_first(n, wt, onto, 3);
-        break;
-      default:
-        add_and_save_first(n, wt, onto, slots);
-    }
+    with_slot_count<3>(
+        slots, [&](i64 k) __attribute__((always_inline)) { add_and_save_first(n, wt, onto, k); });
     clear_beyond_written(gzlyt3.q1, n, kSlot1, slots * 3, gzlyt3.q1_extent);
   }
   if (second_derivatives()) {
-    switch (slots) {
-      case 1:
-        add_and_save_pairs(n, wt, saved_pair, 1);
-        break;
-      case 2:
-        add_and_save_pairs(n, wt, saved_pair, 2);
-        break;
-      case 3:
-        add_and_save_pairs(n, wt, saved_pair, 3);
-        break;
-      case 4:
-        add_and_save_pairs(n, wt, saved_pair, 4);
-        break;
-      default:
-        add_and_save_pairs(n, wt, saved_pair, slots);
-    }
+    with_slot_count<4>(
+        slots, [&](i64 k)
+                   __attribute__((always_inline)) { add_and_save_pairs(n, wt, saved_pair, k); });
     clear_beyond_written(gzlyt3.q2, n * (n + 1) / 2, kPropertySlots, slots, gzlyt3.q2_extent);
   }
 }
@@ -707,22 +675,9 @@ void gzsubo(Ws w) {
     return;
   }
   // Two ordering sublattices, with the usual small numbers of slots.
-  switch (slots) {
-    case 1:
-      subtract_averaged_sum(s, 2, n, b, 1, layout);
-      break;
-    case 2:
-      subtract_averaged_sum(s, 2, n, b, 2, layout);
-      break;
-    case 3:
-      subtract_averaged_sum(s, 2, n, b, 3, layout);
-      break;
-    case 4:
-      subtract_averaged_sum(s, 2, n, b, 4, layout);
-      break;
-    default:
-      subtract_averaged_sum(s, 2, n, b, slots, layout);
-  }
+  with_slot_count<4>(
+      slots, [&](i64 k)
+                 __attribute__((always_inline)) { subtract_averaged_sum(s, 2, n, b, k, layout); });
 }
 
 void gzsubox(Ws /*w*/) {
