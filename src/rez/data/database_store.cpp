@@ -94,7 +94,8 @@ bool recorded_before_append(i64 phase_rec) {
 std::string constituent_name(i64 c, Ws w) { return name_at(w, w[c + 1], kNameLength); }
 bool neutral_species(i64 c, Ws w) {
   const i64 sp = w[c + 1];
-  return !bit(w, sp + 6, species_bit::kCharged) && !bit(w, sp + 6, species_bit::kVacancy);
+  return !bit(w, sp + speciesw::kStatus, species_bit::kCharged) &&
+         !bit(w, sp + speciesw::kStatus, species_bit::kVacancy);
 }
 
 // Whether every sublattice of the end member holds a constituent record.

@@ -380,9 +380,9 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
       store_fraction(w, con, set, value);
       sum += value;
       const i64 sp = w[con + 1];
-      if (!weighted &&
-          (bit(w, sp + 6, species_bit::kNegative) || bit(w, sp + 6, species_bit::kPositive))) {
-        const double charge = loadr(sp + 9, w);
+      if (!weighted && (bit(w, sp + speciesw::kStatus, species_bit::kNegative) ||
+                        bit(w, sp + speciesw::kStatus, species_bit::kPositive))) {
+        const double charge = loadr(sp + speciesw::kCharge, w);
         (charge < 0.0 ? negative : positive) = true;
         if (!first_charge && charge != charge_met) charges_differ = true;
         first_charge = false;

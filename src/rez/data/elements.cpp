@@ -11,6 +11,7 @@
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/suspension_update.hpp"
+#include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/number_reading.hpp"
@@ -164,8 +165,8 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
       } else {
         java_set_stable_element_reference(n2, phase, values[0], values[1], values[2]);
         w[rec + 2] = sp;
-        setb(1, w.at(sp + 6));
-        setb(9, w.at(sp + 6));
+        setb(1, w.at(sp + speciesw::kStatus));
+        setb(9, w.at(sp + speciesw::kStatus));
         gselsr(rec, w[rezh::kDefaultRefSymbol] + 1, w);
       }
     }

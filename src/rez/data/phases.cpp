@@ -18,6 +18,7 @@
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/site_fractions.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
@@ -154,9 +155,9 @@ void order_ionic_anion_list(Ws w, i64 head) {
   std::vector<i64> neutral;
   for (const i64 c : chain(w, w[head])) {
     const i64 sp = w[c + 1];
-    if (bit(w, sp + 6, 5)) {
+    if (bit(w, sp + speciesw::kStatus, species_bit::kCharged)) {
       charged.push_back(c);
-    } else if (bit(w, sp + 6, 8)) {
+    } else if (bit(w, sp + speciesw::kStatus, species_bit::kVacancy)) {
       vacancy.push_back(c);
     } else {
       neutral.push_back(c);
@@ -540,7 +541,7 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
           continue;
         }
         if (ionic && s <= 2) {
-          const double charge = loadr(sp + 9, w);
+          const double charge = loadr(sp + speciesw::kCharge, w);
           if ((s == 1 && !(charge > 0.0)) || (s == 2 && charge > 0.0)) {
             write_list(out, {"Constituent with wrong charge, please reenter"});
             ++rejected;

@@ -13,6 +13,7 @@
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/console_status.hpp"
 #include "rez/data/tp_functions.hpp"
+#include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
@@ -92,7 +93,7 @@ i64 all_element_species(Ws w) {
   for (i64 i = 1;; ++i) {
     const i64 sp = table_record(w, rezh::kSpeciesTable, i);
     if (sp == 0) return kTrue;
-    if (!bit(w, sp + 6, 1)) return kFalse;
+    if (!bit(w, sp + speciesw::kStatus, 1)) return kFalse;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/suspension_update.hpp"
+#include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/outside_services.hpp"
 
@@ -41,7 +42,7 @@ void gzcsus(Ws w) {
     const i64 sp = rez_detail::table_record(w, rezh::kSpeciesTable, i);
     if (sp == 0 || error_pending()) break;
     // Species to phases: the spreading that a suspended species needs.
-    if (rez_detail::bit(w, sp + 6, 2)) gzsure(2, -1, w);
+    if (rez_detail::bit(w, sp + speciesw::kStatus, species_bit::kSuspended)) gzsure(2, -1, w);
   }
   reserr();
 }

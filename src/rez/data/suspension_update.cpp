@@ -7,6 +7,7 @@
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
@@ -30,7 +31,7 @@ void gzsure(i64 mode, i64 unit, Ws w) {
     for (i64 i = 1;; ++i) {
       const i64 sp = table_record(w, rezh::kSpeciesTable, i);
       if (sp == 0) break;
-      if (bit(w, sp + 6, 3)) continue;  // suspended by the console: left alone
+      if (bit(w, sp + speciesw::kStatus, 3)) continue;  // suspended by the console: left alone
       // The vacancy is a pseudo-element (bit 1) that stays suspended so that
       // it is no component; its species must stay available to phases.
       bool element_suspended = false;
@@ -40,16 +41,16 @@ void gzsure(i64 mode, i64 unit, Ws w) {
         if (bit(w, el + 6, 2) && !bit(w, el + 6, 1)) element_suspended = true;
       }
       const std::string name = loadc(24, w.at(sp));
-      const bool suspended = bit(w, sp + 6, 2);
+      const bool suspended = bit(w, sp + speciesw::kStatus, species_bit::kSuspended);
       if (element_suspended && !suspended) {
-        setb(2, w.at(sp + 6));
-        setb(4, w.at(sp + 6));
+        setb(species_bit::kSuspended, w.at(sp + speciesw::kStatus));
+        setb(4, w.at(sp + speciesw::kStatus));
         w[rezh::kSpeciesCount] -= 1;
         if (unit > 0) unit_write_line(unit, " SPECIES " + name + " SUSPENDED");
         java_set_species_selection_status(name, kFalse);
       } else if (!element_suspended && suspended) {
-        clrb(2, w.at(sp + 6));
-        clrb(4, w.at(sp + 6));
+        clrb(species_bit::kSuspended, w.at(sp + speciesw::kStatus));
+        clrb(4, w.at(sp + speciesw::kStatus));
         w[rezh::kSpeciesCount] += 1;
         if (unit > 0) unit_write_line(unit, " SPECIES " + name + " RESTORED");
         java_set_species_selection_status(name, kTrue);

@@ -57,7 +57,7 @@ i64 number_constituents(i64 rec, Ws w) {
   return n;
 }
 
-double species_charge(i64 sp, Ws w) { return loadr(sp + 9, w); }
+double species_charge(i64 sp, Ws w) { return loadr(sp + speciesw::kCharge, w); }
 
 // G/RT of the magnetic term of the phase's first addition for TC and BMAGN
 // of an end member.

@@ -261,7 +261,7 @@ void gsqseq(i64 lokph, Ws w) {
   for (i64 s = 1; s <= ns; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
-      if (testb(species_bit::kSuspended, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) {
         w[con + 2] = -1;
         continue;
       }

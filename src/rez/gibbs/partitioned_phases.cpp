@@ -401,7 +401,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
     if (suspended(c, w)) continue;
     const i64 sp = w[c + 1];
     const i64 ne = w[sp + 7];
-    if (std::fabs(loadr(sp + 8, w) - 1.0) > 1.0e-12 || i > 199) {
+    if (std::fabs(loadr(sp + speciesw::kAtoms, w) - 1.0) > 1.0e-12 || i > 199) {
       st2err(1173, routine, "CONSTITUENTS DO NOT MATCH");
       return;
     }

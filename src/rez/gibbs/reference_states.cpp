@@ -136,7 +136,7 @@ void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
       const i64 sp = species_on(em, s, w);
       if (sp > 0 && w[sp + 3] == isp) {
         ++count;
-      } else if (!(sp > 0 && testb(species_bit::kVacancy, w.at(sp + 6))) &&
+      } else if (!(sp > 0 && testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) &&
                  sublattice_constituents(w, sub, s) != 1) {
         candidate = false;
       }
@@ -199,7 +199,7 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
           break;
         }
         const i64 sp = w[con + 1];
-        if (!testb(species_bit::kVacancy, w.at(sp + 6))) {
+        if (!testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
           if (only && w[sp + 3] != isp) {
             accept = false;
             break;

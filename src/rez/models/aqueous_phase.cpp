@@ -214,7 +214,8 @@ i64 vacancy_result(i64 lokph, Ws w) {
   for (i64 s = 1; s <= w[sub]; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
-      if (testb(species_bit::kVacancy, w.at(sp + 6)) && w[con + 2] > 0) return w[con + 2];
+      if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus)) && w[con + 2] > 0)
+        return w[con + 2];
     }
   }
   return 0;
@@ -501,8 +502,8 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
       ++i;
       const i64 sp = w[con + 1];
       sweep.result[i] = 0;
-      if (testb(species_bit::kSuspended, w.at(sp + 6))) continue;
-      if (testb(species_bit::kVacancy, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) continue;
+      if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
         gzlyt1[1] = i;
         sweep.vacancy = i;
         continue;
@@ -511,7 +512,7 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
       const double y = loadr(con + 3 + ics, w);
       compw(i, 1) = y;
       bornw.name[static_cast<std::size_t>(i - 1)] = species_name(sp, w);
-      const double z = has_ze ? charge_from_electrons(sp, ze, w) : loadr(sp + 9, w);
+      const double z = has_ze ? charge_from_electrons(sp, ze, w) : loadr(sp + speciesw::kCharge, w);
       compw(i, 2) = z;
       aqspp[3] += y * z * z;
       if (i <= 200) qq2[i] = z * z;
@@ -648,14 +649,14 @@ void gzaq1(i64 lokph, i64 ics, Ws w) {
       if (i >= kAqueousSpecies) break;
       ++i;
       const i64 sp = w[con + 1];
-      if (testb(species_bit::kSuspended, w.at(sp + 6)) ||
-          testb(species_bit::kVacancy, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus)) ||
+          testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
         continue;
       }
       const i64 r = w[con + 2];
       sweep.result[i] = r;
       const double y = std::max(kFloor, loadr(con + 3 + ics, w));
-      const double z = has_ze ? charge_from_electrons(sp, ze, w) : loadr(sp + 9, w);
+      const double z = has_ze ? charge_from_electrons(sp, ze, w) : loadr(sp + speciesw::kCharge, w);
       compw(i, 1) = y;
       compw(i, 2) = z;
       const double term = y * (std::log(y) - 1.0);

@@ -91,7 +91,7 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
     bool restart = false;
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
       const i64 sp = w[con + 1];
-      if (testb(species_bit::kSuspended, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) {
         w[con + 2] = -1;
         continue;
       }

@@ -51,7 +51,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   for (i64 s = 1; s <= 2; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
-      if (testb(species_bit::kSuspended, w.at(sp + 6))) {
+      if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) {
         w[con + 2] = -1;
         continue;
       }
@@ -64,7 +64,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
       gsq5.species(k.n) = w[sp + 3];
       double y = loadr(con + 3 + ics, w);
       if (y < kFloor) y = kFloor;
-      const double q = loadr(sp + 9, w);
+      const double q = loadr(sp + speciesw::kCharge, w);
       gzlyt2[203 + k.n] = q;
       const double yln = entropy ? y * std::log(y) : 0.0;
       if (entropy) {
@@ -77,7 +77,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
       } else {
         k.r -= q * y;
         k.s2 += yln;
-        if (testb(species_bit::kVacancy, w.at(sp + 6))) {
+        if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
           gzlyt2[201] = y;
           gzlyt1[1] = k.n;
         } else if (std::fabs(q - 1.0e-10) < 2.0e-10 && gzlyt1[2] == 0) {

@@ -196,7 +196,7 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   i64 n = 0;
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     const i64 sp = w[con + 1];
-    if (testb(species_bit::kSuspended, w.at(sp + 6))) {
+    if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) {
       w[con + 2] = -1;
       continue;
     }

@@ -140,7 +140,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
     }
     Cation k;
     k.sp = sp;
-    k.charge = loadr(sp + 9, w);
+    k.charge = loadr(sp + speciesw::kCharge, w);
     k.element = species_element(sp, 1, w);
     k.factor = species_factor(sp, 1, w);
     k.symbol = std::string(trim_blanks(loadc(2, w.at(k.element))));
@@ -153,8 +153,8 @@ void gzqil2(i64 lokph, double z, Ws w) {
   bool walking = true;
   for (const i64 c : chain(w, w[sub + sublw::first_constituent(2)])) {
     const i64 sp = w[c + 1];
-    const bool negative = testb(species_bit::kNegative, w.at(sp + 6));
-    const bool va = testb(species_bit::kVacancy, w.at(sp + 6));
+    const bool negative = testb(species_bit::kNegative, w.at(sp + speciesw::kStatus));
+    const bool va = testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus));
     if (!negative && !va) {
       walking = false;
       neutrals.push_back(sp);
@@ -169,7 +169,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
     }
     Anion a;
     a.sp = sp;
-    a.valence = -loadr(sp + 9, w);
+    a.valence = -loadr(sp + speciesw::kCharge, w);
     std::string name(trim_blanks(loadc(24, w.at(sp))));
     std::size_t cut = name.find("/-");
     if (cut == std::string::npos) cut = name.find('-');
