@@ -164,10 +164,22 @@ void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
   qinvr2b[1] = s.values[0];
   const double level = qinvr2b[2];
   // The eigenvectors stay in z; the workspace receives f.
-  if (m == 2) {
-    regularised_product<2>(z, s.values.data(), s.work.data(), e, m, level, invert);
-  } else {
-    regularised_product(z, s.values.data(), s.work.data(), e, m, level, invert);
+  double* f = s.work.data();
+  switch (m) {
+    case 2:
+      regularised_product<2>(z, s.values.data(), f, e, m, level, invert);
+      break;
+    case 3:
+      regularised_product<3>(z, s.values.data(), f, e, m, level, invert);
+      break;
+    case 4:
+      regularised_product<4>(z, s.values.data(), f, e, m, level, invert);
+      break;
+    case 6:
+      regularised_product<6>(z, s.values.data(), f, e, m, level, invert);
+      break;
+    default:
+      regularised_product(z, s.values.data(), f, e, m, level, invert);
   }
   ier = 0;
 }

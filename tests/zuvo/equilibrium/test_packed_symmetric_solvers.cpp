@@ -271,6 +271,50 @@ TEST_F(PackedSolvers, RegularisationAgreesAtEverySize) {
   }
 }
 
+// The sizes whose product loops are laid out in full (two, three, four and
+// six rows) and those that are not give, to the last bit, LAPACK's
+// eigenvectors Z times the moved eigenvalues f times Z^T, each element
+// summed over the eigenvectors in order as formed here: the regularised
+// inverse (f = 1/w) and matrix (f = w).
+TEST_F(PackedSolvers, RegularisedProductsAreTheEigenSumsToTheBit) {
+  const std::vector<double> all = {3.0, -0.7, 0.01, 1.9, 25.0, 0.6, -0.02};
+  for (const bool invert : {true, false}) {
+    for (i64 m = 2; m <= 7; ++m) {
+      const std::vector<double> w(all.begin(), all.begin() + m);
+      qinvr2b[2] = 1.0;
+      const std::vector<double> e0 = packed(rotated_diagonal(w));
+      const int n = static_cast<int>(m);
+      std::vector<double> ap = e0, values(m), z(m * m), work(3 * m);
+      int info = 0;
+      dspev_("V", "U", &n, ap.data(), values.data(), z.data(), &n, work.data(), &info, 1, 1);
+      ASSERT_EQ(info, 0);
+      std::vector<double> f(m);
+      for (i64 k = 0; k < m; ++k) {
+        const double v = values[k];
+        const double moved = v < -0.04 ? -v : (v < 0.04 ? (v < 0.0 ? -0.04 : 0.04) : v);
+        f[k] = invert ? 1.0 / moved : moved;
+      }
+      std::vector<double> e = e0;
+      i64 ier = 99;
+      if (invert) {
+        qinvr2(a_.data(), e.data(), m, 0.0, ier, nullptr);
+      } else {
+        qinvrt3(a_.data(), e.data(), m, 0.0, ier, nullptr);
+      }
+      ASSERT_EQ(ier, 0) << m;
+      for (i64 j = 0; j < m; ++j) {
+        for (i64 i = 0; i <= j; ++i) {
+          double sum = 0.0;
+          for (i64 k = 0; k < m; ++k) sum += z[k * m + i] * f[k] * z[k * m + j];
+          const double got = at(e, i + 1, j + 1);
+          EXPECT_EQ(std::memcmp(&got, &sum, sizeof(double)), 0)
+              << invert << " " << m << " " << i << j << ": " << got << " " << sum;
+        }
+      }
+    }
+  }
+}
+
 // The phase-matrix inverse: positive definite matrices whose eigenvalues
 // all lie above the level's limit get the plain inverse; one below the
 // limit, or a negative one, is moved exactly as the eigen-decomposition
