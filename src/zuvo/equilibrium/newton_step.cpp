@@ -366,12 +366,10 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
     double* dy = qmatd.at(2 * kVectorPlaces + 1);
     const double* y = d.y.data() + 1;
     if (!ideal && !ideal_form) {
-      const i64 first = matrix + 1 + n;
-      for (i64 i = 1; i <= n; ++i) {
-        double sum = 0.0;
-        for (i64 j = 1; j <= n; ++j) sum += loadr(first + packed_index(i, j) - 1, w) * a[j - 1];
-        dy[i - 1] = sum - v[i - 1];
-      }
+      // Each change the inverse's row times the potential sums, less the
+      // gradient's product.
+      qmatmu_kept(n, dy, matrix + 1 + n, w, a);
+      for (i64 i = 0; i < n; ++i) dy[i] -= v[i];
     } else if (!charged) {
       const double ymin = phase_ymin(loc, w, g);
       for (i64 i = 0; i < n; ++i) {

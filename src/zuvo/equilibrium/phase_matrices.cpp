@@ -446,31 +446,43 @@ double qmjex(double x) {
 namespace {
 
 // qmatmu, with the dimension fixed when compiled when Fixed is above 0 (the
-// loops then laid out in full).
-template <i64 Fixed = 0>
-void multiply_packed(i64 m_given, double* out, const double* e, const double* gv) {
+// loops then laid out in full); element(k) gives the packed element at
+// place k from 0.
+template <i64 Fixed = 0, typename Element>
+void multiply_packed(i64 m_given, double* out, Element element, const double* gv) {
   const i64 m = Fixed > 0 ? Fixed : m_given;
   for (i64 i = 1; i <= m; ++i) {
     double sum = 0.0;
-    for (i64 j = 1; j <= m; ++j) sum += e[packed_index(i, j) - 1] * gv[j - 1];
+    for (i64 j = 1; j <= m; ++j) sum += element(packed_index(i, j) - 1) * gv[j - 1];
     out[i - 1] = sum;
+  }
+}
+
+template <typename Element>
+void multiply_packed_of_size(i64 m, double* out, Element element, const double* gv) {
+  if (m == 2) return multiply_packed<2>(m, out, element, gv);
+  switch (m) {
+    case 3:
+      return multiply_packed<3>(m, out, element, gv);
+    case 4:
+      return multiply_packed<4>(m, out, element, gv);
+    case 6:
+      return multiply_packed<6>(m, out, element, gv);
+    default:
+      return multiply_packed(m, out, element, gv);
   }
 }
 
 }  // namespace
 
 void qmatmu(i64 m, double* out, const double* e, const double* gv) {
-  if (m == 2) return multiply_packed<2>(m, out, e, gv);
-  switch (m) {
-    case 3:
-      return multiply_packed<3>(m, out, e, gv);
-    case 4:
-      return multiply_packed<4>(m, out, e, gv);
-    case 6:
-      return multiply_packed<6>(m, out, e, gv);
-    default:
-      return multiply_packed(m, out, e, gv);
-  }
+  multiply_packed_of_size(
+      m, out, [e](i64 k) { return e[k]; }, gv);
+}
+
+void qmatmu_kept(i64 m, double* out, i64 first, Ws w, const double* gv) {
+  multiply_packed_of_size(
+      m, out, [first, w](i64 k) { return loadr(first + k, w); }, gv);
 }
 
 void qvecmu(i64 m, double* out, const double* y, const double* gv) {

@@ -61,11 +61,13 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* d, double* e, Ws w
 // Products with a vector: the ideal-solution inverse under the sublattice
 // and charge constraints (kind 0 adds the term that brings the charge back
 // to zero), the ideal-solution inverse without a charge, and a packed
-// symmetric matrix.
+// symmetric matrix (in memory or kept in the workspace).
 void qveqmu(i64 kind, i64 m, double* out, const double* y, const double* z, const double* gv,
             double zbar, double z2bar);
 void qvecmu(i64 m, double* out, const double* y, const double* gv);
 void qmatmu(i64 m, double* out, const double* e, const double* gv);
+// qmatmu with the packed matrix kept in the workspace from word `first` on.
+void qmatmu_kept(i64 m, double* out, i64 first, Ws w, const double* gv);
 // Guarded logarithm: ln x for floor <= x < 3E307, ln floor below the
 // floor, 708 above 3E307, 0 at exactly 3E307.
 double qmjdln(double x, double floor);

@@ -491,5 +491,31 @@ TEST(IdealProducts, KeepSumsAndBringTheChargeBack) {
   EXPECT_DOUBLE_EQ(out[2], 2.1 - 6.0 + 2.4);
 }
 
+// The product with a packed matrix kept in the workspace is the product
+// with the same matrix in memory, to the last bit, at the sizes laid out in
+// full and at the others; the matrix is read from the word given on.
+TEST(PackedProducts, KeptMatrixGivesTheProductInMemory) {
+  for (i64 m = 1; m <= 7; ++m) {
+    const i64 packed_size = m * (m + 1) / 2;
+    std::vector<double> e(static_cast<std::size_t>(packed_size));
+    std::vector<double> g(static_cast<std::size_t>(m));
+    for (i64 k = 0; k < packed_size; ++k) e[k] = std::sin(0.37 * static_cast<double>(k + 1)) / 3.0;
+    for (i64 k = 0; k < m; ++k) g[k] = std::cos(0.91 * static_cast<double>(k + 1)) * 1.0e3;
+    constexpr i64 first = 5;
+    std::vector<i64> words(static_cast<std::size_t>(first + packed_size + 3), -1);
+    const Ws w(words.data(), static_cast<i64>(words.size()));
+    for (i64 k = 0; k < packed_size; ++k) storr(first + k, w, e[k]);
+    std::vector<double> in_memory(static_cast<std::size_t>(m)), kept(in_memory.size());
+    qmatmu(m, in_memory.data(), e.data(), g.data());
+    qmatmu_kept(m, kept.data(), first, w, g.data());
+    for (i64 i = 0; i < m; ++i) {
+      double by_hand = 0.0;
+      for (i64 j = 1; j <= m; ++j) by_hand += e[iqind(i + 1, j) - 1] * g[j - 1];
+      EXPECT_EQ(std::memcmp(&kept[i], &in_memory[i], sizeof(double)), 0) << m << " " << i;
+      EXPECT_EQ(std::memcmp(&kept[i], &by_hand, sizeof(double)), 0) << m << " " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
