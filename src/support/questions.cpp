@@ -905,9 +905,12 @@ i64 nxtrct(std::string_view text, i64& pos, std::string_view chars, i64 length) 
 }
 
 void capson(std::string& text) {
-  // The blank rest of a fixed-width text holds no letters: only the text
-  // before it is raised.
-  raise_letters(text, trim_blanks(text).size());
+  // Raising leaves every character but a-z as it was, so the blank rest of a
+  // fixed-width text may be raised or passed over alike: a short text is
+  // raised whole, in a few blocks, rather than trimmed first; a long one
+  // (mostly blank) only up to its last other character.
+  constexpr std::size_t kRaisedWhole = 64;
+  raise_letters(text, text.size() <= kRaisedWhole ? text.size() : trim_blanks(text).size());
 }
 
 bool yeschk(std::string_view text) {
