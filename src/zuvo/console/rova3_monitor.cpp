@@ -382,11 +382,19 @@ MonitorLoop loop_on(const ConsoleTable& table) {
   return loop;
 }
 
+// The loop on the call's table, made at its first use.
+const MonitorLoop& loop_of(const Rova3Call& c) {
+  if (c.experiment()) {
+    static const MonitorLoop experiment_loop = loop_on(rova3_xkey_table());
+    return experiment_loop;
+  }
+  static const MonitorLoop console_loop = loop_on(rova3_key_table());
+  return console_loop;
+}
+
 void command_loop(Rova3Call& c) {
   const RunningCall running(c);
-  static const MonitorLoop console_loop = loop_on(rova3_key_table());
-  static const MonitorLoop experiment_loop = loop_on(rova3_xkey_table());
-  run_monitor(c.experiment() ? experiment_loop : console_loop, rova3_console_state().line);
+  run_monitor(loop_of(c), rova3_console_state().line);
 }
 
 // Start-up, loop and end of a call. An error that the caller left pending
