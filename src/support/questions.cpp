@@ -628,19 +628,27 @@ namespace {
 bool directive_character(char ch) { return ch == '?' || ch == '@' || ch == '#'; }
 
 // True when the text holds a "?", "@" or "#": sixteen characters at a time
-// where the text is long enough, the rest one by one.
+// where the text is long enough, a shorter text one by one.
 bool holds_directive_character(std::string_view text) {
   std::size_t k = 0;
 #if defined(__SSE2__)
   const __m128i question = _mm_set1_epi8('?');
   const __m128i at_sign = _mm_set1_epi8('@');
   const __m128i hash = _mm_set1_epi8('#');
-  for (; k + 16 <= text.size(); k += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+  const auto block_holds_one = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
     const __m128i hit =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, question), _mm_cmpeq_epi8(block, at_sign)),
                      _mm_cmpeq_epi8(block, hash));
-    if (_mm_movemask_epi8(hit) != 0) return true;
+    return _mm_movemask_epi8(hit) != 0;
+  };
+  if (text.size() >= 16) {
+    for (; k + 16 <= text.size(); k += 16) {
+      if (block_holds_one(k)) return true;
+    }
+    // The rest is looked at in the block that ends with the text: the
+    // characters it shares with the block before are looked at again.
+    return k < text.size() && block_holds_one(text.size() - 16);
   }
 #endif
   for (; k < text.size(); ++k) {
