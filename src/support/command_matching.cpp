@@ -171,13 +171,43 @@ using WordMatches = std::unordered_map<std::string, Remembered, WordHash, std::e
 // Bounds what typed words may add to a table's memory.
 constexpr std::size_t kRememberedWords = 4096;
 
-WordMatches& remembered_words(const std::string* table, i64 count) {
-  static std::unordered_map<TableKey, WordMatches, TableKeyHash> memory;
+// The words met last in a table with their matches, the oldest replaced
+// first: the lines the engine hands in name a few commands in turn, and a
+// word found here is not looked up in the table's memory.
+class RecentWords {
+ public:
+  const Remembered* find(std::string_view word) const {
+    for (std::size_t k = 0; k < kKept; ++k) {
+      if (words_[k] == word) return &matches_[k];
+    }
+    return nullptr;
+  }
+  void keep(std::string_view word, const Remembered& r) {
+    words_[oldest_].assign(word);
+    matches_[oldest_] = r;
+    oldest_ = (oldest_ + 1) % kKept;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  // Empty until kept: a word looked up is never empty.
+  std::array<std::string, kKept> words_;
+  std::array<Remembered, kKept> matches_;
+  std::size_t oldest_ = 0;
+};
+
+struct TableMemory {
+  WordMatches words;
+  RecentWords recent;
+};
+
+TableMemory& table_memory(const std::string* table, i64 count) {
+  static std::unordered_map<TableKey, TableMemory, TableKeyHash> memory;
   // The table of the last look-up is kept at hand: the lines the engine
   // hands in are matched against the same table one after the other (the
   // map's elements stay where they are when it grows).
   static TableKey last_key{nullptr, 0};
-  static WordMatches* last = nullptr;
+  static TableMemory* last = nullptr;
   const TableKey key{table, count};
   if (last == nullptr || !(key == last_key)) {
     last = &memory[key];
@@ -208,19 +238,28 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
     return {};
   }
   if (!fixed_table) return match_in_table(word, p, table, count, last);
-  WordMatches& known = remembered_words(table, count);
-  if (const auto it = known.find(word); it != known.end()) {
-    const Remembered& r = it->second;
-    if (r.kind == LastSet::from_start) last = p + r.last;
-    if (r.kind == LastSet::at_separator) last = r.last;
-    return r.match;
+  TableMemory& memory = table_memory(table, count);
+  const Remembered* found = memory.recent.find(word);
+  if (found == nullptr) {
+    WordMatches& known = memory.words;
+    if (const auto it = known.find(word); it != known.end()) {
+      found = &it->second;
+      memory.recent.keep(word, *found);
+    }
+  }
+  if (found != nullptr) {
+    if (found->kind == LastSet::from_start) last = p + found->last;
+    if (found->kind == LastSet::at_separator) last = found->last;
+    return found->match;
   }
   const Match m = match_in_table(word, p, table, count, last);
+  WordMatches& known = memory.words;
   if (known.size() >= kRememberedWords) known.clear();
   Remembered r{m, LastSet::from_start, last - p};
   if (m.code < -count) r = {m, LastSet::at_separator, last};
   if (m.code < 0 && m.code >= -count) r = {m, LastSet::untouched, 0};
   known.emplace(std::string(word), r);
+  memory.recent.keep(word, r);
   return m;
 }
 

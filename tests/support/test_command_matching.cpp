@@ -94,6 +94,12 @@ TEST_F(CommandMatchingTest, AbbreviationsAmbiguityAndPartialMatches) {
       const i64 code = ncomp2(line_of(text), t.data(), 2, walked);
       EXPECT_EQ(ncomp2(line_of(text), fixed.data(), 2, remembered, true), code);
       EXPECT_EQ(remembered, walked);
+      // The word just met, at once again from further on.
+      walked = 777;
+      remembered = 777;
+      const i64 moved = ncomp2(line_of("   " + text), t.data(), 2, walked);
+      EXPECT_EQ(ncomp2(line_of("   " + text), fixed.data(), 2, remembered, true), moved);
+      EXPECT_EQ(remembered, walked);
     }
   }
 }
