@@ -104,6 +104,30 @@ TEST_F(CommandMatchingTest, AbbreviationsAmbiguityAndPartialMatches) {
   }
 }
 
+TEST_F(CommandMatchingTest, EveryCharacterEndsTheWordOrBelongsToIt) {
+  // A word of k letters that abbreviates the entry, then one character of
+  // every code: letters of either case, digits, "_" and "-" go on with the
+  // word (which then ends in "9" and matches nothing), any other ends it.
+  const auto t = table({"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"}, 40);
+  const std::string& entry = t[0];
+  for (std::size_t k = 1; k <= 38; ++k) {
+    for (int code = 0; code < 256; ++code) {
+      const char c = static_cast<char>(code);
+      const bool in_word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-';
+      SCOPED_TRACE(::testing::Message() << "k " << k << " code " << code);
+      i64 last = 0;
+      const i64 match = ncomp2(line_of(entry.substr(0, k) + c + "9"), t.data(), 1, last);
+      if (in_word) {
+        EXPECT_LE(match, 0);
+      } else {
+        EXPECT_EQ(match, 1);
+        EXPECT_EQ(last, static_cast<i64>(k) + 1);
+      }
+    }
+  }
+}
+
 TEST_F(CommandMatchingTest, APromptLineOnAFixedTableLeavesWhatAWalkedOneLeaves) {
   static const auto fixed = table({"LIST_EQUILIBRIUM", "LIST_STATUS", "EXIT"});
   const auto walked = table({"LIST_EQUILIBRIUM", "LIST_STATUS", "EXIT"});
