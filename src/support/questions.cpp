@@ -899,6 +899,10 @@ bool eolch(std::string_view text, i64& pos, i64 length) {
   const i64 n = (length < 0 || length > size_of(text)) ? size_of(text) : length;
   if (pos < 1) pos = 1;
   if (pos <= n) {
+    // Mostly the position is already on a character: the search would stay
+    // there.
+    const char here = text[static_cast<std::size_t>(pos - 1)];
+    if (here != ' ' && here != '\t') return false;
     const std::string_view line = text.substr(0, static_cast<std::size_t>(n));
     pos = static_cast<i64>(first_non_blank(line, static_cast<std::size_t>(pos - 1))) + 1;
   }
