@@ -9,6 +9,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/number_reading.hpp"
@@ -56,6 +60,42 @@ constexpr std::array<char, 256> kWordCharacters = [] {
   }
   return t;
 }();
+
+// Cuts the command word of line[from, end) into text in upper case and
+// returns its length: the characters up to the first that kWordCharacters
+// refuses. Sixteen characters a step where the line holds them (a word
+// ends in the first step that holds another character), the rest one by
+// one; text has room for end - from characters.
+std::size_t cut_word(std::string_view line, std::size_t from, std::size_t end, char* text) {
+  std::size_t k = from;
+#if defined(__SSE2__)
+  // Signed compares: a character above 127 is below every bound and so in
+  // no range, as in the table.
+  const auto in_range = [](__m128i block, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  while (k + 16 <= end) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + k));
+    const __m128i upper =
+        _mm_sub_epi8(block, _mm_and_si128(in_range(block, 'a', 'z'), _mm_set1_epi8(0x20)));
+    const __m128i word =
+        _mm_or_si128(_mm_or_si128(in_range(upper, 'A', 'Z'), in_range(block, '0', '9')),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('_')),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('-'))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + (k - from)), upper);
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFFU;
+    if (others != 0) return k - from + static_cast<std::size_t>(__builtin_ctz(others));
+    k += 16;
+  }
+#endif
+  for (; k < end; ++k) {
+    const char u = kWordCharacters[static_cast<unsigned char>(line[k])];
+    if (u == 0) break;
+    text[k - from] = u;
+  }
+  return k - from;
+}
 
 // Character k (1-based) of a text; a blank beyond its end.
 char at(std::string_view s, i64 k) {
@@ -171,13 +211,43 @@ using WordMatches = std::unordered_map<std::string, Remembered, WordHash, std::e
 // Bounds what typed words may add to a table's memory.
 constexpr std::size_t kRememberedWords = 4096;
 
-WordMatches& remembered_words(const std::string* table, i64 count) {
-  static std::unordered_map<TableKey, WordMatches, TableKeyHash> memory;
+// The words met last in a table with their matches, the oldest replaced
+// first: the lines the engine hands in name a few commands in turn, and a
+// word found here is not looked up in the table's memory.
+class RecentWords {
+ public:
+  const Remembered* find(std::string_view word) const {
+    for (std::size_t k = 0; k < kKept; ++k) {
+      if (words_[k] == word) return &matches_[k];
+    }
+    return nullptr;
+  }
+  void keep(std::string_view word, const Remembered& r) {
+    words_[oldest_].assign(word);
+    matches_[oldest_] = r;
+    oldest_ = (oldest_ + 1) % kKept;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  // Empty until kept: a word looked up is never empty.
+  std::array<std::string, kKept> words_;
+  std::array<Remembered, kKept> matches_;
+  std::size_t oldest_ = 0;
+};
+
+struct TableMemory {
+  WordMatches words;
+  RecentWords recent;
+};
+
+TableMemory& table_memory(const std::string* table, i64 count) {
+  static std::unordered_map<TableKey, TableMemory, TableKeyHash> memory;
   // The table of the last look-up is kept at hand: the lines the engine
   // hands in are matched against the same table one after the other (the
   // map's elements stay where they are when it grows).
   static TableKey last_key{nullptr, 0};
-  static WordMatches* last = nullptr;
+  static TableMemory* last = nullptr;
   const TableKey key{table, count};
   if (last == nullptr || !(key == last_key)) {
     last = &memory[key];
@@ -194,33 +264,36 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
   // The word in upper case, cut in a buffer of the matcher's own: lines
   // handed in by the engine are matched by the thousand.
   char text[kScratch];
-  std::size_t used = 0;
   const std::size_t from = p >= 1 ? static_cast<std::size_t>(p - 1) : line.size();
   const std::size_t end = std::min(line.size(), from + kScratch);
-  for (std::size_t k = from; k < end; ++k) {
-    const char u = kWordCharacters[static_cast<unsigned char>(line[k])];
-    if (u == 0) break;
-    text[used++] = u;
-  }
-  const std::string_view word(text, used);
+  const std::string_view word(text, cut_word(line, from, end, text));
   if (word.empty()) {
     last = p;
     return {};
   }
   if (!fixed_table) return match_in_table(word, p, table, count, last);
-  WordMatches& known = remembered_words(table, count);
-  if (const auto it = known.find(word); it != known.end()) {
-    const Remembered& r = it->second;
-    if (r.kind == LastSet::from_start) last = p + r.last;
-    if (r.kind == LastSet::at_separator) last = r.last;
-    return r.match;
+  TableMemory& memory = table_memory(table, count);
+  const Remembered* found = memory.recent.find(word);
+  if (found == nullptr) {
+    WordMatches& known = memory.words;
+    if (const auto it = known.find(word); it != known.end()) {
+      found = &it->second;
+      memory.recent.keep(word, *found);
+    }
+  }
+  if (found != nullptr) {
+    if (found->kind == LastSet::from_start) last = p + found->last;
+    if (found->kind == LastSet::at_separator) last = found->last;
+    return found->match;
   }
   const Match m = match_in_table(word, p, table, count, last);
+  WordMatches& known = memory.words;
   if (known.size() >= kRememberedWords) known.clear();
   Remembered r{m, LastSet::from_start, last - p};
   if (m.code < -count) r = {m, LastSet::at_separator, last};
   if (m.code < 0 && m.code >= -count) r = {m, LastSet::untouched, 0};
   known.emplace(std::string(word), r);
+  memory.recent.keep(word, r);
   return m;
 }
 

@@ -628,19 +628,27 @@ namespace {
 bool directive_character(char ch) { return ch == '?' || ch == '@' || ch == '#'; }
 
 // True when the text holds a "?", "@" or "#": sixteen characters at a time
-// where the text is long enough, the rest one by one.
+// where the text is long enough, a shorter text one by one.
 bool holds_directive_character(std::string_view text) {
   std::size_t k = 0;
 #if defined(__SSE2__)
   const __m128i question = _mm_set1_epi8('?');
   const __m128i at_sign = _mm_set1_epi8('@');
   const __m128i hash = _mm_set1_epi8('#');
-  for (; k + 16 <= text.size(); k += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + k));
+  const auto block_holds_one = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
     const __m128i hit =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, question), _mm_cmpeq_epi8(block, at_sign)),
                      _mm_cmpeq_epi8(block, hash));
-    if (_mm_movemask_epi8(hit) != 0) return true;
+    return _mm_movemask_epi8(hit) != 0;
+  };
+  if (text.size() >= 16) {
+    for (; k + 16 <= text.size(); k += 16) {
+      if (block_holds_one(k)) return true;
+    }
+    // The rest is looked at in the block that ends with the text: the
+    // characters it shares with the block before are looked at again.
+    return k < text.size() && block_holds_one(text.size() - 16);
   }
 #endif
   for (; k < text.size(); ++k) {
@@ -891,6 +899,10 @@ bool eolch(std::string_view text, i64& pos, i64 length) {
   const i64 n = (length < 0 || length > size_of(text)) ? size_of(text) : length;
   if (pos < 1) pos = 1;
   if (pos <= n) {
+    // Mostly the position is already on a character: the search would stay
+    // there.
+    const char here = text[static_cast<std::size_t>(pos - 1)];
+    if (here != ' ' && here != '\t') return false;
     const std::string_view line = text.substr(0, static_cast<std::size_t>(n));
     pos = static_cast<i64>(first_non_blank(line, static_cast<std::size_t>(pos - 1))) + 1;
   }
@@ -905,9 +917,12 @@ i64 nxtrct(std::string_view text, i64& pos, std::string_view chars, i64 length) 
 }
 
 void capson(std::string& text) {
-  // The blank rest of a fixed-width text holds no letters: only the text
-  // before it is raised.
-  raise_letters(text, trim_blanks(text).size());
+  // Raising leaves every character but a-z as it was, so the blank rest of a
+  // fixed-width text may be raised or passed over alike: a short text is
+  // raised whole, in a few blocks, rather than trimmed first; a long one
+  // (mostly blank) only up to its last other character.
+  constexpr std::size_t kRaisedWhole = 64;
+  raise_letters(text, text.size() <= kRaisedWhole ? text.size() : trim_blanks(text).size());
 }
 
 bool yeschk(std::string_view text) {

@@ -94,6 +94,36 @@ TEST_F(CommandMatchingTest, AbbreviationsAmbiguityAndPartialMatches) {
       const i64 code = ncomp2(line_of(text), t.data(), 2, walked);
       EXPECT_EQ(ncomp2(line_of(text), fixed.data(), 2, remembered, true), code);
       EXPECT_EQ(remembered, walked);
+      // The word just met, at once again from further on.
+      walked = 777;
+      remembered = 777;
+      const i64 moved = ncomp2(line_of("   " + text), t.data(), 2, walked);
+      EXPECT_EQ(ncomp2(line_of("   " + text), fixed.data(), 2, remembered, true), moved);
+      EXPECT_EQ(remembered, walked);
+    }
+  }
+}
+
+TEST_F(CommandMatchingTest, EveryCharacterEndsTheWordOrBelongsToIt) {
+  // A word of k letters that abbreviates the entry, then one character of
+  // every code: letters of either case, digits, "_" and "-" go on with the
+  // word (which then ends in "9" and matches nothing), any other ends it.
+  const auto t = table({"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"}, 40);
+  const std::string& entry = t[0];
+  for (std::size_t k = 1; k <= 38; ++k) {
+    for (int code = 0; code < 256; ++code) {
+      const char c = static_cast<char>(code);
+      const bool in_word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-';
+      SCOPED_TRACE(::testing::Message() << "k " << k << " code " << code);
+      i64 last = 0;
+      const i64 match = ncomp2(line_of(entry.substr(0, k) + c + "9"), t.data(), 1, last);
+      if (in_word) {
+        EXPECT_LE(match, 0);
+      } else {
+        EXPECT_EQ(match, 1);
+        EXPECT_EQ(last, static_cast<i64>(k) + 1);
+      }
     }
   }
 }

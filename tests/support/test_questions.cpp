@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "support/question_replies.hpp"
 #include "support/support.hpp"
 #include "support/text_output.hpp"
 
@@ -321,6 +323,30 @@ TEST_F(Questions, AnswersFromTheLineOnly) {
   gparid("Number", line, pos, v, 1, nohelp);
   EXPECT_EQ(fel1.code, 0);
   EXPECT_EQ(v, 7);
+}
+
+TEST_F(Questions, ALineWithADirectiveCharacterAnywhereIsNotKept) {
+  // Texts around the blocks of 16 characters in a 512-character line, with
+  // "?", "@" or "#" at every place, or none.
+  // Outside a line-only entry no line is kept.
+  EXPECT_FALSE(keepable_line_text(line_of("SET-CONDITION T=1000", 512)));
+  AnswersFromLineOnly only;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    std::string text(length, 'A');
+    for (std::size_t k = 0; k < length; k += 3) text[k] = ',';
+    const std::string line = line_of(text, 512);
+    const std::optional<std::string_view> plain = keepable_line_text(line);
+    ASSERT_TRUE(plain) << "length " << length;
+    EXPECT_EQ(*plain, text);
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char directive : {'?', '@', '#'}) {
+        std::string marked = text;
+        marked[at] = directive;
+        EXPECT_FALSE(keepable_line_text(line_of(marked, 512)))
+            << "length " << length << " at " << at << " " << directive;
+      }
+    }
+  }
 }
 
 TEST_F(Questions, NoneGivesTheMissingValues) {

@@ -111,6 +111,14 @@ TEST(TextTrimming, EveryLetterIsRaisedAndNothingElseChanges) {
     capson(raised);
     EXPECT_EQ(raised, expected) << "length " << length;
     EXPECT_EQ(to_upper(text), expected) << "length " << length;
+    // The same text with a blank rest, short and long: raised alike.
+    constexpr std::size_t kRests[] = {1, 30, 64, 500};
+    for (const std::size_t rest : kRests) {
+      std::string padded = text + std::string(rest, ' ');
+      capson(padded);
+      EXPECT_EQ(padded, expected + std::string(rest, ' '))
+          << "length " << length << " rest " << rest;
+    }
     // Only the first k characters when asked so.
     for (std::size_t k = 0; k <= length; k += 7) {
       std::string part = text;

@@ -3,6 +3,7 @@
 #include "numerics/outside_services.hpp"
 #include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
+#include "support/reused_text.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
@@ -20,7 +21,11 @@ bool run_rova3_line(std::string_view text, Ws p3, Ws ws2, Ws rez) {
   // buffer, and a blank rest or the end of the text both give it the "!"
   // that ends the line, so blanks behind the text would change nothing but
   // the time spent passing over them.
-  std::string line(text);
+  // The text is copied into storage kept from one line to the next: the
+  // engine sends its lines by the thousand, and the entry only reads it.
+  ReusedText buffer(0);
+  std::string& line = buffer.text();
+  line.assign(text);
   i64 pos = 0;
   vokdbg.failure_code = 0;
   qequic(line, pos, p3, ws2, rez, static_cast<i64>(line.size()));

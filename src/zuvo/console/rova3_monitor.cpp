@@ -353,30 +353,48 @@ const std::array<MonitorHandler, kConsoleSlots>& slot_handlers() {
   return handlers;
 }
 
-void command_loop(Rova3Call& c) {
-  const RunningCall running(c);
+// The loop on one command table. Its hooks act on the running call, so that
+// it is made once for each table rather than for every line handed in.
+MonitorLoop loop_on(const ConsoleTable& table) {
   MonitorLoop loop;
-  loop.commands = table_of(c);
+  loop.commands = table;
   loop.handlers = slot_handlers();
   loop.ambiguous_text = " Ambiguous command, use ?";
   loop.write_message = console_message;
   // A pending error is noted in vokdbg; a handed-in line keeps it set, every
   // other mode clears it.
-  loop.on_error = [&c](i64) {
-    if (c.mode == MonitorMode::line) {
+  loop.on_error = [](i64) {
+    if (RunningCall::call().mode == MonitorMode::line) {
       if (vokdbg.failure_code == 0) vokdbg.failure_code = fel1.code;
     } else {
       report_pending();
     }
     return MonitorStep::next;
   };
-  loop.read_line = [&c](std::string& line) { return read_command(c, line); };
-  loop.match = [&c](std::string& line, i64& last) { return match_command(c, line, last); };
-  loop.report_unknown = [&c](const std::string& line, i64) {
-    tell_unknown(c, line);
+  loop.read_line = [](std::string& line) { return read_command(RunningCall::call(), line); };
+  loop.match = [](std::string& line, i64& last) {
+    return match_command(RunningCall::call(), line, last);
+  };
+  loop.report_unknown = [](const std::string& line, i64) {
+    tell_unknown(RunningCall::call(), line);
     return false;
   };
-  run_monitor(loop, rova3_console_state().line);
+  return loop;
+}
+
+// The loop on the call's table, made at its first use.
+const MonitorLoop& loop_of(const Rova3Call& c) {
+  if (c.experiment()) {
+    static const MonitorLoop experiment_loop = loop_on(rova3_xkey_table());
+    return experiment_loop;
+  }
+  static const MonitorLoop console_loop = loop_on(rova3_key_table());
+  return console_loop;
+}
+
+void command_loop(Rova3Call& c) {
+  const RunningCall running(c);
+  run_monitor(loop_of(c), rova3_console_state().line);
 }
 
 // Start-up, loop and end of a call. An error that the caller left pending
