@@ -165,8 +165,8 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
       } else {
         java_set_stable_element_reference(n2, phase, values[0], values[1], values[2]);
         w[rec + 2] = sp;
-        setb(1, w.at(sp + speciesw::kStatus));
-        setb(9, w.at(sp + speciesw::kStatus));
+        setb(species_bit::kElementSpecies, w.at(sp + speciesw::kStatus));
+        setb(species_bit::kEnteredWithElement, w.at(sp + speciesw::kStatus));
         gselsr(rec, w[rezh::kDefaultRefSymbol] + 1, w);
       }
     }

@@ -11,6 +11,7 @@
 #include "rez/data/parameters.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/species.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr std::string_view kRoutine = "GSINPN";
 constexpr std::size_t kNameWidth = 24;
-constexpr i64 kSpeciesCharged = 5;
-constexpr i64 kSpeciesVacancy = 8;
 
 std::string& entry(std::vector<std::string>& v, i64 k) {
   if (static_cast<i64>(v.size()) <= k) v.resize(static_cast<std::size_t>(k + 1), std::string(kNameWidth, ' '));
@@ -64,7 +63,8 @@ bool species_is_ion_or_vacancy(std::string_view name, bool& found, Ws w) {
   ixnam(to_upper(trim_blanks(name)), rezh::kSpeciesTable, index, rec, w);
   found = !error_pending();
   if (!found) return false;
-  return testb(kSpeciesCharged, w.at(rec + 6)) || testb(kSpeciesVacancy, w.at(rec + 6));
+  const i64* status = w.at(rec + speciesw::kStatus);
+  return testb(species_bit::kCharged, status) || testb(species_bit::kVacancy, status);
 }
 
 // An interaction in the first sublattice of an ionic liquid needs an ion or

@@ -325,7 +325,7 @@ void gzphtyp(i64 phase, i64 set, i64& type, double& value, Ws w) {
   if (n <= 1) return;
   if (!gzord4(rec, w)) {
     for (const i64 c : chain(w, w[sub + 3 * n])) {
-      if (bit(w, w[c + 1] + 6, 8)) {
+      if (bit(w, w[c + conw::kSpecies] + speciesw::kStatus, species_bit::kVacancy)) {
         type = 1;
         value = loadr(c + 3 + s, w);
         return;

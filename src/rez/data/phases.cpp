@@ -464,7 +464,8 @@ void gzphds(i64 phase, Ws w) {
     while (s <= n) {
       if (s == 1 && ionic) {
         const i64 sp2 = w[cur[2] + 1];
-        if (!bit(w, sp2 + 6, 5) && !bit(w, sp2 + 6, 8)) {
+        if (!bit(w, sp2 + speciesw::kStatus, species_bit::kCharged) &&
+            !bit(w, sp2 + speciesw::kStatus, species_bit::kVacancy)) {
           cur[1] = first[1];
           s = 2;
           continue;

@@ -93,7 +93,7 @@ i64 all_element_species(Ws w) {
   for (i64 i = 1;; ++i) {
     const i64 sp = table_record(w, rezh::kSpeciesTable, i);
     if (sp == 0) return kTrue;
-    if (!bit(w, sp + speciesw::kStatus, 1)) return kFalse;
+    if (!bit(w, sp + speciesw::kStatus, species_bit::kElementSpecies)) return kFalse;
   }
 }
 
@@ -160,7 +160,7 @@ void gsini(i64 n, Ws w) {
   gselnw("VA", element, species, w);
   if (failed()) return;
   setb(1, w.at(element + 6));
-  if (species > 0) setb(8, w.at(species + 6));
+  if (species > 0) setb(species_bit::kVacancy, w.at(species + speciesw::kStatus));
   gsxsts(0, 1, 0, w);
   if (failed()) return;
 

@@ -87,35 +87,35 @@ void native_gsspnw(std::string_view name, i64 n, const i64* elements, const doub
   w[rezh::kChangeFlag] = 2;
 
   i64 rec = 0;
-  wtake(rec, 2 * m + 10, w);
+  wtake(rec, speciesw::words(m), w);
   if (error_pending()) return;
   storc(kSpeciesNameLength, w.at(rec), nm);
-  w[rec + 7] = m;
-  storr(rec + 8, w, atoms);
-  storr(rec + 9, w, charge);
+  w[rec + speciesw::kElementCount] = m;
+  storr(rec + speciesw::kAtoms, w, atoms);
+  storr(rec + speciesw::kCharge, w, charge);
   if (charge < 0.0) {
-    setb(5, w.at(rec + 6));
-    setb(6, w.at(rec + 6));
+    setb(species_bit::kCharged, w.at(rec + speciesw::kStatus));
+    setb(species_bit::kNegative, w.at(rec + speciesw::kStatus));
   } else if (charge > 0.0) {
-    setb(5, w.at(rec + 6));
-    setb(7, w.at(rec + 6));
+    setb(species_bit::kCharged, w.at(rec + speciesw::kStatus));
+    setb(species_bit::kPositive, w.at(rec + speciesw::kStatus));
   }
   bool element_suspended = false;
   for (i64 k = 0; k < m; ++k) {
-    w[rec + 10 + k] = els[first + k];
-    storr(rec + 10 + m + k, w, fs[first + k]);
+    w[rec + speciesw::element(k)] = els[first + k];
+    storr(rec + speciesw::factor(m, k), w, fs[first + k]);
     if (bit(w, els[first + k] + 6, 2)) element_suspended = true;
   }
 
   const i64 existing = rez_detail::place_sorted(w, rezh::kSpeciesTable, rec,
                                                 static_cast<i64>(kSpeciesNameLength), 3, 1);
   if (existing != 0) {
-    wrels(rec, 2 * m + 10, w);
+    wrels(rec, speciesw::words(m), w);
     if (existing < 0) return;
-    if (bit(w, existing + 6, 2)) {
-      clrb(2, w.at(existing + 6));
-      clrb(3, w.at(existing + 6));
-      clrb(4, w.at(existing + 6));
+    if (bit(w, existing + speciesw::kStatus, species_bit::kSuspended)) {
+      clrb(species_bit::kSuspended, w.at(existing + speciesw::kStatus));
+      clrb(species_bit::kSuspendedByConsole, w.at(existing + speciesw::kStatus));
+      clrb(species_bit::kSuspendedWithElement, w.at(existing + speciesw::kStatus));
       w[rezh::kSpeciesCount] += 1;
       gzsure(2, 0, w);
     } else {
@@ -125,8 +125,8 @@ void native_gsspnw(std::string_view name, i64 n, const i64* elements, const doub
     return;
   }
   if (element_suspended) {
-    setb(2, w.at(rec + 6));
-    setb(4, w.at(rec + 6));
+    setb(species_bit::kSuspended, w.at(rec + speciesw::kStatus));
+    setb(species_bit::kSuspendedWithElement, w.at(rec + speciesw::kStatus));
   } else {
     w[rezh::kSpeciesCount] += 1;
   }
@@ -173,7 +173,7 @@ void gzspa(std::string_view name, i64& index, i64& rec, Ws w) {
       st2err(1113, "GSSPA", concat({"NO SPECIES NAMED \"", key, "\""}));
       break;
     }
-    if (bit(w, found + 6, 2)) {
+    if (bit(w, found + speciesw::kStatus, species_bit::kSuspended)) {
       starred.emplace_back(found, loadc(1, w.at(found)));
       storc(1, w.at(found), "*");
       continue;
@@ -198,20 +198,20 @@ void gssps(i64 index, i64& n, i64* elements, double* factors, double& atoms, dou
   i64 rec = 0;
   ixind(index, rezh::kSpeciesTable, rec, w);
   if (error_pending()) return;
-  n = w[rec + 7];
+  n = w[rec + speciesw::kElementCount];
   for (i64 k = 0; k < n; ++k) {
-    elements[k] = w[w[rec + 10 + k] + 1];
-    factors[k] = loadr(rec + 10 + n + k, w);
+    elements[k] = w[w[rec + speciesw::element(k)] + 1];
+    factors[k] = loadr(rec + speciesw::factor(n, k), w);
   }
-  atoms = loadr(rec + 8, w);
-  charge = loadr(rec + 9, w);
+  atoms = loadr(rec + speciesw::kAtoms, w);
+  charge = loadr(rec + speciesw::kCharge, w);
 }
 
 bool gstssp(i64 bit_number, i64 index, Ws w) {
   i64 rec = 0;
   ixind(index, rezh::kSpeciesTable, rec, w);
   if (error_pending()) return false;
-  return bit(w, rec + 6, bit_number);
+  return bit(w, rec + speciesw::kStatus, bit_number);
 }
 
 double wspn(i64 index, double& atoms, Ws w) {
@@ -219,10 +219,12 @@ double wspn(i64 index, double& atoms, Ws w) {
   i64 rec = 0;
   ixind(index, rezh::kSpeciesTable, rec, w);
   if (error_pending()) return 0.0;
-  const i64 n = w[rec + 7];
+  const i64 n = w[rec + speciesw::kElementCount];
   double mass = 0.0;
-  for (i64 k = 0; k < n; ++k) mass += loadr(rec + 10 + n + k, w) * loadr(w[rec + 10 + k] + 8, w);
-  atoms = loadr(rec + 8, w);
+  for (i64 k = 0; k < n; ++k) {
+    mass += loadr(rec + speciesw::factor(n, k), w) * loadr(w[rec + speciesw::element(k)] + 8, w);
+  }
+  atoms = loadr(rec + speciesw::kAtoms, w);
   return mass;
 }
 

@@ -22,16 +22,26 @@ inline constexpr i64 kMaxSpeciesElements = 10;
 namespace speciesw {
 inline constexpr i64 kIndex = 3;
 inline constexpr i64 kStatus = 6;
-inline constexpr i64 kAtoms = 8;   // real
-inline constexpr i64 kCharge = 9;  // real
+inline constexpr i64 kElementCount = 7;  // n
+inline constexpr i64 kAtoms = 8;         // real
+inline constexpr i64 kCharge = 9;        // real
+// The record of element k (0 to n-1) and its stoichiometric factor (real).
+constexpr i64 element(i64 k) { return 10 + k; }
+constexpr i64 factor(i64 n, i64 k) { return 10 + n + k; }
+// The number of words of a species of n elements.
+constexpr i64 words(i64 n) { return 2 * n + 10; }
 }  // namespace speciesw
 // Status bits of the species record (word 6), as listed above.
 namespace species_bit {
+inline constexpr i64 kElementSpecies = 1;
 inline constexpr i64 kSuspended = 2;
+inline constexpr i64 kSuspendedByConsole = 3;
+inline constexpr i64 kSuspendedWithElement = 4;
 inline constexpr i64 kCharged = 5;
 inline constexpr i64 kNegative = 6;
 inline constexpr i64 kPositive = 7;
 inline constexpr i64 kVacancy = 8;
+inline constexpr i64 kEnteredWithElement = 9;
 }  // namespace species_bit
 
 // Enters a species of n elements (element record addresses) with their

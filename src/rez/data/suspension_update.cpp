@@ -31,26 +31,27 @@ void gzsure(i64 mode, i64 unit, Ws w) {
     for (i64 i = 1;; ++i) {
       const i64 sp = table_record(w, rezh::kSpeciesTable, i);
       if (sp == 0) break;
-      if (bit(w, sp + speciesw::kStatus, 3)) continue;  // suspended by the console: left alone
+      if (bit(w, sp + speciesw::kStatus, species_bit::kSuspendedByConsole))
+        continue;  // suspended by the console: left alone
       // The vacancy is a pseudo-element (bit 1) that stays suspended so that
       // it is no component; its species must stay available to phases.
       bool element_suspended = false;
-      const i64 n = w[sp + 7];
+      const i64 n = w[sp + speciesw::kElementCount];
       for (i64 k = 0; k < n; ++k) {
-        const i64 el = w[sp + 10 + k];
+        const i64 el = w[sp + speciesw::element(k)];
         if (bit(w, el + 6, 2) && !bit(w, el + 6, 1)) element_suspended = true;
       }
       const std::string name = loadc(24, w.at(sp));
       const bool suspended = bit(w, sp + speciesw::kStatus, species_bit::kSuspended);
       if (element_suspended && !suspended) {
         setb(species_bit::kSuspended, w.at(sp + speciesw::kStatus));
-        setb(4, w.at(sp + speciesw::kStatus));
+        setb(species_bit::kSuspendedWithElement, w.at(sp + speciesw::kStatus));
         w[rezh::kSpeciesCount] -= 1;
         if (unit > 0) unit_write_line(unit, " SPECIES " + name + " SUSPENDED");
         java_set_species_selection_status(name, kFalse);
       } else if (!element_suspended && suspended) {
         clrb(species_bit::kSuspended, w.at(sp + speciesw::kStatus));
-        clrb(4, w.at(sp + speciesw::kStatus));
+        clrb(species_bit::kSuspendedWithElement, w.at(sp + speciesw::kStatus));
         w[rezh::kSpeciesCount] += 1;
         if (unit > 0) unit_write_line(unit, " SPECIES " + name + " RESTORED");
         java_set_species_selection_status(name, kTrue);

@@ -658,17 +658,16 @@ bool power_series_answer(i64 func, double t, i64 control, double* out, Ws w) {
   // Kept from call to call: a fresh series is cleared word by word, which
   // costs more than the evaluation. Every word read below is written first.
   static PowerSeriesOfT series;
-  static PowerSeriesOfT one;
   if (!read_power_series(func, series, w)) return false;
   zero6(out);
-  one.terms = 1;
   for (i64 k = 0; k < series.terms; ++k) {
     const i64 a = series.powers[k];
-    // The term's value as the evaluator forms it (added to zero, which can
-    // change only the sign of a zero; no sum below can tell that sign).
-    one.coefficients[0] = series.coefficients[k];
-    one.powers[0] = a;
-    const double value = power_series_value(one, t);
+    // The term's value as the evaluator forms it, power_series_value's sum
+    // of this one term (added to zero, which can change only the sign of a
+    // zero; no sum below can tell that sign).
+    double term = series.coefficients[k];
+    if (a != 0) term *= ipow(t, a);
+    const double value = 0.0 + term;
     const double da = static_cast<double>(a);
     // The pressure derivatives of a term without a P power are 0: values
     // 2, 4 and 5 stay 0.

@@ -168,9 +168,9 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
         a[2] = species_charge(sp, w);
         const i64 c2 = w[em + 4];
         const i64 sp2 = c2 > 0 ? w[c2 + 1] : 0;
-        if (sp2 > 0 && has_bit(w, sp2 + 6, species_bit::kCharged)) {
+        if (sp2 > 0 && has_bit(w, sp2 + speciesw::kStatus, species_bit::kCharged)) {
           a[1] = -species_charge(sp2, w);
-        } else if (sp2 > 0 && has_bit(w, sp2 + 6, species_bit::kVacancy)) {
+        } else if (sp2 > 0 && has_bit(w, sp2 + speciesw::kStatus, species_bit::kVacancy)) {
           a[1] = a[2];
         } else {
           a[1] = 0.0;
@@ -178,15 +178,15 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
         }
       }
       if (charged) q += a[i] * species_charge(sp, w);
-      const i64 ne = w[sp + 7];
+      const i64 ne = w[sp + speciesw::kElementCount];
       for (i64 e = 1; e <= ne; ++e) {
-        const i64 el = w[w[sp + 9 + e] + 1];
+        const i64 el = w[w[sp + speciesw::element(e - 1)] + 1];
         if (el <= 0) continue;
         if (el > nel) {
           st2err(1779, "GSMEM", "MORE ELEMENTS THAN EXPECTED");
           return;
         }
-        xel[el] += a[i] * loadr(sp + 9 + ne + e, w);
+        xel[el] += a[i] * loadr(sp + speciesw::factor(ne, e - 1), w);
         if (el > highest) highest = el;
       }
     }

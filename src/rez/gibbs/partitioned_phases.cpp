@@ -41,7 +41,9 @@ constexpr double kOrderedDifference = 1.0e-5;
 constexpr i64 kMaxDisorderedConstituents = 200;
 constexpr i64 kSubstitutionalElements = 1800;
 
-bool suspended(i64 con, Ws w) { return bit(w, w[con + 1] + 6, species_bit::kSuspended); }
+bool suspended(i64 con, Ws w) {
+  return bit(w, w[con + conw::kSpecies] + speciesw::kStatus, species_bit::kSuspended);
+}
 
 // The next constituent from con on (con itself included) whose species is
 // not suspended, or 0.
@@ -204,11 +206,11 @@ bool ordinary_fits(i64 lop, i64 ldp, Ws w) {
       return false;
     }
     const i64 sp = w[walk[0] + 1];
-    if (w[sp + 7] != 1) {
+    if (w[sp + speciesw::kElementCount] != 1) {
       st2err(1182, "GZDIS2", "ONLY ELEMENTS ALLOWED AS CONSTITUENTS");
       return false;
     }
-    if (word < Gydis1Block::size()) gydis1[++word] = w[w[sp + 10] + 1];
+    if (word < Gydis1Block::size()) gydis1[++word] = w[w[sp + speciesw::element(0)] + 1];
     for (i64 i = 0; i <= ordering; ++i) walk[i] = w[walk[i]];
   }
   return true;
@@ -390,7 +392,8 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
       return;
     }
     const i64 sp = w[c + 1];
-    map[200 * k + 1] = w[sp + 7] > 0 ? w[w[sp + 10] + 1] : 0;
+    map[200 * k + 1] =
+        w[sp + speciesw::kElementCount] > 0 ? w[w[sp + speciesw::element(0)] + 1] : 0;
     for (i64 i = 1; i <= 199; ++i) map[200 * (k - 1) + 1 + i] = 0;
   }
   const i64 rows = map[1];
@@ -400,13 +403,13 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
     ++i;
     if (suspended(c, w)) continue;
     const i64 sp = w[c + 1];
-    const i64 ne = w[sp + 7];
+    const i64 ne = w[sp + speciesw::kElementCount];
     if (std::fabs(loadr(sp + speciesw::kAtoms, w) - 1.0) > 1.0e-12 || i > 199) {
       st2err(1173, routine, "CONSTITUENTS DO NOT MATCH");
       return;
     }
     for (i64 e = 1; e <= ne; ++e) {
-      const i64 el = w[w[sp + 9 + e] + 1];
+      const i64 el = w[w[sp + speciesw::element(e - 1)] + 1];
       i64 row = 0;
       for (i64 k = 1; k <= rows && row == 0; ++k) {
         if (std::abs(map[200 * k + 1]) == el) row = k;
@@ -416,7 +419,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
         return;
       }
       map[200 * row + 1] = -std::abs(map[200 * row + 1]);
-      const double stoich = loadr(sp + 9 + ne + e, w);
+      const double stoich = loadr(sp + speciesw::factor(ne, e - 1), w);
       map[200 * (row - 1) + 1 + i] = static_cast<i64>(stoich * 4.0 + 0.1);
     }
   }

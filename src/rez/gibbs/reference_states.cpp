@@ -184,8 +184,9 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
     auto charge_of = [&](i64 sp) { return composition(w[sp + 3], w).charge; };
     if (ionic && ns >= 2) {
       const i64 sp2 = species_on(em, 2, w);
-      a[1] =
-          sp2 > 0 && !testb(species_bit::kVacancy, w.at(sp2 + 6)) ? std::fabs(charge_of(sp2)) : 1.0;
+      a[1] = sp2 > 0 && !testb(species_bit::kVacancy, w.at(sp2 + speciesw::kStatus))
+                 ? std::fabs(charge_of(sp2))
+                 : 1.0;
     }
     double amount[kMaxSpeciesElements] = {};
     double q = 0.0;
@@ -226,8 +227,9 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
       }
       if (ionic && s == 1 && ns >= 2) {
         const i64 sp1 = species_on(em, 1, w);
-        a[2] = sp1 > 0 && !testb(species_bit::kVacancy, w.at(sp1 + 6)) ? std::fabs(charge_of(sp1))
-                                                                       : 1.0;
+        a[2] = sp1 > 0 && !testb(species_bit::kVacancy, w.at(sp1 + speciesw::kStatus))
+                   ? std::fabs(charge_of(sp1))
+                   : 1.0;
       }
     }
     if (!accept) continue;
@@ -495,7 +497,8 @@ void gsidqz(i64 iph, double* v, Ws w) {
         st2err(1777, "GSIDQZ", "MISSING G0 RECORD");
         return;
       }
-      if (testb(species_bit::kSuspended, w.at(w[con + 1] + 6))) continue;
+      if (testb(species_bit::kSuspended, w.at(w[con + conw::kSpecies] + speciesw::kStatus)))
+        continue;
       double y = loadr(con + 4, w);
       const double clamped = std::clamp(y, 1.0e-31, 1.0);
       if (clamped != y) {

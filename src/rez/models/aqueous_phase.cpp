@@ -67,9 +67,9 @@ std::string species_name(i64 sp, Ws w) { return std::string(trim_blanks(loadc(24
 
 // Minus the species' amount of the element of index ze (0 without it).
 double charge_from_electrons(i64 sp, i64 ze, Ws w) {
-  const i64 ne = w[sp + 7];
+  const i64 ne = w[sp + speciesw::kElementCount];
   for (i64 k = 0; k < ne; ++k) {
-    if (w[w[sp + 10 + k] + 1] == ze) return -loadr(sp + 10 + ne + k, w);
+    if (w[w[sp + speciesw::element(k)] + 1] == ze) return -loadr(sp + speciesw::factor(ne, k), w);
   }
   return 0.0;
 }

@@ -72,18 +72,18 @@ void gzcvm2(i64 i, i64 lc, Ws w) {
   i64& mult = cvm3.multiplicity[i - 1];
   mult = 0;
   const i64 sp = w[lc + 1];
-  const i64 ne = w[sp + 7];
+  const i64 ne = w[sp + speciesw::kElementCount];
   i64 el[kCvmElements] = {};
   double st[kCvmElements] = {};
   double sum = 0.0;
   for (i64 g = 1; g <= ne; ++g) {
-    const i64 e = w[w[sp + 9 + g] + 1];
+    const i64 e = w[w[sp + speciesw::element(g - 1)] + 1];
     if (e < 1 || e > kCvmElements || g > kCvmElements) {
       st2err(1776, "GZCVM2", "TOO MANY ELEMENTS FOR SRO");
       return;
     }
     el[g - 1] = e;
-    st[g - 1] = loadr(sp + 9 + ne + g, w);
+    st[g - 1] = loadr(sp + speciesw::factor(ne, g - 1), w);
     sum += st[g - 1];
   }
   if (std::fabs(sum - 1.0) > kTolerance) {

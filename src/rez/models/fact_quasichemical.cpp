@@ -77,8 +77,10 @@ struct Work {
 };
 Work work;
 
-double element_factor(i64 sp, i64 ne, i64 k, Ws w) { return loadr(sp + 10 + ne + k - 1, w); }
-i64 element_index(i64 sp, i64 k, Ws w) { return w[w[sp + 10 + k - 1] + 1]; }
+double element_factor(i64 sp, i64 ne, i64 k, Ws w) {
+  return loadr(sp + speciesw::factor(ne, k - 1), w);
+}
+i64 element_index(i64 sp, i64 k, Ws w) { return w[w[sp + speciesw::element(k - 1)] + 1]; }
 
 // Reads the constituents into work.pairs under the phase's mode; false on
 // an error (set).
@@ -99,7 +101,7 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
         st2err(1316, kRoutine, "TOO MANY CONSTITUENTS IN QUASICHEMICAL MODEL");
         return false;
       }
-      const i64 ne = w[sp + 7];
+      const i64 ne = w[sp + speciesw::kElementCount];
       Pair p;
       p.con = con;
       p.y = loadr(con + 3 + ics, w);
@@ -368,7 +370,7 @@ void gzfqzz(i64 lokph, double* z, Ws w) {
     const i64 con = w[em + 3];
     if (con <= 0) continue;
     const i64 sp = w[con + 1];
-    const i64 ne = w[sp + 7];
+    const i64 ne = w[sp + speciesw::kElementCount];
     if (ne != mode.like_size) continue;
     i64 e = element_index(sp, 1, w);
     if (ne > 1 && e == mode.common) e = element_index(sp, 2, w);

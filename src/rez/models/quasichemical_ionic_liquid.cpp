@@ -37,10 +37,10 @@ constexpr std::string_view kSetUp = "GZQIL2";
 constexpr std::string_view kTerm = "GZQIL3";
 constexpr double kFloor = 1.0e-30;
 
-i64 species_elements(i64 sp, Ws w) { return w[sp + 7]; }
-i64 species_element(i64 sp, i64 k, Ws w) { return w[sp + 10 + k - 1]; }
+i64 species_elements(i64 sp, Ws w) { return w[sp + speciesw::kElementCount]; }
+i64 species_element(i64 sp, i64 k, Ws w) { return w[sp + speciesw::element(k - 1)]; }
 double species_factor(i64 sp, i64 k, Ws w) {
-  return loadr(sp + 10 + species_elements(sp, w) + k - 1, w);
+  return loadr(sp + speciesw::factor(species_elements(sp, w), k - 1), w);
 }
 
 // A formula: element records and factors.
