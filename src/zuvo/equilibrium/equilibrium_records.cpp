@@ -168,7 +168,9 @@ bool add_phases(i64 eq, i64 mode, Ws w, Ws g) {
     i64 ndim = 0;
     i64 nsub = 0;
     i64 mdim = 0;
-    qphdim(phase, ndim, nsub, mdim, g);
+    // The structure is read once for the size and the record of set 1.
+    bool first_set_read = qphdim_into_scratch(phase, ndim, nsub, mdim, g);
+    if (!first_set_read && !error_pending()) qphdim(phase, ndim, nsub, mdim, g);
     if (error_pending()) {
       if (fel1.code == 1621) st2err(1620, "QNEWEQ", "TOO MANY SUBLATTICES");
       return false;
@@ -188,7 +190,12 @@ bool add_phases(i64 eq, i64 mode, Ws w, Ws g) {
       w[rec + zpw::kFractions] = ndim;
       w[rec + zpw::kMatrixDimension] = mdim;
       w[rec + zpw::kFeatures] = 0;
-      qtrany(rec, w, g);
+      if (first_set_read && set == 1) {
+        qtrany_from_scratch(rec, w);
+      } else {
+        qtrany(rec, w, g);
+      }
+      first_set_read = false;
       if (error_pending()) return false;
       const bool neutral = phase_is_neutral_zuvo(rec, w, g);
       if (error_pending()) return false;

@@ -233,6 +233,43 @@ TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
   }
 }
 
+// A phase record's size words and fractions come from one read of the
+// structure for the size and set 1; they must be what qphdim and qtrany give
+// every record, a second composition set and a charged phase included.
+TEST_F(EquilibriumRecords, NewPhaseRecordsAsSizedAndReadAlone) {
+  fe_c_va();
+  wustite();
+  fractions(rec_of("FCC"), {1.0, 0.25, 0.75});
+  i64 second = 0;
+  newcs(index_of("FCC"), second, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(second, 2);
+  fractions(rec_of("FCC"), {1.0, 0.6, 0.4}, 2);
+  fractions(rec_of("LIQUID"), {0.3, 0.7});
+  read_system();
+  const std::vector<i64> phases = records(eq() + eqw::kPhases);
+  ASSERT_EQ(phases.size(), 5u);
+  for (const i64 r : phases) {
+    i64 ndim = 0;
+    i64 nsub = 0;
+    i64 mdim = 0;
+    qphdim(z[r + zpw::kPhase], ndim, nsub, mdim, w);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_EQ(z[r + zpw::kSize], ndim + zpw::kFixedWords);
+    EXPECT_EQ(z[r + zpw::kSublattices], nsub);
+    EXPECT_EQ(z[r + zpw::kFractions], ndim);
+    EXPECT_EQ(z[r + zpw::kMatrixDimension], mdim);
+    const std::vector<i64> made(z.at(r + zpw::kFirstFraction), z.at(r + zpw::kFirstFraction + ndim));
+    for (i64 k = 0; k < ndim; ++k) storr(r + zpw::kFirstFraction + k, z, -1.0);
+    qtrany(r, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    const std::vector<i64> read(z.at(r + zpw::kFirstFraction), z.at(r + zpw::kFirstFraction + ndim));
+    EXPECT_EQ(made, read) << z[r + zpw::kPhase] << " set " << z[r + zpw::kSet];
+  }
+  EXPECT_EQ(loadr(record("FCC", 2) + zpw::kFirstFraction + 1, z), 0.6);
+  EXPECT_EQ(loadr(record("FCC") + zpw::kFirstFraction + 1, z), 0.25);
+}
+
 // Kinds of a phase record's vector chain, each of n + 3 words.
 std::vector<i64> vector_kinds(Ws z, i64 loc, i64 n) {
   std::vector<i64> kinds;
