@@ -59,10 +59,13 @@ struct FoundElementSpecies {
   std::vector<Named> named;
   // Phase names as given to dgspha, and the phase each names.
   std::vector<std::pair<std::string, i64>> phases;
+  // Element names as gselb gives them, without blanks.
+  std::vector<std::pair<i64, std::string>> element_names;
   void clear() {
     found.clear();
     named.clear();
     phases.clear();
+    element_names.clear();
     rez = nullptr;
   }
 };
@@ -296,6 +299,22 @@ void remembered_dgspha(std::string_view name, i64& phase, Ws g) {
   dgspha(name, found, g);
   phase = found;
   if (!error_pending()) f.phases.emplace_back(std::string(name), found);
+}
+
+std::string remembered_element_name(i64 element, Ws g) {
+  const bool open = found_element_species().open != 0 && !error_pending();
+  if (open) {
+    for (const auto& [e, name] : memory_for(g).element_names) {
+      if (e == element) return name;
+    }
+  }
+  // Element names are two characters.
+  std::string field(2, ' ');
+  gselb(field, element, g);
+  if (error_pending()) return {};
+  std::string name(trim_blanks(field));
+  if (open) memory_for(g).element_names.emplace_back(element, name);
+  return name;
 }
 
 void qcinit(Ws w, Ws g) {

@@ -167,6 +167,39 @@ TEST_F(EquilibriumRecords, KeptPhaseNamesAnswerAsTheLookUp) {
   for (const std::string_view name : names) EXPECT_EQ(answer(true, name), answer(false, name));
 }
 
+// Element names likewise, the vacancy, an index without an element
+// (gselb's error, an empty name) and an element entered while the memory is
+// open, which moves the indexes of those after it, included.
+TEST_F(EquilibriumRecords, KeptElementNamesAnswerAsTheLookUp) {
+  fe_c_va();
+  read_system();
+  const auto answer = [this](bool kept, i64 element) {
+    std::string name;
+    if (kept) {
+      name = remembered_element_name(element, w);
+    } else {
+      std::string field(2, ' ');
+      gselb(field, element, w);
+      if (code() == 0) name = trim_blanks(field);
+    }
+    const i64 error = code();
+    reserr();
+    return std::pair{name, error};
+  };
+  const ElementSpeciesMemory kept;
+  const std::vector<i64> elements{0, 1, 2, 3, 9};
+  for (int round = 0; round < 2; ++round) {
+    for (const i64 e : elements) EXPECT_EQ(answer(true, e), answer(false, e)) << e;
+  }
+  EXPECT_EQ(answer(false, 1).first, "C");
+  EXPECT_EQ(answer(false, 9).second, 1112);
+  const i64 iron_before = element_index("FE");
+  element("CR");
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_NE(element_index("FE"), iron_before);
+  for (const i64 e : elements) EXPECT_EQ(answer(true, e), answer(false, e)) << e;
+}
+
 TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
   fe_c_va();
   read_system(2);
