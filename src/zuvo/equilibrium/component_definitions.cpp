@@ -105,8 +105,7 @@ class KeptSolutions {
     std::vector<i64>& w2 = work.w2;
     w1.assign(static_cast<std::size_t>(nc), 0);
     w2.assign(static_cast<std::size_t>(nc), 0);
-    qlineq(m.data(), nc, nc, b.data(), w1.data(), w2.data(), kRankTolerance, kUndetermined,
-           rank);
+    qlineq(m.data(), nc, nc, b.data(), w1.data(), w2.data(), kRankTolerance, kUndetermined, rank);
     if (error_pending()) return;
     if (kept_.size() >= kMaxKept) kept_.clear();
     k.x = b;

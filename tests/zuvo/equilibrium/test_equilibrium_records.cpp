@@ -292,11 +292,13 @@ TEST_F(EquilibriumRecords, NewPhaseRecordsAsSizedAndReadAlone) {
     EXPECT_EQ(z[r + zpw::kSublattices], nsub);
     EXPECT_EQ(z[r + zpw::kFractions], ndim);
     EXPECT_EQ(z[r + zpw::kMatrixDimension], mdim);
-    const std::vector<i64> made(z.at(r + zpw::kFirstFraction), z.at(r + zpw::kFirstFraction + ndim));
+    const std::vector<i64> made(z.at(r + zpw::kFirstFraction),
+                                z.at(r + zpw::kFirstFraction + ndim));
     for (i64 k = 0; k < ndim; ++k) storr(r + zpw::kFirstFraction + k, z, -1.0);
     qtrany(r, z, w);
     ASSERT_EQ(code(), 0) << message();
-    const std::vector<i64> read(z.at(r + zpw::kFirstFraction), z.at(r + zpw::kFirstFraction + ndim));
+    const std::vector<i64> read(z.at(r + zpw::kFirstFraction),
+                                z.at(r + zpw::kFirstFraction + ndim));
     EXPECT_EQ(made, read) << z[r + zpw::kPhase] << " set " << z[r + zpw::kSet];
   }
   EXPECT_EQ(loadr(record("FCC", 2) + zpw::kFirstFraction + 1, z), 0.6);
