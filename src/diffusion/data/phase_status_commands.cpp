@@ -185,12 +185,11 @@ void dsecfp(i64 iph, Ws /*iw*/, Ws rova3, Ws rez, Ws store) {
     const bool present = ieliph(e, iph, rez);
     if (error_pending()) return;
     if (!present) continue;
-    std::string name(2, ' ');
-    gselb(name, e, rez);
+    const std::string name = remembered_element_name(e, rez);
     if (error_pending()) return;
     ReusedText text(0);
     std::string& line = text.text();
-    line.assign("CHANGE-STATUS COMP ").append(trim_blanks(name)).append("=ENTERED ;!");
+    line.assign("CHANGE-STATUS COMP ").append(name).append("=ENTERED ;!");
     run(line, rova3, store, rez);
     if (error_pending()) return;
   }

@@ -1,12 +1,12 @@
 #include "diffusion/data/rova3_lines.hpp"
 
 #include "numerics/outside_services.hpp"
-#include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
 #include "support/reused_text.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 
 namespace vn {
@@ -49,13 +49,7 @@ std::string rova3_phase_text(i64 iph, i64 ics, Ws p3, Ws rez) {
   return std::string(trim_blanks(field));
 }
 
-std::string rez_element_name(i64 iel, Ws rez) {
-  // Element names are two characters.
-  std::string name(2, ' ');
-  gselb(name, iel, rez);
-  if (error_pending()) return {};
-  return std::string(trim_blanks(name));
-}
+std::string rez_element_name(i64 iel, Ws rez) { return remembered_element_name(iel, rez); }
 
 std::string twelve_digit_text(double value) {
   std::string field(40, ' ');

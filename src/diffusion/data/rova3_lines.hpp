@@ -22,7 +22,8 @@ bool one_command_item(std::string_view text, std::string_view routine);
 // error set) when the look-up fails.
 std::string rova3_phase_text(i64 iph, i64 ics, Ws p3, Ws rez);
 // The name of REZ element iel, trailing blanks dropped; empty with the
-// error set when there is none.
+// error set when there is none. Kept while an ElementSpeciesMemory is open
+// (remembered_element_name).
 std::string rez_element_name(i64 iel, Ws rez);
 // A number with 12 significant digits and no plus sign, as wrinum writes
 // it.

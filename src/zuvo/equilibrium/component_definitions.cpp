@@ -1,6 +1,8 @@
 #include "zuvo/equilibrium/component_definitions.hpp"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "rez/data/data.hpp"
@@ -66,6 +68,68 @@ struct ExpressWork {
   std::vector<i64> w2;
 };
 
+// The same bits in two lists of reals.
+bool same_bits(const std::vector<double>& x, const std::vector<double>& y) {
+  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0;
+}
+
+// The solutions of the components' matrix kept from one definition to the
+// next: the engine defines the same components again and again (for the
+// scratch equilibrium of every back conversion), and what qlineq gives, the
+// solution and the rank, follows from the matrix and the right-hand side
+// alone. A solution is taken for the same bits of both; a new matrix drops
+// them all.
+class KeptSolutions {
+ public:
+  // b becomes the solution of a x = b for a of nc components, as qlineq
+  // leaves it, and rank the matrix's rank; the error set when qlineq fails.
+  void solve(const std::vector<double>& a, i64 nc, std::vector<double>& b, ExpressWork& work,
+             i64& rank) {
+    if (nc != nc_ || !same_bits(a, a_)) {
+      a_ = a;
+      nc_ = nc;
+      kept_.clear();
+    }
+    for (const Kept& k : kept_) {
+      if (same_bits(k.b, b)) {
+        b = k.x;
+        rank = k.rank;
+        return;
+      }
+    }
+    Kept k;
+    k.b = b;
+    std::vector<double>& m = work.m;
+    m.assign(a.begin(), a.end());
+    std::vector<i64>& w1 = work.w1;
+    std::vector<i64>& w2 = work.w2;
+    w1.assign(static_cast<std::size_t>(nc), 0);
+    w2.assign(static_cast<std::size_t>(nc), 0);
+    qlineq(m.data(), nc, nc, b.data(), w1.data(), w2.data(), kRankTolerance, kUndetermined, rank);
+    if (error_pending()) return;
+    if (kept_.size() >= kMaxKept) kept_.clear();
+    k.x = b;
+    k.rank = rank;
+    kept_.push_back(std::move(k));
+  }
+
+ private:
+  static constexpr std::size_t kMaxKept = 1000;
+  struct Kept {
+    std::vector<double> b;
+    std::vector<double> x;
+    i64 rank = 0;
+  };
+  i64 nc_ = -1;
+  std::vector<double> a_;
+  std::vector<Kept> kept_;
+};
+
+KeptSolutions& kept_solutions() {
+  static KeptSolutions kept;
+  return kept;
+}
+
 // Expresses one species in the components; false with the error set.
 bool express(i64 species, const std::vector<i64>& elements, const std::vector<double>& a,
              ExpressWork& work, Ws w, Ws g) {
@@ -101,15 +165,8 @@ bool express(i64 species, const std::vector<i64>& elements, const std::vector<do
       }
       b[static_cast<std::size_t>(row)] += f.factors[k];
     }
-    std::vector<double>& m = work.m;
-    m.assign(a.begin(), a.end());
-    std::vector<i64>& w1 = work.w1;
-    std::vector<i64>& w2 = work.w2;
-    w1.assign(static_cast<std::size_t>(nc), 0);
-    w2.assign(static_cast<std::size_t>(nc), 0);
     i64 rank = 0;
-    qlineq(m.data(), nc, nc, b.data(), w1.data(), w2.data(), kRankTolerance, kUndetermined,
-           rank);
+    kept_solutions().solve(a, nc, b, work, rank);
     if (error_pending()) return false;
     if (rank < nc) {
       st2err(1620, "QSETCM", "DEPENDENT COMPONENTS");

@@ -59,10 +59,13 @@ struct FoundElementSpecies {
   std::vector<Named> named;
   // Phase names as given to dgspha, and the phase each names.
   std::vector<std::pair<std::string, i64>> phases;
+  // Element names as gselb gives them, without blanks.
+  std::vector<std::pair<i64, std::string>> element_names;
   void clear() {
     found.clear();
     named.clear();
     phases.clear();
+    element_names.clear();
     rez = nullptr;
   }
 };
@@ -168,7 +171,9 @@ bool add_phases(i64 eq, i64 mode, Ws w, Ws g) {
     i64 ndim = 0;
     i64 nsub = 0;
     i64 mdim = 0;
-    qphdim(phase, ndim, nsub, mdim, g);
+    // The structure is read once for the size and the record of set 1.
+    bool first_set_read = qphdim_into_scratch(phase, ndim, nsub, mdim, g);
+    if (!first_set_read && !error_pending()) qphdim(phase, ndim, nsub, mdim, g);
     if (error_pending()) {
       if (fel1.code == 1621) st2err(1620, "QNEWEQ", "TOO MANY SUBLATTICES");
       return false;
@@ -188,7 +193,12 @@ bool add_phases(i64 eq, i64 mode, Ws w, Ws g) {
       w[rec + zpw::kFractions] = ndim;
       w[rec + zpw::kMatrixDimension] = mdim;
       w[rec + zpw::kFeatures] = 0;
-      qtrany(rec, w, g);
+      if (first_set_read && set == 1) {
+        qtrany_from_scratch(rec, w);
+      } else {
+        qtrany(rec, w, g);
+      }
+      first_set_read = false;
       if (error_pending()) return false;
       const bool neutral = phase_is_neutral_zuvo(rec, w, g);
       if (error_pending()) return false;
@@ -289,6 +299,22 @@ void remembered_dgspha(std::string_view name, i64& phase, Ws g) {
   dgspha(name, found, g);
   phase = found;
   if (!error_pending()) f.phases.emplace_back(std::string(name), found);
+}
+
+std::string remembered_element_name(i64 element, Ws g) {
+  const bool open = found_element_species().open != 0 && !error_pending();
+  if (open) {
+    for (const auto& [e, name] : memory_for(g).element_names) {
+      if (e == element) return name;
+    }
+  }
+  // Element names are two characters.
+  std::string field(2, ' ');
+  gselb(field, element, g);
+  if (error_pending()) return {};
+  std::string name(trim_blanks(field));
+  if (open) memory_for(g).element_names.emplace_back(element, name);
+  return name;
 }
 
 void qcinit(Ws w, Ws g) {

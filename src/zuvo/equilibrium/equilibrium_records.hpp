@@ -34,6 +34,10 @@ void remembered_gsspa(std::string_view name, i64& species, Ws g);
 // dgspha: the phase named so, likewise answered from the open memory for
 // a name found before for the same REZ workspace and stamp.
 void remembered_dgspha(std::string_view name, i64& phase, Ws g);
+// The name of an element without blanks, as gselb gives it (empty when an
+// error is left pending); while an ElementSpeciesMemory is open, the name
+// found before for the same element of the same REZ workspace and stamp.
+std::string remembered_element_name(i64 element, Ws g);
 // New equilibrium with all its records; it becomes the current one.
 // mode 2: everything entered, phases ENTERED; 1: phases SUSPENDED; 0 or
 // below: everything but the vacancy suspended, phases -103.

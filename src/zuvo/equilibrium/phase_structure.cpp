@@ -35,19 +35,52 @@ bool fits_scratch(i64 phase, const char* routine, Ws g) {
   return true;
 }
 
-// The structure of a set into the scratch blocks; false with the error set.
-bool structure_to_scratch(i64 phase, i64 set, Ws g) {
-  if (!fits_scratch(phase, "QTRANY", g)) return false;
+// The structure of a set into the scratch blocks, which it is known to fit;
+// false with the error set.
+bool read_into_scratch(i64 phase, i64 set, Ws g) {
   i64 s = set;
   gsphs(phase, s, qworki1[1], qworki1.w + 1, qworki1.w + (kWorkSpeciesFirst - 1),
         qworkr1.at(kWorkFractionFirst), qworkr1.at(1), qworkr1.at(kWorkSumsFirst), g);
   return !error_pending();
 }
 
+// The structure of a set into the scratch blocks; false with the error set.
+bool structure_to_scratch(i64 phase, i64 set, Ws g) {
+  if (!fits_scratch(phase, "QTRANY", g)) return false;
+  return read_into_scratch(phase, set, g);
+}
+
 i64 scratch_total() {
   i64 total = 0;
   for (i64 l = 1; l <= qworki1[1]; ++l) total += qworki1[1 + l];
   return total;
+}
+
+// The size checks of qphdim on nsub sublattices of the given constituent
+// counts; ndim and mdim as qphdim gives them.
+void size_of(i64 phase, i64 nsub, const i64* counts, i64& ndim, i64& mdim, Ws g) {
+  ndim = 0;
+  mdim = 0;
+  for (i64 l = 0; l < nsub; ++l) {
+    const i64 n = counts[l];
+    ndim += n;
+    if (n > 1) mdim += n;
+  }
+  if (gstsph(phase_bit::kIdeal, phase, g)) {
+    if (ndim >= kMaxIdealConstituents) {
+      st2err(1622, "QPHDIM", "TOO MANY CONSTITUENTS IN AN IDEAL PHASE");
+    }
+  } else if (ndim >= kMaxConstituents) {
+    st2err(1622, "QPHDIM", "TOO MANY CONSTITUENTS");
+  }
+}
+
+// The record's fractions from the scratch blocks, as many as both hold.
+void fractions_from_scratch(i64 loc, Ws w) {
+  const i64 n = std::min(scratch_total(), w[loc + zpw::kFractions]);
+  for (i64 i = 0; i < n; ++i) {
+    storr(loc + zpw::kFirstFraction + i, w, qworkr1[kWorkFractionFirst + i]);
+  }
 }
 
 }  // namespace
@@ -115,21 +148,25 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
     return;
   }
   nsub = s.nsub;
-  ndim = 0;
-  mdim = 0;
-  for (i64 l = 0; l < s.nsub; ++l) {
-    const i64 n = s.counts[static_cast<std::size_t>(l)];
-    ndim += n;
-    if (n > 1) mdim += n;
-  }
-  if (gstsph(phase_bit::kIdeal, phase, g)) {
-    if (ndim >= kMaxIdealConstituents) {
-      st2err(1622, "QPHDIM", "TOO MANY CONSTITUENTS IN AN IDEAL PHASE");
-    }
-  } else if (ndim >= kMaxConstituents) {
-    st2err(1622, "QPHDIM", "TOO MANY CONSTITUENTS");
-  }
+  size_of(phase, s.nsub, s.counts.data(), ndim, mdim, g);
 }
+
+bool qphdim_into_scratch(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, g);
+  if (error_pending()) return true;
+  if (constitution::constituent_count(g, rec) > kWorkStructurePlaces) return false;
+  if (!read_into_scratch(phase, 1, g)) return true;
+  if (qworki1[1] > kMaxPhaseSublattices) {
+    st2err(1621, "QPHDIM", "TOO MANY SUBLATTICES");
+    return true;
+  }
+  nsub = qworki1[1];
+  size_of(phase, nsub, qworki1.w + 1, ndim, mdim, g);
+  return true;
+}
+
+void qtrany_from_scratch(i64 loc, Ws w) { fractions_from_scratch(loc, w); }
 
 bool every_constituent_counts(i64 loc, i64 eq, Ws w) {
   return testb(eqw::kAllComponentsEnteredBit, w.at(eq + eqw::kBits)) &&
@@ -170,10 +207,7 @@ bool qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g) {
 
 void qtrany(i64 loc, Ws w, Ws g) {
   if (!structure_to_scratch(w[loc + zpw::kPhase], w[loc + zpw::kSet], g)) return;
-  const i64 n = std::min(scratch_total(), w[loc + zpw::kFractions]);
-  for (i64 i = 0; i < n; ++i) {
-    storr(loc + zpw::kFirstFraction + i, w, qworkr1[kWorkFractionFirst + i]);
-  }
+  fractions_from_scratch(loc, w);
 }
 
 void qytran(i64 loc, Ws w, Ws g) {

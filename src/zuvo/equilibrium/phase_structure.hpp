@@ -44,6 +44,14 @@ bool load_phase_structure(i64 phase, i64 set, bool with_charges, PhaseStructure&
 // or more) or, for an ideal phase, "TOO MANY CONSTITUENTS IN AN IDEAL
 // PHASE" (5000 or more), routine QPHDIM.
 void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g);
+// qphdim, its structure read as qtrany reads it: composition set 1 into the
+// scratch blocks, where qtrany_from_scratch finds it for that set's record
+// while nothing else has used the blocks. False, with nothing read, when
+// the phase does not fit the blocks; qphdim and qtrany then do the work.
+bool qphdim_into_scratch(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g);
+// qtrany of a record of composition set 1 of the phase whose structure
+// qphdim_into_scratch has just read, from the scratch blocks.
+void qtrany_from_scratch(i64 loc, Ws w);
 // The structure of the phase record's phase and set (with charges when the
 // phase may be charged) without the constituents that do not count in the
 // current equilibrium: the later constituents move down and the sublattice

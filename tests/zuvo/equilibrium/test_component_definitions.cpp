@@ -100,6 +100,55 @@ TEST_F(ComponentDefinitions, FactorsInTheNewComponents) {
   EXPECT_NEAR(sum, 1.5, 1e-12);
 }
 
+// The engine defines the same components again and again, and the
+// solutions for them are kept: a definition in other species between two
+// of the same must have its own stoichiometry, and the second of the same
+// the bits of the first.
+TEST_F(ComponentDefinitions, SameComponentsAgainAfterOthers) {
+  fe_c_va();
+  element("O");
+  species("FEO", {"FE", "O"}, {1.0, 1.0});
+  species("CO2", {"C", "O"}, {1.0, 2.0});
+  read_system();
+  const i64 fe = index_of_species("FE");
+  const i64 feo = index_of_species("FEO");
+  const i64 co2 = index_of_species("CO2");
+  // Every stoichiometry record's words, lists included.
+  const auto stoichiometry = [&] {
+    std::vector<i64> words;
+    for (const i64 r : records(r3h::kSpeciesStoichiometry)) {
+      for (i64 k = 1; k <= 6; ++k) words.push_back(z[r + k]);
+      for (i64 k = 1; k <= z[r + 2]; ++k) {
+        words.push_back(z[z[r + 3] + k]);
+        words.push_back(z[z[r + 4] + k]);
+      }
+    }
+    return words;
+  };
+  const i64 oxides[2] = {feo, co2};
+  qsetcm(2, oxides, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::vector<i64> first = stoichiometry();
+  const auto iron_in_oxides = entries(fe);
+  ASSERT_EQ(iron_in_oxides.size(), 2u);
+  EXPECT_NEAR(iron_in_oxides[1].second, -1.0, 1e-12);
+
+  const i64 elements[3] = {index_of_species("C"), fe, index_of_species("O")};
+  qsetcm(3, elements, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const auto iron = entries(fe);
+  ASSERT_EQ(iron.size(), 1u);
+  EXPECT_NEAR(iron[0].second, 1.0, 1e-12);
+  const auto oxide = entries(feo);
+  ASSERT_EQ(oxide.size(), 2u);
+  EXPECT_NEAR(oxide[0].second, 1.0, 1e-12);
+  EXPECT_NEAR(oxide[1].second, 1.0, 1e-12);
+
+  qsetcm(2, oxides, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(stoichiometry(), first);
+}
+
 TEST_F(ComponentDefinitions, Refusals) {
   element("FE");
   element("O");

@@ -167,6 +167,39 @@ TEST_F(EquilibriumRecords, KeptPhaseNamesAnswerAsTheLookUp) {
   for (const std::string_view name : names) EXPECT_EQ(answer(true, name), answer(false, name));
 }
 
+// Element names likewise, the vacancy, an index without an element
+// (gselb's error, an empty name) and an element entered while the memory is
+// open, which moves the indexes of those after it, included.
+TEST_F(EquilibriumRecords, KeptElementNamesAnswerAsTheLookUp) {
+  fe_c_va();
+  read_system();
+  const auto answer = [this](bool kept, i64 element) {
+    std::string name;
+    if (kept) {
+      name = remembered_element_name(element, w);
+    } else {
+      std::string field(2, ' ');
+      gselb(field, element, w);
+      if (code() == 0) name = trim_blanks(field);
+    }
+    const i64 error = code();
+    reserr();
+    return std::pair{name, error};
+  };
+  const ElementSpeciesMemory kept;
+  const std::vector<i64> elements{0, 1, 2, 3, 9};
+  for (int round = 0; round < 2; ++round) {
+    for (const i64 e : elements) EXPECT_EQ(answer(true, e), answer(false, e)) << e;
+  }
+  EXPECT_EQ(answer(false, 1).first, "C");
+  EXPECT_EQ(answer(false, 9).second, 1112);
+  const i64 iron_before = element_index("FE");
+  element("CR");
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_NE(element_index("FE"), iron_before);
+  for (const i64 e : elements) EXPECT_EQ(answer(true, e), answer(false, e)) << e;
+}
+
 TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
   fe_c_va();
   read_system(2);
@@ -231,6 +264,45 @@ TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
     EXPECT_EQ(z[p + ptw::kComponent], k);
     EXPECT_EQ(z[p + ptw::kStatus], expected_status[k]);
   }
+}
+
+// A phase record's size words and fractions come from one read of the
+// structure for the size and set 1; they must be what qphdim and qtrany give
+// every record, a second composition set and a charged phase included.
+TEST_F(EquilibriumRecords, NewPhaseRecordsAsSizedAndReadAlone) {
+  fe_c_va();
+  wustite();
+  fractions(rec_of("FCC"), {1.0, 0.25, 0.75});
+  i64 second = 0;
+  newcs(index_of("FCC"), second, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(second, 2);
+  fractions(rec_of("FCC"), {1.0, 0.6, 0.4}, 2);
+  fractions(rec_of("LIQUID"), {0.3, 0.7});
+  read_system();
+  const std::vector<i64> phases = records(eq() + eqw::kPhases);
+  ASSERT_EQ(phases.size(), 5u);
+  for (const i64 r : phases) {
+    i64 ndim = 0;
+    i64 nsub = 0;
+    i64 mdim = 0;
+    qphdim(z[r + zpw::kPhase], ndim, nsub, mdim, w);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_EQ(z[r + zpw::kSize], ndim + zpw::kFixedWords);
+    EXPECT_EQ(z[r + zpw::kSublattices], nsub);
+    EXPECT_EQ(z[r + zpw::kFractions], ndim);
+    EXPECT_EQ(z[r + zpw::kMatrixDimension], mdim);
+    const std::vector<i64> made(z.at(r + zpw::kFirstFraction),
+                                z.at(r + zpw::kFirstFraction + ndim));
+    for (i64 k = 0; k < ndim; ++k) storr(r + zpw::kFirstFraction + k, z, -1.0);
+    qtrany(r, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    const std::vector<i64> read(z.at(r + zpw::kFirstFraction),
+                                z.at(r + zpw::kFirstFraction + ndim));
+    EXPECT_EQ(made, read) << z[r + zpw::kPhase] << " set " << z[r + zpw::kSet];
+  }
+  EXPECT_EQ(loadr(record("FCC", 2) + zpw::kFirstFraction + 1, z), 0.6);
+  EXPECT_EQ(loadr(record("FCC") + zpw::kFirstFraction + 1, z), 0.25);
 }
 
 // Kinds of a phase record's vector chain, each of n + 3 words.
