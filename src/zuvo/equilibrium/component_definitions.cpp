@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kRankTolerance = 1.0e-4;
 constexpr double kUndetermined = 1.23456789;
-constexpr i64 kStoichiometryWords = 7;
+constexpr i64 kStoichiometryWords = ssw::kSize;
 
 struct Formula {
   i64 n = 0;
@@ -137,8 +137,8 @@ bool express(i64 species, const std::vector<i64>& elements, const std::vector<do
   if (!formula(species, f, g)) return false;
   const i64 rec = append_record(r3h::kSpeciesStoichiometry, kStoichiometryWords, w);
   if (rec == 0) return false;
-  w[rec + 1] = species;
-  storr(rec + 5, w, f.charge);
+  w[rec + ssw::kSpecies] = species;
+  storr(rec + ssw::kCharge, w, f.charge);
   std::vector<i64>& numbers = work.numbers;
   std::vector<double>& amounts = work.amounts;
   numbers.clear();
@@ -189,14 +189,14 @@ bool express(i64 species, const std::vector<i64>& elements, const std::vector<do
   for (i64 k = 0; k < count; ++k) {
     if (numbers[static_cast<std::size_t>(k)] != 0) sum += amounts[static_cast<std::size_t>(k)];
   }
-  w[rec + 2] = count;
-  storr(rec + 6, w, sum);
+  w[rec + ssw::kCount] = count;
+  storr(rec + ssw::kAtoms, w, sum);
   const i64 ints = list_record(count, w);
   if (ints == 0) return false;
-  w[rec + 3] = ints;
+  w[rec + ssw::kComponents] = ints;
   const i64 reals = list_record(count, w);
   if (reals == 0) return false;
-  w[rec + 4] = reals;
+  w[rec + ssw::kAmounts] = reals;
   for (i64 k = 0; k < count; ++k) {
     w[ints + 1 + k] = numbers[static_cast<std::size_t>(k)];
     storr(reals + 1 + k, w, amounts[static_cast<std::size_t>(k)]);

@@ -81,6 +81,19 @@ inline constexpr i64 kElement = 1;
 inline constexpr i64 kSpecies = 2;
 }  // namespace cdw
 
+// Species stoichiometry record (7 words, list at header word 22): a
+// species expressed in the components, with the records of the component
+// numbers and of their amounts (count words each, from word 1 on).
+namespace ssw {
+inline constexpr i64 kSize = 7;
+inline constexpr i64 kSpecies = 1;
+inline constexpr i64 kCount = 2;
+inline constexpr i64 kComponents = 3;
+inline constexpr i64 kAmounts = 4;
+inline constexpr i64 kCharge = 5;  // real
+inline constexpr i64 kAtoms = 6;   // real: the amounts of components other than the vacancy
+}  // namespace ssw
+
 // Component record (10 words, list at equilibrium word 11).
 namespace cmw {
 inline constexpr i64 kSize = 10;

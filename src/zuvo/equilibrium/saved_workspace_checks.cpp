@@ -16,7 +16,7 @@ constexpr i64 kComponentWords = cmw::kSize;
 constexpr i64 kSpeciesWords = spw::kSize;
 constexpr i64 kPotentialWords = ptw::kSize;
 constexpr i64 kConditionWords = cnw::kSize;
-constexpr i64 kStoichiometryWords = 7;
+constexpr i64 kStoichiometryWords = ssw::kSize;
 constexpr i64 kEvaluationWords = 2;
 constexpr i64 kExperimentWords = 14;
 constexpr i64 kSymbolWords = 5;
@@ -54,9 +54,9 @@ class Checker {
   }
 
   bool stoichiometry(i64 rec) const {
-    const i64 n = w_[rec + 2];
+    const i64 n = w_[rec + ssw::kCount];
     if (n < 0 || n >= used_) return false;
-    for (const i64 part : {w_[rec + 3], w_[rec + 4]}) {
+    for (const i64 part : {w_[rec + ssw::kComponents], w_[rec + ssw::kAmounts]}) {
       if (!absent_or_inside(part, n + 1)) return false;
     }
     return true;

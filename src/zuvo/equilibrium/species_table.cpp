@@ -79,17 +79,17 @@ void qspini(Ws w, Ws g) {
   static std::vector<i64> components;
   static std::vector<double> factors;
   for (const i64 r : chain(w, w[r3h::kSpeciesStoichiometry])) {
-    const i64 count = w[r + 2];
-    const i64 ints = w[r + 3];
-    const i64 reals = w[r + 4];
+    const i64 count = w[r + ssw::kCount];
+    const i64 ints = w[r + ssw::kComponents];
+    const i64 reals = w[r + ssw::kAmounts];
     components.assign(static_cast<std::size_t>(std::max<i64>(count, 0)), 0);
     factors.assign(components.size(), 0.0);
     for (i64 k = 0; k < count; ++k) {
       components[static_cast<std::size_t>(k)] = w[ints + 1 + k];
       factors[static_cast<std::size_t>(k)] = loadr(reals + 1 + k, w);
     }
-    if (!store_species(w[r + 1], count, components.data(), factors.data(), loadr(r + 6, w),
-                       loadr(r + 5, w), position)) {
+    if (!store_species(w[r + ssw::kSpecies], count, components.data(), factors.data(),
+                       loadr(r + ssw::kAtoms, w), loadr(r + ssw::kCharge, w), position)) {
       return;
     }
   }

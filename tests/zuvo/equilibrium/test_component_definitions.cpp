@@ -22,9 +22,10 @@ class ComponentDefinitions : public ZuvoTest {
   std::vector<std::pair<i64, double>> entries(i64 species, double* sum = nullptr) {
     std::vector<std::pair<i64, double>> out;
     for (const i64 r : records(r3h::kSpeciesStoichiometry)) {
-      if (z[r + 1] != species) continue;
-      for (i64 k = 0; k < z[r + 2]; ++k) {
-        out.emplace_back(z[z[r + 3] + 1 + k], loadr(z[r + 4] + 1 + k, z));
+      if (z[r + ssw::kSpecies] != species) continue;
+      for (i64 k = 0; k < z[r + ssw::kCount]; ++k) {
+        out.emplace_back(z[z[r + ssw::kComponents] + 1 + k],
+                         loadr(z[r + ssw::kAmounts] + 1 + k, z));
       }
       if (sum != nullptr) *sum = loadr(r + 6, z);
     }
@@ -117,10 +118,10 @@ TEST_F(ComponentDefinitions, SameComponentsAgainAfterOthers) {
   const auto stoichiometry = [&] {
     std::vector<i64> words;
     for (const i64 r : records(r3h::kSpeciesStoichiometry)) {
-      for (i64 k = 1; k <= 6; ++k) words.push_back(z[r + k]);
-      for (i64 k = 1; k <= z[r + 2]; ++k) {
-        words.push_back(z[z[r + 3] + k]);
-        words.push_back(z[z[r + 4] + k]);
+      for (i64 k = 1; k < ssw::kSize; ++k) words.push_back(z[r + k]);
+      for (i64 k = 1; k <= z[r + ssw::kCount]; ++k) {
+        words.push_back(z[z[r + ssw::kComponents] + k]);
+        words.push_back(z[z[r + ssw::kAmounts] + k]);
       }
     }
     return words;
