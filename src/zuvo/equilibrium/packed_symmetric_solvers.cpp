@@ -6,6 +6,7 @@
 
 #include "numerics/lapack.hpp"
 #include "support/error_state.hpp"
+#include "support/fixed_sizes.hpp"
 #include "zuvo/equilibrium/iteration_blocks.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 
@@ -165,22 +166,9 @@ void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
   const double level = qinvr2b[2];
   // The eigenvectors stay in z; the workspace receives f.
   double* f = s.work.data();
-  switch (m) {
-    case 2:
-      regularised_product<2>(z, s.values.data(), f, e, m, level, invert);
-      break;
-    case 3:
-      regularised_product<3>(z, s.values.data(), f, e, m, level, invert);
-      break;
-    case 4:
-      regularised_product<4>(z, s.values.data(), f, e, m, level, invert);
-      break;
-    case 6:
-      regularised_product<6>(z, s.values.data(), f, e, m, level, invert);
-      break;
-    default:
-      regularised_product(z, s.values.data(), f, e, m, level, invert);
-  }
+  with_fixed_size<2, 3, 4, 6>(m, [&](auto size) {
+    regularised_product<decltype(size)::value>(z, s.values.data(), f, e, m, level, invert);
+  });
   ier = 0;
 }
 

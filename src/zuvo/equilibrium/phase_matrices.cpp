@@ -12,6 +12,7 @@
 #include "rez/gibbs/current_derivatives.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
+#include "support/fixed_sizes.hpp"
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"
 #include "support/workspace.hpp"
@@ -460,17 +461,8 @@ void multiply_packed(i64 m_given, double* out, Element element, const double* gv
 
 template <typename Element>
 void multiply_packed_of_size(i64 m, double* out, Element element, const double* gv) {
-  if (m == 2) return multiply_packed<2>(m, out, element, gv);
-  switch (m) {
-    case 3:
-      return multiply_packed<3>(m, out, element, gv);
-    case 4:
-      return multiply_packed<4>(m, out, element, gv);
-    case 6:
-      return multiply_packed<6>(m, out, element, gv);
-    default:
-      return multiply_packed(m, out, element, gv);
-  }
+  with_fixed_size<2, 3, 4, 6>(
+      m, [&](auto size) { multiply_packed<decltype(size)::value>(m, out, element, gv); });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/fixed_sizes.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
@@ -216,16 +217,9 @@ i64 richest_and_marks(grid::phasegrid_t& pg, i64 n, const double* target, const 
 }
 
 i64 richest_and_marks(grid::phasegrid_t& pg, i64 n, const double* target, const Richest& r) {
-  switch (pg.molefractions.rows == n ? n : 0) {
-    case 2:
-      return richest_and_marks<2>(pg, n, target, r);
-    case 3:
-      return richest_and_marks<3>(pg, n, target, r);
-    case 4:
-      return richest_and_marks<4>(pg, n, target, r);
-    default:
-      return richest_and_marks<0>(pg, n, target, r);
-  }
+  return with_fixed_size<2, 3, 4>(pg.molefractions.rows == n ? n : 0, [&](auto size) {
+    return richest_and_marks<decltype(size)::value>(pg, n, target, r);
+  });
 }
 
 }  // namespace

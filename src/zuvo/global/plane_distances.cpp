@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "support/fixed_sizes.hpp"
+
 namespace vn {
 
 namespace {
@@ -72,16 +74,9 @@ void plane_distances(const grid::phasegrid_t& pg, i64 n, const double* potential
   const double* x = pg.molefractions.v.data();
   const double* e = pg.energies.data();
   const i64 rows = pg.molefractions.rows;
-  switch (rows == n ? n : 0) {
-    case 2:
-      return distances_of<2>(count, n, rows, x, e, potentials, out);
-    case 3:
-      return distances_of<3>(count, n, rows, x, e, potentials, out);
-    case 4:
-      return distances_of<4>(count, n, rows, x, e, potentials, out);
-    default:
-      return distances_of<0>(count, n, rows, x, e, potentials, out);
-  }
+  with_fixed_size<2, 3, 4>(rows == n ? n : 0, [&](auto size) {
+    distances_of<decltype(size)::value>(count, n, rows, x, e, potentials, out);
+  });
 }
 
 void plane_distances(const grid::phasegrid_t& pg, i64 n, const double* potentials,
