@@ -22,4 +22,11 @@ template <i64 First, i64... Rest, typename Body>
   }
 }
 
+// The size a body of with_fixed_size works with when it takes the size as a
+// value: the constant it was given, or n itself where that is 0.
+template <typename Fixed>
+[[gnu::always_inline]] constexpr i64 fixed_or(Fixed, i64 n) {
+  return Fixed::value > 0 ? Fixed::value : n;
+}
+
 }  // namespace vn

@@ -18,6 +18,7 @@
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
+#include "support/fixed_sizes.hpp"
 #include "support/packed_text.hpp"
 #include "support/workspace.hpp"
 #include "rez/gibbs/partitioned_phases.hpp"
@@ -295,22 +296,6 @@ void gslyt3(Ws w) {
 
 namespace {
 
-// Calls body with the number of slots, given as a constant known when
-// compiled for the usual small counts 1 to Most, so that the always-inlined
-// loops over the slots unroll; any other count is passed as it is.
-template <i64 Most, i64 K = 1, typename Body>
-[[gnu::always_inline]] inline void with_slot_count(i64 slots, const Body& body) {
-  if constexpr (K <= Most) {
-    if (slots == K) {
-      body(K);
-      return;
-    }
-    with_slot_count<Most, K + 1>(slots, body);
-  } else {
-    body(slots);
-  }
-}
-
 // The saved disordered part's first derivatives of the first `slots` slots
 // added to the ordered constituents', each with its constituent's weight.
 // Always inlined, so that the loop over the slots unrolls for the usual
@@ -419,13 +404,16 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
   result_slots = slots;
   for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
   if (first_derivatives()) {
-    with_slot_count<3>(
-        slots, [&](i64 k) __attribute__((always_inline)) { add_saved_first(n, wt, onto, k); });
+    with_fixed_size<1, 2, 3>(
+        slots, [&](auto fixed) __attribute__((always_inline)) {
+          add_saved_first(n, wt, onto, fixed_or(fixed, slots));
+        });
   }
   if (second_derivatives()) {
-    with_slot_count<4>(
-        slots, [&](i64 k)
-                   __attribute__((always_inline)) { add_saved_pairs(n, wt, saved_pair, k); });
+    with_fixed_size<1, 2, 3, 4>(
+        slots, [&](auto fixed) __attribute__((always_inline)) {
+          add_saved_pairs(n, wt, saved_pair, fixed_or(fixed, slots));
+        });
   }
 }
 
@@ -503,14 +491,17 @@ void add_disordered_part_and_save(i64 cross, i64 lokph, Ws w) {
   gzlyt3.slots = slots;
   clear_beyond_written(gzlyt3.q0, 1, 6, slots * 6, gzlyt3.q0_extent);
   if (first_derivatives()) {
-    with_slot_count<3>(
-        slots, [&](i64 k) __attribute__((always_inline)) { add_and_save_first(n, wt, onto, k); });
+    with_fixed_size<1, 2, 3>(
+        slots, [&](auto fixed) __attribute__((always_inline)) {
+          add_and_save_first(n, wt, onto, fixed_or(fixed, slots));
+        });
     clear_beyond_written(gzlyt3.q1, n, kSlot1, slots * 3, gzlyt3.q1_extent);
   }
   if (second_derivatives()) {
-    with_slot_count<4>(
-        slots, [&](i64 k)
-                   __attribute__((always_inline)) { add_and_save_pairs(n, wt, saved_pair, k); });
+    with_fixed_size<1, 2, 3, 4>(
+        slots, [&](auto fixed) __attribute__((always_inline)) {
+          add_and_save_pairs(n, wt, saved_pair, fixed_or(fixed, slots));
+        });
     clear_beyond_written(gzlyt3.q2, n * (n + 1) / 2, kPropertySlots, slots, gzlyt3.q2_extent);
   }
 }
@@ -675,9 +666,10 @@ void gzsubo(Ws w) {
     return;
   }
   // Two ordering sublattices, with the usual small numbers of slots.
-  with_slot_count<4>(
-      slots, [&](i64 k)
-                 __attribute__((always_inline)) { subtract_averaged_sum(s, 2, n, b, k, layout); });
+  with_fixed_size<1, 2, 3, 4>(
+      slots, [&](auto fixed) __attribute__((always_inline)) {
+        subtract_averaged_sum(s, 2, n, b, fixed_or(fixed, slots), layout);
+      });
 }
 
 void gzsubox(Ws /*w*/) {
