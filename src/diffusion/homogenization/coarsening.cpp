@@ -11,6 +11,7 @@
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/interface_flux.hpp"
 #include "diffusion/homogenization/interface_velocity.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
@@ -54,17 +55,6 @@ std::string addition_field(double value) {
   text.erase(0, text.find_first_not_of(' '));
   text.resize(kNameWidth, ' ');
   return text;
-}
-
-double face_coordinate(Ws iw, i64 face) {
-  const i64 points = RecordView<HomFaceRecord>(iw, face)[hface::kGridPoints];
-  return RecordView<HomGridPointRecord>(iw, iw[points])[hgridpt::kCoordinate];
-}
-
-Vec reals_at(Ws iw, i64 at, i64 count) {
-  Vec v(static_cast<std::size_t>(count > 0 ? count : 0), 0.0);
-  if (count > 0 && at > 0) loadrn(count, iw.at(at), v.data());
-  return v;
 }
 
 }  // namespace
@@ -143,8 +133,8 @@ void mrxcoarsening_1(i64 settings, i64 cell, double time, Ws iw, Ws rova3, Ws co
     std::fill(fluxes, fluxes + n, 0.0);
     return;
   }
-  const Vec sides =
-      reals_at(iw, RecordView<HomVolumeRecord>(iw, interface)[hvol::kInterfaceUFractions], 2 * n);
+  const Vec sides = hom_load_reals(
+      iw, RecordView<HomVolumeRecord>(iw, interface)[hvol::kInterfaceUFractions], 2 * n);
 
   auto model_error = [&] {
     reserr();
@@ -310,14 +300,14 @@ void mrxcoarsening_1(i64 settings, i64 cell, double time, Ws iw, Ws rova3, Ws co
     model_error();
     return remove_additions();
   }
-  const double z_f = face_coordinate(iw, outer);
+  const double z_f = hom_surface_position(iw, outer);
   const double distance = 1.0 / std::fabs(z_f - static_cast<double>(lv[hvol::kMidpoint]));
   const double area = RecordView<HomFaceRecord>(iw, outer)[hface::kFactorB];
-  const Vec v_mu = reals_at(iw, lv[hvol::kPotentials], n);
-  const Vec v_mob = reals_at(iw, lv[hvol::kMobilities], n);
-  const Vec v_u = reals_at(iw, lv[hvol::kUFractions], n);
-  const Vec v_dmu = thermal ? reals_at(iw, lv[hvol::kPotentialSlopes], n) : Vec();
-  const Vec v_heat = thermal ? reals_at(iw, lv[hvol::kTransportHeats], n) : Vec();
+  const Vec v_mu = hom_load_reals(iw, lv[hvol::kPotentials], n);
+  const Vec v_mob = hom_load_reals(iw, lv[hvol::kMobilities], n);
+  const Vec v_u = hom_load_reals(iw, lv[hvol::kUFractions], n);
+  const Vec v_dmu = thermal ? hom_load_reals(iw, lv[hvol::kPotentialSlopes], n) : Vec();
+  const Vec v_heat = thermal ? hom_load_reals(iw, lv[hvol::kTransportHeats], n) : Vec();
   std::vector<i64> no_classes(static_cast<std::size_t>(n), 0);
   const i64* classes = r2[hsubregion::kElementClasses] > 0 ? iw.at(r2[hsubregion::kElementClasses])
                                                            : no_classes.data();

@@ -9,6 +9,7 @@
 #include "diffusion/homogenization/boundary_flux.hpp"
 #include "diffusion/homogenization/face_flux.hpp"
 #include "diffusion/homogenization/interface_flux.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 
@@ -22,33 +23,8 @@ void say(std::string_view text) { logtofileandfirelogevent(output_unit(), list_d
 
 void report(i64 code) { logtofileandfirelogevent(output_unit(), list_directed({"Error ", code})); }
 
-Vec reals_at(Ws iw, i64 at, i64 count) {
-  Vec v(static_cast<std::size_t>(count > 0 ? count : 0), 0.0);
-  if (count > 0 && at > 0) loadrn(count, iw.at(at), v.data());
-  return v;
-}
-
 void store(Ws iw, i64 at, const double* values, i64 count) {
   if (at > 0) storrn(count, iw.at(at), values);
-}
-
-i64 grid_of(Ws iw, i64 cell) {
-  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
-  return RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
-}
-
-double face_coordinate(Ws iw, i64 face) {
-  const i64 points = RecordView<HomFaceRecord>(iw, face)[hface::kGridPoints];
-  if (points <= 0 || iw[points] <= 0) return 0.0;
-  return RecordView<HomGridPointRecord>(iw, iw[points])[hgridpt::kCoordinate];
-}
-
-i64 subregion_numbered(Ws iw, i64 grid, i64 number) {
-  for (const i64 e : chain<HomSubregionRecord>(
-           iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstSubregion])) {
-    if (RecordView<HomSubregionRecord>(iw, e)[hsubregion::kNumber] == number) return e;
-  }
-  return 0;
 }
 
 // The arrays of a volume that the flux formulas read.
@@ -56,14 +32,14 @@ struct VolumeArrays {
   Vec mu, mobility, u, dmu, heat, phase;
   void read(Ws iw, i64 volume, i64 n, bool thermal, i64 phase_words) {
     RecordView<HomVolumeRecord> v(iw, volume);
-    mu = reals_at(iw, v[hvol::kPotentials], n);
-    mobility = reals_at(iw, v[hvol::kMobilities], n);
-    u = reals_at(iw, v[hvol::kUFractions], n);
+    mu = hom_load_reals(iw, v[hvol::kPotentials], n);
+    mobility = hom_load_reals(iw, v[hvol::kMobilities], n);
+    u = hom_load_reals(iw, v[hvol::kUFractions], n);
     if (thermal) {
-      dmu = reals_at(iw, v[hvol::kPotentialSlopes], n);
-      heat = reals_at(iw, v[hvol::kTransportHeats], n);
+      dmu = hom_load_reals(iw, v[hvol::kPotentialSlopes], n);
+      heat = hom_load_reals(iw, v[hvol::kTransportHeats], n);
     }
-    if (phase_words > 0) phase = reals_at(iw, v[hvol::kPhaseData], phase_words);
+    if (phase_words > 0) phase = hom_load_reals(iw, v[hvol::kPhaseData], phase_words);
   }
   const double* thermal_or_null(const Vec& v) const { return v.empty() ? nullptr : v.data(); }
 };
@@ -131,7 +107,7 @@ void mrxcellflux(i64 settings, Ws iw, double time, double t, double* net, i64& e
   arrays.resize(list.size());
   for (std::size_t ci = 0; ci < list.size(); ++ci) {
     const i64 cell = list[ci];
-    const i64 grid = grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     RecordView<HomCellGridRecord> g(iw, grid);
     HomCellBoundary b;
     // The last region's potential correction and immobile elements.
@@ -159,7 +135,7 @@ void mrxcellflux(i64 settings, Ws iw, double time, double t, double* net, i64& e
     for (i64 f = 0; f < vol[hvol::kSlots] && vol[hvol::kFaces] > 0; ++f) {
       const i64 face = iw[vol[hvol::kFaces] + f];
       if (face <= 0) continue;
-      const double z = face_coordinate(iw, face);
+      const double z = hom_surface_position(iw, face);
       if (z > outer) {
         outer = z;
         b.area = RecordView<HomFaceRecord>(iw, face)[hface::kFactorB];
@@ -222,7 +198,7 @@ void mrxcalc_all_fluxes(bool selector, i64 settings, i64 time_step, Ws iw, Ws ro
   VolumeArrays va, vb;
   // Outer boundaries.
   for (const i64 cell : cells) {
-    const i64 grid = grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     for (const i64 face :
          chain<HomFaceRecord>(iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstFace])) {
       RecordView<HomFaceRecord> fv(iw, face);
@@ -231,7 +207,7 @@ void mrxcalc_all_fluxes(bool selector, i64 settings, i64 time_step, Ws iw, Ws ro
       std::fill(j.begin(), j.end(), 0.0);
       if (volume > 0) {
         va.read(iw, volume, n, false, 0);
-        Vec face_work = reals_at(iw, fv[work_word], n);
+        Vec face_work = hom_load_reals(iw, fv[work_word], n);
         mrxboundflux2(false, cell, volume, error, time_step, face, settings, rez, iw, rova3,
                       companion, time, fv[hface::kFactorA], fv[hface::kFactorB], face_work.data(),
                       va.u.data(), j.data(), va.mu.data(), va.mobility.data(), work);
@@ -246,7 +222,7 @@ void mrxcalc_all_fluxes(bool selector, i64 settings, i64 time_step, Ws iw, Ws ro
     Vec lo(static_cast<std::size_t>(n)), up(static_cast<std::size_t>(n));
     Vec copy_lo(static_cast<std::size_t>(n)), copy_up(static_cast<std::size_t>(n));
     for (const i64 cell : cells) {
-      const i64 grid = grid_of(iw, cell);
+      const i64 grid = hom_cell_grid(iw, cell);
       RecordView<HomCellGridRecord> g(iw, grid);
       for (const i64 volume : chain<HomVolumeRecord>(iw, g[hcellgrid::kFirstVolume])) {
         RecordView<HomVolumeRecord> rec(iw, volume);
@@ -295,18 +271,18 @@ void mrxcalc_all_fluxes(bool selector, i64 settings, i64 time_step, Ws iw, Ws ro
   const bool phase_data = hldevmodecommon.on == kTrue && weighting == 1;
   const i64 phase_words = phase_data ? 2 * nph + 1 + n * nph : 0;
   for (const i64 cell : cells) {
-    const i64 grid = grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     for (const i64 face :
          chain<HomFaceRecord>(iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstFace])) {
       RecordView<HomFaceRecord> fv(iw, face);
       i64 ierr = 0;
-      if (thermal) t = dctemp(time, face_coordinate(iw, face), ierr, iw);
+      if (thermal) t = dctemp(time, hom_surface_position(iw, face), ierr, iw);
       const i64 upper = fv[hface::kUpper], lower = fv[hface::kLower];
       if (upper <= 0 || lower <= 0) continue;
       const i64 r_up = RecordView<HomVolumeRecord>(iw, upper)[hvol::kRegion];
       const i64 r_lo = RecordView<HomVolumeRecord>(iw, lower)[hvol::kRegion];
       if (r_up <= 0 || r_lo <= 0) continue;
-      const i64 region = subregion_numbered(iw, grid, r_up);
+      const i64 region = hom_grid_subregion(iw, grid, r_up);
       if (region <= 0) {
         say("ERROR. NO REGION RECORD FOR A FACE");
         return fail(homflux::kFaceFailed);
@@ -339,8 +315,9 @@ void mrxcalc_all_fluxes(bool selector, i64 settings, i64 time_step, Ws iw, Ws ro
     if (error != 0) return fail(homflux::kCellsFailed);
     for (std::size_t c = 0; c < cells.size(); ++c) {
       i64 last = 0;
-      for (const i64 face : chain<HomFaceRecord>(
-               iw, RecordView<HomCellGridRecord>(iw, grid_of(iw, cells[c]))[hcellgrid::kFirstFace]))
+      for (const i64 face :
+           chain<HomFaceRecord>(iw, RecordView<HomCellGridRecord>(
+                                        iw, hom_cell_grid(iw, cells[c]))[hcellgrid::kFirstFace]))
         last = face;
       if (last <= 0) continue;
       const i64 at = RecordView<HomFaceRecord>(iw, last)[flux_word];

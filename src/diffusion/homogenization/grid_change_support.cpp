@@ -13,6 +13,7 @@ namespace vn {
 
 double hom_surface_position(Ws iw, i64 surface) {
   const i64 points = RecordView<HomFaceRecord>(iw, surface)[hface::kGridPoints];
+  if (points <= 0 || iw[points] <= 0) return 0.0;
   return RecordView<HomGridPointRecord>(iw, iw[points])[hgridpt::kCoordinate];
 }
 
@@ -57,6 +58,7 @@ std::vector<std::pair<i64, i64>> hom_cell_pairs(Ws iw, i64 root) {
 }
 
 i64 hom_cell_grid(Ws iw, i64 cell) {
+  if (cell <= 0) return 0;
   const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
   return geometry > 0 ? i64(RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid]) : 0;
 }
@@ -82,6 +84,11 @@ i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number) {
   return 0;
 }
 
+i64 hom_grid_subregion(Ws iw, i64 grid, i64 number) {
+  return hom_subregion_numbered(
+      iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstSubregion], number);
+}
+
 std::vector<i64> hom_phase_set(Ws iw, i64 subregion, i64 nph) {
   std::vector<i64> f(static_cast<std::size_t>(nph), 0);
   const i64 at = RecordView<HomSubregionRecord>(iw, subregion)[hsubregion::kPhasesPresent];
@@ -99,8 +106,8 @@ bool hom_replace_entry(Ws iw, i64 list, i64 n, i64 from, i64 to) {
 }
 
 std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n) {
-  std::vector<double> v(static_cast<std::size_t>(n));
-  loadrn(n, iw.at(at), v.data());
+  std::vector<double> v(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
+  if (n > 0 && at > 0) loadrn(n, iw.at(at), v.data());
   return v;
 }
 

@@ -13,7 +13,7 @@
 namespace vn {
 
 // The position of a surface: that of the first entry of its boundary-point
-// list.
+// list; 0 for a surface without one.
 double hom_surface_position(Ws iw, i64 surface);
 
 // A volume between its two faces. `upper_first` is true for a volume whose
@@ -39,7 +39,8 @@ double hom_area_at(double x, i64 geometry, bool molar);
 // The cells of a run: each diffusion cell of the current time step with the
 // homogenization cell record it belongs to, in chain order.
 std::vector<std::pair<i64, i64>> hom_cell_pairs(Ws iw, i64 root);
-// The cell grid record of a homogenization cell record.
+// The cell grid record of a homogenization cell record; 0 for no cell or a
+// cell without geometry.
 i64 hom_cell_grid(Ws iw, i64 cell);
 // The region chain records of a diffusion cell that hold a region
 // definition, lowest first (the closing record left out).
@@ -49,6 +50,8 @@ std::vector<i64> hom_cell_regions(Ws iw, i64 dcell);
 
 // The subregion of the cell grid's chain whose number is `number`, or 0.
 i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number);
+// The same over the subregions of a cell grid record.
+i64 hom_grid_subregion(Ws iw, i64 grid, i64 number);
 
 // The nph phase-set flags of a subregion (1 = the pair is present).
 std::vector<i64> hom_phase_set(Ws iw, i64 subregion, i64 nph);
@@ -57,7 +60,8 @@ std::vector<i64> hom_phase_set(Ws iw, i64 subregion, i64 nph);
 // becomes `to`; false when no entry is `from`.
 bool hom_replace_entry(Ws iw, i64 list, i64 n, i64 from, i64 to);
 
-// n reals of the workspace from word `at` on, and back.
+// n reals of the workspace from word `at` on (zeros where `at` is 0, none
+// for n below 1), and back.
 std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n);
 void hom_store_reals(Ws iw, i64 at, const std::vector<double>& values);
 

@@ -6,6 +6,7 @@
 
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 
@@ -31,12 +32,6 @@ double upper_position(double x, double size, i64 geometry, bool molar) {
   if (geometry == 0) return x + size;
   if (geometry == 1) return std::sqrt(x * x + (molar ? size / kPi : 2.0 * size));
   return std::cbrt(x * x * x + (molar ? 3.0 * size / (4.0 * kPi) : 3.0 * size));
-}
-
-// The position of a surface: that of its (single) boundary point.
-double surface_position(Ws iw, i64 surface) {
-  const i64 points = SurfaceView(iw, surface)[hface::kGridPoints];
-  return PointView(iw, iw[points])[hgridpt::kCoordinate];
 }
 
 // The matter that sizes a volume: with molar volumes its total moles times
@@ -111,8 +106,8 @@ void set_interface_shares(Ws iw, const SystemView& system, i64 geometry, i64 fir
     }
     if (geometry != 0) {
       const i64 faces = vol[hvol::kFaces];
-      const double f1 = surface_position(iw, iw[faces]);
-      const double f2 = surface_position(iw, iw[faces + hvol::kUpperSlot]);
+      const double f1 = hom_surface_position(iw, iw[faces]);
+      const double f2 = hom_surface_position(iw, iw[faces + hvol::kUpperSlot]);
       const double lo = std::min(f1, f2);
       const double hi = std::max(f1, f2);
       const double r = geometry == 1 ? std::sqrt(lo * lo + a * (hi * hi - lo * lo))
@@ -160,7 +155,7 @@ void mrxgridupdate_coord(i64 root_at, i64 cell, Ws iw, double* work) {
   }
   for (const i64 s : chain<HomFaceRecord>(iw, grid[hcellgrid::kFirstFace])) {
     const SurfaceView face(iw, s);
-    const double own = surface_position(iw, s);
+    const double own = hom_surface_position(iw, s);
     const double a = face[hface::kUpper] < 0 ? own : double(VolumeView(iw, face[hface::kUpper])[hvol::kMidpoint]);
     const double b = face[hface::kLower] < 0 ? own : double(VolumeView(iw, face[hface::kLower])[hvol::kMidpoint]);
     face[hface::kFactorA] = 1.0 / std::abs(b - a);

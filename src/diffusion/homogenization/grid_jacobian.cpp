@@ -17,6 +17,7 @@
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/interface_flux.hpp"
 #include "diffusion/homogenization/jacobian_columns.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 
@@ -28,34 +29,8 @@ using Vec = std::vector<double>;
 
 void say(std::string_view text) { logtofileandfirelogevent(output_unit(), list_directed({text})); }
 
-Vec reals_at(Ws iw, i64 at, i64 count) {
-  Vec v(static_cast<std::size_t>(count > 0 ? count : 0), 0.0);
-  if (count > 0 && at > 0) loadrn(count, iw.at(at), v.data());
-  return v;
-}
-
 void store(Ws iw, i64 at, const Vec& values) {
   if (at > 0 && !values.empty()) storrn(static_cast<i64>(values.size()), iw.at(at), values.data());
-}
-
-i64 grid_of(Ws iw, i64 cell) {
-  if (cell <= 0) return 0;
-  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
-  return RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
-}
-
-double face_coordinate(Ws iw, i64 face) {
-  const i64 points = RecordView<HomFaceRecord>(iw, face)[hface::kGridPoints];
-  if (points <= 0 || iw[points] <= 0) return 0.0;
-  return RecordView<HomGridPointRecord>(iw, iw[points])[hgridpt::kCoordinate];
-}
-
-i64 subregion_numbered(Ws iw, i64 grid, i64 number) {
-  for (const i64 e : chain<HomSubregionRecord>(
-           iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstSubregion])) {
-    if (RecordView<HomSubregionRecord>(iw, e)[hsubregion::kNumber] == number) return e;
-  }
-  return 0;
 }
 
 // The words of a volume that a column overwrites, kept to be put back; of
@@ -65,19 +40,19 @@ struct SavedVolume {
   Vec interface_data, phase_x, fractions, phase_mobility, phase_heats;
   void save(Ws iw, i64 volume, i64 n, i64 nph, bool thermal) {
     RecordView<HomVolumeRecord> v(iw, volume);
-    x = reals_at(iw, v[hvol::kMoleFractions], n);
-    mu = reals_at(iw, v[hvol::kPotentials], n);
-    mobility = reals_at(iw, v[hvol::kMobilities], n);
+    x = hom_load_reals(iw, v[hvol::kMoleFractions], n);
+    mu = hom_load_reals(iw, v[hvol::kPotentials], n);
+    mobility = hom_load_reals(iw, v[hvol::kMobilities], n);
     if (thermal) {
-      slopes = reals_at(iw, v[hvol::kPotentialSlopes], n);
-      heats = reals_at(iw, v[hvol::kTransportHeats], n);
+      slopes = hom_load_reals(iw, v[hvol::kPotentialSlopes], n);
+      heats = hom_load_reals(iw, v[hvol::kTransportHeats], n);
     }
     if (v[hvol::kRegion] < 0) {
-      interface_data = reals_at(iw, v[hvol::kInterfaceData], nph * (n * n + 1));
-      phase_x = reals_at(iw, v[hvol::kInterfacePhaseX], n * nph);
-      fractions = reals_at(iw, v[hvol::kInterfaceFractions], nph);
-      phase_mobility = reals_at(iw, v[hvol::kInterfaceMobilities], n * nph);
-      if (thermal) phase_heats = reals_at(iw, v[hvol::kInterfaceHeats], n * nph);
+      interface_data = hom_load_reals(iw, v[hvol::kInterfaceData], nph * (n * n + 1));
+      phase_x = hom_load_reals(iw, v[hvol::kInterfacePhaseX], n * nph);
+      fractions = hom_load_reals(iw, v[hvol::kInterfaceFractions], nph);
+      phase_mobility = hom_load_reals(iw, v[hvol::kInterfaceMobilities], n * nph);
+      if (thermal) phase_heats = hom_load_reals(iw, v[hvol::kInterfaceHeats], n * nph);
     }
   }
   void restore(Ws iw, i64 volume, i64 n, const i64* substitutional) const {
@@ -121,9 +96,9 @@ enum class Perturbed { kOk, kNotFinite, kUncorrectable };
 // set when the perturbation is not finite or the correction fails.
 Perturbed perturb(JacobianContext& c, i64 volume, i64 k, bool directional, Vec& dn_out, i64& error) {
   RecordView<HomVolumeRecord> v(c.iw, volume);
-  const Vec dn = reals_at(c.iw, v[hvol::kIterate], c.n);
-  const Vec gain = reals_at(c.iw, v[hvol::kFluxSum], c.n);
-  const Vec moles = reals_at(c.iw, v[hvol::kMoles], c.n);
+  const Vec dn = hom_load_reals(c.iw, v[hvol::kIterate], c.n);
+  const Vec gain = hom_load_reals(c.iw, v[hvol::kFluxSum], c.n);
+  const Vec moles = hom_load_reals(c.iw, v[hvol::kMoles], c.n);
   const double total = v[hvol::kTotalMoles] * c.tolerance;
   dn_out.assign(static_cast<std::size_t>(c.n), 0.0);
   i64 err = 0;
@@ -146,7 +121,7 @@ Perturbed perturb(JacobianContext& c, i64 volume, i64 k, bool directional, Vec& 
 // Writes the mole fractions (and u-fractions) of N + dn into the volume.
 void set_state(JacobianContext& c, i64 volume, const Vec& dn, bool with_u) {
   RecordView<HomVolumeRecord> v(c.iw, volume);
-  Vec amounts = reals_at(c.iw, v[hvol::kMoles], c.n);
+  Vec amounts = hom_load_reals(c.iw, v[hvol::kMoles], c.n);
   for (std::size_t i = 0; i < amounts.size(); ++i) amounts[i] += dn[i];
   Vec x(amounts.size()), u(amounts.size());
   mrxnn2x(1, c.n, amounts.data(), x.data());
@@ -173,33 +148,35 @@ i64 face_flux(JacobianContext& c, i64 face, Vec& j) {
   RecordView<HomFaceRecord> fv(c.iw, face);
   const i64 upper = fv[hface::kUpper], lower = fv[hface::kLower];
   RecordView<HomVolumeRecord> a(c.iw, upper), b(c.iw, lower);
-  const i64 region = subregion_numbered(c.iw, c.grid, a[hvol::kRegion]);
+  const i64 region = hom_grid_subregion(c.iw, c.grid, a[hvol::kRegion]);
   if (region <= 0) return 1;
   RecordView<HomSubregionRecord> reg(c.iw, region);
   const i64 n = c.n;
-  const Vec mu1 = reals_at(c.iw, a[hvol::kPotentials], n), m1 = reals_at(c.iw, a[hvol::kMobilities], n),
-            u1 = reals_at(c.iw, a[hvol::kUFractions], n);
-  const Vec mu2 = reals_at(c.iw, b[hvol::kPotentials], n), m2 = reals_at(c.iw, b[hvol::kMobilities], n),
-            u2 = reals_at(c.iw, b[hvol::kUFractions], n);
+  const Vec mu1 = hom_load_reals(c.iw, a[hvol::kPotentials], n),
+            m1 = hom_load_reals(c.iw, a[hvol::kMobilities], n),
+            u1 = hom_load_reals(c.iw, a[hvol::kUFractions], n);
+  const Vec mu2 = hom_load_reals(c.iw, b[hvol::kPotentials], n),
+            m2 = hom_load_reals(c.iw, b[hvol::kMobilities], n),
+            u2 = hom_load_reals(c.iw, b[hvol::kUFractions], n);
   Vec s1, s2, q1, q2, d1, d2;
   double t = system[hsys::kTemperature], t1 = t, t2 = t;
   if (c.thermal) {
     i64 ierr = 0;
-    t = dctemp(c.time, face_coordinate(c.iw, face), ierr, c.iw);
+    t = dctemp(c.time, hom_surface_position(c.iw, face), ierr, c.iw);
     t1 = dctemp(c.time, a[hvol::kMidpoint], ierr, c.iw);
     t2 = dctemp(c.time, b[hvol::kMidpoint], ierr, c.iw);
     if (ierr != 0) return 1;
-    s1 = reals_at(c.iw, a[hvol::kPotentialSlopes], n);
-    s2 = reals_at(c.iw, b[hvol::kPotentialSlopes], n);
-    q1 = reals_at(c.iw, a[hvol::kTransportHeats], n);
-    q2 = reals_at(c.iw, b[hvol::kTransportHeats], n);
+    s1 = hom_load_reals(c.iw, a[hvol::kPotentialSlopes], n);
+    s2 = hom_load_reals(c.iw, b[hvol::kPotentialSlopes], n);
+    q1 = hom_load_reals(c.iw, a[hvol::kTransportHeats], n);
+    q2 = hom_load_reals(c.iw, b[hvol::kTransportHeats], n);
   }
   const i64 weighting = integration[hgrid::kAmendMobilities];
   const bool phase_data = hldevmodecommon.on == kTrue && weighting == 1;
   if (phase_data) {
     const i64 words = 2 * c.nph + 1 + n * c.nph;
-    d1 = reals_at(c.iw, a[hvol::kPhaseData], words);
-    d2 = reals_at(c.iw, b[hvol::kPhaseData], words);
+    d1 = hom_load_reals(c.iw, a[hvol::kPhaseData], words);
+    d2 = hom_load_reals(c.iw, b[hvol::kPhaseData], words);
   }
   const auto or_null = [](const Vec& v) { return v.empty() ? nullptr : v.data(); };
   j.assign(static_cast<std::size_t>(n), 0.0);
@@ -217,8 +194,8 @@ i64 face_flux(JacobianContext& c, i64 face, Vec& j) {
 // volume's changes by the opposite).
 Vec amount_change(JacobianContext& c, i64 face, const Vec& j) {
   RecordView<HomFaceRecord> fv(c.iw, face);
-  const Vec old_flux = reals_at(c.iw, fv[hface::kFluxStart], c.n);
-  const Vec base = reals_at(c.iw, fv[hface::kBaseAmount], c.n);
+  const Vec old_flux = hom_load_reals(c.iw, fv[hface::kFluxStart], c.n);
+  const Vec base = hom_load_reals(c.iw, fv[hface::kBaseAmount], c.n);
   Vec moved(static_cast<std::size_t>(c.n));
   mrxnjakob3_3(c.n, moved.data(), c.theta, c.dt, old_flux.data(), j.data());
   for (std::size_t i = 0; i < moved.size(); ++i) moved[i] -= base[i];
@@ -291,7 +268,8 @@ class GainChanges {
 void source_changes(JacobianContext& c, i64 lower, i64 upper, const InterfaceFluxes& f,
                     bool lower_own, bool upper_own, GainChanges& changes) {
   RecordView<HomCellGridRecord> g(c.iw, c.grid);
-  const i64 q = subregion_numbered(c.iw, c.grid, RecordView<HomVolumeRecord>(c.iw, lower)[hvol::kRegion]);
+  const i64 q =
+      hom_grid_subregion(c.iw, c.grid, RecordView<HomVolumeRecord>(c.iw, lower)[hvol::kRegion]);
   if (q <= 0) return;
   const i64 r = RecordView<HomSubregionRecord>(c.iw, q)[hsubregion::kNext];
   const Vec zero(static_cast<std::size_t>(c.n), 0.0);
@@ -300,7 +278,7 @@ void source_changes(JacobianContext& c, i64 lower, i64 upper, const InterfaceFlu
     const i64 kind = g[lower_side ? hcellgrid::kLowerBoundaryKind : hcellgrid::kUpperBoundaryKind];
     if (reg[hsubregion::kPotentialCorrection] != 1 || kind == hombc::kClosed) return;
     if (copy.empty() || std::isnan(copy[0])) return;
-    const Vec stored = reals_at(
+    const Vec stored = hom_load_reals(
         c.iw, g[lower_side ? hcellgrid::kLowerExchangeNew : hcellgrid::kUpperExchangeNew], c.n);
     Vec difference(static_cast<std::size_t>(c.n)), delta(static_cast<std::size_t>(c.n), 0.0);
     for (std::size_t i = 0; i < difference.size(); ++i) difference[i] = copy[i] - stored[i];
@@ -348,7 +326,7 @@ JacobianContext context(i64 nel, i64 nph, i64 settings, i64 cell, i64 boundary, 
   c.u_hi = reinterpret_cast<const double*>(iw.at(system[hsys::kUpperUBounds]));
   c.work.assign(static_cast<std::size_t>((nel + 8) * nel * std::max<i64>(nph, 1) + 8 * nph + 64),
                 0.0);
-  c.grid = grid_of(iw, cell);
+  c.grid = hom_cell_grid(iw, cell);
   return c;
 }
 
@@ -381,7 +359,8 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
     integration[hgrid::kCacheFilling] = 1;
     for (std::size_t vi = 0; vi < volumes.size(); ++vi) {
       const i64 v = volumes[vi];
-      const Vec x = reals_at(iw, RecordView<HomVolumeRecord>(iw, v)[hvol::kMoleFractions], nel);
+      const Vec x =
+          hom_load_reals(iw, RecordView<HomVolumeRecord>(iw, v)[hvol::kMoleFractions], nel);
       for (i64 k = 0; k < nel; ++k) {
         i64 err = 0;
         bool directional = true;
@@ -424,8 +403,8 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
   // Base amounts of every face.
   for (const i64 face : chain<HomFaceRecord>(iw, g[hcellgrid::kFirstFace])) {
     RecordView<HomFaceRecord> fv(iw, face);
-    const Vec old_flux = reals_at(iw, fv[hface::kFluxStart], nel);
-    const Vec new_flux = reals_at(iw, fv[hface::kFluxNew], nel);
+    const Vec old_flux = hom_load_reals(iw, fv[hface::kFluxStart], nel);
+    const Vec new_flux = hom_load_reals(iw, fv[hface::kFluxNew], nel);
     Vec base(static_cast<std::size_t>(nel));
     mrxnjakob3_3(nel, base.data(), c.theta, dt, old_flux.data(), new_flux.data());
     store(iw, fv[hface::kBaseAmount], base);
@@ -439,8 +418,8 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
     RecordView<HomVolumeRecord> vol(iw, v);
     SavedVolume saved;
     saved.save(iw, v, nel, nph, c.thermal);
-    const Vec dn0 = reals_at(iw, vol[hvol::kIterate], nel);
-    const Vec moles = reals_at(iw, vol[hvol::kMoles], nel);
+    const Vec dn0 = hom_load_reals(iw, vol[hvol::kIterate], nel);
+    const Vec moles = hom_load_reals(iw, vol[hvol::kMoles], nel);
     const i64 slots = vol[hvol::kSlots];
     const bool interface_record = vol[hvol::kRegion] < 0;
     InterfaceFluxes own_interface;
@@ -494,7 +473,8 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
       // The entries of a neighbour (or of the volume beyond an interface
       // record) from its gain change.
       const auto put_gain = [&](i64 w, const Vec& change) {
-        const Vec wmoles = reals_at(iw, RecordView<HomVolumeRecord>(iw, w)[hvol::kMoles], nel);
+        const Vec wmoles =
+            hom_load_reals(iw, RecordView<HomVolumeRecord>(iw, w)[hvol::kMoles], nel);
         for (i64 i = 0; i < nel; ++i) {
           const auto at = static_cast<std::size_t>(i);
           put(-scale * change[at] / wmoles[at]);
@@ -524,12 +504,12 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
         const bool v_is_upper = fv[hface::kUpper] == v;
         if (q < 0 || fv[hface::kUpper] < 0 || fv[hface::kLower] < 0) {
           if (fv[hface::kUpper] >= 0 && fv[hface::kLower] >= 0) continue;
-          const Vec face_work = reals_at(iw, fv[hface::kBoundaryWorkNew], nel);
+          const Vec face_work = hom_load_reals(iw, fv[hface::kBoundaryWorkNew], nel);
           Vec fw = face_work;
           fw.resize(static_cast<std::size_t>(std::max<i64>(nel, 1)));
-          const Vec mu = reals_at(iw, vol[hvol::kPotentials], nel);
-          const Vec mob = reals_at(iw, vol[hvol::kMobilities], nel);
-          const Vec u = reals_at(iw, vol[hvol::kUFractions], nel);
+          const Vec mu = hom_load_reals(iw, vol[hvol::kPotentials], nel);
+          const Vec mob = hom_load_reals(iw, vol[hvol::kMobilities], nel);
+          const Vec u = hom_load_reals(iw, vol[hvol::kUFractions], nel);
           std::fill(j.begin(), j.end(), 0.0);
           i64 err = 0;
           mrxboundflux2(true, cell, v, err, boundary, face, settings, rez, iw, rova3, scratch, time,
@@ -575,7 +555,8 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
         }
         const Vec d = amount_change(c, face, j);
         const double sign_v = v_is_upper ? 1.0 : -1.0;
-        const Vec qmoles = reals_at(iw, RecordView<HomVolumeRecord>(iw, q)[hvol::kMoles], nel);
+        const Vec qmoles =
+            hom_load_reals(iw, RecordView<HomVolumeRecord>(iw, q)[hvol::kMoles], nel);
         for (i64 i = 0; i < nel; ++i) {
           const auto at = static_cast<std::size_t>(i);
           own[at] += sign_v * d[at];
@@ -610,7 +591,8 @@ void mrxnjakob_cells(i64 nel, i64 nph, i64 settings, i64& error, Ws rova3, Ws sc
     cells.push_back(cell);
     i64 last = 0;
     for (const i64 v : chain<HomVolumeRecord>(
-             iw, RecordView<HomCellGridRecord>(iw, grid_of(iw, cell))[hcellgrid::kFirstVolume]))
+             iw,
+             RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstVolume]))
       last = v;
     last_volumes.push_back(last);
     i64 outer = 0;
@@ -644,8 +626,8 @@ void mrxnjakob_cells(i64 nel, i64 nph, i64 settings, i64& error, Ws rova3, Ws sc
       const bool interface_record = vol[hvol::kRegion] < 0;
       SavedVolume saved;
       if (last) saved.save(iw, v, nel, nph, c.thermal);
-      const Vec dn0 = reals_at(iw, vol[hvol::kIterate], nel);
-      const Vec moles = reals_at(iw, vol[hvol::kMoles], nel);
+      const Vec dn0 = hom_load_reals(iw, vol[hvol::kIterate], nel);
+      const Vec moles = hom_load_reals(iw, vol[hvol::kMoles], nel);
       for (i64 k = 0; k < nel; ++k) {
         double scale = 0.0;
         if (last) {

@@ -63,7 +63,8 @@ void mrxchkinactph_1(i64 root_at, i64 cell, i64 head, i64 place, Ws iw, Ws rova3
 
   // The phase sets beside the place: both neighbours of an interface
   // volume, else the volume's own subregion.
-  const i64 first_sub = RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstSubregion];
+  const i64 first_sub =
+      RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstSubregion];
   std::vector<i64> beside;
   if (v[hvol::kRegion] < 0) {
     const i64 below = v[hvol::kPrevious] > 0
@@ -120,7 +121,8 @@ void mrxchkinactph(i64 root_at, Ws iw, Ws rova3, Ws rez, Ws scratch, bool& appea
   bool any = false;
   for (const i64 cell : cells)
     for (const i64 r : chain<HomSubregionRecord>(
-             iw, RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstSubregion]))
+             iw, RecordView<HomCellGridRecord>(
+                     iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstSubregion]))
       any = any || SubregionView(iw, r)[hsubregion::kLowerInactive] > 0 ||
             SubregionView(iw, r)[hsubregion::kUpperInactive] > 0;
   if (!any) return;
@@ -130,7 +132,8 @@ void mrxchkinactph(i64 root_at, Ws iw, Ws rova3, Ws rez, Ws scratch, bool& appea
   hom_rova3_command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, scratch, rez);
   for (const i64 cell : cells) {
     for (const i64 r : chain<HomSubregionRecord>(
-             iw, RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstSubregion])) {
+             iw, RecordView<HomCellGridRecord>(
+                     iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstSubregion])) {
       const SubregionView sub(iw, r);
       const auto [first, last] = subregion_ends(iw, cell, sub[hsubregion::kNumber]);
       if (first <= 0) continue;

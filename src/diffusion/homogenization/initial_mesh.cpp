@@ -10,6 +10,7 @@
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 
@@ -95,10 +96,6 @@ double volume_between(double l, double u, i64 geometry) {
   if (geometry == 0) return u - l;
   if (geometry == 1) return (u * u - l * l) / 2.0;
   return (u * u * u - l * l * l) / 3.0;
-}
-
-double surface_position(Ws iw, i64 surface) {
-  return PointView(iw, iw[SurfaceView(iw, surface)[hface::kGridPoints]])[hgridpt::kCoordinate];
 }
 
 // The surface joining volume v and its neighbour w (a volume or an outside
@@ -215,12 +212,13 @@ i64 build_cell(Ws iw, i64 geometry, i64 dcell, i64 cell, const std::vector<doubl
       }
       iw[vol[hvol::kFaces] + side] = s;
     }
-    vol[hvol::kMidpoint] = 0.5 * (surface_position(iw, iw[vol[hvol::kFaces] + hvol::kLowerSlot]) +
-                                  surface_position(iw, iw[vol[hvol::kFaces] + hvol::kUpperSlot]));
+    vol[hvol::kMidpoint] =
+        0.5 * (hom_surface_position(iw, iw[vol[hvol::kFaces] + hvol::kLowerSlot]) +
+               hom_surface_position(iw, iw[vol[hvol::kFaces] + hvol::kUpperSlot]));
   }
   for (const i64 s : surfaces) {
     const SurfaceView face(iw, s);
-    const double own = surface_position(iw, s);
+    const double own = hom_surface_position(iw, s);
     const double a = face[hface::kUpper] < 0 ? own : double(VolumeView(iw, face[hface::kUpper])[hvol::kMidpoint]);
     const double b = face[hface::kLower] < 0 ? own : double(VolumeView(iw, face[hface::kLower])[hvol::kMidpoint]);
     face[hface::kFactorA] = 1.0 / std::abs(a - b);

@@ -287,11 +287,6 @@ struct BlockArrays {
   }
 };
 
-double surface_position(Ws iw, i64 surface) {
-  return RecordView<HomGridPointRecord>(iw, iw[SurfaceView(iw, surface)[hface::kGridPoints]])
-      [hgridpt::kCoordinate];
-}
-
 // One cell: steps from the node-point compositions to the region blocks
 // rebuilt on the volumes.
 bool set_up_cell(const CompositionSource& src, const RootView& root, const SystemView& system,
@@ -423,7 +418,7 @@ bool set_up_cell(const CompositionSource& src, const RootView& root, const Syste
     for (i64 i = 0; i < n; ++i) {
       const VolumeView vol(iw, vols[f0 + static_cast<std::size_t>(i)]);
       x[i] = vol[hvol::kMidpoint];
-      faces[i] = surface_position(iw, iw[vol[hvol::kFaces]]);
+      faces[i] = hom_surface_position(iw, iw[vol[hvol::kFaces]]);
     }
     faces[n] = x[n - 1];
     BlockArrays a(n);

@@ -102,7 +102,7 @@ bool find_missing_side(Adjustment& a, const HomInterfaceSides& sides, i64 side, 
 // failure (error set).
 bool present_both_sides(Adjustment& a, bool no_massive, i64 cell, i64 v, double time,
                         i64& error, bool& massive, bool& grid_changed) {
-  const i64 grid = hom_grid_of(a.iw, cell);
+  const i64 grid = hom_cell_grid(a.iw, cell);
   const i64 nph = a.run.nph;
   const i64 most_shifts = hominter::kShiftsPerElement * a.run.n;
   i64 shifts = 0;
@@ -245,7 +245,7 @@ bool adjust_width(Adjustment& a, i64 cell, i64 v, double target, double cell_len
   Ws iw = a.iw;
   const i64 nel = a.run.n, nph = a.run.nph;
   const i64 g = a.run.root[hroot::kGeometry] + 1;
-  const HomInterfaceSides sides = mrxinitinter_5(v, hom_grid_of(iw, cell), iw);
+  const HomInterfaceSides sides = mrxinitinter_5(v, hom_cell_grid(iw, cell), iw);
   if (sides.lower <= 0 || sides.upper <= 0 || sides.lower_subregion <= 0 ||
       sides.upper_subregion <= 0)
     return true;
@@ -420,7 +420,7 @@ void mrxinitinter_6(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, double* w
   Adjustment a(settings, iw, rova3, rez, scratch, work);
   error = 0;
   for (const i64 cell : hom_cells(iw, settings)) {
-    const i64 grid = hom_grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     i64 last = 0;
     for (const i64 v : hom_volumes(iw, cell)) last = v;
     if (last <= 0) continue;
@@ -452,7 +452,7 @@ void mrxinitinter(bool no_massive, i64 settings, Ws iw, Ws rova3, Ws rez, Ws scr
   error = 0;
   Adjustment a(settings, iw, rova3, rez, scratch, work);
   for (const i64 cell : hom_cells(iw, settings)) {
-    const i64 grid = hom_grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     for (i64 v = RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstVolume]; v > 0;
          v = VolumeView(iw, v)[hvol::kNext]) {
       if (!hom_is_interface_or_unnumbered(iw, v)) continue;
@@ -460,7 +460,7 @@ void mrxinitinter(bool no_massive, i64 settings, Ws iw, Ws rova3, Ws rez, Ws scr
     }
   }
   for (const i64 cell : hom_cells(iw, settings)) {
-    const i64 grid = hom_grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     for (const i64 v : hom_volumes(iw, cell)) {
       if (!hom_is_interface_or_unnumbered(iw, v)) continue;
       const HomInterfaceSides sides = mrxinitinter_5(v, grid, iw);

@@ -9,6 +9,7 @@
 #include "diffusion/homogenization/homogenization_functions.hpp"
 #include "diffusion/homogenization/interface_boundary_flux.hpp"
 #include "diffusion/homogenization/interface_velocity.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 
@@ -152,26 +153,6 @@ namespace vn {
 
 namespace {
 
-std::vector<double> reals_at(Ws iw, i64 at, i64 count) {
-  std::vector<double> v(static_cast<size_t>(count > 0 ? count : 0));
-  if (count > 0 && at > 0) loadrn(count, iw.at(at), v.data());
-  return v;
-}
-
-// The subregion record of the grid with this number, 0 for none.
-i64 subregion_numbered(Ws iw, i64 grid, i64 number) {
-  for (const i64 e : chain<HomSubregionRecord>(
-           iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstSubregion])) {
-    if (RecordView<HomSubregionRecord>(iw, e)[hsubregion::kNumber] == number) return e;
-  }
-  return 0;
-}
-
-double face_coordinate(Ws iw, i64 face) {
-  const i64 points = RecordView<HomFaceRecord>(iw, face)[hface::kGridPoints];
-  return RecordView<HomGridPointRecord>(iw, iw[points])[hgridpt::kCoordinate];
-}
-
 // Arrays of one side read from the records, kept alive for the call.
 struct SideArrays {
   std::vector<double> mu, mobility, u, dmu, heat, recorded;
@@ -202,8 +183,8 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
     return;
   }
   RecordView<HomVolumeRecord> lo_vol(iw, lower_volume), up_vol(iw, upper_volume);
-  const i64 lower_region = subregion_numbered(iw, grid, lo_vol[hvol::kRegion]);
-  const i64 upper_region = subregion_numbered(iw, grid, up_vol[hvol::kRegion]);
+  const i64 lower_region = hom_grid_subregion(iw, grid, lo_vol[hvol::kRegion]);
+  const i64 upper_region = hom_grid_subregion(iw, grid, up_vol[hvol::kRegion]);
   // The faces of the interface record: the one that names the lower volume
   // and the one that names the upper volume.
   i64 lower_face = 0, upper_face = 0;
@@ -224,8 +205,8 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
     return;
   }
   RecordView<HomSubregionRecord> lo_reg(iw, lower_region), up_reg(iw, upper_region);
-  const double z_lo = face_coordinate(iw, lower_face);
-  const double z_up = face_coordinate(iw, upper_face);
+  const double z_lo = hom_surface_position(iw, lower_face);
+  const double z_up = hom_surface_position(iw, upper_face);
   const double theta = lo_reg[hsubregion::kUpperShare];
   const double z_i = z_lo + (z_up - z_lo) * theta;
   const double m_lo = lo_vol[hvol::kMidpoint];
@@ -245,15 +226,15 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
   const double t_mup = thermal ? dctemp(time, m_up, terr, iw) : t_i;
 
   const i64 on = n * nph;
-  const std::vector<double> mu_i = reals_at(iw, rec[hvol::kPotentials], n);
-  const std::vector<double> weights = reals_at(iw, rec[hvol::kInterfaceData], on);
-  const std::vector<double> phase_x = reals_at(iw, rec[hvol::kInterfacePhaseX], on);
-  const std::vector<double> fractions = reals_at(iw, rec[hvol::kInterfaceFractions], nph);
-  const std::vector<double> phase_mob = reals_at(iw, rec[hvol::kInterfaceMobilities], on);
+  const std::vector<double> mu_i = hom_load_reals(iw, rec[hvol::kPotentials], n);
+  const std::vector<double> weights = hom_load_reals(iw, rec[hvol::kInterfaceData], on);
+  const std::vector<double> phase_x = hom_load_reals(iw, rec[hvol::kInterfacePhaseX], on);
+  const std::vector<double> fractions = hom_load_reals(iw, rec[hvol::kInterfaceFractions], nph);
+  const std::vector<double> phase_mob = hom_load_reals(iw, rec[hvol::kInterfaceMobilities], on);
   std::vector<double> dmu_i, heat_i;
   if (thermal) {
-    dmu_i = reals_at(iw, rec[hvol::kPotentialSlopes], n);
-    heat_i = reals_at(iw, rec[hvol::kInterfaceHeats], on);
+    dmu_i = hom_load_reals(iw, rec[hvol::kPotentialSlopes], n);
+    heat_i = hom_load_reals(iw, rec[hvol::kInterfaceHeats], on);
   }
 
   InterfaceState s;
@@ -280,16 +261,16 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
   SideArrays lo_a, up_a;
   auto side = [&](RecordView<HomVolumeRecord>& vol, RecordView<HomSubregionRecord>& reg,
                   SideArrays& a, i64 face, double distance, double t_face, double t_mid) {
-    a.mu = reals_at(iw, vol[hvol::kPotentials], n);
-    a.mobility = reals_at(iw, vol[hvol::kMobilities], n);
-    a.u = reals_at(iw, vol[hvol::kUFractions], n);
+    a.mu = hom_load_reals(iw, vol[hvol::kPotentials], n);
+    a.mobility = hom_load_reals(iw, vol[hvol::kMobilities], n);
+    a.u = hom_load_reals(iw, vol[hvol::kUFractions], n);
     InterfaceNeighbour nb;
     nb.mu = a.mu.data();
     nb.mobility = a.mobility.data();
     nb.u = a.u.data();
     if (thermal) {
-      a.dmu = reals_at(iw, vol[hvol::kPotentialSlopes], n);
-      a.heat = reals_at(iw, vol[hvol::kTransportHeats], n);
+      a.dmu = hom_load_reals(iw, vol[hvol::kPotentialSlopes], n);
+      a.heat = hom_load_reals(iw, vol[hvol::kTransportHeats], n);
       nb.dmu_dt = a.dmu.data();
       nb.heat = a.heat.data();
     }
@@ -315,7 +296,7 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
     lower.at_boundary = true;
     lower.boundary_kind = g[hcellgrid::kLowerBoundaryKind];
     lower.active = iw.at(g[hcellgrid::kLowerActivityFlags]);
-    lo_a.recorded = reals_at(iw, g[hcellgrid::kLowerBoundaryValues], n);
+    lo_a.recorded = hom_load_reals(iw, g[hcellgrid::kLowerBoundaryValues], n);
     lower.recorded = lo_a.recorded.data();
     lower.boundary_distance = 1.0 / std::fabs(z_i - z_c);
   }
@@ -328,7 +309,7 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
     upper.at_boundary = true;
     upper.boundary_kind = g[hcellgrid::kUpperBoundaryKind];
     upper.active = iw.at(g[hcellgrid::kUpperActivityFlags]);
-    up_a.recorded = reals_at(iw, g[hcellgrid::kUpperBoundaryValues], n);
+    up_a.recorded = hom_load_reals(iw, g[hcellgrid::kUpperBoundaryValues], n);
     upper.recorded = up_a.recorded.data();
     upper.boundary_distance = 1.0 / std::fabs(z_end - z_i);
   }

@@ -47,7 +47,8 @@ std::vector<InterfacePoint> cell_points(Ws iw, i64 cell) {
   const double lower_end = RecordView<HomCellGeometryRecord>(
       iw, RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry])[hcellgeom::kCoordinate];
   points.push_back({first, lower_end});
-  i64 below = RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstSubregion];
+  i64 below =
+      RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstSubregion];
   for (const i64 v : hom_volumes(iw, cell)) {
     if (VolumeView(iw, v)[hvol::kRegion] >= 0) continue;
     const HomVolumeSpan span = hom_volume_span(iw, v);
@@ -210,7 +211,7 @@ void mrxintstate_1(i64 time_step, i64 settings, Ws iw, double* /*work*/, i64& er
   const std::vector<i64> cells = hom_cells(iw, settings);
   bool moving = run.system[hsys::kMovingInterfaces] == 1;
   for (const i64 cell : cells) {
-    const RecordView<HomCellGridRecord> grid(iw, hom_grid_of(iw, cell));
+    const RecordView<HomCellGridRecord> grid(iw, hom_cell_grid(iw, cell));
     if (grid[hcellgrid::kLowerBoundaryKind] == kGasInterfaceBoundary ||
         grid[hcellgrid::kUpperBoundaryKind] == kGasInterfaceBoundary)
       moving = true;
@@ -286,7 +287,7 @@ void mrxintstate_1(i64 time_step, i64 settings, Ws iw, double* /*work*/, i64& er
       matrix.push_back(phase);
     }
     if (states.empty() || matrix.empty()) continue;
-    const RecordView<HomCellGridRecord> grid(iw, hom_grid_of(iw, cell));
+    const RecordView<HomCellGridRecord> grid(iw, hom_cell_grid(iw, cell));
     if (grid[hcellgrid::kLowerBoundaryKind] == kGasInterfaceBoundary)
       record(states.front(), 0, matrix.front());
     i64 k = 0;

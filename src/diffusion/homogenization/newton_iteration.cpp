@@ -52,7 +52,7 @@ class Newton {
         temperature_(temperature) {
     for (const i64 cell : hom_cells(iw, settings)) {
       cells_.push_back(cell);
-      grids_.push_back(hom_grid_of(iw, cell));
+      grids_.push_back(hom_cell_grid(iw, cell));
       offsets_.push_back(volumes_ * n_);
       volumes_ += RecordView<HomCellGridRecord>(iw, grids_.back())[hcellgrid::kVolumes];
     }

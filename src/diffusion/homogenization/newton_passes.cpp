@@ -5,6 +5,7 @@
 
 #include "diffusion/homogenization/newton_measure.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 
@@ -14,24 +15,13 @@ namespace {
 
 using Vec = std::vector<double>;
 
-Vec reals_at(Ws iw, i64 at, i64 n) {
-  Vec v(static_cast<std::size_t>(n), 0.0);
-  if (at > 0) loadrn(n, iw.at(at), v.data());
-  return v;
-}
-
-i64 grid_of(Ws iw, i64 cell) {
-  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
-  return RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
-}
-
 // Calls visit(grid, volume) for every volume of every cell in chain order.
 template <class Visit>
 void for_each_volume(i64 settings, Ws iw, Visit visit) {
   RecordView<HomRootRecord> root(iw, settings);
   const i64 first = RecordView<HomCellSetRecord>(iw, root[hroot::kCellSet])[hcellset::kFirstCell];
   for (const i64 cell : chain<HomCellRecord>(iw, first)) {
-    const i64 grid = grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     for (const i64 v : chain<HomVolumeRecord>(
              iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstVolume]))
       visit(grid, v);
@@ -56,7 +46,7 @@ void homogenization_residual_weights(i64 settings, double dt, Ws iw) {
   Vec w(static_cast<std::size_t>(n));
   for_each_volume(settings, iw, [&](i64, i64 volume) {
     RecordView<HomVolumeRecord> v(iw, volume);
-    const Vec moles = reals_at(iw, v[hvol::kMoles], n);
+    const Vec moles = hom_load_reals(iw, v[hvol::kMoles], n);
     mrxdtsolve_3(n, v[hvol::kTotalMoles], moles.data(), tol, dt, w.data());
     storrn(n, iw.at(v[hvol::kResidualWeights]), w.data());
   });
@@ -70,10 +60,10 @@ double homogenization_residual_measure(i64 settings, Ws iw) {
   Vec r(static_cast<std::size_t>(n));
   for_each_volume(settings, iw, [&](i64 grid, i64 volume) {
     RecordView<HomVolumeRecord> v(iw, volume);
-    const Vec moles = reals_at(iw, v[hvol::kMoles], n);
-    const Vec f = reals_at(iw, v[hvol::kFluxSum], n);
-    const Vec dn = reals_at(iw, v[hvol::kIterate], n);
-    const Vec w = reals_at(iw, v[hvol::kResidualWeights], n);
+    const Vec moles = hom_load_reals(iw, v[hvol::kMoles], n);
+    const Vec f = hom_load_reals(iw, v[hvol::kFluxSum], n);
+    const Vec dn = hom_load_reals(iw, v[hvol::kIterate], n);
+    const Vec w = hom_load_reals(iw, v[hvol::kResidualWeights], n);
     mrxdtsolve_1(n, v[hvol::kTotalMoles], moles.data(), f.data(), dn.data(), w.data(), tol,
                  accuracy, r.data(), measure);
     const i64 rhs = RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kRightHandSide];

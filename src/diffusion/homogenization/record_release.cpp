@@ -12,6 +12,7 @@
 #include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/solver_arrays.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "ips/scheme_root.hpp"
 #include "support/support.hpp"
@@ -36,11 +37,6 @@ std::vector<i64> cell_records(Ws iw, const RootView& root) {
   for (const i64 c : chain<HomCellRecord>(iw, RecordView<HomCellSetRecord>(iw, set)[hcellset::kFirstCell]))
     cells.push_back(c);
   return cells;
-}
-
-i64 grid_of(Ws iw, i64 cell) {
-  const i64 geometry = CellRecView(iw, cell)[hcell::kGeometry];
-  return geometry > 0 ? i64(GeometryView(iw, geometry)[hcellgeom::kGrid]) : 0;
 }
 
 // The function record back in the console's form: the prescribed matrix
@@ -88,7 +84,7 @@ void restore_function_record(Ws iw, i64 output, const SystemView& system, i64 fu
 i64 subregion_branches(Ws iw, const std::vector<i64>& cells) {
   i64 branches = 0;
   for (const i64 c : cells) {
-    const i64 grid = grid_of(iw, c);
+    const i64 grid = hom_cell_grid(iw, c);
     if (grid <= 0) break;
     const i64 r = chain<HomSubregionRecord>(iw, GridView(iw, grid)[hcellgrid::kFirstSubregion]).count();
     if (r == 0) break;
@@ -120,7 +116,7 @@ void release_chain(Ws iw, i64& head, i64 words) {
 
 void release_grid_lists(Ws iw, i64 root_at, const std::vector<i64>& cells) {
   for (const i64 c : cells) {
-    const i64 grid = grid_of(iw, c);
+    const i64 grid = hom_cell_grid(iw, c);
     if (grid <= 0) continue;
     const i64 first = std::exchange(GridView(iw, grid)[hcellgrid::kFirstGridPoint], 0);
     for (const i64 r : chain_for_release<HomGridPointRecord>(iw, first)) {
@@ -128,7 +124,7 @@ void release_grid_lists(Ws iw, i64 root_at, const std::vector<i64>& cells) {
     }
   }
   for (const i64 c : cells) {
-    const i64 grid = grid_of(iw, c);
+    const i64 grid = hom_cell_grid(iw, c);
     if (grid <= 0) continue;
     const i64 first = std::exchange(GridView(iw, grid)[hcellgrid::kFirstFace], 0);
     for (const i64 r : chain_for_release<HomFaceRecord>(iw, first)) {
@@ -136,7 +132,7 @@ void release_grid_lists(Ws iw, i64 root_at, const std::vector<i64>& cells) {
     }
   }
   for (const i64 c : cells) {
-    const i64 grid = grid_of(iw, c);
+    const i64 grid = hom_cell_grid(iw, c);
     if (grid <= 0) continue;
     const i64 first = std::exchange(GridView(iw, grid)[hcellgrid::kFirstVolume], 0);
     for (const i64 r : chain_for_release<HomVolumeRecord>(iw, first)) {
@@ -144,7 +140,7 @@ void release_grid_lists(Ws iw, i64 root_at, const std::vector<i64>& cells) {
     }
   }
   for (const i64 c : cells) {
-    const i64 grid = grid_of(iw, c);
+    const i64 grid = hom_cell_grid(iw, c);
     if (grid <= 0) continue;
     for (const i64 s : chain<HomSubregionRecord>(iw, GridView(iw, grid)[hcellgrid::kFirstSubregion])) {
       release_chain<HomInactivePhaseRecord>(iw, SubregionView(iw, s)[hsubregion::kLowerInactive],
@@ -154,7 +150,7 @@ void release_grid_lists(Ws iw, i64 root_at, const std::vector<i64>& cells) {
     }
   }
   for (const i64 c : cells) {
-    const i64 grid = grid_of(iw, c);
+    const i64 grid = hom_cell_grid(iw, c);
     if (grid <= 0) continue;
     const i64 first = std::exchange(GridView(iw, grid)[hcellgrid::kFirstSubregion], 0);
     for (const i64 r : chain_for_release<HomSubregionRecord>(iw, first)) {
@@ -176,7 +172,7 @@ void release_phase_records(Ws iw, const SystemView& system, i64 nel) {
 void release_cell_grids(Ws iw, const std::vector<i64>& cells, i64 nel) {
   for (std::size_t k = 0; k < cells.size(); ++k) {
     const i64 geometry = CellRecView(iw, cells[k])[hcell::kGeometry];
-    const i64 grid_at = grid_of(iw, cells[k]);
+    const i64 grid_at = hom_cell_grid(iw, cells[k]);
     if (geometry <= 0 || grid_at <= 0) break;
     const GridView grid(iw, grid_at);
     release_chain<HomCellChainRecord>(iw, grid[hcellgrid::kChain26], hcellchain::kWords);

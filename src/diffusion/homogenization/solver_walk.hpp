@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/record_chain.hpp"
@@ -34,11 +35,6 @@ struct HomRunRecords {
   bool quiet() const { return root[hroot::kLogLevel] == 1; }
 };
 
-inline i64 hom_grid_of(Ws iw, i64 cell) {
-  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
-  return RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
-}
-
 // The cells of the run in chain order.
 inline std::vector<i64> hom_cells(Ws iw, i64 settings) {
   std::vector<i64> out;
@@ -51,7 +47,7 @@ inline std::vector<i64> hom_cells(Ws iw, i64 settings) {
 // The finite volumes of one cell in chain order.
 inline auto hom_volumes(Ws iw, i64 cell) {
   return chain<HomVolumeRecord>(
-      iw, RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstVolume]);
+      iw, RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstVolume]);
 }
 
 // The n reals of array word `word` of volume `volume`.

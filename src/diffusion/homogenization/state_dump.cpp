@@ -162,7 +162,7 @@ bool StateDump::state_files(i64& error) {
   const double time = run_.cells[hcellset::kTime];
   const auto subregions = [&](i64 cell) {
     return chain<HomSubregionRecord>(
-        iw, RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstSubregion]);
+        iw, RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstSubregion]);
   };
   const auto interface = [&](i64 v) { return VolumeView(iw, v)[hvol::kRegion] < 0; };
   if (!file("TIME.TXT", replace, error, [&](const DumpFile& f) {
@@ -192,7 +192,8 @@ bool StateDump::state_files(i64& error) {
   // the volume where the branch changes, which the next run starts after.
   if (!file("VOLUMES_PER_REGION.TXT", replace, error, [&](const DumpFile& f) {
         for (const i64 cell : cells_) {
-          i64 v = RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstVolume];
+          i64 v =
+              RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstVolume];
           if (v <= 0) continue;
           i64 count = 1;
           for (;;) {
@@ -241,7 +242,8 @@ bool StateDump::state_files(i64& error) {
           }
           if (first == 0) continue;
           f.real(hom_volume_span(iw, first).lo);
-          i64 below = RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstSubregion];
+          i64 below = RecordView<HomCellGridRecord>(
+              iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstSubregion];
           for (const i64 v : hom_volumes(iw, cell)) {
             if (!interface(v) || VolumeView(iw, v)[hvol::kNext] <= 0) continue;
             const HomVolumeSpan span = hom_volume_span(iw, v);
@@ -325,7 +327,8 @@ bool StateDump::state_files(i64& error) {
   if (error != 0) return false;
   return file("FLUXES.TXT", replace, error, [&](const DumpFile& f) {
     for (const i64 cell : cells_) {
-      const i64 first = RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstFace];
+      const i64 first =
+          RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstFace];
       for (const i64 s : chain<HomFaceRecord>(iw, first)) {
         const i64 fluxes = RecordView<HomFaceRecord>(iw, s)[hface::kFluxStart];
         for (i64 k = 0; k < nel; ++k) f.real(fluxes > 0 ? loadr(fluxes + k, iw) : 0.0);

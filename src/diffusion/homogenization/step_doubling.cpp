@@ -7,17 +7,13 @@
 
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 
 namespace vn {
 
 namespace {
-
-i64 grid_of(Ws iw, i64 cell) {
-  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
-  return RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
-}
 
 // A face that closes the cell: the closed code on its outer side.
 bool closed_face(Ws iw, i64 face) {
@@ -85,7 +81,7 @@ bool mrxsolve_nothing_changes(i64 settings, Ws iw) {
   i64 first_phases = 0;
   bool first_cell = true;
   for (const i64 cell : chain<HomCellRecord>(iw, first)) {
-    const i64 grid = grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     if (!closed_at_both_ends(iw, grid)) return false;
     RecordView<HomCellGridRecord> g(iw, grid);
     for (const i64 v : chain<HomVolumeRecord>(iw, g[hcellgrid::kFirstVolume])) {

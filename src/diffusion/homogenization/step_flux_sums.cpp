@@ -7,6 +7,7 @@
 #include "diffusion/homogenization/boundary_flux.hpp"
 #include "diffusion/homogenization/flux_evaluation.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 
@@ -14,18 +15,7 @@ namespace vn {
 
 namespace {
 
-i64 grid_of(Ws iw, i64 cell) {
-  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
-  return RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
-}
-
 using Vec = std::vector<double>;
-
-Vec reals_at(Ws iw, i64 at, i64 n) {
-  Vec v(static_cast<std::size_t>(n), 0.0);
-  if (at > 0) loadrn(n, iw.at(at), v.data());
-  return v;
-}
 
 i64 flux_sum_at(Ws iw, i64 volume) {
   return RecordView<HomVolumeRecord>(iw, volume)[hvol::kFluxSum];
@@ -53,11 +43,11 @@ void add_sources(Ws iw, i64 grid, i64 n, double theta, double dt) {
     const i64 kind = g[lower ? hcellgrid::kLowerBoundaryKind : hcellgrid::kUpperBoundaryKind];
     if (r[hsubregion::kPotentialCorrection] != 1 || kind == hombc::kClosed || volume <= 0) return;
     const i64 at = flux_sum_at(iw, volume);
-    Vec f = reals_at(iw, at, n);
-    const Vec old_values =
-        reals_at(iw, g[lower ? hcellgrid::kLowerExchangeStart : hcellgrid::kUpperExchangeStart], n);
-    const Vec new_values =
-        reals_at(iw, g[lower ? hcellgrid::kLowerExchangeNew : hcellgrid::kUpperExchangeNew], n);
+    Vec f = hom_load_reals(iw, at, n);
+    const Vec old_values = hom_load_reals(
+        iw, g[lower ? hcellgrid::kLowerExchangeStart : hcellgrid::kUpperExchangeStart], n);
+    const Vec new_values = hom_load_reals(
+        iw, g[lower ? hcellgrid::kLowerExchangeNew : hcellgrid::kUpperExchangeNew], n);
     mrxsourceflux(lower, n, kind, iw.at(r[hsubregion::kElementClasses]),
                   iw.at(g[lower ? hcellgrid::kLowerActivityFlags : hcellgrid::kUpperActivityFlags]),
                   dt, theta, f.data(), old_values.data(), new_values.data());
@@ -75,13 +65,13 @@ void homogenization_flux_sums(i64 settings, double dt, Ws iw) {
   const double theta = RecordView<HomGridSettings>(iw, root[hroot::kGridSettings])[hgrid::kTheta];
   const i64 first = RecordView<HomCellSetRecord>(iw, root[hroot::kCellSet])[hcellset::kFirstCell];
   for (const i64 cell : chain<HomCellRecord>(iw, first)) {
-    RecordView<HomCellGridRecord> g(iw, grid_of(iw, cell));
+    RecordView<HomCellGridRecord> g(iw, hom_cell_grid(iw, cell));
     const Vec zero(static_cast<std::size_t>(n), 0.0);
     for (const i64 v : chain<HomVolumeRecord>(iw, g[hcellgrid::kFirstVolume]))
       storrn(n, iw.at(flux_sum_at(iw, v)), zero.data());
   }
   for (const i64 cell : chain<HomCellRecord>(iw, first)) {
-    const i64 grid = grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     for (const i64 face :
          chain<HomFaceRecord>(iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstFace])) {
       RecordView<HomFaceRecord> fv(iw, face);
@@ -90,9 +80,9 @@ void homogenization_flux_sums(i64 settings, double dt, Ws iw) {
       // At an outer face both gains are those of its one volume.
       const i64 at_a = flux_sum_at(iw, upper > 0 ? upper : lower);
       const i64 at_b = flux_sum_at(iw, lower > 0 ? lower : upper);
-      Vec a = reals_at(iw, at_a, n), b = reals_at(iw, at_b, n);
-      const Vec j_old = reals_at(iw, fv[hface::kFluxStart], n);
-      const Vec j_new = reals_at(iw, fv[hface::kFluxNew], n);
+      Vec a = hom_load_reals(iw, at_a, n), b = hom_load_reals(iw, at_b, n);
+      const Vec j_old = hom_load_reals(iw, fv[hface::kFluxStart], n);
+      const Vec j_new = hom_load_reals(iw, fv[hface::kFluxNew], n);
       const bool one_volume = at_a == at_b;
       mrxnj2dn2(n, a.data(), one_volume ? a.data() : b.data(), j_old.data(), j_new.data(), theta,
                 dt, fv[hface::kOneSided], upper);

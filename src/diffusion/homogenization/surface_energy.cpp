@@ -11,6 +11,7 @@
 #include "diffusion/data/molar_volumes.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "ips/scheme_branches.hpp"
 #include "rez/data/phase_queries.hpp"
@@ -37,11 +38,6 @@ i64 constituent_room(i64 nsub, Ws rez) {
   const i64 table = rez[rezh::kSpeciesTable];
   const i64 species = table > 0 ? rez[table] : 0;
   return std::max<i64>(1, nsub) * std::max<i64>(1, species);
-}
-
-double face_coordinate(Ws iw, i64 face) {
-  const i64 points = RecordView<HomFaceRecord>(iw, face)[hface::kGridPoints];
-  return RecordView<HomGridPointRecord>(iw, iw[points])[hgridpt::kCoordinate];
 }
 
 }  // namespace
@@ -99,8 +95,8 @@ void mrxsurften(i64 cell, i64 settings, double timestep, bool initialising, Ws i
   auto position_now = [&]() {
     RecordView<HomVolumeRecord> f(iw, interface);
     const i64 faces = f[hvol::kFaces];
-    double lo = face_coordinate(iw, iw[faces]);
-    double up = face_coordinate(iw, iw[faces + hvol::kUpperSlot]);
+    double lo = hom_surface_position(iw, iw[faces]);
+    double up = hom_surface_position(iw, iw[faces + hvol::kUpperSlot]);
     if (lo > up) std::swap(lo, up);
     return lo + (up - lo) * static_cast<double>(region[hsubregion::kUpperShare]);
   };

@@ -17,7 +17,7 @@ void mrxchkdelreg(i64 root_at, Ws iw, bool& remove, bool& at_limit) {
   const double limit = run.integration[hgrid::kThinLimit];
   const i64 critical = run.integration[hgrid::kCriticalSteps];
   for (const i64 cell : hom_cells(iw, root_at)) {
-    const RecordView<HomCellGridRecord> grid(iw, hom_grid_of(iw, cell));
+    const RecordView<HomCellGridRecord> grid(iw, hom_cell_grid(iw, cell));
     std::vector<i64> volumes;
     for (const i64 v : hom_volumes(iw, cell)) volumes.push_back(v);
     if (volumes.empty()) continue;

@@ -487,7 +487,7 @@ void mrxsim_save(bool first, i64& error, i64& since_store, i64 settings, i64 opt
        chain<CellRecord>(iw, RecordView<TimeStepRecord>(iw, time_step)[tsrec::kFirstCell])) {
     if (hom_cell <= 0) break;
     const i64 m =
-        RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, hom_cell))[hcellgrid::kVolumes] + extra;
+        RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, hom_cell))[hcellgrid::kVolumes] + extra;
     mrxdsave(sys[hsys::kElements], sys[hsys::kPairs], ws_cell, hom_cell, time_step, error, work, m,
              iw, rova3, rez, scratch, accuracy, time);
     if (error != 0) {
@@ -519,7 +519,7 @@ void mrxsave_final_state(i64 settings, i64 n, Ws iw, double* /*work*/) {
   write_file(kFinalGridFile, [&](auto line) {
     for (const i64 cell : hom_cells(iw, settings)) {
       const i64 first =
-          RecordView<HomCellGridRecord>(iw, hom_grid_of(iw, cell))[hcellgrid::kFirstGridPoint];
+          RecordView<HomCellGridRecord>(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstGridPoint];
       for (const i64 p : chain<HomGridPointRecord>(iw, first))
         line(double(RecordView<HomGridPointRecord>(iw, p)[hgridpt::kCoordinate]));
     }

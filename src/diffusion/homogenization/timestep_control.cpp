@@ -48,7 +48,7 @@ class StepControl {
         second_work_(second_work) {
     cells_ = hom_cells(iw, settings_);
     for (std::size_t c = 0; c < cells_.size(); ++c) {
-      const i64 grid = hom_grid_of(iw, cells_[c]);
+      const i64 grid = hom_cell_grid(iw, cells_[c]);
       for (const i64 v : hom_volumes(iw, cells_[c]))
         volumes_.push_back({c, grid, v, RecordView<HomVolumeRecord>(iw, v)[hvol::kNumber]});
     }
@@ -242,7 +242,7 @@ void StepControl::step(i64& error, bool& reinitialise, bool& jacobian_evaluated,
         dt > run_.integration[hgrid::kCriticalTimestep] ? double(run_.integration[hgrid::kWord35])
                                                          : 0.0;
   if (run_.options[hutil::kCheckActivities] == 1) {
-    const i64 first_grid = hom_grid_of(iw_, cells_.front());
+    const i64 first_grid = hom_cell_grid(iw_, cells_.front());
     const i64 kind = RecordView<HomCellGridRecord>(iw_, first_grid)[hcellgrid::kLowerBoundaryKind];
     const bool lower = kind == hombc::kMixedZeroFluxAndActivity || kind == hombc::kGasInterface;
     std::vector<i64> marks(static_cast<std::size_t>(n_), 0);

@@ -26,7 +26,7 @@ void mrxcalc_all_fluxes(bool selector, i64 settings, i64 time_step, Ws iw, Ws ro
   ++all_fluxes.calls;
   const i64 nel = HomRunRecords(iw, settings).n;
   for (const i64 cell : hom_cells(iw, settings)) {
-    const i64 grid = hom_grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     for (const i64 f : chain<HomFaceRecord>(iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstFace])) {
       const RecordView<HomFaceRecord> face(iw, f);
       if (face[hface::kFluxStart] <= 0) {
