@@ -37,21 +37,12 @@ const std::array<std::string, 5>& console_formats() {
   static const auto t = table_of<5>({"png16", "bmp16", "pdfwrite", "jpeg", "tiff24nc"});
   return t;
 }
-const std::array<std::string, 5>& console_formats_upper() {
-  static const auto t = table_of<5>({"PNG16", "BMP16", "PDFWRITE", "JPEG", "TIFF24NC"});
-  return t;
-}
-constexpr std::array<const char*, 5> kConsoleExtensions = {"png", "bmp", "pdf", "jpg", "tif"};
 const std::array<std::string, 7>& front_end_formats() {
   static const auto t = table_of<7>({"ps", "pdf", "svg", "emf", "gif", "png", "jpg"});
   return t;
 }
 const std::array<std::string, 7>& front_end_formats_upper() {
   static const auto t = table_of<7>({"PS", "PDF", "SVG", "EMF", "GIF", "PNG", "JPG"});
-  return t;
-}
-const std::array<std::string, 3>& resolutions() {
-  static const auto t = table_of<3>({"LOW", "MEDIUM", "HIGH"});
   return t;
 }
 
@@ -67,20 +58,20 @@ void protocol_line(std::string_view text) {
 }
 
 void console_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws store) {
-  const i64 format = ask_output_format(line, pos, "OUTPUT FORMAT (png,bmp,pdf,jpeg,tiff)",
-                                       trim_blanks(console_formats()[0]),
-                                       console_formats_upper().data(), 5);
+  const i64 format =
+      ask_output_format(line, pos, "OUTPUT FORMAT (png,bmp,pdf,jpeg,tiff)",
+                        trim_blanks(console_formats()[0]), image_devices_upper().data(), 5);
   if (format <= 0) return;
   std::string answer(24, ' ');
   gparcd("RESOLUTION (LOW,MEDIUM,HIGH)", line, pos, 1, answer, "MEDIUM", filhlp);
   if (error_pending()) return;
   i64 last = 0;
-  const i64 resolution = ncomp2(to_upper(trim_blanks(answer)), resolutions().data(), 3, last);
+  const i64 resolution = ncomp2(to_upper(trim_blanks(answer)), image_resolutions().data(), 3, last);
   if (resolution <= 0) {
     message("NOT A RECOGNIZED RESOLUTION!");
     return;
   }
-  const std::string extension = kConsoleExtensions[static_cast<std::size_t>(format - 1)];
+  const std::string extension = kImageExtensions[static_cast<std::size_t>(format - 1)];
   std::string output(256, ' ');
   gparsd("OUTPUT FILE :", line, pos, 1, output, "", extension, 0, filhlp);
   if (error_pending()) return;
@@ -140,6 +131,16 @@ void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws s
 
 }  // namespace
 
+const std::array<std::string, 5>& image_devices_upper() {
+  static const auto t = table_of<5>({"PNG16", "BMP16", "PDFWRITE", "JPEG", "TIFF24NC"});
+  return t;
+}
+
+const std::array<std::string, 3>& image_resolutions() {
+  static const auto t = table_of<3>({"LOW", "MEDIUM", "HIGH"});
+  return t;
+}
+
 void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store) {
   if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
   // Whether a save file is open stays as it was.
@@ -188,7 +189,7 @@ void take_resolution_word(const std::string& line, i64& pos) {
   while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
   if (end > at) {
     i64 last = 0;
-    if (ncomp2(to_upper(line.substr(at, end - at)), resolutions().data(), 3, last) > 0)
+    if (ncomp2(to_upper(line.substr(at, end - at)), image_resolutions().data(), 3, last) > 0)
       pos = static_cast<i64>(end);
   }
 }

@@ -2,6 +2,7 @@
 // front end.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,15 @@ void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store);
 
 // The pieces of DUMP_DIAGRAM that the diffusion post-processor's
 // DUMP_DIAGRAM shares.
+
+// Ghostscript's image devices in upper case (blank-filled to 8
+// characters), numbered as gsdumpimage numbers its kinds, and the file
+// extension of each.
+const std::array<std::string, 5>& image_devices_upper();
+inline constexpr std::array<const char*, 5> kImageExtensions = {"png", "bmp", "pdf", "jpg", "tif"};
+// The resolution words LOW, MEDIUM and HIGH, numbered as gsdumpimage takes
+// them.
+const std::array<std::string, 3>& image_resolutions();
 
 // The format answer matched against the table of `count` upper-case names
 // (abbreviations allowed): its number; 0 after "NOT A RECOGNIZED OUTPUT

@@ -24,18 +24,8 @@ std::array<std::string, N> table_of(const std::array<const char*, N>& names) {
   return t;
 }
 
-// Ghostscript's devices, numbered as gsdumpimage numbers its kinds.
-const std::array<std::string, 5>& image_formats() {
-  static const auto t = table_of<5>({"PNG16", "BMP16", "PDFWRITE", "JPEG", "TIFF24NC"});
-  return t;
-}
-constexpr std::array<const char*, 5> kImageExtensions = {"png", "bmp", "pdf", "jpg", "tif"};
 const std::array<std::string, 6>& front_end_formats() {
   static const auto t = table_of<6>({"PS", "PDF", "SVG", "EMF", "GIF", "PNG"});
-  return t;
-}
-const std::array<std::string, 3>& resolutions() {
-  static const auto t = table_of<3>({"LOW", "MEDIUM", "HIGH"});
   return t;
 }
 
@@ -45,14 +35,14 @@ void message(std::string_view text) {
 
 void console_dump(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3,
                   Ws scratch, i64& valid) {
-  const i64 format = ask_output_format(line, pos, "OUTPUT FORMAT (PNG,BMP,PDF,JPEG,TIFF)",
-                                       "PNG16", image_formats().data(), 5);
+  const i64 format = ask_output_format(line, pos, "OUTPUT FORMAT (PNG,BMP,PDF,JPEG,TIFF)", "PNG16",
+                                       image_devices_upper().data(), 5);
   if (format <= 0) return;
   std::string answer(24, ' ');
   gparcd("RESOLUTION (LOW,MEDIUM,HIGH)", line, pos, 1, answer, "MEDIUM", nohelp);
   if (error_pending()) return;
   i64 last = 0;
-  const i64 resolution = ncomp2(to_upper(trim_blanks(answer)), resolutions().data(), 3, last);
+  const i64 resolution = ncomp2(to_upper(trim_blanks(answer)), image_resolutions().data(), 3, last);
   if (resolution <= 0) {
     st2err(1234, "VOKPST", "NOT A RECOGNIZED RESOLUTION!");
     return;
