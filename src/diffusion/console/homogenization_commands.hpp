@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "diffusion/homogenization/settings_records.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -49,6 +50,13 @@ struct HomogenizationCommandState {
 
 // True when `command` is one of the commands above; it has then been run.
 bool run_homogenization_command(i64 command, HomogenizationCommandState& s);
+
+// The interpolation scheme's memory question, shared by the model and the
+// diffusivity interpolation dialogues: the free physical memory told, the
+// fraction of it asked and stored; a fraction of 0 or less disables the
+// scheme with "INVALID CHOICE".
+void ask_memory_fraction(HomogenizationCommandState& s, const RecordView<HomRootRecord>& root,
+                         const RecordView<HomInterpolationSettings>& interp);
 
 // The commands, one routine each.
 void homogenization_model(HomogenizationCommandState& s);

@@ -57,18 +57,7 @@ bool interpolation_settings(HomogenizationCommandState& s, const RecordView<HomR
                    : code == kLogarithmic  ? "DISCRETISATION SET AS LOGARITHMIC"
                                            : "DISCRETISATION SET AS LINEAR");
 
-  i64 free_mb = 0;
-  kzgfmm(free_mb);
-  settings_message(concat({"FREE PHYSICAL MEMORY (MB) : ", std::to_string(free_mb)}));
-  double fraction = 0.0;
-  gparrd("FRACTION OF FREE PHYSICAL MEMORY TO BE USED ", s.line, s.pos, fraction,
-         interp[hinterp::kMemoryFraction], filhlp);
-  if (fraction <= 0.0) {
-    settings_message("INVALID CHOICE");
-    settings_message("INTERPOLATION SCHEME DISABLED");
-    root[hroot::kUseInterpolation] = 0;
-  }
-  interp[hinterp::kMemoryFraction] = fraction;
+  ask_memory_fraction(s, root, interp);
   settings_message(kHyphens);
   return true;
 }
@@ -168,6 +157,22 @@ void switch_on_if_off(Ws iw) {
 }
 
 }  // namespace
+
+void ask_memory_fraction(HomogenizationCommandState& s, const RecordView<HomRootRecord>& root,
+                         const RecordView<HomInterpolationSettings>& interp) {
+  i64 free_mb = 0;
+  kzgfmm(free_mb);
+  settings_message(concat({"FREE PHYSICAL MEMORY (MB) : ", std::to_string(free_mb)}));
+  double fraction = 0.0;
+  gparrd("FRACTION OF FREE PHYSICAL MEMORY TO BE USED ", s.line, s.pos, fraction,
+         interp[hinterp::kMemoryFraction], filhlp);
+  if (fraction <= 0.0) {
+    settings_message("INVALID CHOICE");
+    settings_message("INTERPOLATION SCHEME DISABLED");
+    root[hroot::kUseInterpolation] = 0;
+  }
+  interp[hinterp::kMemoryFraction] = fraction;
+}
 
 void homogenization_model(HomogenizationCommandState& s) {
   const HomSkeleton h = mrxini(false, s.iw);

@@ -119,18 +119,7 @@ void interpolation_for_diffusivities(HomogenizationCommandState& s) {
     return;
   }
 
-  i64 free_mb = 0;
-  kzgfmm(free_mb);
-  settings_message(concat({"FREE PHYSICAL MEMORY (MB) : ", std::to_string(free_mb)}));
-  double fraction = 0.0;
-  gparrd("FRACTION OF FREE PHYSICAL MEMORY TO BE USED ", s.line, s.pos, fraction,
-         interp[hinterp::kMemoryFraction], filhlp);
-  if (fraction <= 0.0) {
-    settings_message("INVALID CHOICE");
-    settings_message("INTERPOLATION SCHEME DISABLED");
-    root[hroot::kUseInterpolation] = 0;
-  }
-  interp[hinterp::kMemoryFraction] = fraction;
+  ask_memory_fraction(s, root, interp);
 }
 
 }  // namespace vn
