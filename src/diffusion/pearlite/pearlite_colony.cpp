@@ -102,7 +102,7 @@ bool new_point_site_fractions(i64 lap, i64 lpe, i64 u_word, double r, std::vecto
     st2err(1000, kRoutine, "FATAL ERROR IN PEAUPG: NO SITE FRACTION RECORD");
     return false;
   }
-  const i64 n_el = iw[lpe + pearlite::kVolumeElements] + iw[lpe + pearlite::kBoundaryElements];
+  const i64 n_el = pearlite_element_count(lpe, iw);
   const i64 dependent = std::abs(iw[lpe + pearlite::kDependentSpecies]);
   // u of each constituent's element (0 for the dependent and the vacancy).
   auto u_of = [&](i64 isp, double& u) {

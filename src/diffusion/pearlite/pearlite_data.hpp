@@ -182,6 +182,17 @@ void reset_pearlite_blocks();
 
 // The current pearlite record.
 void getlpe(i64& record);
+// The current pearlite record, as a value.
+inline i64 current_pearlite_record() {
+  i64 lpe = 0;
+  getlpe(lpe);
+  return lpe;
+}
+// The elements of pearlite record lpe: those of the volume (or Kirkaldy)
+// model and those of the boundary.
+inline i64 pearlite_element_count(i64 lpe, Ws iw) {
+  return iw[lpe + pearlite::kVolumeElements] + iw[lpe + pearlite::kBoundaryElements];
+}
 
 // Makes the pearlite record of the region behind the region record lr
 // current: pealpe := word 10 of its region-definition record (word 2 of

@@ -26,16 +26,7 @@ constexpr double kPi = 3.14159;
 constexpr double kTwoPi = 6.28318;
 constexpr i64 kTerms = 1000;
 
-i64 current_record() {
-  i64 lpe = 0;
-  getlpe(lpe);
-  return lpe;
-}
-
-i64 element_count(Ws iw) {
-  const i64 lpe = current_record();
-  return iw[lpe + pearlite::kVolumeElements] + iw[lpe + pearlite::kBoundaryElements];
-}
+i64 element_count(Ws iw) { return pearlite_element_count(current_pearlite_record(), iw); }
 
 double temperature(Ws rez) {
   double tp[2] = {0.0, 0.0};
@@ -213,7 +204,7 @@ void dcarbb(double& d, double t) {
 
 void peafu2(i64 n, const double* x, double* f, Ws p3, Ws rez, Ws iw) {
   const i64 n_el = element_count(iw);
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   const double v = std::pow(10.0, unscaled_pearlite_unknown(1, x));
   const double phi = unscaled_pearlite_unknown(2, x);
   const double s = pea20.spacing;
@@ -249,7 +240,7 @@ void peafu2(i64 n, const double* x, double* f, Ws p3, Ws rez, Ws iw) {
 }
 
 void peain3(i64 n, double phi0, double* x, Ws p3, Ws rez, Ws iw) {
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   const i64 lg = iw[lpe + pearlite::kSecond];
   const i64 lc = iw[lpe + pearlite::kFirst];
   const i64 n_el = element_count(iw);
@@ -297,7 +288,7 @@ void geteuv(double& v, double s, double& phi, Ws p3, Ws rez, Ws iw) {
   if (error_pending()) return;
   if (!pearlite_solve::solve(n, x, f, 100, 10, "GETEUV", peafu2, p3, rez, iw)) return;
   const double t = temperature(rez);
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   std::vector<double> y(static_cast<std::size_t>(n));
   for (i64 k = 1; k <= n; ++k) y[static_cast<std::size_t>(k - 1)] = unscaled_pearlite_unknown(k, x);
   peadep(iw[lpe + pearlite::kSecond], y.data(), iw);

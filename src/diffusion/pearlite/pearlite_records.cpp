@@ -244,7 +244,7 @@ void peacmp(double& value, i64 code, const i64* vars, double* yf, i64 lts, i64 l
 
   const i64 lpe = iw[pearl + regrec::kPearlite];
   if (lpe <= 0) return zero_pointer();
-  const i64 n_el = iw[lpe + pearlite::kVolumeElements] + iw[lpe + pearlite::kBoundaryElements];
+  const i64 n_el = pearlite_element_count(lpe, iw);
   const i64 iel = vars[3];
   i64 lmx = 0;
   for (i64 i = 0; i <= n_el && lmx == 0; ++i) {

@@ -557,8 +557,7 @@ void pstrt(std::string& line, i64& pos, i64 mode, Ws iw) {
   i64 lpe = 0;
   getlpe(lpe);
   const i64 rec = lpe > 0 ? iw[lpe + mode] : 0;
-  const i64 n = lpe > 0 ? iw[lpe + pearlite::kVolumeElements] + iw[lpe + pearlite::kBoundaryElements]
-                        : 0;
+  const i64 n = lpe > 0 ? pearlite_element_count(lpe, iw) : 0;
   if (rec <= 0 || n < 1 || iw[rec + pearlsv::kUnknowns] != pearlite_unknowns(n)) {
     st2err(100, "PSTRT", "ILLEGAL LPE RECORD POINTER");
     return;

@@ -31,16 +31,7 @@ constexpr i64 kFarField = 210;
 constexpr i64 kLineLength = 512;
 constexpr const char* kSeparator = " ==============================================";
 
-i64 current_record() {
-  i64 lpe = 0;
-  getlpe(lpe);
-  return lpe;
-}
-
-i64 element_count(Ws iw) {
-  const i64 lpe = current_record();
-  return iw[lpe + pearlite::kVolumeElements] + iw[lpe + pearlite::kBoundaryElements];
-}
+i64 element_count(Ws iw) { return pearlite_element_count(current_pearlite_record(), iw); }
 
 std::string element_name(i64 slot) {
   const auto& n = peanam.names[static_cast<std::size_t>(slot)];
@@ -122,7 +113,7 @@ double beta_capillarity(double s_beta) {
 }
 
 i64 element_model(i64 i, Ws iw) {
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   i64 lmx = 0;
   getlmx(lpe, iw[lpe + pearlite::kDependentElement + i], lmx, iw);
   return lmx;
@@ -230,13 +221,13 @@ void gets0(double& s0, double& phi0, Ws p3, Ws rez, Ws iw) {
   if (!pearlite_solve::solve(n, x.data(), f.data(), 80, 4, "GETS0 ", peafu1, p3, rez, iw)) return;
   std::vector<double> y(static_cast<std::size_t>(n));
   for (i64 k = 1; k <= n; ++k) y[static_cast<std::size_t>(k - 1)] = unscaled_pearlite_unknown(k, x.data());
-  peadep(iw[current_record() + pearlite::kFirst], y.data(), iw);
+  peadep(iw[current_pearlite_record() + pearlite::kFirst], y.data(), iw);
   s0 = y[0] + y[1];
   phi0 = y[0] / s0;
 }
 
 void peain2(i64 n, double* x, Ws p3, Ws rez, Ws iw) {
-  const i64 l = iw[current_record() + pearlite::kFirst];
+  const i64 l = iw[current_pearlite_record() + pearlite::kFirst];
   const i64 status = iw[l + pearlsv::kStatus];
   if (status == pearlsv::kNoValues) {
     double tp[2] = {0.0, 0.0};
@@ -307,7 +298,7 @@ void peain0(double* x, Ws p3, Ws rez, Ws iw, i64 mode) {
       }
     }
   }
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   const std::string gamma = phase_name(pea21.gamma);
   for (i64 i = 1; i <= n_el; ++i) {
     const i64 lmx = pearlite_solve::element_model(i, iw);

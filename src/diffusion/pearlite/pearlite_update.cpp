@@ -35,16 +35,7 @@ namespace vn {
 
 namespace {
 
-i64 current_record() {
-  i64 lpe = 0;
-  getlpe(lpe);
-  return lpe;
-}
-
-i64 element_count(Ws iw) {
-  const i64 lpe = current_record();
-  return iw[lpe + pearlite::kVolumeElements] + iw[lpe + pearlite::kBoundaryElements];
-}
+i64 element_count(Ws iw) { return pearlite_element_count(current_pearlite_record(), iw); }
 
 // The first phase record of region-definition record lrg that is a
 // matrix phase; 0 for none.
@@ -93,7 +84,7 @@ void panda(double dt, i64 lr_pearlite, i64 lr_neighbour, i64 side, Ws p3, Ws rez
   if (error_pending()) return;
   peaico(iw, p3, rez);
   if (error_pending()) return;
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   iw[lpe + pearlite::kRightOfNeighbour] = side;
 
   double v = 0.0;
@@ -127,7 +118,7 @@ void panda(double dt, i64 lr_pearlite, i64 lr_neighbour, i64 side, Ws p3, Ws rez
 
 void peaico(Ws iw, Ws p3, Ws rez) {
   (void)p3;
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   pea21.volume_elements = iw[lpe + pearlite::kVolumeElements];
   pea21.boundary_elements = iw[lpe + pearlite::kBoundaryElements];
 
@@ -179,7 +170,7 @@ void peaico(Ws iw, Ws p3, Ws rez) {
 }
 
 void cax(i64 lrg, Ws iw, Ws rez) {
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   const i64 lap = matrix_phase(lrg, iw);
   if (lap <= 0) {
     st1err(1000, "CAX   ", "CAX: NO MATRIX PHASE");
@@ -213,7 +204,7 @@ void cax(i64 lrg, Ws iw, Ws rez) {
 }
 
 void caj(i64 lrg, Ws iw, Ws rez) {
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   const i64 lap = matrix_phase(lrg, iw);
   if (lap <= 0) {
     st1err(1000, "CAJ   ", "CAJ: NO MATRIX PHASE");
@@ -274,7 +265,7 @@ void pearlt(double& v, Ws p3, Ws rez, Ws iw) {
   double s0 = 0.0, phi0 = 0.0;
   gets0(s0, phi0, p3, rez, iw);
   if (error_pending()) return;
-  const i64 lpe = current_record();
+  const i64 lpe = current_pearlite_record();
   const double s = loadr(lpe + pearlite::kGrowthFactor, iw) * s0;
   double phi = phi0;
   geteuv(v, s, phi, p3, rez, iw);
