@@ -74,35 +74,49 @@ void apply(i64 phase, i64 s, i64 k, i64 mode, bool report, const std::string& st
 }
 
 const std::array<std::string, 30>& rez_commands() {
-  static const std::array<std::string, 30> table = [] {
-    const char* names[] = {"HELP", "EXIT", "BACK", "GOTO_MODULE", "ENTER_ELEMENT", "ENTER_SPECIES",
-                           "ENTER_PHASE", "REINITIATE", "LIST_PARAMETER", "AMEND_PARAMETER",
-                           "ENTER_PARAMETER", "LIST_PHASE_DATA", "LIST_STATUS", "CHANGE_STATUS",
-                           "READ_REZ_WORKSPACE", "SAVE_REZ_WORKSPACE", "LIST_DATA",
-                           "AMEND_ELEMENT_DATA", "LIST_SYMBOLS", "ENTER_SYMBOL",
-                           "LIST_CONSTITUTION", "DELETE", "AMEND_SYMBOL", "SET_INTERACTIVE",
-                           "SET_R_AND_P_NORM", "INFORMATION", "AMEND_PHASE_DESCRIPTION",
-                           "ADD_COMMENT", "", ""};
-    std::array<std::string, 30> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 24);
-    return t;
-  }();
+  static const std::array<std::string, 30> table = fixed_width_table({"HELP",
+                                                                      "EXIT",
+                                                                      "BACK",
+                                                                      "GOTO_MODULE",
+                                                                      "ENTER_ELEMENT",
+                                                                      "ENTER_SPECIES",
+                                                                      "ENTER_PHASE",
+                                                                      "REINITIATE",
+                                                                      "LIST_PARAMETER",
+                                                                      "AMEND_PARAMETER",
+                                                                      "ENTER_PARAMETER",
+                                                                      "LIST_PHASE_DATA",
+                                                                      "LIST_STATUS",
+                                                                      "CHANGE_STATUS",
+                                                                      "READ_REZ_WORKSPACE",
+                                                                      "SAVE_REZ_WORKSPACE",
+                                                                      "LIST_DATA",
+                                                                      "AMEND_ELEMENT_DATA",
+                                                                      "LIST_SYMBOLS",
+                                                                      "ENTER_SYMBOL",
+                                                                      "LIST_CONSTITUTION",
+                                                                      "DELETE",
+                                                                      "AMEND_SYMBOL",
+                                                                      "SET_INTERACTIVE",
+                                                                      "SET_R_AND_P_NORM",
+                                                                      "INFORMATION",
+                                                                      "AMEND_PHASE_DESCRIPTION",
+                                                                      "ADD_COMMENT",
+                                                                      "",
+                                                                      ""},
+                                                                     24);
   return table;
 }
 
 const std::array<std::string, 21>& amend_options() {
-  static const std::array<std::string, 21> table = [] {
-    const char* names[] = {"EXCESS_MODEL", "MAGNETIC_ORDERING", "DEBYE_HUCKEL", "STATUS_BITS",
-                           "NEW_CONSTITUENT", "RENAME_PHASE", "COMPOSITION_SETS",
-                           "GLASS_TRANSITION", "DISORDERED_PART", "MAJOR_CONSTITUENT",
-                           "ZRO2_TRANSITION", "REMOVE_ADDITIONS", "QUASICHEM_IONIC",
-                           "QUASICHEM_FACT00", "QUASICHEM_IRSID", "TERNARY_EXTRAPOLAT",
-                           "HKF_ELECTROSTATIC", "DEFAULT_STABLE", "SITE_RATIOS",
-                           "FRACTION_LIMITS", "NEVER_DISORDER_PAR"};
-    std::array<std::string, 21> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 18);
-    return t;
-  }();
+  static const std::array<std::string, 21> table = fixed_width_table(
+      {"EXCESS_MODEL",      "MAGNETIC_ORDERING", "DEBYE_HUCKEL",     "STATUS_BITS",
+       "NEW_CONSTITUENT",   "RENAME_PHASE",      "COMPOSITION_SETS", "GLASS_TRANSITION",
+       "DISORDERED_PART",   "MAJOR_CONSTITUENT", "ZRO2_TRANSITION",  "REMOVE_ADDITIONS",
+       "QUASICHEM_IONIC",   "QUASICHEM_FACT00",  "QUASICHEM_IRSID",  "TERNARY_EXTRAPOLAT",
+       "HKF_ELECTROSTATIC", "DEFAULT_STABLE",    "SITE_RATIOS",      "FRACTION_LIMITS",
+       "NEVER_DISORDER_PAR"},
+      18);
   return table;
 }
 

@@ -27,16 +27,11 @@ constexpr i64 kSurfCode = 325;
 
 // The keywords of an axis; only the first 14 take part in matching.
 const std::array<std::string, 16>& keyword_table() {
-  static const std::array<std::string, 16> table = [] {
-    const char* names[16] = {"TEMPERATURE_KELVIN", "TEMPERATURE_CELSIUS", "ACTIVITY",
-                             "MOLE_FRACTION", "MOLE_PERCENT", "WEIGHT_FRACTION",
-                             "WEIGHT_PERCENT", "U-FRACTION", "NONE", "CHEMICAL_POTENTIAL",
-                             "ENTHALPY", "ENTROPY", "PHASE_FRACTION", "TEMPERATURE_FAHRENHEIT",
-                             "MASS_FRACTION", "MASS_PERCENT"};
-    std::array<std::string, 16> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 24);
-    return t;
-  }();
+  static const std::array<std::string, 16> table = fixed_width_table(
+      {"TEMPERATURE_KELVIN", "TEMPERATURE_CELSIUS", "ACTIVITY", "MOLE_FRACTION", "MOLE_PERCENT",
+       "WEIGHT_FRACTION", "WEIGHT_PERCENT", "U-FRACTION", "NONE", "CHEMICAL_POTENTIAL", "ENTHALPY",
+       "ENTROPY", "PHASE_FRACTION", "TEMPERATURE_FAHRENHEIT", "MASS_FRACTION", "MASS_PERCENT"},
+      24);
   return table;
 }
 

@@ -26,23 +26,19 @@ constexpr i64 kHandOver = 2;
 // An ambiguous answer is asked again; a generous bound ends a run of them.
 constexpr int kMostAskings = 100;
 
-template <std::size_t N>
-std::array<std::string, N> table_of(const std::array<const char*, N>& names) {
-  std::array<std::string, N> t;
-  for (std::size_t k = 0; k < N; ++k) t[k] = fixed_width(names[k], 8);
-  return t;
-}
-
 const std::array<std::string, 5>& console_formats() {
-  static const auto t = table_of<5>({"png16", "bmp16", "pdfwrite", "jpeg", "tiff24nc"});
+  static const std::array<std::string, 5> t =
+      fixed_width_table({"png16", "bmp16", "pdfwrite", "jpeg", "tiff24nc"}, 8);
   return t;
 }
 const std::array<std::string, 7>& front_end_formats() {
-  static const auto t = table_of<7>({"ps", "pdf", "svg", "emf", "gif", "png", "jpg"});
+  static const std::array<std::string, 7> t =
+      fixed_width_table({"ps", "pdf", "svg", "emf", "gif", "png", "jpg"}, 8);
   return t;
 }
 const std::array<std::string, 7>& front_end_formats_upper() {
-  static const auto t = table_of<7>({"PS", "PDF", "SVG", "EMF", "GIF", "PNG", "JPG"});
+  static const std::array<std::string, 7> t =
+      fixed_width_table({"PS", "PDF", "SVG", "EMF", "GIF", "PNG", "JPG"}, 8);
   return t;
 }
 
@@ -132,12 +128,13 @@ void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws s
 }  // namespace
 
 const std::array<std::string, 5>& image_devices_upper() {
-  static const auto t = table_of<5>({"PNG16", "BMP16", "PDFWRITE", "JPEG", "TIFF24NC"});
+  static const std::array<std::string, 5> t =
+      fixed_width_table({"PNG16", "BMP16", "PDFWRITE", "JPEG", "TIFF24NC"}, 8);
   return t;
 }
 
 const std::array<std::string, 3>& image_resolutions() {
-  static const auto t = table_of<3>({"LOW", "MEDIUM", "HIGH"});
+  static const std::array<std::string, 3> t = fixed_width_table({"LOW", "MEDIUM", "HIGH"}, 8);
   return t;
 }
 

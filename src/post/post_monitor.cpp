@@ -592,24 +592,54 @@ PostMonitorState& post_monitor_state() {
 }
 
 const std::array<std::string, 47>& diri_command_table() {
-  static const std::array<std::string, 47> table = [] {
-    const char* names[47] = {
-        "EXIT", "HELP", "LIST_PLOT_SETTINGS", "PLOT_DIAGRAM", "SET_COLOR",
-        "MAKE_EXPERIMENTAL_DATAFI", "BACK", "SET_AXIS_PLOT_STATUS", "SET_RASTER_STATUS",
-        "SET_SCALING_STATUS", "SET_TIELINE_STATUS", "SET_DIAGRAM_AXIS", "SET_TITLE",
-        "REINITIATE_PLOT_SETTINGS", "SET_TIC_TYPE", "SET_DIAGRAM_TYPE",
-        "SET_LABEL_CURVE_OPTION", "SET_AXIS_TEXT_STATUS", "APPEND_EXPERIMENTAL_DATA",
-        "SET_AXIS_LENGTH", "SET_PLOT_FORMAT", "SET_INTERACTIVE_MODE", "SET_PREFIX_SCALING",
-        "SET_AXIS_TYPE", "SET_FONT", "SET_PLOT_SIZE", "SET_TRUE_MANUAL_SCALING",
-        "QUICK_EXPERIMENTAL_PLOT", "SUSPEND_PHASE_IN_PLOT", "RESTORE_PHASE_IN_PLOT",
-        "LIST_SYMBOLS", "ENTER_SYMBOL", "TABULATE", "SET_CORNER_TEXT", "SET_PLOT_OPTIONS",
-        "ADD_LABEL_TEXT", "MODIFY_LABEL_TEXT", "SET_REFERENCE_STATE", "", "DUMP_DIAGRAM",
-        "CREATE_3D_PLOTFILE", "LIST_DATA_TABLE", "FIND_LINE", "SELECT_PLOT", "CHANGE_LEGEND",
-        "", "SET_EXP_FILE_FORMAT"};
-    std::array<std::string, 47> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 24);
-    return t;
-  }();
+  static const std::array<std::string, 47> table = fixed_width_table({"EXIT",
+                                                                      "HELP",
+                                                                      "LIST_PLOT_SETTINGS",
+                                                                      "PLOT_DIAGRAM",
+                                                                      "SET_COLOR",
+                                                                      "MAKE_EXPERIMENTAL_DATAFI",
+                                                                      "BACK",
+                                                                      "SET_AXIS_PLOT_STATUS",
+                                                                      "SET_RASTER_STATUS",
+                                                                      "SET_SCALING_STATUS",
+                                                                      "SET_TIELINE_STATUS",
+                                                                      "SET_DIAGRAM_AXIS",
+                                                                      "SET_TITLE",
+                                                                      "REINITIATE_PLOT_SETTINGS",
+                                                                      "SET_TIC_TYPE",
+                                                                      "SET_DIAGRAM_TYPE",
+                                                                      "SET_LABEL_CURVE_OPTION",
+                                                                      "SET_AXIS_TEXT_STATUS",
+                                                                      "APPEND_EXPERIMENTAL_DATA",
+                                                                      "SET_AXIS_LENGTH",
+                                                                      "SET_PLOT_FORMAT",
+                                                                      "SET_INTERACTIVE_MODE",
+                                                                      "SET_PREFIX_SCALING",
+                                                                      "SET_AXIS_TYPE",
+                                                                      "SET_FONT",
+                                                                      "SET_PLOT_SIZE",
+                                                                      "SET_TRUE_MANUAL_SCALING",
+                                                                      "QUICK_EXPERIMENTAL_PLOT",
+                                                                      "SUSPEND_PHASE_IN_PLOT",
+                                                                      "RESTORE_PHASE_IN_PLOT",
+                                                                      "LIST_SYMBOLS",
+                                                                      "ENTER_SYMBOL",
+                                                                      "TABULATE",
+                                                                      "SET_CORNER_TEXT",
+                                                                      "SET_PLOT_OPTIONS",
+                                                                      "ADD_LABEL_TEXT",
+                                                                      "MODIFY_LABEL_TEXT",
+                                                                      "SET_REFERENCE_STATE",
+                                                                      "",
+                                                                      "DUMP_DIAGRAM",
+                                                                      "CREATE_3D_PLOTFILE",
+                                                                      "LIST_DATA_TABLE",
+                                                                      "FIND_LINE",
+                                                                      "SELECT_PLOT",
+                                                                      "CHANGE_LEGEND",
+                                                                      "",
+                                                                      "SET_EXP_FILE_FORMAT"},
+                                                                     24);
   return table;
 }
 

@@ -313,17 +313,12 @@ bool goto_module(std::string& line, i64& pos, i64 count, const std::string* name
 }  // namespace
 
 const std::array<std::string, kSysCommandCount>& sys_commands() {
-  static const std::array<std::string, kSysCommandCount> table = [] {
-    const char* names[kSysCommandCount] = {
-        "HELP",           "EXIT",           "BACK",          "GOTO_MODULE",
-        "STOP_ON_ERROR",  "SET_LOG_FILE",   "OPEN_FILE",     "CLOSE_FILE",
-        "SET_COMMAND_UNITS", "SET_INTERACTIVE_MODE", "SET_TERMINAL", "HP_CALCULATOR",
-        "SET_VN_OPTIONS", "INFORMATION",    "SET_PLOT_ENVIRONMENT", "MACRO_FILE_OPEN",
-        "SET_ECHO",       "ABOUT",          "SET_REZ_VERSION"};
-    std::array<std::string, kSysCommandCount> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], kCommandWidth);
-    return t;
-  }();
+  static const std::array<std::string, kSysCommandCount> table = fixed_width_table(
+      {"HELP", "EXIT", "BACK", "GOTO_MODULE", "STOP_ON_ERROR", "SET_LOG_FILE", "OPEN_FILE",
+       "CLOSE_FILE", "SET_COMMAND_UNITS", "SET_INTERACTIVE_MODE", "SET_TERMINAL", "HP_CALCULATOR",
+       "SET_VN_OPTIONS", "INFORMATION", "SET_PLOT_ENVIRONMENT", "MACRO_FILE_OPEN", "SET_ECHO",
+       "ABOUT", "SET_REZ_VERSION"},
+      kCommandWidth);
   return table;
 }
 

@@ -2,6 +2,8 @@
 // cut to that width; comparisons ignore trailing blanks.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -12,6 +14,15 @@ namespace vn {
 
 // src cut or blank padded to exactly `width` characters.
 std::string fixed_width(std::string_view src, std::size_t width);
+// The names blank-filled or cut to width characters each, as the command
+// and option tables hold them; the table's size is that of the list, so a
+// declared table of another size does not compile.
+template <std::size_t N>
+std::array<std::string, N> fixed_width_table(const char* const (&names)[N], std::size_t width) {
+  std::array<std::string, N> t;
+  for (std::size_t k = 0; k < N; ++k) t[k] = fixed_width(names[k], width);
+  return t;
+}
 // Copies src into dst keeping dst's length (its declared length): cut or
 // blank padded. This is how a routine returns a text into a caller's text.
 void copy_to_width(std::string& dst, std::string_view src);

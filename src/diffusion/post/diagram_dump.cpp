@@ -17,15 +17,9 @@ namespace {
 constexpr i64 kFrontEnd = 22;
 constexpr std::size_t kLineChars = 256;
 
-template <std::size_t N>
-std::array<std::string, N> table_of(const std::array<const char*, N>& names) {
-  std::array<std::string, N> t;
-  for (std::size_t k = 0; k < N; ++k) t[k] = fixed_width(names[k], 8);
-  return t;
-}
-
 const std::array<std::string, 6>& front_end_formats() {
-  static const auto t = table_of<6>({"PS", "PDF", "SVG", "EMF", "GIF", "PNG"});
+  static const std::array<std::string, 6> t =
+      fixed_width_table({"PS", "PDF", "SVG", "EMF", "GIF", "PNG"}, 8);
   return t;
 }
 

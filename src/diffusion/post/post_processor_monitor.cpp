@@ -58,24 +58,58 @@ enum Slot : i64 {
 };
 
 const std::array<std::string, kCommandCount>& command_table() {
-  static const std::array<std::string, kCommandCount> table = [] {
-    const char* names[kCommandCount] = {
-        "EXIT", "HELP", "LIST_PLOT_SETTINGS", "PLOT_DIAGRAM", "SET_COLOR",
-        "MAKE_EXPERIMENTAL_DATAFILE", "BACK", "SET_AXIS_PLOT_STATUS", "SET_RASTER_STATUS",
-        "SET_SCALING_STATUS", "SET_TIC_TYPE", "SET_DIAGRAM_AXIS", "SET_TITLE",
-        "REINITIATE_PLOT_SETTINGS", "LABEL_CURVES", "SET_DIAGRAM_TYPE", "",
-        "SET_AXIS_TEXT_STATUS", "APPEND_EXPERIMENTAL_DATA", "SET_AXIS_LENGTH", "SET_PLOT_FORMAT",
-        "SET_PLOT_CONDITION", "SET_INDEPENDENT_VARIABLE", "SET_AXIS_TYPE", "SET_FONT",
-        "SET_PLOT_SIZE", "SET_TRUE_MANUAL_SCALING", "QUICK_EXPERIMENTAL_PLOT", "LIST_TIME_STEPS",
-        "ENTER_SYMBOL", "LIST_SYMBOLS", "SELECT_CELL", "LIST_REGION_NAMES", "INFORMATION",
-        "SET_PLOT_OPTIONS", "SET_INTERACTIVE_MODE", "TABULATE", "SET_PREFIX_SCALING",
-        "SELECT_PLOT", "", "", "DUMP_DIAGRAM", "DETERMINE_KIRK_PLANE", "DIFFERENTIATE_VALUES",
-        "INTEGRATE_VALUES", "GENERATE_CONTOUR_DATA", "DUMP_CONTOUR_DATA", "VODIZAZ", "TIMESTEP",
-        "SET_EXP_FILE_FORMAT"};
-    std::array<std::string, kCommandCount> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 32);
-    return t;
-  }();
+  static const std::array<std::string, kCommandCount> table =
+      fixed_width_table({"EXIT",
+                         "HELP",
+                         "LIST_PLOT_SETTINGS",
+                         "PLOT_DIAGRAM",
+                         "SET_COLOR",
+                         "MAKE_EXPERIMENTAL_DATAFILE",
+                         "BACK",
+                         "SET_AXIS_PLOT_STATUS",
+                         "SET_RASTER_STATUS",
+                         "SET_SCALING_STATUS",
+                         "SET_TIC_TYPE",
+                         "SET_DIAGRAM_AXIS",
+                         "SET_TITLE",
+                         "REINITIATE_PLOT_SETTINGS",
+                         "LABEL_CURVES",
+                         "SET_DIAGRAM_TYPE",
+                         "",
+                         "SET_AXIS_TEXT_STATUS",
+                         "APPEND_EXPERIMENTAL_DATA",
+                         "SET_AXIS_LENGTH",
+                         "SET_PLOT_FORMAT",
+                         "SET_PLOT_CONDITION",
+                         "SET_INDEPENDENT_VARIABLE",
+                         "SET_AXIS_TYPE",
+                         "SET_FONT",
+                         "SET_PLOT_SIZE",
+                         "SET_TRUE_MANUAL_SCALING",
+                         "QUICK_EXPERIMENTAL_PLOT",
+                         "LIST_TIME_STEPS",
+                         "ENTER_SYMBOL",
+                         "LIST_SYMBOLS",
+                         "SELECT_CELL",
+                         "LIST_REGION_NAMES",
+                         "INFORMATION",
+                         "SET_PLOT_OPTIONS",
+                         "SET_INTERACTIVE_MODE",
+                         "TABULATE",
+                         "SET_PREFIX_SCALING",
+                         "SELECT_PLOT",
+                         "",
+                         "",
+                         "DUMP_DIAGRAM",
+                         "DETERMINE_KIRK_PLANE",
+                         "DIFFERENTIATE_VALUES",
+                         "INTEGRATE_VALUES",
+                         "GENERATE_CONTOUR_DATA",
+                         "DUMP_CONTOUR_DATA",
+                         "VODIZAZ",
+                         "TIMESTEP",
+                         "SET_EXP_FILE_FORMAT"},
+                        32);
   return table;
 }
 

@@ -47,26 +47,12 @@ enum Command : i64 {
 };
 
 const std::array<std::string, kCommandCount>& commands() {
-  static const std::array<std::string, kCommandCount> table = [] {
-    const char* names[kCommandCount] = {"HELP",
-                                        "EXIT",
-                                        "BACK",
-                                        "SET_INTERACTIVE",
-                                        "LIST_PARAMETERS",
-                                        "CHECK_PARAMETER",
-                                        "RUN",
-                                        "READ_PROFILE",
-                                        "SET_OPTIMIZATION_PARAMETER",
-                                        "LIST_OPTIMIZATION_PARAMETERS",
-                                        "ENTER_OPTIMIZATION_VARIABLE",
-                                        "LIST_OPTIMIZATION_VARIABLES",
-                                        "SET_OPTIMIZING_CONDITION",
-                                        "RESCALE",
-                                        "ADD_SIMULATION"};
-    std::array<std::string, kCommandCount> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], kCommandWidth);
-    return t;
-  }();
+  static const std::array<std::string, kCommandCount> table = fixed_width_table(
+      {"HELP", "EXIT", "BACK", "SET_INTERACTIVE", "LIST_PARAMETERS", "CHECK_PARAMETER", "RUN",
+       "READ_PROFILE", "SET_OPTIMIZATION_PARAMETER", "LIST_OPTIMIZATION_PARAMETERS",
+       "ENTER_OPTIMIZATION_VARIABLE", "LIST_OPTIMIZATION_VARIABLES", "SET_OPTIMIZING_CONDITION",
+       "RESCALE", "ADD_SIMULATION"},
+      kCommandWidth);
   return table;
 }
 

@@ -59,17 +59,28 @@ enum Command : i64 {
 };
 
 const std::array<std::string, kCommandCount>& commands() {
-  static const std::array<std::string, kCommandCount> table = [] {
-    const char* names[kCommandCount] = {
-        "HELP",          "EXIT",           "BACK",           "GOTO_MODULE",
-        "TABULATE_REACTION", "SET_PLOT_FORMAT", "SWITCH_DATABASE", "ENTER_REACTION",
-        "LIST_SUBSTANCES", "",             "TABULATE_DERIVATIVES", "TABULATE_SUBSTANCE",
-        "SET_ENERGY_UNIT", "",             "ENTER_FUNCTION", "SET_INTERACTIVE",
-        "MACRO_FILE_OPEN", "PATCH",        "",               ""};
-    std::array<std::string, kCommandCount> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], kCommandWidth);
-    return t;
-  }();
+  static const std::array<std::string, kCommandCount> table =
+      fixed_width_table({"HELP",
+                         "EXIT",
+                         "BACK",
+                         "GOTO_MODULE",
+                         "TABULATE_REACTION",
+                         "SET_PLOT_FORMAT",
+                         "SWITCH_DATABASE",
+                         "ENTER_REACTION",
+                         "LIST_SUBSTANCES",
+                         "",
+                         "TABULATE_DERIVATIVES",
+                         "TABULATE_SUBSTANCE",
+                         "SET_ENERGY_UNIT",
+                         "",
+                         "ENTER_FUNCTION",
+                         "SET_INTERACTIVE",
+                         "MACRO_FILE_OPEN",
+                         "PATCH",
+                         "",
+                         ""},
+                        kCommandWidth);
   return table;
 }
 

@@ -63,18 +63,14 @@ enum Option : i64 {
 constexpr i64 kOptionCount = 21;
 
 const std::array<std::string, kOptionCount>& options() {
-  static const std::array<std::string, kOptionCount> table = [] {
-    const char* names[] = {"EXCESS_MODEL",       "MAGNETIC_ORDERING", "DEBYE_HUCKEL",
-                           "STATUS_BITS",        "NEW_CONSTITUENT",   "RENAME_PHASE",
-                           "COMPOSITION_SETS",   "GLASS_TRANSITION",  "DISORDERED_PART",
-                           "MAJOR_CONSTITUENT",  "ZRO2_TRANSITION",   "REMOVE_ADDITIONS",
-                           "QUASICHEM_IONIC",    "QUASICHEM_FACT00",  "QUASICHEM_IRSID",
-                           "TERNARY_EXTRAPOLAT", "HKF_ELECTROSTATIC", "DEFAULT_STABLE",
-                           "SITE_RATIOS",        "FRACTION_LIMITS",   "NEVER_DISORDER_PAR"};
-    std::array<std::string, kOptionCount> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 18);
-    return t;
-  }();
+  static const std::array<std::string, kOptionCount> table = fixed_width_table(
+      {"EXCESS_MODEL",      "MAGNETIC_ORDERING", "DEBYE_HUCKEL",     "STATUS_BITS",
+       "NEW_CONSTITUENT",   "RENAME_PHASE",      "COMPOSITION_SETS", "GLASS_TRANSITION",
+       "DISORDERED_PART",   "MAJOR_CONSTITUENT", "ZRO2_TRANSITION",  "REMOVE_ADDITIONS",
+       "QUASICHEM_IONIC",   "QUASICHEM_FACT00",  "QUASICHEM_IRSID",  "TERNARY_EXTRAPOLAT",
+       "HKF_ELECTROSTATIC", "DEFAULT_STABLE",    "SITE_RATIOS",      "FRACTION_LIMITS",
+       "NEVER_DISORDER_PAR"},
+      18);
   return table;
 }
 

@@ -38,19 +38,13 @@ constexpr i64 kModeDefault = 2;
 constexpr i64 kModeNegativeGrid = 3;
 
 const std::array<std::string, kOptions>& aopt() {
-  static const std::array<std::string, kOptions> table = [] {
-    const char* names[kOptions] = {
-        "STEP_AND_MAP",       "MAJOR_CONSTITUENTS",   "NEW_COMPOSITION_SET",
-        "PHASE_ADDITION",     "LIST_PHASE_ADDITION",  "",
-        "PRESENT_PHASE",      "",                     "T-ZERO TEMPERATURE",
-        "PARAEQUILIBRIUM",    "STABILITY_CHECK",      "",
-        "TOGGLE_ALTERNATE_MODE", "OUTPUT_FILE_FOR_SHOW", "GLOBAL_MINIMIZATION",
-        "SHOW_FOR_T=",        "EQUILIBRIUM_CALCUL",   "IGNORE_COMPOSI_SET_ORDER",
-        "KEEP_COMP_SET_NUMBERS"};
-    std::array<std::string, kOptions> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], kOptionWidth);
-    return t;
-  }();
+  static const std::array<std::string, kOptions> table = fixed_width_table(
+      {"STEP_AND_MAP", "MAJOR_CONSTITUENTS", "NEW_COMPOSITION_SET", "PHASE_ADDITION",
+       "LIST_PHASE_ADDITION", "", "PRESENT_PHASE", "", "T-ZERO TEMPERATURE", "PARAEQUILIBRIUM",
+       "STABILITY_CHECK", "", "TOGGLE_ALTERNATE_MODE", "OUTPUT_FILE_FOR_SHOW",
+       "GLOBAL_MINIMIZATION", "SHOW_FOR_T=", "EQUILIBRIUM_CALCUL", "IGNORE_COMPOSI_SET_ORDER",
+       "KEEP_COMP_SET_NUMBERS"},
+      kOptionWidth);
   return table;
 }
 

@@ -95,17 +95,12 @@ CommandEnd set_run_mode(i64& pos) {
 }  // namespace
 
 const std::string* hidden_option_table() {
-  static const std::array<std::string, kHiddenOptions> table = [] {
-    const char* names[kHiddenOptions] = {
-        "VERBOSE_MAP_AND_STEP", "BREAK_CONDITION",          "MAP_MODE_NEW",
-        "MAP_MODE_OLD",         "BENCHMARK_ENERGY",         "BENCHMARK_DERIVATIVES",
-        "ALTERNAT_PHASE_NAME_VIEW", "SET_RUN_MODE",         "REPORT_DELTA_TIME",
-        "INFORM_CONVERGENCE_PROB", "ROUND_RESULTS",         "CHANGE_EQUILIBRIUM_ALGO",
-        "CHANGE_YMIN"};
-    std::array<std::string, kHiddenOptions> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], kOptionWidth);
-    return t;
-  }();
+  static const std::array<std::string, kHiddenOptions> table =
+      fixed_width_table({"VERBOSE_MAP_AND_STEP", "BREAK_CONDITION", "MAP_MODE_NEW", "MAP_MODE_OLD",
+                         "BENCHMARK_ENERGY", "BENCHMARK_DERIVATIVES", "ALTERNAT_PHASE_NAME_VIEW",
+                         "SET_RUN_MODE", "REPORT_DELTA_TIME", "INFORM_CONVERGENCE_PROB",
+                         "ROUND_RESULTS", "CHANGE_EQUILIBRIUM_ALGO", "CHANGE_YMIN"},
+                        kOptionWidth);
   return table.data();
 }
 

@@ -46,19 +46,13 @@ constexpr std::array<i64, kOptions> kAdvancedRow = {
     0};
 
 const std::array<std::string, kOptions>& xopt() {
-  static const std::array<std::string, kOptions> table = [] {
-    const char* names[kOptions] = {
-        "SET_MISCIBILITY_GAP",   "SET_MAJOR_CONSTITUENTS", "MISC_GAP_TEST_INTERVAL",
-        "SET_PHASE_ADDITION",    "LIST_PHASE_ADDITION",    "SET_BREAK_CONDITION",
-        "SET_PRESENT_PHASE",     "OUTPUT_AT_MAP_AND_STEP", "T-ZERO TEMPERATURE",
-        "PARAEQUILIBRIUM",       "STABILITY_CHECK",        "NEVER_ADJUST_MINIMUM_Y",
-        "TOGGLE_ALTERNATE_MODE", "SET_SHOW_OUTPUT_FILE",   "FOR_EQUILIBRIUM_CALCUL",
-        "SHOW_FOR_T=",           "",                       "",
-        ""};
-    std::array<std::string, kOptions> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], kOptionWidth);
-    return t;
-  }();
+  static const std::array<std::string, kOptions> table = fixed_width_table(
+      {"SET_MISCIBILITY_GAP", "SET_MAJOR_CONSTITUENTS", "MISC_GAP_TEST_INTERVAL",
+       "SET_PHASE_ADDITION", "LIST_PHASE_ADDITION", "SET_BREAK_CONDITION", "SET_PRESENT_PHASE",
+       "OUTPUT_AT_MAP_AND_STEP", "T-ZERO TEMPERATURE", "PARAEQUILIBRIUM", "STABILITY_CHECK",
+       "NEVER_ADJUST_MINIMUM_Y", "TOGGLE_ALTERNATE_MODE", "SET_SHOW_OUTPUT_FILE",
+       "FOR_EQUILIBRIUM_CALCUL", "SHOW_FOR_T=", "", "", ""},
+      kOptionWidth);
   return table;
 }
 
