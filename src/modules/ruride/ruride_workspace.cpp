@@ -58,9 +58,9 @@ void qpinit(i64 n, Ws ruride, Ws rez) {
   if (error_pending()) return;
   for (i64 k = 3; k <= 38; ++k) ruride[k] = 0;
   ruride[rph::kListIncrement] = 1;
-  setb(1, ruride.at(rph::kOptions));
-  setb(2, ruride.at(rph::kOptions));
-  setb(4, ruride.at(rph::kOptions));
+  setb(ruride_option::kListSumOfSquares, ruride.at(rph::kOptions));
+  setb(ruride_option::kListScaledVariables, ruride.at(rph::kOptions));
+  setb(ruride_option::kListAllParameters, ruride.at(rph::kOptions));
   ruride[rph::kMaxfun] = 100;
   storr(rph::kAccFactor, ruride, 0.001);
   storr(rph::kStep, ruride, 0.0001);
@@ -117,8 +117,8 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
   if (c != 0 && (!inside(c, 1) || r[c] < 1 || !inside(c, r[c]))) return false;
   i64 links = 0;
   for (const i64 p : chain(r, r[rph::kConnections])) {
-    if (!inside(p, 3) || r[p + 2] < 0 || r[p + 2] > 80 || !inside(p, nwss(r[p + 2]) + 3) ||
-        ++links > size) {
+    if (!inside(p, 3) || r[p + rcnw::kLength] < 0 || r[p + rcnw::kLength] > 80 ||
+        !inside(p, nwss(r[p + rcnw::kLength]) + 3) || ++links > size) {
       return false;
     }
   }
