@@ -361,7 +361,7 @@ struct Builder {
     }
     bool wanted = false;
     for (const i64 r : chain_at_most(rova3, rova3[eq + eqw::kEvaluations], kMostEntries)) {
-      if (rova3[r + 1] != 0) wanted = true;
+      if (rova3[r + evw::kSymbol] != 0) wanted = true;
     }
     if (!wanted) return;
     i64 mode = 0, entry = 0, flag = 0;

@@ -263,7 +263,7 @@ bool refused_on_front_end(const Call& c) {
 // state variable or the symbol NS.
 void scheil_plot_test(Call& c) {
   const i64 p = plot_record(c);
-  if (p <= 0 || !testb(12, c.rova3.at(r3h::kOptions))) return;
+  if (p <= 0 || !testb(rova3_option::kScheilResult, c.rova3.at(r3h::kOptions))) return;
   const std::string curve(trim_blanks(cscheil_text.exp_name));
   std::error_code ec;
   if (c.post[psth::kExpFiles] == 0 || curve.empty() || !std::filesystem::is_regular_file(curve, ec)) {
@@ -697,8 +697,8 @@ void lp3leq(Ws rova3, Ws rez) {
   if (eq <= 0) return;
   const i64 comment = rova3[eq + eqw::kComment];
   if (comment > 100) {
-    const i64 length = std::clamp<i64>(rova3[comment], 0, 400);
-    const std::string text = loadc(length, rova3.at(comment + 1));
+    const i64 length = std::clamp<i64>(rova3[comment + rtxw::kLength], 0, 400);
+    const std::string text = loadc(length, rova3.at(comment + rtxw::kChars));
     awrice(output_unit(), 1, 1, 78, '@', concat({" !", text}));
   }
   std::string line = fixed_width("SCREEN,,,,,,,,,,,,", 80);
