@@ -959,7 +959,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
         i64 read_mode = 0;
         for (;;) {
           i64 entry = 0, flag = 0;
-          fsread(unit, kStoreList, read_mode, entry, flag, store[2], store);
+          fsread(unit, kStoreList, read_mode, entry, flag, store[freelist::kWorkspaceSize], store);
           if (error_pending() || read_mode == -1) break;
           if (flag != 0) continue;
           if (!store_chains_fit(store)) {
@@ -982,7 +982,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
       i64 read_mode = 0;
       while (!walk.stop) {
         i64 entry = 0, flag = 0;
-        fsread(unit, kStoreList, read_mode, entry, flag, store[2], store);
+        fsread(unit, kStoreList, read_mode, entry, flag, store[freelist::kWorkspaceSize], store);
         if (error_pending() || read_mode == -1) break;
         if (flag != 0) continue;
         if (!store_chains_fit(store)) {

@@ -70,7 +70,7 @@ void load_last_stored(Ws rova3, Ws rez, Ws store) {
       i64 mode = 0;
       for (i64 guard = 0; guard < kMostEntries; ++guard) {
         i64 entry = 0, flag = 0;
-        fsread(unit, kStoreList, mode, entry, flag, store[2], store);
+        fsread(unit, kStoreList, mode, entry, flag, store[freelist::kWorkspaceSize], store);
         if (error_pending() || mode == -1) break;
         if (flag != 0) continue;
         // Only an equilibrium of the entry now in the buffer can be loaded.

@@ -181,7 +181,7 @@ std::vector<AxisValue> list_values(i64 q, const i64* selection, Ws rova3, Ws rez
   i64 flag = 0;
   qteval(flag, rova3, rez);
   reserr();
-  const i64 size = rova3[2];
+  const i64 size = rova3[freelist::kWorkspaceSize];
   const i64 symbol = std::abs(q);
   const i64 list = symbol + syw::kFunction < size ? rova3[symbol + syw::kFunction] : 0;
   i64 number = 0;
@@ -239,7 +239,7 @@ void np3gfw(i64 /*mode*/, i64 axis, double* values, i64& count, i64* codes, i64*
     qexcal(kinetic, axis_indices, probe, rova3, rez);
     if (error_pending()) {
       reserr();
-      if (-rova3[2] < q && q < -n_state) kind = Kind::kList;
+      if (-rova3[freelist::kWorkspaceSize] < q && q < -n_state) kind = Kind::kList;
     }
   } else if (q > n_state) {
     kind = Kind::kSymbol;

@@ -87,8 +87,8 @@ void open_result_store(Call& c) {
   close_store_unit();
   fsopen(istfil.unit, trim_blanks(sstfil.current), istfil.file_type);
   reserr();
-  if (c.store && c.store[3] > 0) {
-    qbldt(c.store[3], c.store, c.rova3, c.rez);
+  if (c.store && c.store[storeh::kFirstRegion] > 0) {
+    qbldt(c.store[storeh::kFirstRegion], c.store, c.rova3, c.rez);
     reserr();
   }
 }
@@ -275,7 +275,7 @@ void scheil_plot_test(Call& c) {
   const i64 x_code = xa > 0 ? c.post[xa + paw::kVariableCode] : 0;
   const i64 y_code = ya > 0 ? c.post[ya + paw::kVariableCode] : 0;
   bool x_fits = x_code <= mxnsvi();
-  if (!x_fits && x_code < c.rova3[2]) {
+  if (!x_fits && x_code < c.rova3[freelist::kWorkspaceSize]) {
     std::string name(80, ' ');
     i64 pos = 1;
     qconsw(x_code, name, pos, c.rova3);

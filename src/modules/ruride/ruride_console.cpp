@@ -488,7 +488,7 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       break;
     case kReinitiate:
       c.resume = 0;
-      qpinit(r[2], r, c.rez);
+      qpinit(r[freelist::kWorkspaceSize], r, c.rez);
       if (!error_pending()) update_all_v_parameters_in_vez6(r);
       break;
     case kSetStoreFile:

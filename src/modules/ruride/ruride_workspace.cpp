@@ -175,7 +175,7 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
     forget_store_file();
     return;
   }
-  if (!entry_fits(kRezList, rez_copy, rez_used, rez[2])) return;
+  if (!entry_fits(kRezList, rez_copy, rez_used, rez[freelist::kWorkspaceSize])) return;
   std::vector<i64> ruride_copy;
   if (!read_entry(kRurideList, ruride, ruride_copy)) return;
   take_over(rez_copy, rez);
@@ -207,7 +207,7 @@ bool load_store_workspaces(Ws ruride, Ws rez) {
 bool load_experiment_block(i64 unit, bool first, Ws rova3, i64* entry) {
   std::vector<i64> copy;
   i64 used = 0;
-  const i64 size = rova3[2];
+  const i64 size = rova3[freelist::kWorkspaceSize];
   const bool found = first ? read_first_entry_copy(unit, kBlockList, size, copy, used, entry)
                            : read_next_entry_copy(unit, kBlockList, size, copy, used, entry);
   if (!found) return false;
@@ -216,7 +216,7 @@ bool load_experiment_block(i64 unit, bool first, Ws rova3, i64* entry) {
     return false;
   }
   std::copy(copy.begin(), copy.begin() + size, rova3.at(1));
-  rova3[2] = size;
+  rova3[freelist::kWorkspaceSize] = size;
   return true;
 }
 

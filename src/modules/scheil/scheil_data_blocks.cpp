@@ -48,7 +48,7 @@ void replace_scheil_block(i64 type, const std::vector<i64>& body, Ws w) {
 i64 find_scheil_block(i64 type, i64 least_body, std::string_view routine, Ws w) {
   i64 loc = 0;
   if (!finddata(loc, type, w)) return 0;
-  const i64 size = w[2];
+  const i64 size = w[freelist::kWorkspaceSize];
   const i64 body = w[loc + dataw::kLength];
   if (body < least_body || body > size || loc + dataw::kLength + body > size) {
     st2err(7899, routine, "Damaged Scheil data block in the workspace");
