@@ -83,7 +83,7 @@ void forget_earlier_symbol(std::string_view name, Ws w) {
   if (eq <= 0) return;
   for (i64 link = eq + eqw::kEvaluations; w[link] > 0;) {
     const i64 e = w[link];
-    if (w[e + 1] == s) {
+    if (w[e + evw::kSymbol] == s) {
       w[link] = w[e];
     } else {
       link = e;

@@ -92,13 +92,13 @@ std::vector<std::string> item_names(const std::string& text) {
 
 bool in_denominator(i64 component, Ws post) {
   const i64 u = post[psth::kUFraction];
-  if (u <= 0 || post[u + 1] <= 0) return false;
-  for (i64 k = 0; k < post[u]; ++k)
-    if (post[post[u + 1] + k] == component) return true;
+  if (u <= 0 || post[u + pufw::kList] <= 0) return false;
+  for (i64 k = 0; k < post[u + pufw::kListSize]; ++k)
+    if (post[post[u + pufw::kList] + k] == component) return true;
   return false;
 }
 
-bool is_scheil(Ws w) { return testb(12, w.at(r3h::kOptions)); }
+bool is_scheil(Ws w) { return testb(rova3_option::kScheilResult, w.at(r3h::kOptions)); }
 
 // The text between "(" and ")" of a name such as X(FE).
 std::string between(std::string_view text) {
@@ -251,7 +251,8 @@ void lp3rtv(i64 axis, i64& next, i64& columns, i64 code, i64 digits, i64 capacit
     if (next > capacity) return too_many_points();
     if (error_pending()) return;
     value = axis_unit_value(kind, value);
-    if (kind == avk::kUFraction && post[psth::kUFraction] > 0 && post[post[psth::kUFraction] + 1] > 0) {
+    if (kind == avk::kUFraction && post[psth::kUFraction] > 0 &&
+        post[post[psth::kUFraction] + pufw::kList] > 0) {
       i64 parsed_code = 0;
       i64 all[4] = {};
       std::string line = fixed_width("X(*)", 40);
@@ -378,7 +379,7 @@ void lp3weh(i64 unit, i64 mode, i64 column_text, std::string& name, i64 kind_wor
   if (kind == avk::kTableColumn && mode == 2) {
     const i64 record = post[column_text];
     if (record > 0) {
-      std::string text = loadc(post[record], post.at(record + 1));
+      std::string text = loadc(post[record + textw::kLength], post.at(record + textw::kChars));
       bwrice(unit, 0, 0, 72, '@', text);
     }
     copy_to_width(name, "");

@@ -107,7 +107,7 @@ std::string variable_name(i64 code, const i64* indices, Ws w, Ws g) {
   return std::string(trim_blanks(text));
 }
 
-bool is_scheil(Ws w) { return testb(12, w.at(r3h::kOptions)); }
+bool is_scheil(Ws w) { return testb(rova3_option::kScheilResult, w.at(r3h::kOptions)); }
 
 void z_axis_refusal() { st2err(3008, "LP3SDA", "ONLY ONE VARIABLE ON Z-AXIS"); }
 
@@ -140,19 +140,19 @@ i64 take_ufraction_list(Ws post, i64 n) {
   const i64 u = post[psth::kUFraction];
   // A list taken for fewer components than the system now has is taken
   // again at the new size.
-  if (post[u + 1] != 0 && post[u] < n) {
-    wrels(post[u + 1], post[u], post);
-    post[u + 1] = 0;
+  if (post[u + pufw::kList] != 0 && post[u + pufw::kListSize] < n) {
+    wrels(post[u + pufw::kList], post[u + pufw::kListSize], post);
+    post[u + pufw::kList] = 0;
   }
-  if (post[u + 1] == 0) {
+  if (post[u + pufw::kList] == 0) {
     i64 at = 0;
     wtake(at, n, post);
     if (error_pending()) return 0;
-    post[u + 1] = at;
-    post[u] = n;
+    post[u + pufw::kList] = at;
+    post[u + pufw::kListSize] = n;
   }
-  for (i64 k = 0; k < post[u]; ++k) post[post[u + 1] + k] = -1;
-  return post[u + 1];
+  for (i64 k = 0; k < post[u + pufw::kListSize]; ++k) post[post[u + pufw::kList] + k] = -1;
+  return post[u + pufw::kList];
 }
 
 bool read_ufraction_denominator(std::string& line, i64& pos, Ws post, i64 a, Ws w, Ws g) {
@@ -160,7 +160,7 @@ bool read_ufraction_denominator(std::string& line, i64& pos, Ws post, i64 a, Ws 
   reserr();
   const i64 list = take_ufraction_list(post, n);
   if (list <= 0) return false;
-  const i64 size = post[post[psth::kUFraction]];
+  const i64 size = post[post[psth::kUFraction] + pufw::kListSize];
   std::string names;
   for (i64 c = qffc(w); c != kMissingInt; c = qfnc(c, w)) {
     std::string name(24, ' ');

@@ -66,8 +66,8 @@ void search_polyline(double x_ref, double y_ref, i64 n, const double* xs, const 
 
 std::string post_record_text(Ws post, i64 location) {
   if (location <= 0) return {};
-  const i64 length = std::clamp<i64>(post[location], 0, 30000);
-  return loadc(length, post.at(location + 1));
+  const i64 length = std::clamp<i64>(post[location + textw::kLength], 0, 30000);
+  return loadc(length, post.at(location + textw::kChars));
 }
 
 void makeformat_1pe17(std::string& format) {

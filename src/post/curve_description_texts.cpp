@@ -43,7 +43,9 @@ i64 legend_option(Ws post) {
   return pc > 0 ? post[pc + inp3gp("LPCLEG")] : 0;
 }
 
-bool scheil_results(Ws rova3) { return testb(12, rova3.at(r3h::kOptions)); }
+bool scheil_results(Ws rova3) {
+  return testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions));
+}
 
 // The phase's name (with its composition set) and its legend suffixes.
 void phase_with_suffixes(std::string& text, i64& pos, i64 phase, i64 set, Ws rova3, Ws rez,

@@ -56,9 +56,9 @@ i64 axis_conditions(Ws rova3, i64* conditions) {
 void release_label_chain(Ws post) {
   const i64 size = post[psth::kSize];
   // By hand: a record's link is read only once it is known to lie inside the workspace.
-  for (i64 r = post[psth::kLabelChain], k = 0; r > 0 && r + 3 < size && k < size; ++k) {
-    const i64 next = post[r];
-    const i64 words = post[r + 3] / 4 + 5;
+  for (i64 r = post[psth::kLabelChain], k = 0; r > 0 && r + lrec::kLength < size && k < size; ++k) {
+    const i64 next = post[r + lrec::kNext];
+    const i64 words = post[r + lrec::kLength] / 4 + 5;
     if (words >= 2 && r + words <= size) wrels(r, words, post);
     reserr();
     r = next;
@@ -124,8 +124,8 @@ bool store_text_record(Ws post, i64 header, std::string_view text) {
   }
   size = std::max<i64>(words, 2);
   post[header] = at;
-  post[at] = static_cast<i64>(text.size());
-  storc(static_cast<i64>(text.size()), post.at(at + 1), text);
+  post[at + textw::kLength] = static_cast<i64>(text.size());
+  storc(static_cast<i64>(text.size()), post.at(at + textw::kChars), text);
   return true;
 }
 
@@ -959,7 +959,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
         i64 read_mode = 0;
         for (;;) {
           i64 entry = 0, flag = 0;
-          fsread(unit, kStoreList, read_mode, entry, flag, store[2], store);
+          fsread(unit, kStoreList, read_mode, entry, flag, store[freelist::kWorkspaceSize], store);
           if (error_pending() || read_mode == -1) break;
           if (flag != 0) continue;
           if (!store_chains_fit(store)) {
@@ -982,7 +982,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
       i64 read_mode = 0;
       while (!walk.stop) {
         i64 entry = 0, flag = 0;
-        fsread(unit, kStoreList, read_mode, entry, flag, store[2], store);
+        fsread(unit, kStoreList, read_mode, entry, flag, store[freelist::kWorkspaceSize], store);
         if (error_pending() || read_mode == -1) break;
         if (flag != 0) continue;
         if (!store_chains_fit(store)) {

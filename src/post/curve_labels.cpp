@@ -23,10 +23,6 @@ namespace {
 constexpr std::array<i64, 12> kLabelColours = {1, 2, 3, 4, 7, 9, 20, 8, 19, 6, 15, 14};
 constexpr std::size_t kDrawnTextChars = 75;
 
-// Label-list record words.
-namespace lrec {
-constexpr i64 kNext = 0, kDrawn = 1, kNumber = 2, kLength = 3, kText = 4;
-}  // namespace lrec
 // The label-list records, chained through lrec::kNext.
 using LabelRecord = LinkedThrough<lrec::kNext>;
 

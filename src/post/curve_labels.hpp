@@ -12,6 +12,11 @@
 
 namespace vn {
 
+// Label-list record words.
+namespace lrec {
+inline constexpr i64 kNext = 0, kDrawn = 1, kNumber = 2, kLength = 3, kText = 4;
+}  // namespace lrec
+
 // What the curve extraction hands to the label writer for one curve.
 struct CurveLabelCall {
   i64 unit = 0;

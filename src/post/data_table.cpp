@@ -33,8 +33,8 @@ constexpr i64 kMostEntries = 1'000'000;
 std::string symbol_name(i64 symbol, Ws rova3) {
   const i64 record = symbol > 0 ? rova3[symbol + syw::kName] : 0;
   if (record <= 0) return {};
-  const i64 length = std::clamp<i64>(rova3[record], 0, 8);
-  return std::string(trim_blanks(loadc(length, rova3.at(record + 1))));
+  const i64 length = std::clamp<i64>(rova3[record + rtxw::kLength], 0, 8);
+  return std::string(trim_blanks(loadc(length, rova3.at(record + rtxw::kChars))));
 }
 
 // The last equilibrium of the store buffer's chains (lines not passed
@@ -70,7 +70,7 @@ void load_last_stored(Ws rova3, Ws rez, Ws store) {
       i64 mode = 0;
       for (i64 guard = 0; guard < kMostEntries; ++guard) {
         i64 entry = 0, flag = 0;
-        fsread(unit, kStoreList, mode, entry, flag, store[2], store);
+        fsread(unit, kStoreList, mode, entry, flag, store[freelist::kWorkspaceSize], store);
         if (error_pending() || mode == -1) break;
         if (flag != 0) continue;
         // Only an equilibrium of the entry now in the buffer can be loaded.

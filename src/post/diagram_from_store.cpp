@@ -361,11 +361,11 @@ struct Builder {
     }
     bool wanted = false;
     for (const i64 r : chain_at_most(rova3, rova3[eq + eqw::kEvaluations], kMostEntries)) {
-      if (rova3[r + 1] != 0) wanted = true;
+      if (rova3[r + evw::kSymbol] != 0) wanted = true;
     }
     if (!wanted) return;
     i64 mode = 0, entry = 0, flag = 0;
-    fsread(unit, kWorkspaceList, mode, entry, flag, rova3[2], rova3);
+    fsread(unit, kWorkspaceList, mode, entry, flag, rova3[freelist::kWorkspaceSize], rova3);
     report_and_clear();
   }
 
@@ -507,7 +507,8 @@ void post_get_data(double& x_min, double& x_max, double& y_min, double& y_max, W
       i64 read_mode = 0;
       for (i64 guard = 0; guard < kMostEntries; ++guard) {
         i64 entry = 0, flag = 0;
-        fsread(unit, kStoreList, read_mode, entry, flag, scratch[2], scratch);
+        fsread(unit, kStoreList, read_mode, entry, flag, scratch[freelist::kWorkspaceSize],
+               scratch);
         if (error_pending() || read_mode == -1) break;
         if (flag != 0) continue;
         if (!store_chains_fit(scratch)) break;

@@ -219,9 +219,11 @@ void post_make_labels(Ws rova3, Ws rez, Ws post, double x_min, double x_max, dou
   for (const i64 r : chain_at_most(post, post[psth::kLabels], kMostLabelRecords)) {
     if (r + lbw::kTyped >= words) break;
     const i64 t = post[r + lbw::kText];
-    if (t <= 0 || t + 1 >= words) continue;
-    const i64 length = std::clamp<i64>(post[t], 0, std::min<i64>(static_cast<i64>(kTextChars), 8 * (words - t - 1)));
-    const std::string text(trim_blanks(loadc(length, post.at(t + 1))));
+    if (t <= 0 || t + textw::kChars >= words) continue;
+    const i64 length =
+        std::clamp<i64>(post[t + textw::kLength], 0,
+                        std::min<i64>(static_cast<i64>(kTextChars), 8 * (words - t - 1)));
+    const std::string text(trim_blanks(loadc(length, post.at(t + textw::kChars))));
     label_data* l = list.append();
     set_fixed_text(l->label_text, kLabelTextChars, text);
     l->label_number = 0;

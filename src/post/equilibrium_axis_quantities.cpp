@@ -20,7 +20,6 @@ namespace {
 
 constexpr i64 kKineticLimit = -10000;
 constexpr i64 kSelectionWords = 39;
-constexpr i64 kSumListHeader = 21;
 constexpr double kTiny = 1e-36;
 
 bool scheil_mode(Ws rova3) { return testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions)); }
@@ -105,8 +104,8 @@ void divide_by_sums(std::vector<AxisValue>& values, i64 code, const i64* indices
                     Ws rova3, Ws rez) {
   std::vector<double> sums(values.size(), 0.0);
   const i64 size = post[psth::kSize];
-  const i64 head = post[kSumListHeader];
-  const i64 first = head > 0 && head + 1 < size ? post[head + 1] : 0;
+  const i64 head = post[psth::kUFraction];
+  const i64 first = head > 0 && head + pufw::kList < size ? post[head + pufw::kList] : 0;
   for (i64 e = first; e > 0 && e < size && post[e] >= 0; ++e) {
     i64 changed[4];
     sum_indices(indices, post[e], changed);
@@ -182,7 +181,7 @@ std::vector<AxisValue> list_values(i64 q, const i64* selection, Ws rova3, Ws rez
   i64 flag = 0;
   qteval(flag, rova3, rez);
   reserr();
-  const i64 size = rova3[2];
+  const i64 size = rova3[freelist::kWorkspaceSize];
   const i64 symbol = std::abs(q);
   const i64 list = symbol + syw::kFunction < size ? rova3[symbol + syw::kFunction] : 0;
   i64 number = 0;
@@ -240,7 +239,7 @@ void np3gfw(i64 /*mode*/, i64 axis, double* values, i64& count, i64* codes, i64*
     qexcal(kinetic, axis_indices, probe, rova3, rez);
     if (error_pending()) {
       reserr();
-      if (-rova3[2] < q && q < -n_state) kind = Kind::kList;
+      if (-rova3[freelist::kWorkspaceSize] < q && q < -n_state) kind = Kind::kList;
     }
   } else if (q > n_state) {
     kind = Kind::kSymbol;

@@ -60,7 +60,8 @@ void write_labels(i64 unit, Ws post) {
   for (const i64 l : chain(post, post[psth::kLabels])) {
     const i64 t = post[l + lbw::kText];
     if (t <= 0) continue;
-    const std::string text = loadc(std::max<i64>(post[t], 0), post.at(t + 1));
+    const std::string text =
+        loadc(std::max<i64>(post[t + textw::kLength], 0), post.at(t + textw::kChars));
     const i64 font = post[l + lbw::kFont];
     if (font != 0) unit_write_line(unit, concat({" FONT", fmt_i(font, 3)}));
     unit_write_line(unit, concat({" CHARSIZE", fmt_e(loadr(l + lbw::kSizeCm, post), 14, 6, 1)}));

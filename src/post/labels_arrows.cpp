@@ -83,20 +83,20 @@ i64 take_text_record(std::string_view text, Ws post) {
   i64 t = 0;
   wtake(t, text_record_words(n), post);
   if (t <= 0 || error_pending()) return 0;
-  post[t] = n;
-  storc(n, post.at(t + 1), text);
+  post[t + textw::kLength] = n;
+  storc(n, post.at(t + textw::kChars), text);
   return t;
 }
 
 void release_text_record(i64 t, Ws post) {
   if (t <= 0) return;
-  wrels(t, text_record_words(std::max<i64>(post[t], 0)), post);
+  wrels(t, text_record_words(std::max<i64>(post[t + textw::kLength], 0)), post);
 }
 
 std::string label_record_text(i64 label, Ws post) {
   const i64 t = post[label + lbw::kText];
-  if (t <= 0 || post[t] <= 0) return std::string();
-  return loadc(post[t], post.at(t + 1));
+  if (t <= 0 || post[t + textw::kLength] <= 0) return std::string();
+  return loadc(post[t + textw::kLength], post.at(t + textw::kChars));
 }
 
 i64 fzero(double a, double b) { return near_equal(a, b, 1e-5); }

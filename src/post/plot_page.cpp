@@ -111,7 +111,7 @@ void automatic_titles(Ws post, bool copy) {
 void draw_labels(Ws post) {
   const bool frame_clip = is_true(clpon[1]);
   for (const i64 l : chain(post, post[psth::kLabels])) {
-    zsqclp(post[l + 2] == 1);
+    zsqclp(post[l + lbw::kFromTitle] == 1);
     // A font name given with the label names the font.
     i64 font = post[l + lbw::kFont];
     if (!trim_blanks(loadc(kPostTextChars, post.at(l + lbw::kFontName))).empty())
@@ -121,14 +121,17 @@ void draw_labels(Ws post) {
       i64 status = 0;
       gsfont(font, status);
     }
-    gssetc(loadr(l + 7, post), loadr(l + 5, post));
+    gssetc(loadr(l + lbw::kSizeCm, post), loadr(l + lbw::kAngle, post));
     double px = 0.0, py = 0.0;
-    dscle(loadr(l + 3, post), loadr(l + 4, post), px, py);
+    dscle(loadr(l + lbw::kX, post), loadr(l + lbw::kY, post), px, py);
     const bool inside = px >= pltsiz.left - 1e-9 && px <= pltsiz.left + pltsiz.width + 1e-9 &&
                         py >= pltsiz.bottom - 1e-9 && py <= pltsiz.bottom + pltsiz.height + 1e-9;
-    if (inside || post[l + 2] == 1) {
-      const i64 t = post[l + 8];
-      text_from(px, py, t > 0 ? loadc(std::clamp<i64>(post[t], 0, 2000), post.at(t + 1)) : " ");
+    if (inside || post[l + lbw::kFromTitle] == 1) {
+      const i64 t = post[l + lbw::kText];
+      text_from(px, py,
+                t > 0 ? loadc(std::clamp<i64>(post[t + textw::kLength], 0, 2000),
+                              post.at(t + textw::kChars))
+                      : " ");
     }
     if (font != 0) {
       i64 status = 0;

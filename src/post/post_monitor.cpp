@@ -87,8 +87,8 @@ void open_result_store(Call& c) {
   close_store_unit();
   fsopen(istfil.unit, trim_blanks(sstfil.current), istfil.file_type);
   reserr();
-  if (c.store && c.store[3] > 0) {
-    qbldt(c.store[3], c.store, c.rova3, c.rez);
+  if (c.store && c.store[storeh::kFirstRegion] > 0) {
+    qbldt(c.store[storeh::kFirstRegion], c.store, c.rova3, c.rez);
     reserr();
   }
 }
@@ -263,7 +263,7 @@ bool refused_on_front_end(const Call& c) {
 // state variable or the symbol NS.
 void scheil_plot_test(Call& c) {
   const i64 p = plot_record(c);
-  if (p <= 0 || !testb(12, c.rova3.at(r3h::kOptions))) return;
+  if (p <= 0 || !testb(rova3_option::kScheilResult, c.rova3.at(r3h::kOptions))) return;
   const std::string curve(trim_blanks(cscheil_text.exp_name));
   std::error_code ec;
   if (c.post[psth::kExpFiles] == 0 || curve.empty() || !std::filesystem::is_regular_file(curve, ec)) {
@@ -275,7 +275,7 @@ void scheil_plot_test(Call& c) {
   const i64 x_code = xa > 0 ? c.post[xa + paw::kVariableCode] : 0;
   const i64 y_code = ya > 0 ? c.post[ya + paw::kVariableCode] : 0;
   bool x_fits = x_code <= mxnsvi();
-  if (!x_fits && x_code < c.rova3[2]) {
+  if (!x_fits && x_code < c.rova3[freelist::kWorkspaceSize]) {
     std::string name(80, ' ');
     i64 pos = 1;
     qconsw(x_code, name, pos, c.rova3);
@@ -727,8 +727,8 @@ void lp3leq(Ws rova3, Ws rez) {
   if (eq <= 0) return;
   const i64 comment = rova3[eq + eqw::kComment];
   if (comment > 100) {
-    const i64 length = std::clamp<i64>(rova3[comment], 0, 400);
-    const std::string text = loadc(length, rova3.at(comment + 1));
+    const i64 length = std::clamp<i64>(rova3[comment + rtxw::kLength], 0, 400);
+    const std::string text = loadc(length, rova3.at(comment + rtxw::kChars));
     awrice(output_unit(), 1, 1, 78, '@', concat({" !", text}));
   }
   std::string line = fixed_width("SCREEN,,,,,,,,,,,,", 80);

@@ -123,6 +123,21 @@ inline constexpr i64 kUFraction = 9;
 inline constexpr i64 kFahrenheit = 10;
 }  // namespace avk
 
+// U-fraction record (2 words, at header word 21): the size of its list and
+// the list, one word per component: the components of the denominator, -1
+// in a free word.
+namespace pufw {
+inline constexpr i64 kListSize = 0;
+inline constexpr i64 kList = 1;
+}  // namespace pufw
+
+// Text records of the post workspace (a label's text, the block and column
+// texts): word 0 the length, the characters from word 1.
+namespace textw {
+inline constexpr i64 kLength = 0;
+inline constexpr i64 kChars = 1;
+}  // namespace textw
+
 // Text record (199 words): the automatic axis titles.
 namespace ptxw {
 inline constexpr i64 kSize = 199;

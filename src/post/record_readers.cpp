@@ -11,6 +11,7 @@
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/stepmap/result_store_layout.hpp"
 
 namespace vn {
 
@@ -25,12 +26,7 @@ void manual_limits(i64 header, double& low, double& high, Ws post) {
   high = loadr(axis + paw::kMax, post);
 }
 
-// Stored equilibrium record: the head of its phase entries; an entry's
-// fields: link, phase number, composition set, status.
-constexpr i64 kStoredPhases = 12;
-constexpr i64 kEntryPhase = 1;
-constexpr i64 kEntrySet = 2;
-constexpr i64 kEntryStatus = 3;
+// Statuses of a stored phase entry.
 constexpr i64 kFixed = 2;
 constexpr i64 kFixedNegated = 3;
 
@@ -50,12 +46,12 @@ void np3pth(i64 line, i64& nfixed, i64& nentered, std::vector<i64>& fixed_phases
   fixed_sets.clear();
   entered_phases.clear();
   entered_sets.clear();
-  const i64 record = store[line + 1];
+  const i64 record = rword(store, line, region::kFirstPoint);
   if (record == 0) return;
-  for (const i64 entry : chain(store, store[record + kStoredPhases])) {
-    const i64 phase = store[entry + kEntryPhase];
-    const i64 set = store[entry + kEntrySet];
-    const i64 status = store[entry + kEntryStatus];
+  for (const i64 entry : chain(store, rword(store, record, stored::kFirstPhase))) {
+    const i64 phase = rword(store, entry, sphase::kPhase);
+    const i64 set = rword(store, entry, sphase::kSet);
+    const i64 status = rword(store, entry, sphase::kStatus);
     if (status == kFixed || status == kFixedNegated) {
       fixed_phases.push_back(status == kFixed ? phase : -phase);
       fixed_sets.push_back(set);

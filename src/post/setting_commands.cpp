@@ -10,6 +10,7 @@
 
 #include "plot/plot.hpp"
 #include "post/curve_blocks.hpp"
+#include "post/labels_arrows.hpp"
 #include "post/post.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
@@ -362,15 +363,15 @@ void release_diagram_labels(Ws post) {
   const i64 size = post[psth::kSize];
   i64 r = post[psth::kLabels];
   // By hand: a record's link is read only once it is known to lie inside the workspace.
-  for (i64 guard = 0; r > 0 && r + 41 < size && guard < size; ++guard) {
+  for (i64 guard = 0; r > 0 && r + lbw::kTyped < size && guard < size; ++guard) {
     const i64 next = post[r];
-    const i64 text = post[r + 8];
+    const i64 text = post[r + lbw::kText];
     if (text > 0 && text < size) {
-      const i64 n = std::max<i64>(post[text], 0);
-      wrels(text, (n + 7) / 8 + 1, post);
+      const i64 n = std::max<i64>(post[text + textw::kLength], 0);
+      wrels(text, text_record_words(n), post);
       reserr();
     }
-    wrels(r, 42, post);
+    wrels(r, lbw::kSize, post);
     reserr();
     r = next;
   }

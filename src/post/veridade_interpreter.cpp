@@ -35,6 +35,8 @@ constexpr i64 kCountWord = 35;
 constexpr i64 kDatasetsWord = 36;
 // Constant record: 10 words, name in word 1, text of 60 characters from 2.
 constexpr i64 kConstantSize = 10;
+constexpr i64 kConstantNameWord = 1;
+constexpr i64 kConstantTextWord = 2;
 constexpr i64 kConstantTextChars = 60;
 
 // The last prologue number answered; the default of the next question.
@@ -584,8 +586,8 @@ void pltcfc(std::string& line, Ws w) {
       std::string name = to_upper(line.substr(r + 1, k - r - 1));
       if (name.empty() || name.size() > 8) continue;
       for (const i64 cr : chain(w, w[first + kConstantsWord])) {
-        if (trim_blanks(loadc(8, w.at(cr + 1))) != name) continue;
-        out += trim_blanks(loadc(kConstantTextChars, w.at(cr + 2)));
+        if (trim_blanks(loadc(8, w.at(cr + kConstantNameWord))) != name) continue;
+        out += trim_blanks(loadc(kConstantTextChars, w.at(cr + kConstantTextWord)));
         r = k + 1;
         replaced = true;
         break;
@@ -613,8 +615,8 @@ void pltdfc(std::string_view line, i64& pos, Ws w) {
   if (text.size() > kConstantTextChars) text.resize(kConstantTextChars);
   i64 tail = 0;
   for (const i64 cr : chain(w, w[first + kConstantsWord])) {
-    if (trim_blanks(loadc(8, w.at(cr + 1))) == name) {
-      storc(64, w.at(cr + 2), fixed_width(text, 64));
+    if (trim_blanks(loadc(8, w.at(cr + kConstantNameWord))) == name) {
+      storc(64, w.at(cr + kConstantTextWord), fixed_width(text, 64));
       return;
     }
     tail = cr;
@@ -623,8 +625,8 @@ void pltdfc(std::string_view line, i64& pos, Ws w) {
   wtake(cr, kConstantSize, w);
   if (error_pending()) return;
   w[cr] = 0;
-  storc(8, w.at(cr + 1), fixed_width(name, 8));
-  storc(64, w.at(cr + 2), fixed_width(text, 64));
+  storc(8, w.at(cr + kConstantNameWord), fixed_width(name, 8));
+  storc(64, w.at(cr + kConstantTextWord), fixed_width(text, 64));
   if (tail == 0)
     w[first + kConstantsWord] = cr;
   else
@@ -729,9 +731,9 @@ void qbgpl(i64& cursor, std::string& line, Ws w) {
   const i64 r = cursor;
   label_stage = 4;
   svclp[1] = clpon[1];
-  if (w[r + 2] == 1) zsqclp(true);
-  std::string font_name(trim_blanks(loadc(kPostTextChars, w.at(r + 9))));
-  i64 font = w[r + 6];
+  if (w[r + lbw::kFromTitle] == 1) zsqclp(true);
+  std::string font_name(trim_blanks(loadc(kPostTextChars, w.at(r + lbw::kFontName))));
+  i64 font = w[r + lbw::kFont];
   if (!font_name.empty()) {
     i64 found = 0;
     pstf2i(font_name, found);
@@ -743,18 +745,18 @@ void qbgpl(i64& cursor, std::string& line, Ws w) {
     reserr();
     exint[4] = font;
   }
-  gssetc(loadr(r + 7, w), loadr(r + 5, w));
-  const double x = loadr(r + 3, w), y = loadr(r + 4, w);
+  gssetc(loadr(r + lbw::kSizeCm, w), loadr(r + lbw::kAngle, w));
+  const double x = loadr(r + lbw::kX, w), y = loadr(r + lbw::kY, w);
   double px = 0, py = 0;
   dscle(x, y, px, py);
   double dx = 0, dy = 0;
   gsrst(px, py, dx, dy);
   if (gsivis(dx, dy) == 0 && is_true(clpon[1])) zsqclp(true);
   std::string text;
-  const i64 t = w[r + 8];
+  const i64 t = w[r + lbw::kText];
   if (t > 0) {
-    const i64 length = std::clamp<i64>(w[t], 0, 80);
-    text = loadc(length, w.at(t + 1));
+    const i64 length = std::clamp<i64>(w[t + textw::kLength], 0, 80);
+    text = loadc(length, w.at(t + textw::kChars));
   }
   std::string numbers(60, ' ');
   i64 at = 1;

@@ -243,7 +243,7 @@ void q3dtabw(i64 unit, i64 table, i64 kind, double /*xmin*/, double xmax, double
       i64 mode = 0;
       for (i64 guard = 0; guard < kMostEntries; ++guard) {
         i64 entry = 0, flag = 0;
-        fsread(file, kStoreList, mode, entry, flag, store[2], store);
+        fsread(file, kStoreList, mode, entry, flag, store[freelist::kWorkspaceSize], store);
         if (error_pending() || mode == -1) break;
         if (flag != 0) continue;
         if (!walk_store(k, store)) break;

@@ -34,6 +34,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -129,9 +130,9 @@ class Loop {
   }
   void options(bool minimisation_off) {
     i64* o = p3_.at(r3h::kOptions);
-    clrb(5, o);
-    setb(6, o);
-    if (minimisation_off) setb(9, o);
+    clrb(rova3_option::kPositiveHessian, o);
+    setb(rova3_option::kGlobalOff, o);
+    if (minimisation_off) setb(rova3_option::kStepControl, o);
   }
   // The region links of every cell numbered from the left, the count in
   // the cell record.

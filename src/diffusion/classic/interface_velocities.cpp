@@ -23,9 +23,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kFreshProfile = -1;
-constexpr i64 kMark = 10;  // phase-record word of the fresh-profile mark
-
 i64 matrix_phase(i64 ldef, Ws iw) {
   for (const i64 lap : chain<DiffusionRecord>(iw, iw[ldef + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
@@ -39,7 +36,7 @@ bool charged_side(i64 iph, Ws rez) {
   if (!dccph(iph, rez)) return false;
   i64 rec = 0;
   ixind(iph, rezh::kPhaseTable, rec, rez);
-  return rec <= 0 || !testb(10, &rez[rec + phw::kBits]);
+  return rec <= 0 || !testb(phase_bit::kIonicLiquid, &rez[rec + phw::kBits]);
 }
 
 i64 sublattices(i64 iph, Ws rez) {
@@ -211,7 +208,7 @@ void dccpir(i64 lts, Ws iw, double* /*w*/, double* /*gridw*/) {
       const i64 grid = iw[ldef + regrec::kGrid];
       if (n < 2 || grid <= 0) continue;
       for (const i64 lap : chain<DiffusionRecord>(iw, iw[ldef + regrec::kFirstPhase])) {
-        if (iw[lap + kMark] != kFreshProfile) continue;
+        if (iw[lap + phrec::kFreshMark] != phrec::kFreshProfile) continue;
         const double z1 = loadr(grid + 1, iw);
         const double zn = loadr(grid + n, iw);
         const double step = (zn - z1) / static_cast<double>(n - 1);
@@ -227,7 +224,7 @@ void dccpir(i64 lts, Ws iw, double* /*w*/, double* /*gridw*/) {
             storr(base + i, iw, zn != z1 ? y1 + (yn - y1) * (z - z1) / (zn - z1) : y1);
           }
         }
-        iw[lap + kMark] = 0;
+        iw[lap + phrec::kFreshMark] = 0;
       }
     }
   }

@@ -34,8 +34,6 @@ namespace {
 
 constexpr i64 kNewPoints = 4;
 constexpr i64 kNameChars = 24;
-constexpr i64 kFreshProfile = -1;
-constexpr i64 kPhaseMark = 10;
 
 // The dependent element (element record of role 0) of the first phase
 // record of a region that has one; 0 when none is found.
@@ -411,7 +409,8 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   if (fel1.code == kNoSuchEquilibrium) reserr();
   if (error_pending() || !fill_phase_record(lrg, phase_record, reference, iw, rez)) return;
   use_start_fractions(lrg, phase_record, iw);
-  for (const i64 p : chain<DiffusionRecord>(iw, phase_record)) iw[p + kPhaseMark] = kFreshProfile;
+  for (const i64 p : chain<DiffusionRecord>(iw, phase_record))
+    iw[p + phrec::kFreshMark] = phrec::kFreshProfile;
   // The cell gains a boundary: the equilibria of the boundary it will number
   // last are made now, so that every boundary can be selected once the new
   // record is linked in and the records are numbered again.

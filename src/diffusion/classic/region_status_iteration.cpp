@@ -27,9 +27,6 @@
 namespace vn {
 namespace {
 
-constexpr i64 kStepNumber = 8;
-constexpr i64 kStepTimestep = 5;
-
 void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 // A real in a 16-character field with 8 significant digits, and in a
 // 12-character field with 5.
@@ -83,7 +80,7 @@ struct Iteration {
       dchkms(u, gridw, iw, p3, rez, scr);
       write_list(output_unit(), {""});
     }
-    storr(lts + kStepTimestep, iw, dt);
+    storr(lts + tsrec::kTimestep, iw, dt);
     storr(lts + tsrec::kTime, iw, tn);
     const double end = real(mainrec::kEndTime);
     if (tn >= end || dzero(tn - end)) return RegionStatusOutcome::kFinish;
@@ -164,7 +161,7 @@ struct Iteration {
       if (dt > 1.0001 * dtmin) {
         const i64 copy = copy_previous_again();
         if (copy > 0) {
-          iw[copy + kStepNumber] = std::abs(iw[copy + kStepNumber]) + 1;
+          iw[copy + tsrec::kNumber] = std::abs(iw[copy + tsrec::kNumber]) + 1;
           dremgp(copy, 0, gridw, u, iw, rez);
         }
         set_real(mainrec::kTimestep, std::max(0.25 * dt, dtmin));

@@ -58,8 +58,6 @@ namespace {
 
 constexpr i64 kWidth = 78;
 constexpr i64 kReferenceMask = 32767;
-// Word of a species record holding its status bits; bit 2 hides it.
-constexpr i64 kSpeciesStatus = 6;
 // Words of an ordering record holding the Q and F order functions, and the
 // order kind of a record whose ordered part carries them.
 constexpr i64 kQOrderFunction = 2;
@@ -74,7 +72,8 @@ std::string constituent_name(i64 crec, Ws w) {
 }
 
 bool constituent_hidden(i64 crec, Ws w) {
-  return crec != kWildcardRecord && crec > 0 && testb(2, w.at(w[crec + conw::kSpecies] + kSpeciesStatus));
+  return crec != kWildcardRecord && crec > 0 &&
+         testb(species_bit::kSuspended, w.at(w[crec + conw::kSpecies] + speciesw::kStatus));
 }
 
 std::string phase_name_or_blank(i64 phase, Ws w) {

@@ -14,6 +14,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -92,9 +93,9 @@ void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& nam
   roptim2.mode = -2;
   if (quiet == 0) {
     i64* options = p3.at(r3h::kOptions);
-    setb(5, options);
-    setb(6, options);
-    setb(9, options);
+    setb(rova3_option::kPositiveHessian, options);
+    setb(rova3_option::kGlobalOff, options);
+    setb(rova3_option::kStepControl, options);
   }
   const i64 main = iw[dws::kMainRecord];
   const i64 step = main > 0 ? MainView(iw, main)[mainrec::kCurrentTimeStep] : 0;

@@ -344,6 +344,7 @@ constexpr IntWord<TimeStepRecord> kNext{1};  // the next record of the chain
 constexpr IntWord<TimeStepRecord> kFirstCell{2};
 constexpr RealWord<TimeStepRecord> kTime{3};
 constexpr IntWord<TimeStepRecord> kCells{4};
+constexpr RealWord<TimeStepRecord> kTimestep{5};  // the step's length
 constexpr IntWord<TimeStepRecord> kStartValues{6};
 constexpr RealWord<TimeStepRecord> kTemperature{7};
 constexpr IntWord<TimeStepRecord> kNumber{8};
@@ -493,6 +494,10 @@ constexpr IntWord<PhaseRecord> kVolumeFractions{5};
 constexpr IntWord<PhaseRecord> kSiteFractions{6};
 constexpr IntWord<PhaseRecord> kSites{7};
 constexpr IntWord<PhaseRecord> kType{9};
+// kFreshProfile while the phase's region was just created: its grid and
+// profile are then spread evenly once, and the mark cleared.
+constexpr IntWord<PhaseRecord> kFreshMark{10};
+inline constexpr i64 kFreshProfile = -1;
 constexpr IntWord<PhaseRecord> kCondition{11};
 constexpr RealWord<PhaseRecord> kFirstSublatticeSites{12};
 constexpr IntWord<PhaseRecord> kArray13{13};

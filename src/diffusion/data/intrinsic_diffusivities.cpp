@@ -31,6 +31,7 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/state_variables.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "diffusion/data/mobility_evaluation.hpp"
@@ -259,9 +260,9 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
   // Global minimisation off for this one calculation.
   const i64 saved_option = roptim2.mode;
   i64* options = iwp.at(r3h::kOptions);
-  const bool saved_bit = testb(6, options);
+  const bool saved_bit = testb(rova3_option::kGlobalOff, options);
   roptim2.mode = -2;
-  setb(6, options);
+  setb(rova3_option::kGlobalOff, options);
   reserr();
   vokdbg.failure_code = 0;
   {
@@ -270,7 +271,7 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
     qequic(line, pos, iwp, vokstp(), iwg, static_cast<i64>(line.size()));
   }
   roptim2.mode = saved_option;
-  if (!saved_bit) clrb(6, options);
+  if (!saved_bit) clrb(rova3_option::kGlobalOff, options);
   if (error_pending() || vokdbg.failure_code != 0) {
     const i64 code = vokdbg.failure_code != 0 ? vokdbg.failure_code : fel1.code;
     reserr();

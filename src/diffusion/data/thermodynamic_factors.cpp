@@ -41,7 +41,6 @@ constexpr i64 kNoRecord = 1234;
 constexpr i64 kNoCondition = 1616;
 constexpr i64 kStructureRoom = 1000;
 constexpr i64 kSublatticeRoom = 25;
-constexpr i64 kHeaderWord = 7;
 
 std::size_t at(i64 i, i64 j, i64 n) { return static_cast<std::size_t>(idind(i, j, n) - 1); }
 
@@ -318,12 +317,12 @@ void dtfcal(i64 kind, i64 cls, const double* tp, i64 iph, i64 ics, i64 idep, dou
     from_hessian(iph, set, idep, n, structure.fractions(), structure.nsl, structure.counts(),
                  structure.species_list(), structure.site_numbers(), tfall, iwg);
   } else {
-    // The command of the calculation may change header word 7; it is put
-    // back whatever the outcome.
-    const i64 saved = iwp[kHeaderWord];
+    // The command of the calculation may change the first option word; it
+    // is put back whatever the outcome.
+    const i64 saved = iwp[r3h::kOptions];
     const bool done =
         from_equilibrium(kind, iph, set, tp, list, structure.fractions(), tfall, tfout, iwp, iwg, iws);
-    iwp[kHeaderWord] = saved;
+    iwp[r3h::kOptions] = saved;
     if (!done) return;
   }
   const std::vector<double>& f = wk.gbmf;

@@ -160,8 +160,9 @@ void mrxinit_branch(Ws iw, Ws rez, Ws rova3, Ws scratch, i64 settings, i64 t_con
   std::vector<std::string> texts =
       branch_function_texts(settings, no_derivatives, thermal_gradient, vpm, iw);
   if (options[hutil::kPotentialContribution] == 1) {
-    texts.push_back("FUNCTION " +
-                    trimmed(loadc(kTextWidth, &iw[options.address() + hutil::kPotentialContribution.word + 1])));
+    texts.push_back(
+        "FUNCTION " +
+        trimmed(loadc(kTextWidth, &iw[options.address() + hutil::kPotentialText.word])));
   }
   const bool user_function = options[hutil::kPotentialContribution] == 1;
   const std::size_t fixed = texts.size() - (user_function ? 1 : 0);

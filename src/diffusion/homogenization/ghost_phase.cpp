@@ -30,8 +30,6 @@ namespace {
 constexpr std::size_t kCommandWidth = 128;
 constexpr std::size_t kNameWidth = 24;
 constexpr double kEndMemberTrace = 1e-8;
-// Word of a REZ symbol record that holds its function.
-constexpr i64 kSymbolFunctionWord = 3;
 
 std::string element_name(i64 index, Ws rez) {
   std::string name(kNameWidth, ' ');
@@ -369,7 +367,7 @@ void amend_ghostfun(std::string_view value, Ws rez) {
   i64 pos = 0;
   {
     AnswersFromLineOnly line_only;
-    gsrnew("*", line, pos, {"T", "P"}, {1.0, 1.0}, rezh::kSymbolTable, rec + kSymbolFunctionWord, rez);
+    gsrnew("*", line, pos, {"T", "P"}, {1.0, 1.0}, rezh::kSymbolTable, rec + tpsymw::kRecord, rez);
   }
   if (error_pending()) return;
   link_symbol_function(rec, rez);

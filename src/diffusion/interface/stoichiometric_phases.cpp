@@ -41,12 +41,9 @@ namespace vn {
 
 namespace {
 
-// Species record word 6 holds the status bits. Property-record status bit
-// 15 marks a placeholder record that carries no parameter of the database.
-constexpr i64 kSpeciesStatus = 6;
+// Property-record status bit 15 marks a placeholder record that carries no
+// parameter of the database.
 constexpr i64 kPlaceholderBit = 15;
-// Constituent record word 1: its species record.
-constexpr i64 kConstituentSpecies = 1;
 
 bool species_holds(i64 isp, i64 iel, Ws rez) {
   i64 n = 0;
@@ -76,8 +73,8 @@ struct ParameterWalk {
   bool suspended() const {
     for (const i64 c : constituents) {
       if (c <= 0) continue;
-      const i64 species = rez[c + kConstituentSpecies];
-      if (species > 0 && testb(species_bit::kSuspended, &rez[species + kSpeciesStatus]))
+      const i64 species = rez[c + conw::kSpecies];
+      if (species > 0 && testb(species_bit::kSuspended, &rez[species + speciesw::kStatus]))
         return true;
     }
     return false;

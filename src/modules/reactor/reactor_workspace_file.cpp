@@ -64,7 +64,7 @@ bool write_words(SequentialUnformattedFile& out, std::span<const i64> words) {
 // One workspace as its count of words in use and those words.
 bool write_workspace(SequentialUnformattedFile& out, Ws w) {
   i64 used = 0;
-  wrkchk(used, w[2], w);
+  wrkchk(used, w[freelist::kWorkspaceSize], w);
   if (error_pending()) return false;
   std::vector<i64> record(static_cast<std::size_t>(used + 1));
   record[0] = used;

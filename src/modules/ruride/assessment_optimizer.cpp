@@ -85,8 +85,6 @@ void restore_experiments(i64 block, i64 eq, Ws w) {
   }
 }
 
-// Status bits of an equilibrium record.
-constexpr i64 kCalculatedBit = 3;
 constexpr double kFailedAlternateResidual = 100.0;
 
 // The residual function in the form the minimiser calls it.
@@ -114,7 +112,7 @@ void alternate_residuals(i64 eq, i64 n, const double* r, double* f, Ws w, Ws g) 
     std::fill(values.begin(), values.end(), kFailedAlternateResidual);
   }
   qbalt[2] += 1;
-  setb(kCalculatedBit, w.at(eq + eqw::kBits));
+  setb(eqw::kCalculatedBit, w.at(eq + eqw::kBits));
   const i64 first = w[eq + eqw::kExperiments];
   if (first <= 0) return;
   const double weight = loadr(eq + eqw::kWeight, w);
@@ -197,7 +195,7 @@ void uncertain_conditions(i64 block, i64 eq, double h, i64& failed, Ws w, Ws g) 
     i64 potential = 0;
     double divisor = 1.0;
     if (code <= 7 && terms > 0) {
-      qpfind(potential, code, w[terms + 1], w);
+      qpfind(potential, code, w[terms + cnw::term_index(1)], w);
       if (error_pending()) {
         reserr();
         potential = 0;
@@ -226,7 +224,7 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
     w[r3h::kCurrent] = eq;
     i64* bits = w.at(eq + eqw::kBits);
     if (!(loadr(eq + eqw::kWeight, w) > 0.0)) {
-      clrb(kCalculatedBit, bits);
+      clrb(eqw::kCalculatedBit, bits);
       continue;
     }
     i64 count = 0;
@@ -242,7 +240,7 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
         continue;
       }
     }
-    clrb(kCalculatedBit, bits);
+    clrb(eqw::kCalculatedBit, bits);
     if (testb(eqw::kGlobalAlwaysBit, bits)) {
       i64* options = w.at(r3h::kOptions);
       const bool global_off = testb(rova3_option::kGlobalOff, options);
@@ -488,7 +486,7 @@ void qoptim(Ws settings, i64& resume, Ws w, Ws r, Ws g) {
     unit_write_line(out, "No storage left for calculation of standard deviation");
     statistics_possible = false;
   }
-  i64 iprint = testb(1, r.at(rph::kOptions)) ? increment : 0;
+  i64 iprint = testb(ruride_option::kListSumOfSquares, r.at(rph::kOptions)) ? increment : 0;
   if (resume >= 1) {
     s.ijkl[3] = 0;
     va05ax(m, n, s.f.data(), s.x.data(), h, dmax, s.acc, maxfun, iprint, s.w.data(), s.ijkl,

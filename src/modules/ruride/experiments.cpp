@@ -237,7 +237,7 @@ void eqalt(i64 eq, i64& n, double* residuals, Ws w, Ws g) {
       return;
     }
   }
-  if (nf <= 1 || testb(4, w.at(eq + eqw::kBits))) {
+  if (nf <= 1 || testb(eqw::kAlternateNeverBit, w.at(eq + eqw::kBits))) {
     n = 0;
     return;
   }
@@ -276,7 +276,8 @@ void eqalt(i64 eq, i64& n, double* residuals, Ws w, Ws g) {
     } else if (kind == 0 || kind == 2 || kind == 5) {
       s.phase = kNoPhase;
     } else {
-      s.phase = matching_phase(w[term + 1], w[term + 2], fixed, nf, w);
+      s.phase =
+          matching_phase(w[term + cnw::term_index(1)], w[term + cnw::term_index(2)], fixed, nf, w);
     }
   }
 

@@ -130,9 +130,9 @@ void qpeval(Ws r, Ws rez) {
   }
   for (const i64 p : chain(r, r[rph::kConnections])) {
     double value = 0.0;
-    qpvval(r[p + 1], value, r);
+    qpvval(r[p + rcnw::kVariable], value, r);
     if (error_pending()) return;
-    qqxx(loadc(r[p + 2], r.at(p + 3)), 2, value);
+    qqxx(loadc(r[p + rcnw::kLength], r.at(p + rcnw::kName)), 2, value);
   }
 }
 
@@ -144,8 +144,8 @@ void qentsl(bool& changed, Ws r, Ws rez) {
     if (i <= variable_range(r)) qpvval(i, value, r);
     if (error_pending()) return;
     i64 status = 0;
-    setb(2, &status);
-    setb(5, &status);
+    setb(symbol_bit::kVariable, &status);
+    setb(symbol_bit::kProtected, &status);
     i64 index = 0;
     gzvrnw(name, status, value, rezh::kSymbolTable, 0, index, rez);
     if (fel1.code == 1777) {
@@ -222,7 +222,9 @@ void qsetpc(std::string& line, i64& pos, Ws r) {
 }
 
 void set_optimizing_condition(std::string& line, i64& pos, Ws r) {
-  if (!toggle_question("RELATIVE STANDARD DEVIATION FOR EXPERIMENTS?", line, pos, 6, r)) return;
+  if (!toggle_question("RELATIVE STANDARD DEVIATION FOR EXPERIMENTS?", line, pos,
+                       ruride_option::kRelativeDeviations, r))
+    return;
   std::string answer(8, ' ');
   gparcd("MIN SAVE ON FILE?", line, pos, 1, answer, r[rph::kSaveMode] == 0 ? "Y" : "N", nohelp);
   if (error_pending()) return;
@@ -272,8 +274,8 @@ void set_external_parameter(std::string& line, i64& pos, Ws r) {
   if (r[rph::kConnections] != 0) {
     unit_write_line(out, "Already defined connections");
     for (const i64 p : chain(r, r[rph::kConnections])) {
-      unit_write_line(out, concat({"Variable ", fmt_i(r[p + 1], 3), " connected to ",
-                                   loadc(r[p + 2], r.at(p + 3))}));
+      unit_write_line(out, concat({"Variable ", fmt_i(r[p + rcnw::kVariable], 3), " connected to ",
+                                   loadc(r[p + rcnw::kLength], r.at(p + rcnw::kName))}));
     }
     unit_write_line(out, "");
   }
@@ -296,9 +298,9 @@ void set_external_parameter(std::string& line, i64& pos, Ws r) {
     wtake(p, nwss(length) + 3, r);
     if (error_pending()) return;
     r[p] = r[rph::kConnections];
-    r[p + 1] = number;
-    r[p + 2] = length;
-    storc(length, r.at(p + 3), external);
+    r[p + rcnw::kVariable] = number;
+    r[p + rcnw::kLength] = length;
+    storc(length, r.at(p + rcnw::kName), external);
     r[rph::kConnections] = p;
     unit_write_line(out, concat({"Optimizing variable ", fmt_i(number, 3), " connected to ", external}));
   } else if (number >= -98 && number <= -1) {

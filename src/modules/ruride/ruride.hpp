@@ -56,6 +56,18 @@ inline constexpr i64 kFailed = 34;
 inline constexpr i64 kConnections = 36;
 }  // namespace rph
 
+// Option bits of header word kOptions: what the listings show (the sum of
+// squares also at every list increment of the optimisation) and whether the
+// standard deviations are scaled by the reduced sum of squares.
+namespace ruride_option {
+inline constexpr i64 kListSumOfSquares = 1;
+inline constexpr i64 kListScaledVariables = 2;
+inline constexpr i64 kListWeightedResiduals = 3;
+inline constexpr i64 kListAllParameters = 4;
+inline constexpr i64 kListCorrelation = 5;
+inline constexpr i64 kRelativeDeviations = 6;
+}  // namespace ruride_option
+
 // Variable record.
 namespace rpv {
 inline constexpr i64 kSize = 14;
@@ -70,6 +82,14 @@ inline constexpr i64 kOptimizingBit = 1;
 inline constexpr i64 kMaxBit = 2;
 inline constexpr i64 kMinBit = 3;
 }  // namespace rpv
+
+// External-parameter connection record (chain at header word 36, linked
+// through word 0).
+namespace rcnw {
+inline constexpr i64 kVariable = 1;  // the number of the connected optimizing variable
+inline constexpr i64 kLength = 2;    // the number of characters of the external name
+inline constexpr i64 kName = 3;      // the external name, packed
+}  // namespace rcnw
 
 inline constexpr double kNoMax = 1.0e-36;
 inline constexpr double kNoMin = -1.0e-36;

@@ -32,6 +32,7 @@
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/species_table.hpp"
 
 namespace vn {
@@ -469,11 +470,12 @@ void entry(Call& c, bool interactive) {
     output_line("");
   }
   i64* options = c.rova3.at(r3h::kOptions);
-  if (!testb(6, options)) output_line(" Global minimization used as test only");
+  if (!testb(rova3_option::kGlobalOff, options))
+    output_line(" Global minimization used as test only");
   roptim2.mode = -1;
-  setb(6, options);
-  setb(7, options);
-  setb(8, options);
+  setb(rova3_option::kGlobalOff, options);
+  setb(rova3_option::kGlobalOffByUser, options);
+  setb(rova3_option::kGlobalTestOnly, options);
   qparr2[8] += 1;
 }
 
@@ -508,7 +510,7 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       break;
     case kReinitiate:
       c.resume = 0;
-      qpinit(r[2], r, c.rez);
+      qpinit(r[freelist::kWorkspaceSize], r, c.rez);
       if (!error_pending()) update_all_v_parameters_in_vez6(r);
       break;
     case kSetStoreFile:

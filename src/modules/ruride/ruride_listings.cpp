@@ -31,7 +31,7 @@ bool option(i64 b, Ws r) { return testb(b, r.at(rph::kOptions)); }
 double listed_deviation(i64 p, Ws r) {
   double d = loadr(p + rpv::kDeviation, r);
   const i64 f = degrees_of_freedom(r);
-  if (option(6, r) && r[rph::kOptimized] != 0 && f > 0) {
+  if (option(ruride_option::kRelativeDeviations, r) && r[rph::kOptimized] != 0 && f > 0) {
     d *= std::sqrt(std::fabs(loadr(rph::kFinalSum, r) / static_cast<double>(f)));
   }
   return d;
@@ -52,7 +52,8 @@ void qplocd(i64 unit, Ws r) {
   put("");
   put(" == OPTIMIZING CONDITIONS ==");
   put("");
-  put(concat({"   RELATIVE STANDARD DEVIATIONS FOR EXPERIMENTS: ", yes_no(option(6, r))}));
+  put(concat({"   RELATIVE STANDARD DEVIATIONS FOR EXPERIMENTS: ",
+              yes_no(option(ruride_option::kRelativeDeviations, r))}));
   put(concat({"   MINIMUM SAVE ON FILE: ", yes_no(r[rph::kSaveMode] == 0)}));
   put(concat({"   ERROR FOR INEQUALITIES =", e16(loadr(rph::kBoundError, r))}));
   put(concat({"   RELATIVE STEP FOR CALCULATION OF DERIVATIVES =", e16(loadr(rph::kConditionStep, r))}));
@@ -132,7 +133,7 @@ void qplaov(i64 unit, Ws r) {
     put(concat({"   THEIR CONTRIBUTION TO THE SUM OF SQUARES", e16(loadr(rph::kInequalitySum, r))}));
   }
   const i64 c = r[rph::kCorrelation];
-  if (option(5, r) && c != 0) {
+  if (option(ruride_option::kListCorrelation, r) && c != 0) {
     std::vector<double> values(static_cast<std::size_t>((r[c] - 1) / 2));
     for (std::size_t k = 0; k < values.size(); ++k) values[k] = loadr(c + 1 + static_cast<i64>(k), r);
     qplcor(unit, values.data(), r);
@@ -217,7 +218,7 @@ void qplres(i64 unit, Ws settings, i64 mode, Ws rova3, Ws r, Ws rez) {
       put(" Error occured while calculating some equilibria, listing not reliable");
     }
     put("");
-    if (option(4, r)) {
+    if (option(ruride_option::kListAllParameters, r)) {
       gzvrls(unit, "*", rez);
       i64 listing = 3;
       gsppst(unit, listing, rez);

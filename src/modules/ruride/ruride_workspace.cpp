@@ -58,9 +58,9 @@ void qpinit(i64 n, Ws ruride, Ws rez) {
   if (error_pending()) return;
   for (i64 k = 3; k <= 38; ++k) ruride[k] = 0;
   ruride[rph::kListIncrement] = 1;
-  setb(1, ruride.at(rph::kOptions));
-  setb(2, ruride.at(rph::kOptions));
-  setb(4, ruride.at(rph::kOptions));
+  setb(ruride_option::kListSumOfSquares, ruride.at(rph::kOptions));
+  setb(ruride_option::kListScaledVariables, ruride.at(rph::kOptions));
+  setb(ruride_option::kListAllParameters, ruride.at(rph::kOptions));
   ruride[rph::kMaxfun] = 100;
   storr(rph::kAccFactor, ruride, 0.001);
   storr(rph::kStep, ruride, 0.0001);
@@ -117,8 +117,8 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
   if (c != 0 && (!inside(c, 1) || r[c] < 1 || !inside(c, r[c]))) return false;
   i64 links = 0;
   for (const i64 p : chain(r, r[rph::kConnections])) {
-    if (!inside(p, 3) || r[p + 2] < 0 || r[p + 2] > 80 || !inside(p, nwss(r[p + 2]) + 3) ||
-        ++links > size) {
+    if (!inside(p, 3) || r[p + rcnw::kLength] < 0 || r[p + rcnw::kLength] > 80 ||
+        !inside(p, nwss(r[p + rcnw::kLength]) + 3) || ++links > size) {
       return false;
     }
   }
@@ -175,7 +175,7 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
     forget_store_file();
     return;
   }
-  if (!entry_fits(kRezList, rez_copy, rez_used, rez[2])) return;
+  if (!entry_fits(kRezList, rez_copy, rez_used, rez[freelist::kWorkspaceSize])) return;
   std::vector<i64> ruride_copy;
   if (!read_entry(kRurideList, ruride, ruride_copy)) return;
   take_over(rez_copy, rez);
@@ -207,7 +207,7 @@ bool load_store_workspaces(Ws ruride, Ws rez) {
 bool load_experiment_block(i64 unit, bool first, Ws rova3, i64* entry) {
   std::vector<i64> copy;
   i64 used = 0;
-  const i64 size = rova3[2];
+  const i64 size = rova3[freelist::kWorkspaceSize];
   const bool found = first ? read_first_entry_copy(unit, kBlockList, size, copy, used, entry)
                            : read_next_entry_copy(unit, kBlockList, size, copy, used, entry);
   if (!found) return false;
@@ -216,7 +216,7 @@ bool load_experiment_block(i64 unit, bool first, Ws rova3, i64* entry) {
     return false;
   }
   std::copy(copy.begin(), copy.begin() + size, rova3.at(1));
-  rova3[2] = size;
+  rova3[freelist::kWorkspaceSize] = size;
   return true;
 }
 

@@ -339,9 +339,9 @@ void read_scheil_data_from_zuvo_workspace(Ws w) {
   dict_destroy(dict);
   const i64 loc = find_scheil_block(kScheilAveragedDataBlock, 2, kRoutine, w);
   if (loc == 0) return;
-  const i64 body = w[loc + 2];
-  const i64 v = w[loc + 3];
-  const i64 p = w[loc + 4];
+  const i64 body = w[loc + dataw::kLength];
+  const i64 v = w[loc + scheilw::kVariables];
+  const i64 p = w[loc + scheilw::kPoints];
   // find_scheil_block has checked that the body lies inside the workspace;
   // the counts must fill it exactly.
   if (v < 1 || p < 0 || v > body || p > body || (3 + p) > (body - 2) / v ||
@@ -349,7 +349,7 @@ void read_scheil_data_from_zuvo_workspace(Ws w) {
     st2err(7899, kRoutine, "Damaged Scheil data block in the workspace");
     return;
   }
-  const i64 first_key = loc + 5;
+  const i64 first_key = loc + scheilw::kFirstKey;
   const i64 first_value = first_key + kWordsPerKey * v;
   std::vector<std::string> keys;
   keys.reserve(static_cast<std::size_t>(v));

@@ -28,28 +28,29 @@ void replace_scheil_block(i64 type, const std::vector<i64>& body, Ws w) {
     // Unlinked before the release, so that no failure after it leaves a
     // freed block in the chain.
     w[link] = next;
-    wrels(loc, w[loc + 2] + 3, w);
+    wrels(loc, w[loc + dataw::kLength] + dataw::kValues, w);
     if (error_pending()) return;
   } else {
     link = loc;  // the last record of the chain, or header word 5
     next = 0;
   }
   i64 rec = 0;
-  wtake(rec, static_cast<i64>(body.size()) + 3, w);
+  wtake(rec, static_cast<i64>(body.size()) + dataw::kValues, w);
   if (error_pending()) return;
   w[rec] = next;
-  w[rec + 1] = type;
-  w[rec + 2] = static_cast<i64>(body.size());
-  for (std::size_t k = 0; k < body.size(); ++k) w[rec + 3 + static_cast<i64>(k)] = body[k];
+  w[rec + dataw::kKey] = type;
+  w[rec + dataw::kLength] = static_cast<i64>(body.size());
+  for (std::size_t k = 0; k < body.size(); ++k)
+    w[rec + dataw::kValues + static_cast<i64>(k)] = body[k];
   w[link] = rec;
 }
 
 i64 find_scheil_block(i64 type, i64 least_body, std::string_view routine, Ws w) {
   i64 loc = 0;
   if (!finddata(loc, type, w)) return 0;
-  const i64 size = w[2];
-  const i64 body = w[loc + 2];
-  if (body < least_body || body > size || loc + 2 + body > size) {
+  const i64 size = w[freelist::kWorkspaceSize];
+  const i64 body = w[loc + dataw::kLength];
+  if (body < least_body || body > size || loc + dataw::kLength + body > size) {
     st2err(7899, routine, "Damaged Scheil data block in the workspace");
     return 0;
   }

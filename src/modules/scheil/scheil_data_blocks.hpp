@@ -9,12 +9,26 @@
 #include <vector>
 
 #include "support/types.hpp"
+#include "zuvo/equilibrium/numerical_settings.hpp"
 
 namespace vn {
 
 inline constexpr i64 kScheilAveragedDataBlock = 6;
 inline constexpr i64 kScheilFinalPhasesBlock = 7;
 inline constexpr i64 kScheilTemperaturesBlock = 8;
+
+// Word numbers of the Scheil blocks' values, counted from the block's
+// location as the keyed data record's words are.
+namespace scheilw {
+// Final phases and special temperatures: the number of entries, then the
+// entries.
+inline constexpr i64 kEntries = dataw::kValues;
+inline constexpr i64 kFirstEntry = dataw::kValues + 1;
+// Averaged data: the number of variables and of points, then the keys.
+inline constexpr i64 kVariables = dataw::kValues;
+inline constexpr i64 kPoints = dataw::kValues + 1;
+inline constexpr i64 kFirstKey = dataw::kValues + 2;
+}  // namespace scheilw
 
 // Writes the block of the type with the given words after word 3, in place
 // of the block of that type when there is one (the old block is released

@@ -201,7 +201,7 @@ bool fill_store_file(i64 unit, i64 type, Ws w, Ws g, Ws store) {
   if (error_pending()) return false;
   save_state_from_vez6(unit, 2);
   if (error_pending()) return false;
-  qsinit(store[2], store);
+  qsinit(store[freelist::kWorkspaceSize], store);
   return !error_pending();
 }
 
@@ -213,7 +213,7 @@ void scheil_init_store_file(Ws w, Ws g, Ws store) {
   const bool filled = fill_store_file(unit, istfil.file_type, w, g, store);
   // The unit is not left open, also after an error.
   unit_close(unit);
-  if (filled) qsinit(store[2], store);
+  if (filled) qsinit(store[freelist::kWorkspaceSize], store);
 }
 
 void scheil_save_stepping_workspace(Ws store) {

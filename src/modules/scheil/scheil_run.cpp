@@ -21,6 +21,7 @@
 #include "rez/data/composition_sets.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/outside_services.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -72,10 +73,10 @@ constexpr i64 kGridLimit = 2000;
 constexpr i64 kGridFactor = 6;
 constexpr i64 kAllPhases = -1;
 constexpr std::size_t kConditionSlot = 256;
-// Status bits of a REZ phase record's word 12 that ask for more grid
-// points: the F and B ordering types and bit 23.
-constexpr i64 kOrderingBits[] = {32, 22, 23};
-constexpr i64 kPhaseTable = 18;
+// Status bits of a REZ phase record that ask for more grid points: the F
+// and B ordering types and the ordered phase of a two-part pair.
+constexpr i64 kOrderingBits[] = {phase_bit::kFccOrderLabel, phase_bit::kBccOrderLabel,
+                                 phase_bit::kOrdered};
 
 void log_line(std::string&& line) {
   logtofileandfirelogevent(output_unit(), std::move(line));
@@ -183,7 +184,7 @@ void ScheilUserEquilibrium::remove_composition_sets_of_the_run() {
   bool deleted = false;
   for (const auto& [phase, before] : sets_before_) {
     // A disordered part loses its sets with its ordered phase.
-    if (before < 1 || gstsph(24, phase, g_)) continue;
+    if (before < 1 || gstsph(phase_bit::kDisorderedPart, phase, g_)) continue;
     reserr();
     for (i64 n = nocs(phase, g_); n > before && set_free_to_delete(phase, n, w_); n = nocs(phase, g_)) {
       if (!deleted) qdwrek1(w_);
@@ -347,10 +348,10 @@ bool ScheilLoop::set_up(Exit& exit) {
     }
     if (last > 0) {
       i64 prec = 0;
-      ixind(w_[last + zpw::kPhase], kPhaseTable, prec, g_);
+      ixind(w_[last + zpw::kPhase], rezh::kPhaseTable, prec, g_);
       bool ordered = false;
       if (!error_pending() && prec > 0) {
-        for (const i64 bit : kOrderingBits) ordered = ordered || testb(bit, &g_[prec + 12]);
+        for (const i64 bit : kOrderingBits) ordered = ordered || testb(bit, &g_[prec + phw::kBits]);
       }
       reserr();
       const i64 n = roptim1[2];

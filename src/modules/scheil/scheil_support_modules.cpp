@@ -59,12 +59,12 @@ void write_final_phases_to_zuvo_workspace(Ws w) {
 void read_final_phases_from_zuvo_workspace(Ws w) {
   const i64 loc = find_scheil_block(kScheilFinalPhasesBlock, 1, "read_f", w);
   if (loc == 0) return;
-  const i64 n = w[loc + 3];
-  if (n < 1 || w[loc + 2] != 2 * n + 1) {
+  const i64 n = w[loc + scheilw::kEntries];
+  if (n < 1 || w[loc + dataw::kLength] != 2 * n + 1) {
     st2err(7899, "read_f", "Damaged Scheil data block in the workspace");
     return;
   }
-  set_final_stable_phases(n, &w[loc + 4], &w[loc + 4 + n]);
+  set_final_stable_phases(n, &w[loc + scheilw::kFirstEntry], &w[loc + scheilw::kFirstEntry + n]);
 }
 
 }  // namespace scheil_final_phases

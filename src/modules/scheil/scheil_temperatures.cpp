@@ -177,13 +177,13 @@ void read_scheil_temperatures_from_zuvo_workspace(Ws w) {
   dict_destroy(dict);
   const i64 loc = find_scheil_block(kScheilTemperaturesBlock, 1, "read_s", w);
   if (loc == 0) return;
-  const i64 n = w[loc + 3];
+  const i64 n = w[loc + scheilw::kEntries];
   // The count must agree with word 3 and name at most the five keys.
-  if (n < 1 || n > static_cast<i64>(kPossibleKeys.size()) || w[loc + 2] != 4 * n + 1) {
+  if (n < 1 || n > static_cast<i64>(kPossibleKeys.size()) || w[loc + dataw::kLength] != 4 * n + 1) {
     st2err(7899, "read_s", "Damaged Scheil data block in the workspace");
     return;
   }
-  const i64 first_key = loc + 4;
+  const i64 first_key = loc + scheilw::kFirstEntry;
   const i64 first_value = first_key + kWordsPerKey * n;
   for (i64 k = 0; k < n; ++k) {
     const std::string key = loadc(kDictionaryKeyLength, &w[first_key + kWordsPerKey * k]);

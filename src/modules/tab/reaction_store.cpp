@@ -15,6 +15,7 @@
 #include "rez/data/iterators.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/species.hpp"
 #include "rez/data/species_formulae.hpp"
@@ -37,9 +38,6 @@ namespace {
 constexpr std::size_t kReactionTextWidth = 1500;
 constexpr i64 kRightMargin = 78;
 constexpr std::size_t kSuffixWidth = 20;
-// Species status bit of a species that is only a fallback when another
-// species of the same composition exists.
-constexpr i64 kFallbackSpeciesBit = 1;
 
 std::string case_mode(std::string_view text) {
   return gs5elb.mode == 1 ? to_upper(text) : std::string(text);
@@ -127,7 +125,9 @@ void gsspfs(i64 n, const std::string* elements, const double* stoichiometries,
       same = els[k] == wanted[static_cast<std::size_t>(k)] && fs[k] == amounts[static_cast<std::size_t>(k)];
     }
     if (!same) continue;
-    if (gstssp(kFallbackSpeciesBit, index, rez)) {
+    // An element species is only a fallback when another species of the
+    // same composition exists.
+    if (gstssp(species_bit::kElementSpecies, index, rez)) {
       fallback = index;
       continue;
     }
@@ -167,10 +167,10 @@ void rcdbdt(const Reaction& r, std::string_view database, Ws rez, Ws db_ws) {
 void rcstor(const Reaction& r, Ws tab, Ws rez) {
   const i64 n = static_cast<i64>(r.factors.size());
   i64 record = 0;
-  wtake(record, 3 * n + 5, tab);
+  wtake(record, rxw::words(n), tab);
   if (error_pending()) return;
-  for (i64 k = 0; k < 3 * n + 5; ++k) tab[record + k] = 0;
-  tab[record + 1] = n;
+  for (i64 k = 0; k < rxw::words(n); ++k) tab[record + k] = 0;
+  tab[record + rxw::kSpeciesCount] = n;
   std::size_t at = 0;
   for (i64 i = 0; i < n; ++i) {
     const auto s = static_cast<std::size_t>(i);
@@ -214,12 +214,12 @@ void rcstor(const Reaction& r, Ws tab, Ws rez) {
       }
     }
     if (error_pending()) {
-      wrels(record, 3 * n + 5, tab);
+      wrels(record, rxw::words(n), tab);
       return;
     }
-    tab[record + 5 + 2 * i] = phase_record;
-    tab[record + 6 + 2 * i] = species_record;
-    storr(record + 5 + 2 * n + i, tab, r.factors[s]);
+    tab[record + rxw::phase(i)] = phase_record;
+    tab[record + rxw::species(i)] = species_record;
+    storr(record + rxw::factor(n, i), tab, r.factors[s]);
     at += count;
   }
   tab[kTabReactionWord] = record;
@@ -228,7 +228,7 @@ void rcstor(const Reaction& r, Ws tab, Ws rez) {
 void release_reaction(Ws tab) {
   const i64 record = tab[kTabReactionWord];
   if (record == 0) return;
-  wrels(record, 3 * tab[record + 1] + 5, tab);
+  wrels(record, rxw::words(tab[record + rxw::kSpeciesCount]), tab);
   tab[kTabReactionWord] = 0;
 }
 
@@ -236,14 +236,14 @@ std::vector<ReactionSpecies> stored_reaction(Ws tab, Ws rez) {
   std::vector<ReactionSpecies> list;
   const i64 record = tab[kTabReactionWord];
   if (record == 0) return list;
-  const i64 n = tab[record + 1];
+  const i64 n = tab[record + rxw::kSpeciesCount];
   for (i64 i = 0; i < n; ++i) {
     ReactionSpecies s;
-    const i64 phase_record = tab[record + 5 + 2 * i];
-    const i64 species_record = tab[record + 6 + 2 * i];
-    s.phase = phase_record == 0 ? 0 : rez[phase_record + 3];
-    s.species = rez[species_record + 3];
-    s.factor = loadr(record + 5 + 2 * n + i, tab);
+    const i64 phase_record = tab[record + rxw::phase(i)];
+    const i64 species_record = tab[record + rxw::species(i)];
+    s.phase = phase_record == 0 ? 0 : rez[phase_record + phw::kIndex];
+    s.species = rez[species_record + speciesw::kIndex];
+    s.factor = loadr(record + rxw::factor(n, i), tab);
     list.push_back(s);
   }
   return list;
@@ -332,13 +332,13 @@ void reacnw(std::string& line, i64& pos, Ws tab, Ws rez, Ws db_ws) {
     release_reaction(tab);
   }
   const i64 previous = tab[kTabReactionWord];
-  const i64 previous_n = previous == 0 ? 0 : tab[previous + 1];
+  const i64 previous_n = previous == 0 ? 0 : tab[previous + rxw::kSpeciesCount];
   rcstor(r, tab, rez);
   if (error_pending()) {
     tab[kTabReactionWord] = previous;
     return;
   }
-  if (previous != 0) wrels(previous, 3 * previous_n + 5, tab);
+  if (previous != 0) wrels(previous, rxw::words(previous_n), tab);
 }
 
 }  // namespace vn

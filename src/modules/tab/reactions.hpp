@@ -32,6 +32,19 @@ struct ReactionSpecies {
   double factor = 0.0;
 };
 
+// Word numbers of the stored reaction's record in the TAB workspace, for a
+// reaction of n species (i = 0 to n-1).
+namespace rxw {
+inline constexpr i64 kSpeciesCount = 1;  // n
+// The REZ phase record of species i (0 when no phase was given), its REZ
+// species record and its factor (real).
+constexpr i64 phase(i64 i) { return 5 + 2 * i; }
+constexpr i64 species(i64 i) { return 6 + 2 * i; }
+constexpr i64 factor(i64 n, i64 i) { return 5 + 2 * n + i; }
+// The number of words of a reaction of n species.
+constexpr i64 words(i64 n) { return 3 * n + 5; }
+}  // namespace rxw
+
 // Reads a reaction from the line (prompting "Reaction: "), fetches its
 // species from a database and stores it, replacing the stored one.
 void reacnw(std::string& line, i64& pos, Ws tab, Ws rez, Ws database);

@@ -252,7 +252,7 @@ void refresh_workspace(Ws tab, Ws rez) {
   i64 flag = 0;
   const i64 stamp = kgsame(flag, rez);
   if (stamp == s.rez_stamp) return;
-  winit(tab[2], kTabReservedWords, tab);
+  winit(tab[freelist::kWorkspaceSize], kTabReservedWords, tab);
   s.substance = std::string(24, ' ');
   s.rez_stamp = stamp;
 }

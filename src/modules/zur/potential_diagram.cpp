@@ -271,8 +271,8 @@ void potmon(i64& next_module, i64 /*count*/, const std::string* /*names*/, Ws di
   const i64 equilibrium = iqpreq(rova3);
   if (error_pending()) {
     reserr();
-  } else if (equilibrium > 0 && rova3[equilibrium + 9] > 0) {
-    qdtyp.kind = rova3[rova3[equilibrium + 9]];
+  } else if (equilibrium > 0 && rova3[equilibrium + eqw::kAxes] > 0) {
+    qdtyp.kind = rova3[rova3[equilibrium + eqw::kAxes] + axl::kDiagramKind];
   }
   for (const std::string& text : zur_plot_lines(d)) {
     i64 module = 0;

@@ -17,6 +17,7 @@
 #include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
@@ -40,9 +41,6 @@ constexpr double kOtherFactor = 0.2292;
 constexpr double kVolumeExponent = 0.6666666666666666;
 constexpr double kCubeRootAvogadro = 84446888.41739084;
 constexpr double kLargestEstimate = 10.0;
-// The ROVA-3 header word asked to start the next calculation from the
-// current one.
-constexpr i64 kStartFlagWord = 4;
 
 constexpr std::string_view kReinitiate = "CANNOT REINITIATE WORKSPACE IN QCSIGMB";
 constexpr std::string_view kStatus = "PHASE STATUS CANNOT BE CHANGED IN QCSIGMB";
@@ -85,7 +83,8 @@ class Estimate {
   }
   // A calculation from the current state.
   void recompute() const {
-    rova3_[kStartFlagWord] = -1;
+    // -1 asks the next calculation to start from the current one.
+    rova3_[r3h::kDrivingForces] = -1;
     compute("COMPUTE_EQUILIBRIUM -;");
   }
   // The full calculation with its two fall-backs.

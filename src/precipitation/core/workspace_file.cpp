@@ -11,6 +11,7 @@
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
+#include "support/workspace.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
 namespace vn {
@@ -21,7 +22,6 @@ constexpr std::size_t kNameWidth = 256;
 constexpr std::size_t kExtensionWidth = 8;
 constexpr std::string_view kExtension = "NUV";
 constexpr std::string_view kNoName = "NONE";
-constexpr i64 kSizeWord = 2;
 
 i64 file_unit() { return tkwfil[1]; }
 i64 file_type() { return tkwfil[2]; }
@@ -113,7 +113,7 @@ void tpread(std::string_view name, i64 /*unused*/, Ws rova3, Ws rez, Ws w, i64 /
   i64 entry = 0;
   i64 flag = 0;
   fsread(file_unit(), workspace_list(), mode, entry, flag, w.size(), copy);
-  if (error_pending() || mode < 0 || copy[kSizeWord] > w.size()) {
+  if (error_pending() || mode < 0 || copy[freelist::kWorkspaceSize] > w.size()) {
     refuse("Error in reading workspace from file");
     return;
   }

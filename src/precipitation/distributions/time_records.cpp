@@ -395,7 +395,7 @@ void delastim(i64 root, i64 c, Ws w) {
 }
 
 void wfree(i64 k, Ws w) {
-  const i64 size = w[2];
+  const i64 size = w[freelist::kWorkspaceSize];
   if (k <= 2 || k >= size) {
     st1err(1018, "WFREE", "ATTEMPT TO FREE AN ILLEGAL AREA");
     return;

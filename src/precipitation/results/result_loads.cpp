@@ -12,6 +12,7 @@
 #include "support/fortran_format.hpp"
 #include "support/record_chain.hpp"
 #include "support/units.hpp"
+#include "support/workspace.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
 namespace vn {
@@ -172,10 +173,11 @@ void load(Reader read, Opener open_file, Ws rova3, Ws rez, Ws w) {
   i64 mode = 0;
   i64 entry = 0;
   i64 flag = 0;
-  if (!error_pending()) fsread(unit, kRova3List, mode, entry, flag, rova3[2], rova3);
+  if (!error_pending())
+    fsread(unit, kRova3List, mode, entry, flag, rova3[freelist::kWorkspaceSize], rova3);
   if (!error_pending()) {
     mode = 0;
-    fsread(unit, kRezList, mode, entry, flag, rez[2], rez);
+    fsread(unit, kRezList, mode, entry, flag, rez[freelist::kWorkspaceSize], rez);
   }
   if (!error_pending()) rez_workspace_was_loaded(unit, kRezList, rez);
   unit_close(unit);

@@ -45,6 +45,9 @@ inline constexpr i64 kExperiments = 5;
 inline constexpr i64 kBits = 6;  // 1 vacancy a component, 2 all components entered
 // Bit of word kBits set while every component of the equilibrium is entered.
 inline constexpr i64 kAllComponentsEnteredBit = 2;
+// Bit of word kBits set once the assessment has calculated the equilibrium
+// in its current pass over the equilibria.
+inline constexpr i64 kCalculatedBit = 3;
 // Bit of word kBits set while the last calculation of the equilibrium
 // failed: its values are then no result.
 inline constexpr i64 kFailedBit = 20;
@@ -164,7 +167,16 @@ inline constexpr i64 kUncertainty = 9;  // real
 inline constexpr i64 kCurrentValue = 10;
 inline constexpr i64 kTermSize = 6;
 inline constexpr i64 kTermFactor = 5;  // real; words 1-4 the index words
+// Index word k (1 to 4) of a term.
+constexpr i64 term_index(i64 k) { return k; }
 }  // namespace cnw
+
+// Text record (a symbol's name, an equilibrium's comment): the number of
+// characters, then the characters.
+namespace rtxw {
+inline constexpr i64 kLength = 0;
+inline constexpr i64 kChars = 1;
+}  // namespace rtxw
 
 // Phase statuses.
 inline constexpr i64 kStatusFixed = 2;
