@@ -155,7 +155,7 @@ void new_constituent(std::string& line, i64& pos, const Phase& ph, Ws w) {
   const i64 lsub = w[ph.rec + phw::kSublattices];
   if (s < 1 || s > w[lsub]) return;
   i64 added = 0;
-  gzfrnn(lsub + 3 * s - 2, species, added, w);
+  gzfrnn(lsub + sublw::constituent_count(s), species, added, w);
   if (error_pending() || added == 0) return;
   if (s >= 2) {
     clrb(1, w.at(ph.rec + phw::kBits));
@@ -234,7 +234,7 @@ void default_stable(std::string& line, i64& pos, const Phase& ph, Ws w) {
     if (error_pending()) return;
   }
   if (set < 1 || set > sets) return;
-  setb(14 + set, w.at(w[ph.rec + phw::kSublattices] + 2));
+  setb(14 + set, w.at(w[ph.rec + phw::kSublattices] + sublw::bits(1)));
 }
 
 void site_ratios(std::string& line, i64& pos, const Phase& ph, Ws w) {
@@ -242,15 +242,15 @@ void site_ratios(std::string& line, i64& pos, const Phase& ph, Ws w) {
   const i64 n = w[lsub];
   double total = 0.0;
   for (i64 s = 1; s <= n; ++s) {
-    const double old = loadr(lsub + 3 * n + 1 + s, w);
+    const double old = loadr(lsub + sublw::sites(n, s), w);
     double sites = old;
     gparrd(s == 1 ? "Sites in first sublattice" : "Sites in next sublattice", line, pos, sites, old,
            nohelp);
     if (error_pending()) return;
-    storr(lsub + 3 * n + 1 + s, w, sites);
+    storr(lsub + sublw::sites(n, s), w, sites);
     total += sites;
   }
-  storr(lsub + 3 * n + 1, w, total);
+  storr(lsub + sublw::total_sites(n), w, total);
 }
 
 void excess_model(std::string& line, i64& pos, const Phase& ph, i64 mode, Ws w) {
@@ -261,7 +261,7 @@ void excess_model(std::string& line, i64& pos, const Phase& ph, i64 mode, Ws w) 
   excess_ws = w;
   auto list_models = [](std::string_view, std::string&) {
     for (const i64 m : chain(excess_ws, excess_head)) {
-      write_list(output_unit(), {trim_blanks(loadc(48, excess_ws.at(m + 1)))});
+      write_list(output_unit(), {trim_blanks(loadc(48, excess_ws.at(m + xmodelw::kName)))});
     }
     write_list(output_unit(), {""});
   };
@@ -269,10 +269,10 @@ void excess_model(std::string& line, i64& pos, const Phase& ph, i64 mode, Ws w) 
   if (error_pending()) return;
   const std::string wanted = to_upper(trim_blanks(answer));
   for (const i64 m : chain(w, w[rezh::kExcessModels])) {
-    const std::string name = fixed_width(loadc(48, w.at(m + 1)), 48);
+    const std::string name = fixed_width(loadc(48, w.at(m + xmodelw::kName)), 48);
     i64 last = 0;
     if (wanted.empty() || ncomp2(wanted, &name, 1, last) != 1) continue;
-    const i64 code = w[m + 7];
+    const i64 code = w[m + xmodelw::kCode];
     w[ph.rec + phw::kExcessModel] = code;
     if (code == 4) gzxfx(line, pos, ph.rec, mode, w);
     if (code == 30) gscmc(code, ph.rec, w);

@@ -7,6 +7,7 @@
 #include "rez/console/constituent_questions.hpp"
 #include "rez/console/excess_extensions.hpp"
 #include "rez/data/data.hpp"
+#include "rez/gibbs/interaction_parameters.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/help.hpp"
@@ -82,8 +83,11 @@ void set_series(i64 ir, char model, bool independent_first, Ws w) {
   const i64 ext = extension_of(ir, w);
   if (model == 'R') {
     if (ext == 0) return;
-    const i64 entries = w[ext + 1] % 10 != 0 ? w[ext + 2] + w[ext + 3] + w[ext + 4] : 0;
-    w[ir + 2] = w[ext];
+    const i64 entries = w[ext + extw::kCode] % 10 != 0
+                            ? w[ext + extw::list_size(1)] + w[ext + extw::list_size(2)] +
+                                  w[ext + extw::list_size(3)]
+                            : 0;
+    w[ir + irw::kProperties] = w[ext];
     wrels(ext, extension_words(entries), w);
     return;
   }
@@ -92,13 +96,13 @@ void set_series(i64 ir, char model, bool independent_first, Ws w) {
     wtake(rec, extension_words(0), w);
     if (error_pending()) return;
     for (i64 k = 0; k < extension_words(0); ++k) w[rec + k] = 0;
-    w[rec] = w[ir + 2];
-    w[ir + 2] = rec;
+    w[rec] = w[ir + irw::kProperties];
+    w[ir + irw::kProperties] = rec;
   }
-  const bool lists = ext > 0 && w[ext + 1] % 10 != 0;
+  const bool lists = ext > 0 && w[ext + extw::kCode] % 10 != 0;
   i64 code = model == 'L' ? -31 : -11;
   if (!independent_first) code -= 10;
-  w[rec + 1] = lists ? code : code + 1;
+  w[rec + extw::kCode] = lists ? code : code + 1;
 }
 
 }  // namespace

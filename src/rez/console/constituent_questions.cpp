@@ -49,7 +49,7 @@ i64 species_record_named(std::string_view name, Ws w) {
 i64 constituent_in(i64 lokph, i64 s, i64 sp, Ws w) {
   if (s < 1 || s > phase_sublattices(lokph, w)) return 0;
   for (const i64 c : chain(w, sublattice_first(lokph, s, w))) {
-    if (w[c + 1] == sp) return c;
+    if (w[c + conw::kSpecies] == sp) return c;
   }
   return 0;
 }

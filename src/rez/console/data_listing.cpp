@@ -9,6 +9,7 @@
 #include "rez/console/rez_listers.hpp"
 #include "rez/console/rez_monitor.hpp"
 #include "rez/data/data.hpp"
+#include "rez/gibbs/interaction_parameters.hpp"
 #include "rez/gibbs/magnetic_ordering.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -32,13 +33,8 @@ constexpr std::string_view kRoutine = "GSPPST";
 constexpr i64 kWidth = 78;
 constexpr i64 kToggle = 15;
 constexpr i64 kMaxDepth = 10;
-constexpr i64 kSpeciesStatus = 6;
 constexpr i64 kReferenceMask = 32767;
 constexpr TpNames kTP = {"T", "P"};
-// Cross record of an order/disorder pair: the ordered phase and its
-// disordered part.
-constexpr i64 kCrossOrdered = 3;
-constexpr i64 kCrossDisordered = 5;
 
 // The most list entries an extension record is read with.
 constexpr i64 kMaxTernaryEntries = 1000;
@@ -67,16 +63,18 @@ std::string species_name(i64 species_rec, Ws w) {
   return std::string(trim_blanks(loadc(24, w.at(species_rec))));
 }
 
-bool hidden_species(i64 species_rec, Ws w) { return testb(2, w.at(species_rec + kSpeciesStatus)); }
+bool hidden_species(i64 species_rec, Ws w) {
+  return testb(2, w.at(species_rec + speciesw::kStatus));
+}
 
 // The name of a constituent record of a parameter ("*" for the wildcard).
 std::string constituent_name(i64 crec, Ws w) {
   if (crec == kWildcardRecord || crec <= 0) return "*";
-  return species_name(w[crec + 1], w);
+  return species_name(w[crec + conw::kSpecies], w);
 }
 
 bool constituent_hidden(i64 crec, Ws w) {
-  return crec != kWildcardRecord && crec > 0 && hidden_species(w[crec + 1], w);
+  return crec != kWildcardRecord && crec > 0 && hidden_species(w[crec + conw::kSpecies], w);
 }
 
 // Whether name occurs in the list as a word (at its start or after a
@@ -233,7 +231,7 @@ void Walk::order_disorder() {
   if (!disordered_part && !has_part) return;
   const i64 cross = w[rec + phw::kDisorderLink];
   if (cross <= 0) return;
-  const i64 partner = w[cross + (disordered_part ? kCrossOrdered : kCrossDisordered)];
+  const i64 partner = w[cross + (disordered_part ? crossw::kOrdered : crossw::kDisordered)];
   if (partner <= 0) return;
   phz = std::string(trim_blanks(loadc(24, w.at(partner))));
   const i64 ordered = disordered_part ? partner : rec;
@@ -298,8 +296,8 @@ void Walk::models() {
     const i64 code = w[rec + phw::kExcessModel];
     std::string name;
     for (const i64 m : chain(w, w[rezh::kExcessModels])) {
-      if (w[m + 7] == code) {
-        name = loadc(48, w.at(m + 1));
+      if (w[m + xmodelw::kCode] == code) {
+        name = loadc(48, w.at(m + xmodelw::kName));
         break;
       }
     }
@@ -319,8 +317,8 @@ void Walk::additions() {
     const i64 type = w[lad + addw::kType];
     std::string name;
     for (const i64 a : chain(w, w[rezh::kAdditions])) {
-      if (w[a + 1] == type) {
-        name = loadc(48, w.at(a + 2));
+      if (w[a + addnamew::kType] == type) {
+        name = loadc(48, w.at(a + addnamew::kName));
         break;
       }
     }
@@ -410,7 +408,7 @@ bool Walk::constituents() {
   for (i64 s = 1; s <= n; ++s) {
     bool any = false;
     for (const i64 c : chain(w, sublattice_first(rec, s, w))) {
-      const i64 sp = w[c + 1];
+      const i64 sp = w[c + conw::kSpecies];
       if (hidden_species(sp, w)) continue;
       if (ionoff("GSPPST2") == kToggle) writing = !writing;
       any = true;
@@ -423,7 +421,7 @@ bool Walk::constituents() {
             line(row);
             row = std::string(29, ' ');
           }
-          row += fmt_e(loadr(c + 3 + k, w), 16, 8, 1);
+          row += fmt_e(loadr(constitution::fraction_word(c, k), w), 16, 8, 1);
         }
         line(row);
         continue;
@@ -433,7 +431,7 @@ bool Walk::constituents() {
         text = "    ";
       }
       text += name;
-      if (syntax == Syntax::database && testb(1, w.at(c + 3))) text += '%';
+      if (syntax == Syntax::database && testb(1, w.at(c + conw::kMajorBits))) text += '%';
       text += ',';
     }
     if (!any) {
@@ -487,7 +485,7 @@ void Walk::parameters() {
     if (ionic) {
       const i64 second = w[em + emw::kFirstConstituent + 1];
       if (second > 0 && second != kWildcardRecord) {
-        const i64* sp = w.at(w[second + 1] + kSpeciesStatus);
+        const i64* sp = w.at(w[second + conw::kSpecies] + speciesw::kStatus);
         neutral_array = !testb(5, sp) && !testb(8, sp);
       }
     }
@@ -515,7 +513,7 @@ void Walk::settle_model_bits() {
   for (i64 s = 2; s <= n; ++s) {
     i64 count = 0;
     for (const i64 c : chain(w, sublattice_first(rec, s, w))) {
-      count += testb(5, w.at(w[c + 1] + kSpeciesStatus)) ? 2 : 1;
+      count += testb(5, w.at(w[c + conw::kSpecies] + speciesw::kStatus)) ? 2 : 1;
     }
     if (count >= 2) return;
   }
@@ -600,9 +598,9 @@ void Walk::extension_lines(i64 ext) {
   const i64 s = lint.back();
   const std::string i = s >= 1 && s <= n ? splist[static_cast<std::size_t>(s - 1)] : "*";
   const std::string& j = cint.back();
-  i64 at = ext + 5;
+  i64 at = ext + extw::kFirstEntry;
   for (i64 list = 1; list <= 3; ++list) {
-    const i64 count = std::clamp<i64>(w[ext + 1 + list], 0, kMaxTernaryEntries);
+    const i64 count = std::clamp<i64>(w[ext + extw::list_size(list)], 0, kMaxTernaryEntries);
     for (i64 e = 0; e < count; ++e, ++at) {
       const std::string k = constituent_name(w[at], w);
       // List 1: j is the Toop constituent, list 2: i is, list 3: Kohler.
@@ -820,9 +818,9 @@ void Walk::references_block() {
   line(" LIST_OF_REFERENCES");
   line(" NUMBER  SOURCE");
   for (const i64 r : chain(w, w[rezh::kReferenceChain])) {
-    const i64 length = std::clamp<i64>(w[r + 1], 0, 2000);
-    const std::string head = fixed_width(concat({"REF", std::to_string(w[r + 2])}), 9);
-    awrice(unit, 0, 10, kWidth, '&', concat({head, loadc(length, w.at(r + 3))}));
+    const i64 length = std::clamp<i64>(w[r + refw::kLength], 0, 2000);
+    const std::string head = fixed_width(concat({"REF", std::to_string(w[r + refw::kNumber])}), 9);
+    awrice(unit, 0, 10, kWidth, '&', concat({head, loadc(length, w.at(r + refw::kText))}));
     if (error_pending()) return;
   }
   free_line("! ");

@@ -179,20 +179,20 @@ void amend_element_data_command(std::string& line, i64& pos, Ws rez) {
   if (error_pending()) return;
 
   std::string reference(kNameWidth, ' ');
-  gparcd("NEW STABLE ELEMENT REFERENCE ", line, pos, 1, reference, loadc(kNameWidth, rez.at(rec + 3)),
-        filhlp);
+  gparcd("NEW STABLE ELEMENT REFERENCE ", line, pos, 1, reference,
+         loadc(kNameWidth, rez.at(rec + elementw::kReferencePhase)), filhlp);
   if (error_pending()) return;
   reference = fixed_width(to_upper(reference), kNameWidth);
-  storc(kNameWidth, rez.at(rec + 3), reference);
+  storc(kNameWidth, rez.at(rec + elementw::kReferencePhase), reference);
 
   const char* prompts[] = {"NEW ATOMIC MASS ", "NEW H(298.15)-H(0) ", "NEW S(298.15) "};
   double values[3] = {};
   for (i64 k = 0; k < 3; ++k) {
-    const double old = loadr(rec + 8 + k, rez);
+    const double old = loadr(rec + elementw::kMass + k, rez);
     double value = old;
     gparrd(prompts[k], line, pos, value, old, filhlp);
     if (error_pending()) return;
-    storr(rec + 8 + k, rez, value);
+    storr(rec + elementw::kMass + k, rez, value);
     values[k] = value;
   }
   i64 symbol = 1;

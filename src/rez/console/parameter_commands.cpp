@@ -42,8 +42,8 @@ bool ion_or_vacancy(std::string_view species, Ws w) {
   ixnam(to_upper(trim_blanks(species)), rezh::kSpeciesTable, index, rec, w);
   const bool found = !error_pending();
   reserr();
-  return found && (testb(species_bit::kCharged, w.at(rec + 6)) ||
-                   testb(species_bit::kVacancy, w.at(rec + 6)));
+  return found && (testb(species_bit::kCharged, w.at(rec + speciesw::kStatus)) ||
+                   testb(species_bit::kVacancy, w.at(rec + speciesw::kStatus)));
 }
 
 // The parameter name as listed: an ionic liquid whose second-sublattice

@@ -20,7 +20,7 @@ void add_to_phase(i64 rec, i64 iph, i64 lad, Ws w) {
   i64 at = rec + phw::kAdditions;
   for (i64 steps = 0; w[at] > 0 && steps < kMaxAdditions; ++steps) {
     const i64 add = w[at];
-    if (w[add + 1] == type) {
+    if (w[add + addw::kType] == type) {
       output_line(" *** WARNING ***");
       output_line(" REPLACING PREVIOUS ADDITION");
       w[at] = w[add];

@@ -25,16 +25,6 @@ constexpr i64 kToggle = 15;
 constexpr i64 kLongestRange = 100000;      // the output switch's answer that toggles or ends
 constexpr TpNames kTP = {"T", "P"};
 
-// Element record words.
-constexpr i64 kElementReference = 3;
-constexpr i64 kElementStatus = 6;
-constexpr i64 kElementMass = 8;
-// Species and phase status words; symbol record words.
-constexpr i64 kSpeciesStatus = 6;
-constexpr i64 kSymbolStatus = 2;
-constexpr i64 kSymbolFunction = 3;
-constexpr i64 kSymbolValue = 4;
-
 std::string hex_word(i64 word) {
   std::string text(8, ' ');
   wrihex(text, word);
@@ -94,13 +84,13 @@ void gselst(i64 unit, i64 kind, Ws w) {
   for (i64 index = -1;; ++index) {
     i64 rec = 0;
     if (!rez_table_record(index, rezh::kElementTable, rec, w)) break;
-    const i64* status = w.at(rec + kElementStatus);
+    const i64* status = w.at(rec + elementw::kStatus);
     if (kind == 2 && testb(2, status)) continue;
     const std::string name = loadc(2, w.at(rec));
-    const std::string reference = loadc(24, w.at(rec + kElementReference));
-    const std::string values = concat({e12(loadr(rec + kElementMass, w)),
-                                       e12(loadr(rec + kElementMass + 1, w)),
-                                       e12(loadr(rec + kElementMass + 2, w))});
+    const std::string reference = loadc(24, w.at(rec + elementw::kReferencePhase));
+    const std::string values =
+        concat({e12(loadr(rec + elementw::kMass, w)), e12(loadr(rec + elementw::kH298, w)),
+                e12(loadr(rec + elementw::kS298, w))});
     switch (kind) {
       case 1:
         line_out(unit, concat({fmt_i(index, 3), " ", name, "   ", reference, values, " ", hex_word(*status)}));
@@ -138,7 +128,7 @@ void gsspst(i64 unit, i64 kind, Ws w) {
     i64 rec = 0;
     if (!rez_table_record(index, rezh::kSpeciesTable, rec, w)) break;
     if (ionoff() == kToggle) writing = !writing;
-    const i64* status = w.at(rec + kSpeciesStatus);
+    const i64* status = w.at(rec + speciesw::kStatus);
     if ((kind == 3 || kind == 4) && testb(1, status)) continue;
     if (kind == 2 && testb(2, status)) continue;
     i64 n = 0;
@@ -273,8 +263,8 @@ void gzvrls(i64 unit, std::string_view selector, Ws w) {
     if (ionoff() == kToggle) break;
     if (file && index <= 2) continue;
     const std::string name = loadc(8, w.at(rec));
-    const i64 status = w[rec + kSymbolStatus];
-    const double value = loadr(rec + kSymbolValue, w);
+    const i64 status = w[rec + tpsymw::kStatus];
+    const double value = loadr(rec + tpsymw::kValue, w);
     if (filtered && value == 0.0 && testb(5, &status)) continue;
     if (mode == SymbolMode::named) {
       bool exact = false;
@@ -282,12 +272,12 @@ void gzvrls(i64 unit, std::string_view selector, Ws w) {
     }
     if (testb(3, &status)) {
       if (trim_blanks(name) == "UN_ASS") unassigned_seen = true;
-      write_function(unit, mode, index, name, status, w[rec + kSymbolFunction], w);
+      write_function(unit, mode, index, name, status, w[rec + tpsymw::kRecord], w);
     } else if (testb(4, &status)) {
       std::string text(2000, ' ');
       i64 pos = 1;
       write_at(text, pos, concat({"TABLE ", trim_blanks(name), " "}));
-      gzltbl(text, pos, w[rec + kSymbolFunction], w);
+      gzltbl(text, pos, w[rec + tpsymw::kRecord], w);
       if (!error_pending()) awrice(unit, 0, 0, kListingWidth, '$', trim_blanks(text.substr(0, static_cast<std::size_t>(pos - 1))));
     } else if (mode == SymbolMode::setup) {
       if (!name.empty() && name[0] == 'V') {
@@ -319,28 +309,28 @@ void gzvrlt(i64 unit, Ws w) {
     i64 rec = 0;
     if (!rez_table_record(index, rezh::kSymbolTable, rec, w)) break;
     const std::string name = loadc(8, w.at(rec));
-    const i64 status = w[rec + kSymbolStatus];
+    const i64 status = w[rec + tpsymw::kStatus];
     const std::string head = concat({fmt_i(index, 4), " ", name, "  ", hex_word(status), "  "});
     std::string text(2000, ' ');
     i64 pos = 1;
     if (testb(3, &status)) {
       write_at(text, pos, head);
       pos = 25;
-      gsrlst(w[rec + kSymbolFunction], kTP, 1.0, text, pos, w);
+      gsrlst(w[rec + tpsymw::kRecord], kTP, 1.0, text, pos, w);
       if (!error_pending()) {
         std::string shown = from_second(text, pos - 1);
         bwrice(unit, 0, 4, kListingWidth, '$', shown);
       }
     } else if (testb(4, &status)) {
       write_at(text, pos, head);
-      gzltbl(text, pos, w[rec + kSymbolFunction], w);
+      gzltbl(text, pos, w[rec + tpsymw::kRecord], w);
       if (!error_pending()) {
         std::string shown = text.substr(0, static_cast<std::size_t>(pos - 1));
         bwrice(unit, 4, 4, kListingWidth, '$', shown);
       }
     } else {
       line_out(unit, concat({fmt_i(index, 4), " ", name, "  ", hex_word(status),
-                             fmt_e(loadr(rec + kSymbolValue, w), 15, 7, 1)}));
+                             fmt_e(loadr(rec + tpsymw::kValue, w), 15, 7, 1)}));
     }
     if (error_pending()) {
       i64 code = 0;

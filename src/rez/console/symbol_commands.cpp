@@ -96,16 +96,16 @@ void enter_symbol_command(std::string& line, i64& pos, Ws w) {
   i64 rec = 0;
   ixnamx(key, rezh::kSymbolTable, index, rec, w);
   if (!error_pending() && rec > 0) {
-    if (!testb(symbol_bit::kUndefined, w.at(rec + 2))) {
+    if (!testb(symbol_bit::kUndefined, w.at(rec + tpsymw::kStatus))) {
       st2err(1205, "GESMON", "SYMBOL ALREADY ENTERED");
       return;
     }
     // A name used before it was defined: it becomes the function read now,
     // whatever type was asked for.
-    gsrnew(name, line, pos, kTP, kNoDivisors, rezh::kSymbolTable, rec + 3, w);
+    gsrnew(name, line, pos, kTP, kNoDivisors, rezh::kSymbolTable, rec + tpsymw::kRecord, w);
     if (error_pending()) return;
     link_symbol_function(rec, w);
-    clrb(symbol_bit::kUndefined, w.at(rec + 2));
+    clrb(symbol_bit::kUndefined, w.at(rec + tpsymw::kStatus));
     java_set_symbol(name, w);
     return;
   }
@@ -166,38 +166,38 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
   ixnam(to_upper(trim_blanks(given)), rezh::kSymbolTable, index, rec, w);
   if (error_pending()) return;
   const std::string name(trim_blanks(loadc(kSymbolNameLength, w.at(rec))));
-  const i64 status = w[rec + 2];
+  const i64 status = w[rec + tpsymw::kStatus];
   if (testb(symbol_bit::kProtected, &status)) {
     st2err(1206, kRoutine, "CANNOT BE AMENDED");
     return;
   }
-  const double factor = loadr(rec + 4, w);
+  const double factor = loadr(rec + tpsymw::kValue, w);
   if (testb(symbol_bit::kVariable, &status)) {
     double value = factor;
     gparrd("VALUE ", line, pos, value, factor, nohelp);
     if (!error_pending()) {
-      storr(rec + 4, w, value);
+      storr(rec + tpsymw::kValue, w, value);
       java_set_symbol(name, w);
     }
   } else if (testb(symbol_bit::kFunction, &status)) {
     double tp[2] = {};
     gettp(tp, w);
     double values[6] = {};
-    i64 expr = w[rec + 3];
+    i64 expr = w[rec + tpsymw::kRecord];
     gsrsel(expr, w);
     rez504[2] = 0;
     if (!error_pending() && expr > 0) gzefun(expr, -1, 0, tp, values, w);
     reserr();
     output_line(" FUNCTION VALUE " + fmt_e(values[0] * factor, 15, 8, 1));
     gzvrls(output_unit(), name, w);
-    gsredt(name, kTP, {1.0, factor}, rezh::kSymbolTable, rec + 3, w);
+    gsredt(name, kTP, {1.0, factor}, rezh::kSymbolTable, rec + tpsymw::kRecord, w);
     if (!error_pending()) {
       link_symbol_function(rec, w);
       java_set_symbol(name, w);
     }
   } else if (testb(symbol_bit::kTable, &status)) {
     double values[6] = {};
-    gzetbl(w[rec + 3], 0, values, w);
+    gzetbl(w[rec + tpsymw::kRecord], 0, values, w);
     reserr();
     output_line(" TABLE VALUE " + fmt_e(values[0] * factor, 15, 8, 1));
   } else {

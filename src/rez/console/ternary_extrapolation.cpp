@@ -8,6 +8,7 @@
 #include "rez/console/constituent_questions.hpp"
 #include "rez/console/excess_extensions.hpp"
 #include "rez/data/data.hpp"
+#include "rez/gibbs/interaction_parameters.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -68,15 +69,17 @@ struct Target {
   i64 third = 0; // constituent record of the third constituent
 };
 
-i64 list_count(i64 ext, Ws w) { return w[ext + 2] + w[ext + 3] + w[ext + 4]; }
+i64 list_count(i64 ext, Ws w) {
+  return w[ext + extw::list_size(1)] + w[ext + extw::list_size(2)] + w[ext + extw::list_size(3)];
+}
 
-bool holds_lists(i64 ext, Ws w) { return w[ext + 1] % 10 != 0; }
+bool holds_lists(i64 ext, Ws w) { return w[ext + extw::kCode] % 10 != 0; }
 
 bool listed(i64 ext, i64 k, Ws w) {
   if (!holds_lists(ext, w)) return false;
   const i64 n = list_count(ext, w);
   for (i64 e = 0; e < n; ++e) {
-    if (w[ext + 5 + e] == k) return true;
+    if (w[ext + extw::kFirstEntry + e] == k) return true;
   }
   return false;
 }
@@ -89,23 +92,24 @@ void replace_record(i64 ir, i64 ext, const std::array<std::vector<i64>, 3>& list
   wtake(rec, extension_words(entries), w);
   if (error_pending()) return;
   for (i64 k = 0; k < extension_words(entries); ++k) w[rec + k] = 0;
-  w[rec] = ext > 0 ? w[ext] : w[ir + 2];
-  w[rec + 1] = code;
-  i64 at = rec + 5;
+  w[rec] = ext > 0 ? w[ext] : w[ir + irw::kProperties];
+  w[rec + extw::kCode] = code;
+  i64 at = rec + extw::kFirstEntry;
   for (std::size_t l = 0; l < 3; ++l) {
-    w[rec + 2 + static_cast<i64>(l)] = static_cast<i64>(lists[l].size());
+    w[rec + extw::list_size(static_cast<i64>(l) + 1)] = static_cast<i64>(lists[l].size());
     for (const i64 k : lists[l]) w[at++] = k;
   }
-  w[ir + 2] = rec;
+  w[ir + irw::kProperties] = rec;
   if (ext > 0) wrels(ext, extension_words(list_count(ext, w)), w);
 }
 
 std::array<std::vector<i64>, 3> lists_of(i64 ext, Ws w) {
   std::array<std::vector<i64>, 3> lists;
   if (ext == 0 || !holds_lists(ext, w)) return lists;
-  i64 at = ext + 5;
+  i64 at = ext + extw::kFirstEntry;
   for (std::size_t l = 0; l < 3; ++l) {
-    for (i64 e = 0; e < w[ext + 2 + static_cast<i64>(l)]; ++e) lists[l].push_back(w[at++]);
+    for (i64 e = 0; e < w[ext + extw::list_size(static_cast<i64>(l) + 1)]; ++e)
+      lists[l].push_back(w[at++]);
   }
   return lists;
 }
@@ -116,7 +120,7 @@ void add_entry(const Target& t, Ws w) {
   lists[static_cast<std::size_t>(t.list - 1)].push_back(t.third);
   // A record that held no lists gains them: its code's last digit becomes 1.
   i64 code = -1;
-  if (ext > 0) code = holds_lists(ext, w) ? w[ext + 1] : w[ext + 1] - 1;
+  if (ext > 0) code = holds_lists(ext, w) ? w[ext + extw::kCode] : w[ext + extw::kCode] - 1;
   replace_record(t.interaction, ext, lists, code, w);
 }
 
@@ -126,13 +130,13 @@ void remove_entry(const Target& t, Ws w) {
   auto lists = lists_of(ext, w);
   for (auto& list : lists) std::erase(list, t.third);
   if (!lists[0].empty() || !lists[1].empty() || !lists[2].empty()) {
-    replace_record(t.interaction, ext, lists, w[ext + 1], w);
+    replace_record(t.interaction, ext, lists, w[ext + extw::kCode], w);
     return;
   }
-  const i64 code = w[ext + 1];
+  const i64 code = w[ext + extw::kCode];
   if (code == -1) {
     // Nothing left: the interaction links to its parameters again.
-    w[t.interaction + 2] = w[ext];
+    w[t.interaction + irw::kProperties] = w[ext];
     wrels(ext, extension_words(list_count(ext, w)), w);
     return;
   }
@@ -144,16 +148,17 @@ void remove_entry(const Target& t, Ws w) {
 // sublattice is compared on the second only, where the ternary lies.
 i64 end_member(i64 lokph, i64 s, i64 i, const std::vector<i64>& chosen, Ws w) {
   const i64 n = phase_sublattices(lokph, w);
-  const bool ionic = testb(10, w.at(lokph + phw::kBits));
+  const bool ionic = testb(phase_bit::kIonicLiquid, w.at(lokph + phw::kBits));
   for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
     bool same = true;
-    const i64 first = w[em + 3];
+    const i64 first = w[em + emw::kFirstConstituent];
     const bool neutral_first =
-        ionic && s == 2 && first > 0 && !testb(5, w.at(w[first + 1] + 6));
+        ionic && s == 2 && first > 0 &&
+        !testb(species_bit::kCharged, w.at(w[first + conw::kSpecies] + speciesw::kStatus));
     for (i64 t = 1; t <= n && same; ++t) {
       if (neutral_first && t != s) continue;
       const i64 want = t == s ? i : chosen[static_cast<std::size_t>(t)];
-      same = w[em + 2 + t] == want;
+      same = w[em + emw::kFirstConstituent - 1 + t] == want;
     }
     if (same) return em;
   }
@@ -163,8 +168,8 @@ i64 end_member(i64 lokph, i64 s, i64 i, const std::vector<i64>& chosen, Ws w) {
 }  // namespace
 
 i64 extension_of(i64 ir, Ws w) {
-  const i64 link = w[ir + 2];
-  return link > 0 && w[link + 1] <= -1 ? link : 0;
+  const i64 link = w[ir + irw::kProperties];
+  return link > 0 && w[link + extw::kCode] <= -1 ? link : 0;
 }
 
 void gztxm(std::string& line, i64& pos, i64 lokph, i64 method, i64 mode, Ws w) {
@@ -250,8 +255,8 @@ void gztxm(std::string& line, i64& pos, i64 lokph, i64 method, i64 mode, Ws w) {
       return;
     }
     for (const i64 ir : chain(w, w[em + emw::kInteractions])) {
-      if (w[ir + 4] != carrier || w[ir + 2] <= 0) continue;
-      const i64 j = w[ir + 3];
+      if (w[ir + irw::kSublattice] != carrier || w[ir + irw::kProperties] <= 0) continue;
+      const i64 j = w[ir + irw::kConstituent];
       std::size_t b = a + 1;
       while (b < 3 && ternary[b] != j) ++b;
       if (b == 3) continue;

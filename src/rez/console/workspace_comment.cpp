@@ -19,6 +19,11 @@ namespace vn {
 
 namespace {
 
+// Words of the comment record: word 0 holds its size, the text starts in
+// word 1.
+namespace commentw {
+constexpr i64 kText = 1;
+}  // namespace commentw
 constexpr std::size_t kMaxComment = 500;
 // Lines read at most in one command.
 constexpr i64 kMaxLines = 1000;
@@ -26,7 +31,7 @@ constexpr i64 kMaxLines = 1000;
 std::string stored_comment(Ws w) {
   const i64 rec = w[rezh::kCommentRecord];
   if (rec <= 0 || w[rec] < 2) return {};
-  std::string text(trim_blanks(loadc(8 * (w[rec] - 1), w.at(rec + 1))));
+  std::string text(trim_blanks(loadc(8 * (w[rec] - 1), w.at(rec + commentw::kText))));
   // The buffer holds 500 characters: a longer stored text is cut there.
   if (text.size() > kMaxComment) text.resize(kMaxComment);
   return text;
@@ -76,7 +81,8 @@ void add_comment_command(std::string& line, i64& pos, Ws w) {
   wtake(rec, words, w);
   if (error_pending()) return;
   w[rec] = words;
-  storc(8 * (words - 1), w.at(rec + 1), fixed_width(text, static_cast<std::size_t>(8 * (words - 1))));
+  storc(8 * (words - 1), w.at(rec + commentw::kText),
+        fixed_width(text, static_cast<std::size_t>(8 * (words - 1))));
   w[rezh::kCommentRecord] = rec;
 }
 

@@ -35,6 +35,13 @@ extern GzaplBlock gzapl;
 extern Gstdb1Block gstdb1;
 extern Idup1Block idup1;
 
+// Word numbers of the reference record, as laid out above.
+namespace refw {
+inline constexpr i64 kLength = 1;
+inline constexpr i64 kNumber = 2;
+inline constexpr i64 kText = 3;
+}  // namespace refw
+
 // Largest reference number kept, and the room of the reference list.
 inline constexpr i64 kMaxReferenceNumber = 32767;
 inline constexpr i64 kMaxReferences = 10000;

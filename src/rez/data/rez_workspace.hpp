@@ -59,6 +59,20 @@ inline constexpr i64 kShift = 1;
 inline constexpr i64 kFirstSlot = 2;
 }  // namespace reztable
 
+// Records of the excess-model name chain (header word 21, 11 words, linked
+// through word 0): the model name (48 characters) from word 1 and its code.
+namespace xmodelw {
+inline constexpr i64 kName = 1;
+inline constexpr i64 kCode = 7;
+}  // namespace xmodelw
+
+// Records of the addition name chain (header word 29, 8 words, linked
+// through word 0): the addition type and its name (48 characters).
+namespace addnamew {
+inline constexpr i64 kType = 1;
+inline constexpr i64 kName = 2;
+}  // namespace addnamew
+
 // Initialised flag: -1 once gsini has run; while set gsini does nothing.
 struct Rez507Block {
   i64 initialised = kFalse;

@@ -69,17 +69,17 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
   i64 k = 0;
   double a[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
   for (i64 s = 1; s <= ns; ++s) {
-    const double as = loadr(sub + 3 * ns + 1 + s, w);
+    const double as = loadr(sub + sublw::sites(ns, s), w);
     if (s <= 4) a[s] = as;
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-      if (w[con + 2] < 0) continue;
+      if (w[con + conw::kWork] < 0) continue;
       ++k;
-      if (recording_summation()) record_entropy_fraction(as, con + 3 + ics);
+      if (recording_summation()) record_entropy_fraction(as, constitution::fraction_word(con, ics));
       if ((k > kInteractionConstituents && !ideal) || k > kResultConstituents) {
         st2err(1333, "GSQENT", "Too many constituent of non-ideal phase");
         return;
       }
-      const double y = entropy_fraction(loadr(con + 3 + ics, w));
+      const double y = entropy_fraction(loadr(constitution::fraction_word(con, ics), w));
       const double log_y = std::log(y);
       const double l = 1.0 + log_y;
       gsq1(k, 1, 1) = as * l;
@@ -113,13 +113,13 @@ void gsqent1(i64 lokph, i64 ics, Ws w) {
   i64 k = 0;
   double a[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
   for (i64 s = 1; s <= ns; ++s) {
-    const double as = loadr(sub + 3 * ns + 1 + s, w);
+    const double as = loadr(sub + sublw::sites(ns, s), w);
     if (s <= 4) a[s] = as;
     double sum = 0.0;
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-      if (w[con + 2] < 0) continue;
+      if (w[con + conw::kWork] < 0) continue;
       ++k;
-      const double y = entropy_fraction(loadr(con + 3 + ics, w));
+      const double y = entropy_fraction(loadr(constitution::fraction_word(con, ics), w));
       sum += y * std::log(y);
     }
     total += as * sum;
@@ -154,13 +154,14 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
   i64 k = 0;
   i64 em = w[lokph + phw::kEndMembers];
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
-    if (w[con + 2] < 0) continue;
+    if (w[con + conw::kWork] < 0) continue;
     if (k >= kInteractionConstituents) {
       st2err(1142, "GZQALL", "TOO MANY CONSTITUENTS");
       return;
     }
     ++k;
-    const double y = std::fmax(kSmallestEntropyFraction, loadr(con + 3 + ics, w));
+    const double y =
+        std::fmax(kSmallestEntropyFraction, loadr(constitution::fraction_word(con, ics), w));
     yy[k - 1] = y;
     if (k > 1) em = em > 0 ? w[em] : 0;
     if (em <= 0) {

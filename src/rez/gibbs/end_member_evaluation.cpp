@@ -213,7 +213,7 @@ void gzssc(i64 iph, i64& n, double* x, Ws w) {
     evaluate_end_member(lph, em, 1, 1, w);
     if (error_pending()) return;
     const i64 con = w[em + emw::kFirstConstituent];
-    const double atoms = con > 0 ? loadr(w[con + 1] + 8, w) : 1.0;
+    const double atoms = con > 0 ? loadr(w[con + conw::kSpecies] + speciesw::kAtoms, w) : 1.0;
     x[count] = std::exp(-rez505[1] / (atoms > 0.0 ? atoms : 1.0));
     sum += x[count];
     ++count;

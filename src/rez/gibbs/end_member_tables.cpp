@@ -118,7 +118,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
   gsq7[2] = -1;
   gsq7[3] = 0;
   double sites[kTableSublattices + 1] = {};
-  for (i64 s = 1; s <= ns; ++s) sites[s] = loadr(sub + 3 * ns + 1 + s, w);
+  for (i64 s = 1; s <= ns; ++s) sites[s] = loadr(sub + sublw::sites(ns, s), w);
   const i64 bits = rec + phw::kBits;
   const bool ionic = has_bit(w, bits, phase_bit::kIonicLiquid);
   const bool partitioned = has_bit(w, bits, phase_bit::kOrdered);
@@ -131,7 +131,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
   double rt = 1.0;
   if (partitioned) {
     const i64 cross = w[rec + phw::kDisorderLink];
-    lpd = cross > 0 ? w[cross + 5] : 0;
+    lpd = cross > 0 ? w[cross + crossw::kDisordered] : 0;
     n = number_constituents(rec, w);
     if (n > kTableConstituents) {
       st2err(1779, "GSMEM", "TOO MANY CONSTITUENTS");
@@ -153,21 +153,21 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
     i64 highest = 0;
     std::vector<i64> set_places;
     for (i64 i = 1; i <= ns; ++i) {
-      const i64 con = w[em + 2 + i];
+      const i64 con = w[em + emw::kFirstConstituent - 1 + i];
       if (con <= 0) {
         ++wild;
         if (ionic && ns >= 2) a[2] = 1.0;
         continue;
       }
-      if (partitioned && w[con + 2] >= 1 && w[con + 2] <= n) {
-        yfr[static_cast<std::size_t>(w[con + 2] - 1)] = 1.0;
-        set_places.push_back(w[con + 2]);
+      if (partitioned && w[con + conw::kWork] >= 1 && w[con + conw::kWork] <= n) {
+        yfr[static_cast<std::size_t>(w[con + conw::kWork] - 1)] = 1.0;
+        set_places.push_back(w[con + conw::kWork]);
       }
-      const i64 sp = w[con + 1];
+      const i64 sp = w[con + conw::kSpecies];
       if (ionic && i == 1 && ns >= 2) {
         a[2] = species_charge(sp, w);
-        const i64 c2 = w[em + 4];
-        const i64 sp2 = c2 > 0 ? w[c2 + 1] : 0;
+        const i64 c2 = w[em + emw::kFirstConstituent + 1];
+        const i64 sp2 = c2 > 0 ? w[c2 + conw::kSpecies] : 0;
         if (sp2 > 0 && has_bit(w, sp2 + speciesw::kStatus, species_bit::kCharged)) {
           a[1] = -species_charge(sp2, w);
         } else if (sp2 > 0 && has_bit(w, sp2 + speciesw::kStatus, species_bit::kVacancy)) {
@@ -180,7 +180,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
       if (charged) q += a[i] * species_charge(sp, w);
       const i64 ne = w[sp + speciesw::kElementCount];
       for (i64 e = 1; e <= ne; ++e) {
-        const i64 el = w[w[sp + speciesw::element(e - 1)] + 1];
+        const i64 el = w[w[sp + speciesw::element(e - 1)] + elementw::kIndex];
         if (el <= 0) continue;
         if (el > nel) {
           st2err(1779, "GSMEM", "MORE ELEMENTS THAN EXPECTED");
@@ -279,7 +279,7 @@ void gsmemy(i64 iph, i64& iem, i64& ny, double* y, Ws w) {
     ++count;
     if (iem < 0 || count < wanted) continue;
     for (i64 s = 1; s <= ns; ++s) {
-      const i64 con = w[em + 2 + s];
+      const i64 con = w[em + emw::kFirstConstituent - 1 + s];
       if (con <= 0) {
         if (has_bit(w, rec + phw::kBits, phase_bit::kIonicLiquid)) {
           iem = count;
@@ -288,7 +288,7 @@ void gsmemy(i64 iph, i64& iem, i64& ny, double* y, Ws w) {
         }
         return;
       }
-      y[w[con + 2] - 1] = 1.0;
+      y[w[con + conw::kWork] - 1] = 1.0;
     }
     return;
   }

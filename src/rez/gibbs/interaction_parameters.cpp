@@ -186,9 +186,9 @@ void store_derivatives(const Slots& slots, const double* g, const double (*h)[kS
 // Reads the constituent list of an extrapolation record or a marker into
 // the chain state. False with error 1258 for 10 or more entries.
 bool read_list(i64 rec, Ws w) {
-  const i64 na = w[rec + 2];
-  const i64 nb = w[rec + 3];
-  const i64 nc = w[rec + 4];
+  const i64 na = w[rec + extw::list_size(1)];
+  const i64 nb = w[rec + extw::list_size(2)];
+  const i64 nc = w[rec + extw::list_size(3)];
   const i64 ics = rez501[6] > 0 ? rez501[6] : 1;
   chain.sigma = 0.0;
   chain.denominator = 1.0;
@@ -198,9 +198,9 @@ bool read_list(i64 rec, Ws w) {
       st2err(1258, how->routine, "TOO DEEP TOOP-KOHLER NESTING");
       return false;
     }
-    const i64 crec = w[rec + 4 + e];
-    const double y = crec > 0 ? loadr(crec + 3 + ics, w) : 0.0;
-    const i64 c = crec > 0 ? w[crec + 2] : 0;
+    const i64 crec = w[rec + extw::kFirstEntry - 1 + e];
+    const double y = crec > 0 ? loadr(constitution::fraction_word(crec, ics), w) : 0.0;
+    const i64 c = crec > 0 ? w[crec + conw::kWork] : 0;
     const i64 grp = e <= na ? 1 : (e <= na + nb ? 2 : 3);
     // A bound that takes over makes the sum a constant: the entries so far
     // no longer move it.
@@ -282,8 +282,8 @@ void extrapolate(Slots& slots, Local& n, Local& x) {
     const double xv = xpow[v];
     const double xv1 = v >= 1 ? dv * xpow[v - 1] : 0.0;
     const double xv2 = v >= 2 ? dv * (dv - 1.0) * xpow[v - 2] : 0.0;
-    if (w[lokpr + 4 + v] == 0) continue;
-    function_values(lokpr + 4 + v, iptype, false, l, w);
+    if (w[lokpr + prw::kFunctions + v] == 0) continue;
+    function_values(lokpr + prw::kFunctions + v, iptype, false, l, w);
     for (int d = 0; d < 6; ++d) f[d] += l[d] * xv;
     f1[0] += l[0] * xv1;
     f1[1] += l[1] * xv1;
@@ -333,8 +333,8 @@ double series_value(i64 lokpr, i64 degree, i64 iptype, double x, const SeriesFra
   double xv = 1.0;
   for (i64 v = 0; v <= degree && v <= kMaxParameterDegree; ++v) {
     if (v >= 1) xv *= x;
-    if (w[lokpr + 4 + v] == 0) continue;
-    function_values(lokpr + 4 + v, iptype, false, l, w);
+    if (w[lokpr + prw::kFunctions + v] == 0) continue;
+    function_values(lokpr + prw::kFunctions + v, iptype, false, l, w);
     if (recording_summation()) {
       record_power(xv);
       if (variable != nullptr) {
@@ -553,7 +553,7 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
 // formed once.
 void plain_ternary(i64 lokpr, i64 iptype, i64 s, i64 s2, const double* yv, const i64* cv, Ws w) {
   double l[3][6];
-  for (int m = 0; m < 3; ++m) function_values(lokpr + 4 + m, iptype, false, l[m], w);
+  for (int m = 0; m < 3; ++m) function_values(lokpr + prw::kFunctions + m, iptype, false, l[m], w);
   if (error_pending()) return;
   const double total = yv[0] + yv[1] + yv[2];
   const double delta = (1.0 - total) / 3.0;
@@ -636,7 +636,7 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     }
   }
   double l[3][6];
-  for (int m = 0; m < 3; ++m) function_values(lokpr + 4 + m, iptype, false, l[m], w);
+  for (int m = 0; m < 3; ++m) function_values(lokpr + prw::kFunctions + m, iptype, false, l[m], w);
   if (error_pending()) return;
   const double total = u[0].val + u[1].val + u[2].val;
   const double delta = (1.0 - total) / 3.0;
@@ -726,7 +726,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   double h[4][4] = {};
   if (degree == 8) {
     double ff[6];
-    function_values(lokpr + 12, iptype, false, ff, w);
+    function_values(lokpr + prw::kFunctions + 8, iptype, false, ff, w);
     double val = 0.0;
     double dg[10];
     double d2g[10];
@@ -737,7 +737,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     const double p = gsq3.p();
     if (p > 0.0) {
       double f9[6];
-      function_values(lokpr + 13, iptype, true, f9, w);
+      function_values(lokpr + prw::kFunctions + 9, iptype, true, f9, w);
       const double q = 1.0 / (std::sqrt(p) * t);
       f[0] += f9[0] * q;
       f[1] += f9[1] * q;
@@ -761,9 +761,9 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   double f2b = 0.0;
   const int parts[3] = {0, 1, 3};
   for (i64 pos = 0; pos <= top; ++pos) {
-    if (w[lokpr + 4 + pos] == 0) continue;
+    if (w[lokpr + prw::kFunctions + pos] == 0) continue;
     double l[6];
-    function_values(lokpr + 4 + pos, iptype, false, l, w);
+    function_values(lokpr + prw::kFunctions + pos, iptype, false, l, w);
     if (error_pending()) return;
     const bool even = pos % 2 == 0;
     const double d = even ? d1 : d2;
@@ -806,7 +806,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
 void evaluate_parameter(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
   if (recording_summation()) record_parameter_start();
   clear_gsq4();
-  iptype = w[lokpr + 1];
+  iptype = w[lokpr + prw::kType];
   // A record with a constituent list governs the records after it; the
   // next one is evaluated now. False when nothing is to be evaluated.
   auto take_list = [&]() {
@@ -816,7 +816,7 @@ void evaluate_parameter(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
       return false;
     }
     lokpr = w[lokpr];
-    iptype = w[lokpr + 1];
+    iptype = w[lokpr + prw::kType];
     return true;
   };
   if (iptype == kExtrapolationRecord && chain.notrk == 0) {
@@ -850,7 +850,7 @@ void evaluate_parameter(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
     st2err(1147, how->routine, "ILLEGAL PROPERTY TYPE");
     return;
   }
-  const i64 degree = w[lokpr + 2];
+  const i64 degree = w[lokpr + prw::kDegree];
   const i64 s1 = gsq8.s1;
   const i64 s2 = gsq8.s2;
   if (chain.notrk != 0) {

@@ -16,6 +16,15 @@
 namespace vn {
 
 inline constexpr i64 kExtrapolationRecord = -1;
+// Words of an extrapolation or marker record with a constituent list (it
+// stands in a parameter chain, linked through word 0): its code, the number
+// of entries of list l (1 to 3, the groups A, B, C), and the first entry.
+namespace extw {
+inline constexpr i64 kNext = 0;
+inline constexpr i64 kCode = 1;
+constexpr i64 list_size(i64 l) { return 1 + l; }
+inline constexpr i64 kFirstEntry = 5;
+}  // namespace extw
 // At most this many entries in a constituent list.
 inline constexpr i64 kMaxListEntries = 9;
 

@@ -260,15 +260,15 @@ void gsqseq(i64 lokph, Ws w) {
   bool too_many = false;
   for (i64 s = 1; s <= ns; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-      const i64 sp = w[con + 1];
+      const i64 sp = w[con + conw::kSpecies];
       if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) {
-        w[con + 2] = -1;
+        w[con + conw::kWork] = -1;
         continue;
       }
       ++k;
-      w[con + 2] = k;
+      w[con + conw::kWork] = k;
       if (k <= kResultConstituents) {
-        gsq5.species(k) = w[sp + 3];
+        gsq5.species(k) = w[sp + speciesw::kIndex];
       } else {
         too_many = true;
       }
@@ -587,15 +587,15 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
   const i64 s = w[rec + irw::kSublattice];
   ng = 0;
   if (crec > 0) {
-    c = w[crec + 2];
+    c = w[crec + conw::kWork];
     if (c < 0) return false;
     if (vacancy > 0 && c == vacancy) {
       y = 1.0;
       if (recording_summation()) record_recipe_refused();
       return true;
     }
-    y = loadr(crec + 3 + ics, w);
-    if (recording_summation()) record_fraction_word(crec + 3 + ics);
+    y = loadr(constitution::fraction_word(crec, ics), w);
+    if (recording_summation()) record_fraction_word(constitution::fraction_word(crec, ics));
     if (c > 0) factor_list[ng++] = c;
     return true;
   }
@@ -607,14 +607,14 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
   const i64 upto = level - 1 < 2 ? level - 1 : 2;
   const i64 sub = w[gsq7[3] + phw::kSublattices];
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-    const i64 k = w[con + 2];
+    const i64 k = w[con + conw::kWork];
     if (k <= 0) continue;
     bool recorded = false;
     for (i64 l = 0; l <= upto; ++l) recorded = recorded || gsq8.c(l, s) == k;
     if (recorded) continue;
     factor_list[ng++] = k;
-    y += loadr(con + 3 + ics, w);
-    if (recording_summation()) record_fraction_word(con + 3 + ics);
+    y += loadr(constitution::fraction_word(con, ics), w);
+    if (recording_summation()) record_fraction_word(constitution::fraction_word(con, ics));
   }
   return true;
 }
@@ -750,9 +750,9 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
 // sublattice is to contribute the factor 1.
 bool ionic_group(i64 em, i64 ics, Ws w) {
   ionic.w = 0.0;
-  const i64 crec = w[em + 4];
+  const i64 crec = w[em + emw::kFirstConstituent + 1];
   if (crec <= 0) return true;
-  const i64 c2 = w[crec + 2];
+  const i64 c2 = w[crec + conw::kWork];
   const bool vacancy = c2 == gzlyt1[1];
   const bool neutral = !vacancy && c2 >= gzlyt1[2];
   if (!vacancy && !neutral) return false;
@@ -760,7 +760,7 @@ bool ionic_group(i64 em, i64 ics, Ws w) {
   ionic.state = vacancy ? 2 : 3;
   if (vacancy) {
     ionic.vacancy = c2;
-    ionic.w = loadr(crec + 3 + ics, w);
+    ionic.w = loadr(constitution::fraction_word(crec, ics), w);
   }
   return neutral;
 }
@@ -795,14 +795,14 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
     // nothing recorded, the usual case: the same numbers by a shorter way.
     const bool plain = !unit_cations && vacancy == 0 && !recording_summation();
     for (i64 s = 1; s <= ns && !skip; ++s) {
-      const i64 crec = w[em + 2 + s];
+      const i64 crec = w[em + emw::kFirstConstituent - 1 + s];
       if (plain && crec > 0) {
-        const i64 c = w[crec + 2];
+        const i64 c = w[crec + conw::kWork];
         if (c < 0) {
           skip = true;
           break;
         }
-        const double y = loadr(crec + 3 + ics, w);
+        const double y = loadr(constitution::fraction_word(crec, ics), w);
         if (s <= 10) {
           gsq8.y(0, s) = y;
           gsq8.c(0, s) = c;
@@ -822,7 +822,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
       if (s == 1 && unit_cations) {
         // A neutral end member (or one without a sublattice-2 constituent)
         // takes the factor 1 for the cations.
-        if (crec > 0) c = w[crec + 2];
+        if (crec > 0) c = w[crec + conw::kWork];
         if (c < 0) {
           skip = true;
           break;
@@ -833,13 +833,13 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
         // proper constitution; summed, so that its derivatives are exact).
         y = 0.0;
         for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-          if (w[con + 2] <= 0) continue;
-          factor_list[ng++] = w[con + 2];
-          y += loadr(con + 3 + ics, w);
-          if (recording_summation()) record_fraction_word(con + 3 + ics);
+          if (w[con + conw::kWork] <= 0) continue;
+          factor_list[ng++] = w[con + conw::kWork];
+          y += loadr(constitution::fraction_word(con, ics), w);
+          if (recording_summation()) record_fraction_word(constitution::fraction_word(con, ics));
         }
       } else {
-        c = w[crec + 2];
+        c = w[crec + conw::kWork];
         if (c < 0) {
           skip = true;
           break;
@@ -848,8 +848,8 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
           y = 1.0;
           if (recording_summation()) record_recipe_refused();
         } else {
-          y = loadr(crec + 3 + ics, w);
-          if (recording_summation()) record_fraction_word(crec + 3 + ics);
+          y = loadr(constitution::fraction_word(crec, ics), w);
+          if (recording_summation()) record_fraction_word(constitution::fraction_word(crec, ics));
           if (c > 0) factor_list[ng++] = c;
         }
       }

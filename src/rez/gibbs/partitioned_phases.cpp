@@ -154,7 +154,7 @@ bool two_part_fits(i64 lop, i64 ldp, Ws w) {
   }
   for (i64 s = 1; s < no; ++s) {
     for (const i64 c : chain(w, sublattice_first(lop, s, w))) {
-      const auto it = std::find(dp_species.begin(), dp_species.end(), w[c + 1]);
+      const auto it = std::find(dp_species.begin(), dp_species.end(), w[c + conw::kSpecies]);
       if (it == dp_species.end()) {
         st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
         return false;
@@ -200,17 +200,19 @@ bool ordinary_fits(i64 lop, i64 ldp, Ws w) {
     for (i64 i = 0; i <= ordering; ++i) ended += walk[i] <= 0 ? 1 : 0;
     if (ended == ordering + 1) break;
     bool same = ended == 0;
-    for (i64 i = 1; same && i <= ordering; ++i) same = w[walk[i] + 1] == w[walk[0] + 1];
+    for (i64 i = 1; same && i <= ordering; ++i)
+      same = w[walk[i] + conw::kSpecies] == w[walk[0] + conw::kSpecies];
     if (!same) {
       st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
       return false;
     }
-    const i64 sp = w[walk[0] + 1];
+    const i64 sp = w[walk[0] + conw::kSpecies];
     if (w[sp + speciesw::kElementCount] != 1) {
       st2err(1182, "GZDIS2", "ONLY ELEMENTS ALLOWED AS CONSTITUENTS");
       return false;
     }
-    if (word < Gydis1Block::size()) gydis1[++word] = w[w[sp + speciesw::element(0)] + 1];
+    if (word < Gydis1Block::size())
+      gydis1[++word] = w[w[sp + speciesw::element(0)] + elementw::kIndex];
     for (i64 i = 0; i <= ordering; ++i) walk[i] = w[walk[i]];
   }
   return true;
@@ -282,12 +284,12 @@ void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w) {
     st2err(1170, "GZDIS1", "NO CROSS RECORD");
     return;
   }
-  const i64 ldp = w[cross + 5];
+  const i64 ldp = w[cross + crossw::kDisordered];
   if (bit(w, rec + phw::kBits, phase_bit::kClusterVariation)) {
     gzdisv(rec, ldp, set, n, y, w);
     return;
   }
-  if (w[cross + 3] != rec) {
+  if (w[cross + crossw::kOrdered] != rec) {
     st2err(1171, "GZDIS1", "ILLEGAL CALL TO CROSS RECORD");
     return;
   }
@@ -336,7 +338,7 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
         st2err(1173, "GZDIS1", "TOO MANY CONSTITUENTS (>100)");
         return;
       }
-      w[con + 2] = 0;
+      w[con + conw::kWork] = 0;
       if (l == 1) {
         if (j > n || ordering * n > places) {
           st2err(1172, "GZDIS1", "CONSTITUENTS DO NOT MATCH");
@@ -354,13 +356,13 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
         gsq9[2 * j - 1] = largest;
         gsq9[2 * j] = smallest;
         if (largest - smallest > kOrderedDifference) ordered = true;
-        storr(con + 3 + set, w, value);
+        storr(constitution::fraction_word(con, set), w, value);
       } else {
         if (ordering * n + j > places) {
           st2err(1172, "GZDIS1", "CONSTITUENTS DO NOT MATCH");
           return;
         }
-        storr(con + 3 + set, w, y[ordering * n + j - 1]);
+        storr(constitution::fraction_word(con, set), w, y[ordering * n + j - 1]);
       }
     }
     if (l == 1 && j != n) {
@@ -370,9 +372,9 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
   }
   const i64 dsub = w[ldp + phw::kSublattices];
   if (ordered) {
-    clrb(set + 5, w.at(dsub + 1));
+    clrb(set + 5, w.at(dsub + sublw::constituent_count(1)));
   } else {
-    setb(set + 5, w.at(dsub + 1));
+    setb(set + 5, w.at(dsub + sublw::constituent_count(1)));
   }
 }
 
@@ -391,9 +393,10 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
       st2err(1173, routine, "CONSTITUENTS DO NOT MATCH");
       return;
     }
-    const i64 sp = w[c + 1];
-    map[200 * k + 1] =
-        w[sp + speciesw::kElementCount] > 0 ? w[w[sp + speciesw::element(0)] + 1] : 0;
+    const i64 sp = w[c + conw::kSpecies];
+    map[200 * k + 1] = w[sp + speciesw::kElementCount] > 0
+                           ? w[w[sp + speciesw::element(0)] + elementw::kIndex]
+                           : 0;
     for (i64 i = 1; i <= 199; ++i) map[200 * (k - 1) + 1 + i] = 0;
   }
   const i64 rows = map[1];
@@ -402,14 +405,14 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
   for (const i64 c : chain(w, sublattice_first(lop, 1, w))) {
     ++i;
     if (suspended(c, w)) continue;
-    const i64 sp = w[c + 1];
+    const i64 sp = w[c + conw::kSpecies];
     const i64 ne = w[sp + speciesw::kElementCount];
     if (std::fabs(loadr(sp + speciesw::kAtoms, w) - 1.0) > 1.0e-12 || i > 199) {
       st2err(1173, routine, "CONSTITUENTS DO NOT MATCH");
       return;
     }
     for (i64 e = 1; e <= ne; ++e) {
-      const i64 el = w[w[sp + speciesw::element(e - 1)] + 1];
+      const i64 el = w[w[sp + speciesw::element(e - 1)] + elementw::kIndex];
       i64 row = 0;
       for (i64 k = 1; k <= rows && row == 0; ++k) {
         if (std::abs(map[200 * k + 1]) == el) row = k;
@@ -437,8 +440,8 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
     for (i64 j = 1; j <= n && j <= 199; ++j) {
       x += static_cast<double>(map[200 * (k - 1) + 1 + j]) * y[j - 1] / divisor;
     }
-    storr(c + 3 + set, w, x);
-    w[c + 2] = 0;
+    storr(constitution::fraction_word(c, set), w, x);
+    w[c + conw::kWork] = 0;
   }
 }
 
@@ -464,11 +467,11 @@ void gzdiss(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
 
 void gzsod1(i64 rec, i64 set, i64 /*k*/, double* /*save*/, Ws w) {
   const i64 cross = cross_record(rec, w);
-  if (cross <= 0 || w[cross + 3] != rec) {
+  if (cross <= 0 || w[cross + crossw::kOrdered] != rec) {
     st2err(1174, "GZSOD1", "NO CROSS RECORD");
     return;
   }
-  const i64 ldp = w[cross + 5];
+  const i64 ldp = w[cross + crossw::kDisordered];
   nlo = phase_sublattices(rec, w) - (phase_sublattices(ldp, w) == 2 ? 1 : 0);
   saved_fractions.clear();
   saved_words.clear();
@@ -476,14 +479,16 @@ void gzsod1(i64 rec, i64 set, i64 /*k*/, double* /*save*/, Ws w) {
     i64 o = next_present(sublattice_first(rec, s, w), w);
     i64 d = next_present(sublattice_first(ldp, 1, w), w);
     while (o > 0 || d > 0) {
-      if (o <= 0 || d <= 0 || w[o + 1] != w[d + 1]) {
+      if (o <= 0 || d <= 0 || w[o + conw::kSpecies] != w[d + conw::kSpecies]) {
         st2err(1175, "GZSOD1", "NOT SAME NUMBER OF FRACTIONS");
         return;
       }
-      saved_fractions.push_back(loadr(o + 3 + set, w));
-      saved_words.push_back(o + 3 + set);
-      if (recording_summation()) record_averaged_fraction(o + 3 + set, d + 3 + set);
-      storr(o + 3 + set, w, loadr(d + 3 + set, w));
+      saved_fractions.push_back(loadr(constitution::fraction_word(o, set), w));
+      saved_words.push_back(constitution::fraction_word(o, set));
+      if (recording_summation())
+        record_averaged_fraction(constitution::fraction_word(o, set),
+                                 constitution::fraction_word(d, set));
+      storr(constitution::fraction_word(o, set), w, loadr(constitution::fraction_word(d, set), w));
       o = next_present(w[o], w);
       d = next_present(w[d], w);
     }
@@ -511,7 +516,8 @@ bool gsphdd(i64 iph, i64 ics, Ws w) {
     st2err(1170, "GSPHDD", "NO CROSS RECORD");
     return false;
   }
-  return testb(ics + 5, w.at(w[w[cross + 5] + phw::kSublattices] + 1));
+  return testb(ics + 5, w.at(w[w[cross + crossw::kDisordered] + phw::kSublattices] +
+                             sublw::constituent_count(1)));
 }
 
 void gzsroy(i64 lop, i64 ics, Ws w) {
@@ -525,7 +531,7 @@ void gzsroy(i64 lop, i64 ics, Ws w) {
       if (suspended(c, w)) continue;
       ++k;
       if (k > 200) break;
-      const double y = loadr(c + 3 + ics, w);
+      const double y = loadr(constitution::fraction_word(c, ics), w);
       if (s == 1) {
         gsq9[2 * k - 1] = y;
         gsq9[2 * k] = y;

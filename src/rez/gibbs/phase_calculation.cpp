@@ -350,7 +350,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
       st2err(1144, "GZQALL", "NOT WITH TURBO");
       return;
     }
-    disordered = w[cross + 5];
+    disordered = w[cross + crossw::kDisordered];
     cur = disordered;
     pass = Pass::kDisordered;
   }

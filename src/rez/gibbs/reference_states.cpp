@@ -38,7 +38,7 @@ i64 find_phase(i64 iph, Ws w) {
 i64 evaluated_part(i64 rec, Ws w) {
   if (!has_status(w, rec, phase_bit::kOrdered)) return rec;
   const i64 cross = w[rec + phw::kDisorderLink];
-  return cross > 0 && w[cross + 5] > 0 ? w[cross + 5] : rec;
+  return cross > 0 && w[cross + crossw::kDisordered] > 0 ? w[cross + crossw::kDisordered] : rec;
 }
 
 void mark_range(i64 rec, Ws w) {
@@ -52,12 +52,12 @@ void mark_range(i64 rec, Ws w) {
 i64 sublattices(i64 rec, Ws w) { return w[w[rec + phw::kSublattices]]; }
 double site_number(i64 rec, i64 s, Ws w) {
   const i64 sub = w[rec + phw::kSublattices];
-  return loadr(sub + 3 * w[sub] + 1 + s, w);
+  return loadr(sub + sublw::sites(w[sub], s), w);
 }
 // The species record on sublattice s of end member em, or 0.
 i64 species_on(i64 em, i64 s, Ws w) {
-  const i64 con = w[em + 2 + s];
-  return con > 0 && w[con + 1] > 0 ? w[con + 1] : 0;
+  const i64 con = w[em + emw::kFirstConstituent - 1 + s];
+  return con > 0 && w[con + conw::kSpecies] > 0 ? w[con + conw::kSpecies] : 0;
 }
 
 // Elements, stoichiometric factors and charge of a species (index).
@@ -106,7 +106,7 @@ void g1pc(i64 iph, i64 isp, double* v, Ws w) {
   prepare_end_member_evaluation(-1);
   for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     const i64 sp = species_on(em, 1, w);
-    if (sp > 0 && w[sp + 3] == isp) {
+    if (sp > 0 && w[sp + speciesw::kIndex] == isp) {
       three_passes(rec, em, v, w);
       return;
     }
@@ -126,7 +126,7 @@ void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
   i64 chosen = 0;
   i64 most = 0;
   for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
-    if (w[em + 3] == kRefusedMarker) {
+    if (w[em + emw::kFirstConstituent] == kRefusedMarker) {
       st2err(1777, "G3PC", "Wrong way 2");
       return;
     }
@@ -134,7 +134,7 @@ void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
     bool candidate = true;
     for (i64 s = 1; s <= ns && candidate; ++s) {
       const i64 sp = species_on(em, s, w);
-      if (sp > 0 && w[sp + 3] == isp) {
+      if (sp > 0 && w[sp + speciesw::kIndex] == isp) {
         ++count;
       } else if (!(sp > 0 && testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) &&
                  sublattice_constituents(w, sub, s) != 1) {
@@ -175,13 +175,13 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
   bool stop = false;
   for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     if (stop) break;
-    if (w[em + 3] == kRefusedMarker) {
+    if (w[em + emw::kFirstConstituent] == kRefusedMarker) {
       st2err(1777, "GZFREF", "Wrong way 4");
       return;
     }
     double a[kMaxSublattices + 1] = {};
     for (i64 s = 1; s <= ns && s <= kMaxSublattices; ++s) a[s] = site_number(rec, s, w);
-    auto charge_of = [&](i64 sp) { return composition(w[sp + 3], w).charge; };
+    auto charge_of = [&](i64 sp) { return composition(w[sp + speciesw::kIndex], w).charge; };
     if (ionic && ns >= 2) {
       const i64 sp2 = species_on(em, 2, w);
       a[1] = sp2 > 0 && !testb(species_bit::kVacancy, w.at(sp2 + speciesw::kStatus))
@@ -193,19 +193,19 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
     bool accept = true;
     for (i64 s = 1; s <= ns && s <= kMaxSublattices && accept; ++s) {
       if (a[s] >= 1.0e-30) {
-        const i64 con = w[em + 2 + s];
-        if (con <= 0 || w[con + 1] <= 0) {
+        const i64 con = w[em + emw::kFirstConstituent - 1 + s];
+        if (con <= 0 || w[con + conw::kSpecies] <= 0) {
           stop = true;
           accept = false;
           break;
         }
-        const i64 sp = w[con + 1];
+        const i64 sp = w[con + conw::kSpecies];
         if (!testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
-          if (only && w[sp + 3] != isp) {
+          if (only && w[sp + speciesw::kIndex] != isp) {
             accept = false;
             break;
           }
-          const Composition c = composition(w[sp + 3], w);
+          const Composition c = composition(w[sp + speciesw::kIndex], w);
           const i64 n2 = c.n;
           const i64* e2 = c.elements;
           const double* f2 = c.factors;
@@ -251,7 +251,8 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
     double r = first;
     if (ionic && a[1] < 1.0e-30) {
       const i64 sp2 = species_on(em, 2, w);
-      if (sp2 > 0 && ne > 0 && st[0] != 0.0) r = composition(w[sp2 + 3], w).factors[0] / st[0];
+      if (sp2 > 0 && ne > 0 && st[0] != 0.0)
+        r = composition(w[sp2 + speciesw::kIndex], w).factors[0] / st[0];
     }
     // An end member without any of the species is no reference state.
     if (r <= 0.0) continue;
@@ -386,7 +387,7 @@ void get_species_from_ref_energy_record(i64 iph, i64 lref, i64* isps, Ws w) {
   const i64 ns = sublattices(rec, w);
   for (i64 s = 1; s <= ns; ++s) {
     const i64 sp = species_on(lref, s, w);
-    isps[s - 1] = sp > 0 ? w[sp + 3] : -1;
+    isps[s - 1] = sp > 0 ? w[sp + speciesw::kIndex] : -1;
   }
 }
 
@@ -427,7 +428,7 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
   const i64 stamp = w[rezh::kChangeCounter];
   const i64 em = w[rec + phw::kEndMembers];
   if (em <= 0) {
-    w[rec + 9] = stamp;
+    w[rec + phw::kCalculationStamp] = stamp;
     return;
   }
   prepare_end_member_evaluation(stamp);
@@ -441,7 +442,7 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
   for (i64 s = 1; s <= w[sub]; ++s) {
     const double as = site_number(rec, s, w);
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-      const Composition c = composition(w[w[con + 1] + 3], w);
+      const Composition c = composition(w[w[con + conw::kSpecies] + speciesw::kIndex], w);
       if (error_pending()) return;
       for (i64 e = 0; e < c.n; ++e) {
         if (c.elements[e] <= 0 || c.elements[e] > nel) continue;
@@ -453,7 +454,7 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
   if (total > 0.0) {
     for (i64 e = 0; e < nel; ++e) x[e] /= total;
   }
-  w[rec + 9] = stamp;
+  w[rec + phw::kCalculationStamp] = stamp;
 }
 
 void gsidqz(i64 iph, double* v, Ws w) {
@@ -492,18 +493,19 @@ void gsidqz(i64 iph, double* v, Ws w) {
     }
     i64 em = w[rec + phw::kEndMembers];
     // The constituents and the end members are walked side by side.
-    for (i64 con = w[sub + 3]; con > 0; con = w[con], em = em > 0 ? w[em] : 0) {
+    for (i64 con = w[sub + sublw::first_constituent(1)]; con > 0;
+         con = w[con], em = em > 0 ? w[em] : 0) {
       if (em <= 0) {
         st2err(1777, "GSIDQZ", "MISSING G0 RECORD");
         return;
       }
       if (testb(species_bit::kSuspended, w.at(w[con + conw::kSpecies] + speciesw::kStatus)))
         continue;
-      double y = loadr(con + 4, w);
+      double y = loadr(constitution::fraction_word(con, 1), w);
       const double clamped = std::clamp(y, 1.0e-31, 1.0);
       if (clamped != y) {
         y = clamped;
-        storr(con + 4, w, y);
+        storr(constitution::fraction_word(con, 1), w, y);
       }
       s0 += y * std::log(y);
       s1 += y * std::log(y) / t;
@@ -541,7 +543,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
   if (error_pending()) return;
   v[0] = s0 + rez505[1];
   v[1] = s1 + rez505[2];
-  w[last + 9] = w[rezh::kChangeCounter];
+  w[last + phw::kCalculationStamp] = w[rezh::kChangeCounter];
 }
 
 void dasdy1(double* d, Ws /*w*/) {

@@ -27,7 +27,7 @@ namespace {
 // The disordered part of ordered phase lop (0 without a cross record).
 i64 disordered_part(i64 lop, Ws w) {
   const i64 cross = w[lop + phw::kDisorderLink];
-  return cross > 0 ? w[cross + 5] : 0;
+  return cross > 0 ? w[cross + crossw::kDisordered] : 0;
 }
 
 // The substitutional sites of the ordered phase (all but an interstitial
@@ -64,12 +64,12 @@ void gz2phk(i64 lokph, Ws w) {
     const i64 from = ds == 1 ? 1 : so;
     const i64 to = ds == 1 ? so - sd + 1 : so;
     for (const i64 dc : chain(w, sublattice_first(ldp, ds, w))) {
-      const i64 k = w[dc + 2];
+      const i64 k = w[dc + conw::kWork];
       if (k <= 0) continue;
       for (i64 t = from; t <= to; ++t) {
         for (const i64 oc : chain(w, sublattice_first(lokph, t, w))) {
-          const i64 j = w[oc + 2];
-          if (j <= 0 || j > 200 || w[oc + 1] != w[dc + 1]) continue;
+          const i64 j = w[oc + conw::kWork];
+          if (j <= 0 || j > 200 || w[oc + conw::kSpecies] != w[dc + conw::kSpecies]) continue;
           gzi2p1[j] = k;
           gzi2p2.ratio[j - 1] = ds == 1 ? sublattice_sites(lokph, t, w) / g1 : gzi2p2.factor;
         }
@@ -133,10 +133,11 @@ void gz2phy(i64 lop, i64 ldp, i64 ics, Ws w) {
       for (i64 t = from; t <= to; ++t) {
         const double weight = ds == 1 ? sublattice_sites(lop, t, w) / a : 1.0;
         for (const i64 oc : chain(w, sublattice_first(lop, t, w))) {
-          if (w[oc + 1] == w[dc + 1]) x += weight * loadr(oc + 3 + ics, w);
+          if (w[oc + conw::kSpecies] == w[dc + conw::kSpecies])
+            x += weight * loadr(constitution::fraction_word(oc, ics), w);
         }
       }
-      storr(dc + 3 + ics, w, x);
+      storr(constitution::fraction_word(dc, ics), w, x);
     }
   }
 }

@@ -69,7 +69,8 @@ std::string species_name(i64 sp, Ws w) { return std::string(trim_blanks(loadc(24
 double charge_from_electrons(i64 sp, i64 ze, Ws w) {
   const i64 ne = w[sp + speciesw::kElementCount];
   for (i64 k = 0; k < ne; ++k) {
-    if (w[w[sp + speciesw::element(k)] + 1] == ze) return -loadr(sp + speciesw::factor(ne, k), w);
+    if (w[w[sp + speciesw::element(k)] + elementw::kIndex] == ze)
+      return -loadr(sp + speciesw::factor(ne, k), w);
   }
   return 0.0;
 }
@@ -114,11 +115,11 @@ bool aqueous_end_member(i64 t, i64 em, i64 ics, Ws w) {
     if (passes.model != kHkfModel) return true;
     const i64 lokph = gsq7[3];
     const i64 ns = w[w[lokph + phw::kSublattices]];
-    const i64 crec = w[em + 2 + ns];
+    const i64 crec = w[em + emw::kFirstConstituent - 1 + ns];
     std::string name;
     if (crec > 0) {
-      compw(n, 1) = loadr(crec + 3 + ics, w);
-      name = species_name(w[crec + 1], w);
+      compw(n, 1) = loadr(constitution::fraction_word(crec, ics), w);
+      name = species_name(w[crec + conw::kSpecies], w);
     }
     bornw.name[static_cast<std::size_t>(n - 1)] = name;
     compw(n, 2) = aqsref.col(n, 2) = aqsref.col(n, 3) = 0.0;
@@ -213,9 +214,9 @@ i64 vacancy_result(i64 lokph, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   for (i64 s = 1; s <= w[sub]; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-      const i64 sp = w[con + 1];
-      if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus)) && w[con + 2] > 0)
-        return w[con + 2];
+      const i64 sp = w[con + conw::kSpecies];
+      if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus)) && w[con + conw::kWork] > 0)
+        return w[con + conw::kWork];
     }
   }
   return 0;
@@ -497,10 +498,10 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
   i64 i = 0;
   const i64 sub = w[lokph + phw::kSublattices];
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       if (i >= kAqueousSpecies) break;
       ++i;
-      const i64 sp = w[con + 1];
+      const i64 sp = w[con + conw::kSpecies];
       sweep.result[i] = 0;
       if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) continue;
       if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
@@ -508,8 +509,8 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
         sweep.vacancy = i;
         continue;
       }
-      sweep.result[i] = w[con + 2];
-      const double y = loadr(con + 3 + ics, w);
+      sweep.result[i] = w[con + conw::kWork];
+      const double y = loadr(constitution::fraction_word(con, ics), w);
       compw(i, 1) = y;
       bornw.name[static_cast<std::size_t>(i - 1)] = species_name(sp, w);
       const double z = has_ze ? charge_from_electrons(sp, ze, w) : loadr(sp + speciesw::kCharge, w);
@@ -645,17 +646,17 @@ void gzaq1(i64 lokph, i64 ics, Ws w) {
   sweep = Sweep{};
   const i64 sub = w[lokph + phw::kSublattices];
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       if (i >= kAqueousSpecies) break;
       ++i;
-      const i64 sp = w[con + 1];
+      const i64 sp = w[con + conw::kSpecies];
       if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus)) ||
           testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
         continue;
       }
-      const i64 r = w[con + 2];
+      const i64 r = w[con + conw::kWork];
       sweep.result[i] = r;
-      const double y = std::max(kFloor, loadr(con + 3 + ics, w));
+      const double y = std::max(kFloor, loadr(constitution::fraction_word(con, ics), w));
       const double z = has_ze ? charge_from_electrons(sp, ze, w) : loadr(sp + speciesw::kCharge, w);
       compw(i, 1) = y;
       compw(i, 2) = z;

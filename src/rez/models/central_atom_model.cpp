@@ -55,7 +55,7 @@ void gscmc(i64 code, i64 rec, Ws w) {
   for (i64 k = 1; k <= camtt.size(); ++k) camtt[k] = 0;
   i64 k = 0;
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
-    const i64 number = oxide_number(loadc(kSpeciesNameLength, w.at(w[con + 1])));
+    const i64 number = oxide_number(loadc(kSpeciesNameLength, w.at(w[con + conw::kSpecies])));
     // The model's list has 11 names and a species occurs once in a list,
     // so a phase with more constituents than camtt holds has an unknown one.
     if (number == 0 || k == camtt.size()) {

@@ -71,13 +71,13 @@ void gzcvm2(i64 i, i64 lc, Ws w) {
   }
   i64& mult = cvm3.multiplicity[i - 1];
   mult = 0;
-  const i64 sp = w[lc + 1];
+  const i64 sp = w[lc + conw::kSpecies];
   const i64 ne = w[sp + speciesw::kElementCount];
   i64 el[kCvmElements] = {};
   double st[kCvmElements] = {};
   double sum = 0.0;
   for (i64 g = 1; g <= ne; ++g) {
-    const i64 e = w[w[sp + speciesw::element(g - 1)] + 1];
+    const i64 e = w[w[sp + speciesw::element(g - 1)] + elementw::kIndex];
     if (e < 1 || e > kCvmElements || g > kCvmElements) {
       st2err(1776, "GZCVM2", "TOO MANY ELEMENTS FOR SRO");
       return;
@@ -178,9 +178,9 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
     const double a = sublattice_sites(lokph, s, w);
     const double c = s == 1 ? 2.0 * a : a;
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-      if (w[con + 2] < 0) continue;
+      if (w[con + conw::kWork] < 0) continue;
       ++i;
-      double y = loadr(con + 3 + ics, w);
+      double y = loadr(constitution::fraction_word(con, ics), w);
       if (y < kFloor) y = kFloor;
       t1 += c * xlogx(y);
       gsq1(i, 1, 1) = c * (1.0 + std::log(y));
@@ -285,12 +285,12 @@ void gzcvm9(i64 lokph, i64 ics, Ws w) {
   double t1 = 0.0;
   i64 n = 0;
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
-    if (w[con + 2] < 0) continue;
+    if (w[con + conw::kWork] < 0) continue;
     if (n == kConfigurations) {
       st2err(1782, "GZCVM9", "CVM ERROR 1");
       return;
     }
-    double v = loadr(con + 3 + ics, w);
+    double v = loadr(constitution::fraction_word(con, ics), w);
     if (v < kFloor) v = kFloor;
     y[n++] = v;
   }

@@ -80,7 +80,9 @@ Work work;
 double element_factor(i64 sp, i64 ne, i64 k, Ws w) {
   return loadr(sp + speciesw::factor(ne, k - 1), w);
 }
-i64 element_index(i64 sp, i64 k, Ws w) { return w[w[sp + speciesw::element(k - 1)] + 1]; }
+i64 element_index(i64 sp, i64 k, Ws w) {
+  return w[w[sp + speciesw::element(k - 1)] + elementw::kIndex];
+}
 
 // Reads the constituents into work.pairs under the phase's mode; false on
 // an error (set).
@@ -92,9 +94,9 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
     bool like_met = false;
     bool restart = false;
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
-      const i64 sp = w[con + 1];
+      const i64 sp = w[con + conw::kSpecies];
       if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) {
-        w[con + 2] = -1;
+        w[con + conw::kWork] = -1;
         continue;
       }
       if (static_cast<i64>(work.pairs.size()) >= kFactConstituents) {
@@ -104,7 +106,7 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
       const i64 ne = w[sp + speciesw::kElementCount];
       Pair p;
       p.con = con;
-      p.y = loadr(con + 3 + ics, w);
+      p.y = loadr(constitution::fraction_word(con, ics), w);
       if (ne == mode.like_size) {
         i64 k = 1;
         if (ne > 1 && element_index(sp, 1, w) == mode.common) k = 2;
@@ -137,7 +139,7 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
         }
       }
       work.pairs.push_back(p);
-      w[con + 2] = static_cast<i64>(work.pairs.size());
+      w[con + conw::kWork] = static_cast<i64>(work.pairs.size());
     }
     if (!restart) return true;
   }
@@ -367,9 +369,9 @@ void gzfqzz(i64 lokph, double* z, Ws w) {
   rez508.tp[0] = 298.15;
   rez508.tp[1] = 100000.0;
   for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
-    const i64 con = w[em + 3];
+    const i64 con = w[em + emw::kFirstConstituent];
     if (con <= 0) continue;
-    const i64 sp = w[con + 1];
+    const i64 sp = w[con + conw::kSpecies];
     const i64 ne = w[sp + speciesw::kElementCount];
     if (ne != mode.like_size) continue;
     i64 e = element_index(sp, 1, w);

@@ -50,9 +50,9 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   const bool derivatives = entropy && !is_true(gzfast[1]);
   for (i64 s = 1; s <= 2; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-      const i64 sp = w[con + 1];
+      const i64 sp = w[con + conw::kSpecies];
       if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) {
-        w[con + 2] = -1;
+        w[con + conw::kWork] = -1;
         continue;
       }
       if (++k.n > kMaxConstituents) {
@@ -60,9 +60,9 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
         k.ok = false;
         return k;
       }
-      w[con + 2] = k.n;
-      gsq5.species(k.n) = w[sp + 3];
-      double y = loadr(con + 3 + ics, w);
+      w[con + conw::kWork] = k.n;
+      gsq5.species(k.n) = w[sp + speciesw::kIndex];
+      double y = loadr(constitution::fraction_word(con, ics), w);
       if (y < kFloor) y = kFloor;
       const double q = loadr(sp + speciesw::kCharge, w);
       gzlyt2[203 + k.n] = q;
@@ -102,8 +102,8 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   gzlyt2[202] = p;
   gzlyt2[203] = k.q;
   const i64 ns = w[sub];
-  storr(sub + 3 * ns + 2, w, p);
-  storr(sub + 3 * ns + 3, w, k.q);
+  storr(sub + sublw::sites(ns, 1), w, p);
+  storr(sub + sublw::sites(ns, 2), w, k.q);
   return k;
 }
 

@@ -81,7 +81,7 @@ void gzkf01(i64 lokph, Ws w) {
   i64 groups = 0;
   i64 previous = 0;
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
-    const std::string name(trim_blanks(loadc(24, w.at(w[con + 1]))));
+    const std::string name(trim_blanks(loadc(24, w.at(w[con + conw::kSpecies]))));
     ++k;
     if (k > kMaxCells) {
       st2err(1161, "GZKF01", "TOO MANY SPECIES IN SLAG");
@@ -195,15 +195,15 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   double q = 0.0;
   i64 n = 0;
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
-    const i64 sp = w[con + 1];
+    const i64 sp = w[con + conw::kSpecies];
     if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) {
-      w[con + 2] = -1;
+      w[con + conw::kWork] = -1;
       continue;
     }
     if (++n > nset) break;
-    w[con + 2] = n;
-    gsq5.species(n) = w[sp + 3];
-    const double y = std::max(loadr(con + 3 + ics, w), kFractionFloor);
+    w[con + conw::kWork] = n;
+    gsq5.species(n) = w[sp + speciesw::kIndex];
+    const double y = std::max(loadr(constitution::fraction_word(con, ics), w), kFractionFloor);
     cell_fraction[n] = y;
     gskf2[n] = gskf2[200 + n] * y;
     q += gskf2[401 + n] * y;

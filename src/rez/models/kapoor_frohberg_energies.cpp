@@ -212,7 +212,7 @@ void ternary(i64 tr, i64 a, i64 b, bool full, std::string_view routine, Ws w) {
     return;
   }
   const i64 con = w[tr + irw::kConstituent];
-  const i64 c = con > 0 ? w[con + 2] : -1;
+  const i64 c = con > 0 ? w[con + conw::kWork] : -1;
   const i64 d = w[pr + prw::kDegree];
   const i64 kk = components();
   auto pure = [kk](i64 x) { return x >= 1 && x <= kk; };
@@ -248,10 +248,10 @@ void ternary(i64 tr, i64 a, i64 b, bool full, std::string_view routine, Ws w) {
 void walk(i64 lokph, bool full, Ws w) {
   const bool extended = testb(kExtendedBit, w.at(lokph + phw::kBits));
   for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
-    const i64 con = w[em + 3];
-    const i64 a = con > 0 ? w[con + 2] : -1;
+    const i64 con = w[em + emw::kFirstConstituent];
+    const i64 a = con > 0 ? w[con + conw::kWork] : -1;
     if (a <= 0) continue;
-    const i64 pr = w[em + 2];
+    const i64 pr = w[em + emw::kProperties];
     if (pr > 0) {
       if (w[pr + prw::kNext] > 0) {
         st2err(1166, full ? "GZKF03" : "GZKF03Q",
@@ -278,7 +278,7 @@ void walk(i64 lokph, bool full, Ws w) {
     }
     for (const i64 ir : chain<LinkedThrough<irw::kNext>>(w, w[em + emw::kInteractions])) {
       const i64 bc = w[ir + irw::kConstituent];
-      const i64 b = bc > 0 ? w[bc + 2] : -1;
+      const i64 b = bc > 0 ? w[bc + conw::kWork] : -1;
       if (b < 1) return;
       const i64 prb = w[ir + irw::kProperties];
       if (prb > 0) {

@@ -103,7 +103,7 @@ i64 position_of(i64 phase, i64 sp, Ws w) {
   i64 k = 0;
   for (const i64 c : chain(w, w[sub + sublw::first_constituent(1)])) {
     ++k;
-    if (w[c + 1] == sp) return k;
+    if (w[c + conw::kSpecies] == sp) return k;
   }
   return 0;
 }
@@ -133,7 +133,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
   // The plan: cations, anion places, neutrals, then every pair entry.
   std::vector<Cation> cations;
   for (const i64 c : chain(w, w[sub + sublw::first_constituent(1)])) {
-    const i64 sp = w[c + 1];
+    const i64 sp = w[c + conw::kSpecies];
     if (species_elements(sp, w) != 1) {
       st2err(1811, kSetUp, "CAN ONLY HAVE SINGLE ELEMENT CATIONS");
       return;
@@ -152,7 +152,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
   std::vector<i64> pair_neutrals;
   bool walking = true;
   for (const i64 c : chain(w, w[sub + sublw::first_constituent(2)])) {
-    const i64 sp = w[c + 1];
+    const i64 sp = w[c + conw::kSpecies];
     const bool negative = testb(species_bit::kNegative, w.at(sp + speciesw::kStatus));
     const bool va = testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus));
     if (!negative && !va) {
@@ -231,7 +231,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
     if (vacancy) {
       Entry e;
       e.metal = true;
-      e.species = w[k.element + 2];
+      e.species = w[k.element + elementw::kSpecies];
       e.a = k.charge;
       e.b = 1.0;
       entries.push_back(e);
@@ -278,11 +278,11 @@ void gzqil2(i64 lokph, double z, Ws w) {
         if (error_pending()) return;
       }
     }
-    gzfrnn(qsub + 1, w[e.species + 3], count, w);
+    gzfrnn(qsub + sublw::constituent_count(1), w[e.species + speciesw::kIndex], count, w);
     if (error_pending()) return;
   }
   for (const i64 n : neutrals) {
-    gzfrnn(qsub + 1, w[n + 3], count, w);
+    gzfrnn(qsub + sublw::constituent_count(1), w[n + speciesw::kIndex], count, w);
     if (error_pending()) return;
   }
   // Positions in the quasi-species phase.
@@ -298,34 +298,35 @@ void gzqil2(i64 lokph, double z, Ws w) {
   if (error_pending()) return;
   for (i64 u = 1; u <= nent; ++u) {
     const Entry& e = entries[u - 1];
-    w[pairs + 2 + u] = position(e);
-    storr(pairs + nent + 3 + u, w, e.a);
-    storr(pairs + 2 * nent + 3 + u, w, e.b);
+    w[pairs + quasiw::entry(u)] = position(e);
+    storr(pairs + quasiw::weight_a(nent, u), w, e.a);
+    storr(pairs + quasiw::weight_b(nent, u), w, e.b);
   }
-  storr(pairs + nent + 3, w, z);
+  storr(pairs + quasiw::bond_number(nent), w, z);
   if (vacancy) {
     const i64 rec = take_record(m + 3, quasi_record::kMetals, m, last, w);
     if (error_pending()) return;
-    for (i64 k = 1; k <= m; ++k) w[rec + 2 + k] = position(entries[k * places - 1]);
+    for (i64 k = 1; k <= m; ++k) w[rec + quasiw::entry(k)] = position(entries[k * places - 1]);
   }
   for (i64 k = 1; k <= m; ++k) {
     const i64 rec = take_record(2 * places + 3, quasi_record::kCation, places, last, w);
     if (error_pending()) return;
     for (i64 a = 1; a <= places; ++a) {
       const Entry& e = entries[(k - 1) * places + a - 1];
-      w[rec + 2 + a] = position(e);
-      storr(rec + 2 + places + a, w, e.b);
+      w[rec + quasiw::entry(a)] = position(e);
+      storr(rec + quasiw::cation_weight_b(places, a), w, e.b);
     }
   }
   for (i64 a = 1; a <= na; ++a) {
     const i64 rec = take_record(m + 3, quasi_record::kAnion, m, last, w);
     if (error_pending()) return;
-    for (i64 k = 1; k <= m; ++k) w[rec + 2 + k] = position(entries[(k - 1) * places + a - 1]);
+    for (i64 k = 1; k <= m; ++k)
+      w[rec + quasiw::entry(k)] = position(entries[(k - 1) * places + a - 1]);
   }
   if (nn > 0) {
     const i64 rec = take_record(nn + 3, quasi_record::kNeutrals, nn, last, w);
     if (error_pending()) return;
-    for (i64 j = 1; j <= nn; ++j) w[rec + 2 + j] = position_of(qph, neutrals[j - 1], w);
+    for (i64 j = 1; j <= nn; ++j) w[rec + quasiw::entry(j)] = position_of(qph, neutrals[j - 1], w);
   }
   w[qph + phw::kDisorderLink] = pairs;
   setb(phase_bit::kQuasichemical, w.at(qph + phw::kBits));
@@ -357,11 +358,11 @@ void gzqil3(i64 lokph, i64 ics, Ws w) {
     return;
   }
   const i64 pairs = w[lokph + phw::kDisorderLink];
-  if (pairs <= 0 || w[pairs + 1] != quasi_record::kPairs) {
+  if (pairs <= 0 || w[pairs + quasiw::kType] != quasi_record::kPairs) {
     st2err(1817, kTerm, "GZQIL3: No Q record");
     return;
   }
-  const i64 nent = w[pairs + 2];
+  const i64 nent = w[pairs + quasiw::kCount];
   if (nent > kQuasiSpecies) {
     st2err(1818, kTerm, "Too many ions in quasichemical model");
     return;
@@ -372,8 +373,8 @@ void gzqil3(i64 lokph, i64 ics, Ws w) {
       st2err(1818, kTerm, "Too many ions in quasichemical model");
       return;
     }
-    w[c + 2] = n;
-    term.y[n] = loadr(c + 3 + ics, w);
+    w[c + conw::kWork] = n;
+    term.y[n] = loadr(constitution::fraction_word(c, ics), w);
   }
   const bool derivatives = !is_true(gzfast[1]);
   const bool second = derivatives && !is_true(gzfast[2]);
@@ -381,19 +382,19 @@ void gzqil3(i64 lokph, i64 ics, Ws w) {
     term.d1[i] = 0.0;
     for (i64 j = 0; j <= n; ++j) term.h(i, j) = 0.0;
   }
-  const double z = loadr(pairs + nent + 3, w);
+  const double z = loadr(pairs + quasiw::bond_number(nent), w);
   const i64 next = w[pairs];
-  const i64 v = next > 0 && w[next + 1] == quasi_record::kMetals ? 1 : 0;
+  const i64 v = next > 0 && w[next + quasiw::kType] == quasi_record::kMetals ? 1 : 0;
   const i64 first_cation = v == 1 ? w[next] : next;
-  if (first_cation <= 0 || w[first_cation + 1] != quasi_record::kCation) {
+  if (first_cation <= 0 || w[first_cation + quasiw::kType] != quasi_record::kCation) {
     st2err(1817, kTerm, "GZQIL3: No Q record");
     return;
   }
-  const i64 places = w[first_cation + 2];
+  const i64 places = w[first_cation + quasiw::kCount];
   const i64 ncat = places > 0 ? nent / places : 0;
-  auto pos = [&](i64 u) { return w[pairs + 2 + u]; };
-  auto weight_a = [&](i64 u) { return loadr(pairs + nent + 3 + u, w); };
-  auto weight_b = [&](i64 u) { return loadr(pairs + 2 * nent + 3 + u, w); };
+  auto pos = [&](i64 u) { return w[pairs + quasiw::entry(u)]; };
+  auto weight_a = [&](i64 u) { return loadr(pairs + quasiw::weight_a(nent, u), w); };
+  auto weight_b = [&](i64 u) { return loadr(pairs + quasiw::weight_b(nent, u), w); };
   auto metal = [&](i64 u) { return v == 1 && u % places == 0; };
   auto cation_of = [&](i64 u) { return (u - 1) / places; };
   for (i64 u = 1; u <= nent; ++u) {

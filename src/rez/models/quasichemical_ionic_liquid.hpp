@@ -30,6 +30,15 @@ namespace quasiw {
 inline constexpr i64 kNext = 0;
 inline constexpr i64 kType = 1;
 inline constexpr i64 kCount = 2;
+// Entry u (from 1) of a record.
+constexpr i64 entry(i64 u) { return 2 + u; }
+// Behind the n entries of the pair record, the bond number z and the two
+// weights of pair u (reals).
+constexpr i64 bond_number(i64 n) { return n + 3; }
+constexpr i64 weight_a(i64 n, i64 u) { return n + 3 + u; }
+constexpr i64 weight_b(i64 n, i64 u) { return 2 * n + 3 + u; }
+// Behind the n entries of a cation record, the weight b of entry u (real).
+constexpr i64 cation_weight_b(i64 n, i64 u) { return 2 + n + u; }
 }  // namespace quasiw
 
 // Enters the phase "QUASION_" + the name of ionic liquid lokph with its

@@ -42,12 +42,12 @@ void gzqce(i64 lokph, i64 ics, Ws w) {
   double y[4] = {kFloor, kFloor, kFloor, kFloor};
   i64 n = 0;
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
-    if (w[con + 2] < 0) continue;
+    if (w[con + conw::kWork] < 0) continue;
     if (n == 4) {
       st2err(1667, "GZQCE", "More than 4 constituents in binary quasichemical model!");
       return;
     }
-    double v = loadr(con + 3 + ics, w);
+    double v = loadr(constitution::fraction_word(con, ics), w);
     y[n++] = v < kFloor ? kFloor : v;
   }
   gsq5.end(1) = n;

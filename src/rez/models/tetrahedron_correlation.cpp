@@ -250,8 +250,8 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
   i64 n = 0;
   for (i64 s = 1; s <= 5; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
-      if (w[con + 2] < 0) continue;
-      double v = loadr(con + 3 + ics, w);
+      if (w[con + conw::kWork] < 0) continue;
+      double v = loadr(constitution::fraction_word(con, ics), w);
       if (v < kFloor) v = kFloor;
       y[n] = v;
       if (s <= 4) {
