@@ -38,6 +38,12 @@ extern Idup1Block idup1;
 // Largest reference number kept, and the room of the reference list.
 inline constexpr i64 kMaxReferenceNumber = 32767;
 inline constexpr i64 kMaxReferences = 10000;
+// Word numbers of the reference record, as laid out above.
+namespace refw {
+inline constexpr i64 kLength = 1;
+inline constexpr i64 kNumber = 2;
+inline constexpr i64 kText = 3;
+}  // namespace refw
 
 // Enters the names the text refers to (gzysmb, errors cleared), then reads
 // a TP-function from the text after position pos (quiet mode, variables T
