@@ -431,7 +431,7 @@ bool Walk::constituents() {
         text = "    ";
       }
       text += name;
-      if (syntax == Syntax::database && testb(1, w.at(c + conw::kMajorBits))) text += '%';
+      if (syntax == Syntax::database && testb(1, w.at(c + conw::kSetMarks))) text += '%';
       text += ',';
     }
     if (!any) {

@@ -250,14 +250,14 @@ bool change_sets(i64 rec, i64 change, i64& set, Ws w) {
   i64 old_head = 0;
   i64 old_tail = 0;
   for (i64 s = 1; s <= ns; ++s) {
-    i64 link = sub + 3 * s;
+    i64 link = sub + sublw::first_constituent(s);
     const i64 first_old = w[link];
     i64 last_old = 0;
     for (i64 c = first_old; c > 0;) {
       const i64 next_new = w[nc];
       const i64 next_old = w[c];
       for (i64 k = 0; k <= kept; ++k) w[nc + k] = w[c + k];
-      if (change > 0) storr(nc + 3 + m, w, 1.0);
+      if (change > 0) storr(nc + conw::fraction(m), w, 1.0);
       w[link] = nc;
       link = nc;
       w[c + 1] = nc;

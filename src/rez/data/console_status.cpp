@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "rez/data/elements.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/species.hpp"
 #include "rez/data/suspension_update.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -34,9 +36,9 @@ void mark_changed(Ws w) {
 
 void toggle_element(i64 rec, i64 unit, Ws w) {
   const std::string name = loadc(2, w.at(rec));
-  i64& word = w[rec + 6];
+  i64& word = w[rec + elementw::kStatus];
   // The electron and the vacancy (indexes -1 and 0) are never counted.
-  const i64 counted = w[rec + 1] > 0 ? 1 : 0;
+  const i64 counted = w[rec + elementw::kIndex] > 0 ? 1 : 0;
   if (testb(2, &word)) {
     clrb(2, &word);
     clrb(3, &word);
@@ -50,34 +52,34 @@ void toggle_element(i64 rec, i64 unit, Ws w) {
     note(unit, "ELEMENT  ", name, false);
     java_set_element_selection_status(name, kFalse);
   }
-  clrb(4, &w[rec + 6]);
+  clrb(4, &w[rec + elementw::kStatus]);
   gzsure(1, unit, w);
   mark_changed(w);
 }
 
 void toggle_species(i64 rec, i64 unit, Ws w) {
   const std::string name = loadc(24, w.at(rec));
-  const i64 word = rec + 6;
+  const i64 word = rec + speciesw::kStatus;
   if (bit(w, word, 2)) {
     clrb(2, w.at(word));
     clrb(3, w.at(word));
-    const i64 n = w[rec + 7];
+    const i64 n = w[rec + speciesw::kElementCount];
     if (bit(w, word, 1)) {
       // The species stands for an element: a suspended element comes back
       // with it.
-      const i64 el = n > 0 ? w[rec + 10] : 0;
-      if (el > 0 && bit(w, el + 6, 2)) {
-        clrb(2, w.at(el + 6));
-        clrb(3, w.at(el + 6));
-        clrb(4, w.at(el + 6));
-        if (w[el + 1] > 0) w[rezh::kElementCount] += 1;
+      const i64 el = n > 0 ? w[rec + speciesw::element(0)] : 0;
+      if (el > 0 && bit(w, el + elementw::kStatus, 2)) {
+        clrb(2, w.at(el + elementw::kStatus));
+        clrb(3, w.at(el + elementw::kStatus));
+        clrb(4, w.at(el + elementw::kStatus));
+        if (w[el + elementw::kIndex] > 0) w[rezh::kElementCount] += 1;
         const std::string element = loadc(2, w.at(el));
         note(unit, "ELEMENT  ", element, true);
         java_set_element_selection_status(element, kTrue);
       }
     } else {
       for (i64 k = 0; k < n; ++k) {
-        if (bit(w, w[rec + 10 + k] + 6, 2)) {
+        if (bit(w, w[rec + speciesw::element(k)] + elementw::kStatus, 2)) {
           setb(2, w.at(word));
           setb(4, w.at(word));
           st2err(1214, "GSXSTS", "SPECIE CONTAINS SUSPENDED ELEMENTS");

@@ -91,9 +91,9 @@ bool recorded_before_append(i64 phase_rec) {
 
 // Species name of a constituent record, and whether the species is a
 // neutral constituent other than the vacancy.
-std::string constituent_name(i64 c, Ws w) { return name_at(w, w[c + 1], kNameLength); }
+std::string constituent_name(i64 c, Ws w) { return name_at(w, w[c + conw::kSpecies], kNameLength); }
 bool neutral_species(i64 c, Ws w) {
-  const i64 sp = w[c + 1];
+  const i64 sp = w[c + conw::kSpecies];
   return !bit(w, sp + speciesw::kStatus, species_bit::kCharged) &&
          !bit(w, sp + speciesw::kStatus, species_bit::kVacancy);
 }
@@ -101,7 +101,7 @@ bool neutral_species(i64 c, Ws w) {
 // Whether every sublattice of the end member holds a constituent record.
 bool complete_end_member(i64 em, i64 nsub, Ws w) {
   for (i64 i = 1; i <= nsub; ++i) {
-    if (w[em + 2 + i] <= 0) return false;
+    if (w[em + emw::kFirstConstituent + i - 1] <= 0) return false;
   }
   return true;
 }
@@ -111,13 +111,14 @@ bool complete_end_member(i64 em, i64 nsub, Ws w) {
 // is named by that species alone (n becomes 1).
 void end_member_names(i64 em, i64 nsub, bool ionic, std::array<std::string, kMaxSublattices>& names,
                       i64& n, Ws w) {
-  if (ionic && nsub == 2 && neutral_species(w[em + 4], w)) {
-    names[0] = constituent_name(w[em + 4], w);
+  if (ionic && nsub == 2 && neutral_species(w[em + emw::kFirstConstituent + 1], w)) {
+    names[0] = constituent_name(w[em + emw::kFirstConstituent + 1], w);
     n = 1;
     return;
   }
   for (i64 i = 1; i <= nsub; ++i) {
-    names[static_cast<std::size_t>(i - 1)] = constituent_name(w[em + 2 + i], w);
+    names[static_cast<std::size_t>(i - 1)] =
+        constituent_name(w[em + emw::kFirstConstituent + i - 1], w);
   }
   n = nsub;
 }
@@ -265,11 +266,11 @@ void gsamsy(i64 index, std::string& text, i64& pos, const TpDivisors& divisors, 
     st2err(1111, "GSAMSY", "ILLEGAL SYMBOL INDEX");
     return;
   }
-  if (!bit(w, rec + 2, 6)) return;  // the first definition wins
-  clrb(6, w.at(rec + 2));
+  if (!bit(w, rec + tpsymw::kStatus, symbol_bit::kUndefined)) return;  // the first definition wins
+  clrb(symbol_bit::kUndefined, w.at(rec + tpsymw::kStatus));
   gzysmb(text, pos, w);
   reserr();
-  read_function(text, pos, divisors, rec + 3, w);
+  read_function(text, pos, divisors, rec + tpsymw::kRecord, w);
   link_symbol_function(rec, w);
 }
 
@@ -336,7 +337,7 @@ void gsgusy(std::string& name, i64& index, Ws w) {
     i64 rec = 0;
     ixind(k, rezh::kSymbolTable, rec, w);
     if (error_pending()) return;
-    if (bit(w, rec + 2, 6)) {
+    if (bit(w, rec + tpsymw::kStatus, symbol_bit::kUndefined)) {
       index = k;
       if (name.empty()) name.assign(kSymbolNameLength, ' ');
       copy_to_width(name, name_at(w, rec, kSymbolNameLength));
@@ -422,7 +423,7 @@ void gsrqin(i64& phase, i64& flag, i64& chain, std::string& name, i64& pos, i64 
         continue;
       }
       ++in.s;
-      in.cand = w[w[in.em + 2 + in.s]];
+      in.cand = w[w[in.em + emw::kFirstConstituent + in.s - 1]];
       continue;
     }
     // Walk the first level of interactions to the place of this constituent.
@@ -559,9 +560,10 @@ void gsrfls(i64 unit, Ws w) {
     i64 rec = 0;
     wtake(rec, (length + 8) / 8 + 3, w);
     if (sg1err(code)) break;
-    w[rec + 1] = length;
-    w[rec + 2] = number;
-    storc(length, w.at(rec + 3), std::string_view(text).substr(0, static_cast<std::size_t>(length)));
+    w[rec + refw::kLength] = length;
+    w[rec + refw::kNumber] = number;
+    storc(length, w.at(rec + refw::kText),
+          std::string_view(text).substr(0, static_cast<std::size_t>(length)));
     w[rec] = w[link];
     w[link] = rec;
     link = rec;
@@ -610,12 +612,12 @@ void gzhold(i64 n) {
 }
 
 void link_symbol_function(i64 sym, Ws w) {
-  const i64 f = w[sym + 3];
+  const i64 f = w[sym + tpsymw::kRecord];
   if (f <= 0) return;
   if (w[f] >= 0) {
     w[f] = sym;
-  } else if (w[f + 1] > 0) {
-    w[w[f + 1]] = sym;
+  } else if (w[f + tprangew::expression(1)] > 0) {
+    w[w[f + tprangew::expression(1)]] = sym;
   }
 }
 

@@ -37,7 +37,7 @@ constexpr double kMajor = 0.99;
 constexpr double kMinor = 0.01;
 constexpr i64 kMovingMarkOffset = 10;
 
-bool is_major(Ws w, i64 con, i64 set) { return testb(set, w.at(con + 3)); }
+bool is_major(Ws w, i64 con, i64 set) { return testb(set, w.at(con + conw::kSetMarks)); }
 
 // Constituents in a sublattice's count (suspended ones included).
 i64 sublattice_count(Ws w, i64 lsub, i64 l) { return sublattice_constituents(w, lsub, l); }
@@ -45,7 +45,7 @@ i64 sublattice_count(Ws w, i64 lsub, i64 l) { return sublattice_constituents(w, 
 // The listed constituents of sublattice l, in list order.
 void listed_of(Ws w, i64 lsub, i64 l, std::vector<i64>& out) {
   out.clear();
-  for (const i64 con : chain(w, w[lsub + 3 * l])) {
+  for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
     if (listed(w, con)) out.push_back(con);
   }
 }
@@ -58,9 +58,9 @@ i64 setter_start(i64 phase, i64& set, std::string_view routine, Ws w,
                  std::string_view set_routine = {}) {
   const i64 rec = phase_with_set(phase, set, set_routine.empty() ? routine : set_routine, w);
   if (rec == 0) return 0;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    if (sublattice_count(w, lsub, l) > 1 && w[lsub + 3 * l] <= 0) {
+    if (sublattice_count(w, lsub, l) > 1 && w[lsub + sublw::first_constituent(l)] <= 0) {
       st2err(1118, routine, "NO CONSTITUENTS");
       return 0;
     }
@@ -72,7 +72,7 @@ i64 setter_start(i64 phase, i64& set, std::string_view routine, Ws w,
 // Stores a start value; the work word is cleared unless phase bit 18 keeps
 // it.
 void store_start(Ws w, i64 rec, i64 con, i64 set, double value) {
-  if (!bit(w, rec + 12, kKeepWorkWordBit)) w[con + 2] = 0;
+  if (!bit(w, rec + phw::kBits, kKeepWorkWordBit)) w[con + conw::kWork] = 0;
   store_fraction(w, con, set, value);
 }
 
@@ -94,14 +94,14 @@ std::vector<double>& scratch_fractions() {
 // Updates the disordered part of an ordered phase from the stored
 // fractions of the set (all listed constituents, array order).
 void update_disordered_from_store(i64 rec, i64 set, Ws w) {
-  if (!bit(w, rec + 12, phase_bit::kOrdered)) return;
+  if (!bit(w, rec + phw::kBits, phase_bit::kOrdered)) return;
   std::vector<double>& y = scratch_fractions();
   y.assign(static_cast<std::size_t>(listed_count(w, rec)) + 1, 0.0);
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   i64 k = 0;
   i64 places1 = 0;
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (const i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
       if (listed(w, con)) y[static_cast<std::size_t>(k++)] = fraction(w, con, set);
     }
     if (l == 1) places1 = k;
@@ -111,7 +111,7 @@ void update_disordered_from_store(i64 rec, i64 set, Ws w) {
 
 // Places of sublattice 1 in an array filled in order.
 void update_disordered(i64 rec, i64 set, i64 places1, const double* y, Ws w) {
-  if (bit(w, rec + 12, phase_bit::kOrdered)) gzdis1(rec, set, places1, y, w);
+  if (bit(w, rec + phw::kBits, phase_bit::kOrdered)) gzdis1(rec, set, places1, y, w);
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void update_disordered(i64 rec, i64 set, i64 places1, const double* y, Ws w) {
 void native_gsdyf(i64 phase, i64& set, double* y, Ws w) {
   const i64 rec = setter_start(phase, set, "GSDYF", w);
   if (rec == 0) return;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   std::vector<i64> cons;
   i64 k = 0;
   i64 places1 = 0;
@@ -148,7 +148,7 @@ void native_gsdyf(i64 phase, i64& set, double* y, Ws w) {
 void native_gsdys(i64 phase, i64& set, Ws w) {
   const i64 rec = setter_start(phase, set, "GSDYS", w);
   if (rec == 0) return;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   std::vector<i64> cons;
   for (i64 l = 1; l <= w[lsub]; ++l) {
     if (sublattice_count(w, lsub, l) <= 1) continue;
@@ -174,7 +174,7 @@ void native_gsdys2(i64 phase, i64& s, i64& t, Ws w) {
   if (error_pending()) return;
   if (s < 1) s = 1;
   if (t < 1) t = 1;
-  if (s > w[rec + 6] || t > w[rec + 6]) {
+  if (s > w[rec + phw::kSets] || t > w[rec + phw::kSets]) {
     st2err(1110, "GSDYS2", "ILLEGAL COMPOSITION SET NUMBER");
     return;
   }
@@ -183,7 +183,7 @@ void native_gsdys2(i64 phase, i64& s, i64& t, Ws w) {
     return;
   }
   if (setter_start(phase, s, "GSDYS2", w) == 0) return;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   std::vector<i64> cons;
   for (i64 l = 1; l <= w[lsub]; ++l) {
     if (sublattice_count(w, lsub, l) <= 1) continue;
@@ -222,7 +222,7 @@ void native_gsdys3(i64 phase, i64& set, i64& flag, i64 /*unused*/, Ws w) {
   const i64 rec = setter_start(phase, set, "GSDYS3", w, "GSDYS");
   if (rec == 0) return;
   const i64 mark = set + kMovingMarkOffset;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   std::vector<i64> cons;
   std::vector<i64> live;  // listed constituents with a non-zero fraction
   bool any_set = false;
@@ -243,7 +243,7 @@ void native_gsdys3(i64 phase, i64& set, i64& flag, i64 /*unused*/, Ws w) {
     } else {
       i64 marked = -1;
       for (i64 i = 0; i < size && marked < 0; ++i) {
-        if (testb(mark, w.at(live[static_cast<std::size_t>(i)] + 3))) marked = i;
+        if (testb(mark, w.at(live[static_cast<std::size_t>(i)] + conw::kSetMarks))) marked = i;
       }
       chosen = marked;
       if (carry) {
@@ -258,10 +258,10 @@ void native_gsdys3(i64 phase, i64& set, i64& flag, i64 /*unused*/, Ws w) {
     for (i64 i = 0; i < size; ++i) {
       const i64 con = live[static_cast<std::size_t>(i)];
       if (i == chosen) {
-        setb(mark, w.at(con + 3));
+        setb(mark, w.at(con + conw::kSetMarks));
         store_start(w, rec, con, set, kMajor);
       } else {
-        clrb(mark, w.at(con + 3));
+        clrb(mark, w.at(con + conw::kSetMarks));
         store_start(w, rec, con, set, kMinor);
       }
     }
@@ -282,7 +282,7 @@ void native_gsdyfm(i64 phase, i64& set, i64& loop, double* y, Ws w) {
 
   const i64 rec = setter_start(phase, set, "GSDYFM", w);
   if (rec == 0) return;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   const i64 n = w[lsub];
   const bool start = loop < 1;
   if (start) {
@@ -346,7 +346,7 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
   done = false;
   const i64 rec = setter_start(phase, set, "GSMJYF", w);
   if (rec == 0) return;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   const i64 n = w[lsub];
   std::vector<i64> cons;
   i64 k = 0;
@@ -379,7 +379,7 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
       if (weighted) value *= 1.0 + 0.01 * static_cast<double>(phase * (place + 1));
       store_fraction(w, con, set, value);
       sum += value;
-      const i64 sp = w[con + 1];
+      const i64 sp = w[con + conw::kSpecies];
       if (!weighted && (bit(w, sp + speciesw::kStatus, species_bit::kNegative) ||
                         bit(w, sp + speciesw::kStatus, species_bit::kPositive))) {
         const double charge = loadr(sp + speciesw::kCharge, w);
@@ -410,7 +410,7 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
     if (l == 1) places1 = k;
   }
   if (!weighted) {
-    const i64 bits = rec + 12;
+    const i64 bits = rec + phw::kBits;
     if (!bit(w, bits, phase_bit::kIonicLiquid) && (negative || positive)) {
       if (bit(w, bits, phase_bit::kAqueous)) {
         // An aqueous phase keeps its charge bit.
@@ -447,12 +447,12 @@ void gssmc(i64 phase, i64 set, Ws w) {
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return;
   const bool given = set >= 1;
-  if (!given) set = w[rec + 6];
-  if (set > w[rec + 6]) {
+  if (!given) set = w[rec + phw::kSets];
+  if (set > w[rec + phw::kSets]) {
     st2err(1233, "GSSMC", "NO SUCH COMPOSITION SET");
     return;
   }
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   const i64 n = w[lsub];
   // Per sublattice: the constituent of the largest fraction and a second
   // one (0: none).
@@ -462,7 +462,7 @@ void gssmc(i64 phase, i64 set, Ws w) {
     i64 a = 0;
     i64 b = 0;
     double ya = 0.0;
-    for (const i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
       if (!listed(w, con)) continue;
       const double v = fraction(w, con, set);
       if (a == 0 || v > ya) {
@@ -477,23 +477,23 @@ void gssmc(i64 phase, i64 set, Ws w) {
     second[static_cast<std::size_t>(l)] = b;
   }
   if (given) {
-    if (bit(w, rec + 12, phase_bit::kOrdered)) return;
-    for (i64 j = 1; j <= w[rec + 6]; ++j) {
+    if (bit(w, rec + phw::kBits, phase_bit::kOrdered)) return;
+    for (i64 j = 1; j <= w[rec + phw::kSets]; ++j) {
       bool all = true;
       for (i64 l = 1; l <= n && all; ++l) {
         const i64 a = largest[static_cast<std::size_t>(l)];
-        all = a != 0 && testb(j, w.at(a + 3));
+        all = a != 0 && testb(j, w.at(a + conw::kSetMarks));
       }
       if (all) return;
     }
   }
   for (i64 l = 1; l <= n; ++l) {
-    for (const i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
       if (!listed(w, con)) continue;
       if (con == largest[static_cast<std::size_t>(l)] || con == second[static_cast<std::size_t>(l)]) {
-        setb(set, w.at(con + 3));
+        setb(set, w.at(con + conw::kSetMarks));
       } else {
-        clrb(set, w.at(con + 3));
+        clrb(set, w.at(con + conw::kSetMarks));
       }
     }
   }
@@ -509,13 +509,13 @@ constexpr std::size_t kAnswerLength = 60;
 constexpr i64 kCutAtColon = ':';
 
 std::string species_name_of(Ws w, i64 con) {
-  return std::string(trim_blanks(loadc(24, w.at(w[con + 1]))));
+  return std::string(trim_blanks(loadc(24, w.at(w[con + conw::kSpecies]))));
 }
 
 }  // namespace
 
 void gsetmj(std::string& line, i64& pos, i64 rec, Ws w) {
-  const i64 highest = w[rec + 6];
+  const i64 highest = w[rec + phw::kSets];
   i64 default_set = 1;
   i64 set = 0;
   bool ask_set = true;
@@ -539,7 +539,7 @@ void gsetmj(std::string& line, i64& pos, i64 rec, Ws w) {
     st2err(1110, "GSETMJ", "ILLEGAL COMPOSITION SET NUMBER");
     return;
   }
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   std::vector<i64> cons;
   for (i64 l = 1; l <= w[lsub]; ++l) {
     listed_of(w, lsub, l, cons);
@@ -575,9 +575,9 @@ void gsetmj(std::string& line, i64& pos, i64 rec, Ws w) {
     if (start != std::string::npos && text[start] == '$') return;
     const std::string padded = concat({" ", text, " "});
     for (const i64 con : cons) {
-      clrb(set, w.at(con + 3));
+      clrb(set, w.at(con + conw::kSetMarks));
       if (padded.find(concat({" ", species_name_of(w, con), " "})) != std::string::npos) {
-        setb(set, w.at(con + 3));
+        setb(set, w.at(con + conw::kSetMarks));
       }
     }
   }

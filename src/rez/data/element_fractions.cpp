@@ -50,7 +50,7 @@ bool read_structure(i64 phase, i64 set, Structure& st, Ws w) {
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return false;
-  const std::size_t n = static_cast<std::size_t>(std::max<i64>(w[w[rec + 5]], 10));
+  const std::size_t n = static_cast<std::size_t>(std::max<i64>(w[w[rec + phw::kSublattices]], 10));
   const std::size_t places = static_cast<std::size_t>(constituent_count(w, rec)) + 1;
   if (st.counts.size() < n + 1) st.counts.resize(n + 1);
   if (st.sites.size() < n) st.sites.resize(n);
@@ -170,7 +170,7 @@ void gsxtoy(i64 n, const i64* species, i64 /*unused3*/, const double* values, i6
     for (i64 c = 0; c < count; ++c, ++place) {
       const i64 sp = constituents[place];
       ixind(sp, rezh::kSpeciesTable, rec, w);
-      if (!bit(w, rec + 6, 1)) {
+      if (!bit(w, rec + speciesw::kStatus, species_bit::kElementSpecies)) {
         st2err(1333, "GSXTOY", "ILLEGAL WITH SPECIES");
         return;
       }
@@ -197,13 +197,13 @@ void gsscsx(i64 phase, i64& s, i64& t, i64& result, Ws w) {
   if (error_pending()) return;
   if (s < 1) s = 1;
   if (t < 1) t = 1;
-  if (s > w[rec + 6] || t > w[rec + 6]) {
+  if (s > w[rec + phw::kSets] || t > w[rec + phw::kSets]) {
     st2err(1110, "GSSCSX", "ILLEGAL COMPOSITION SET NUMBER");
     return;
   }
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   const i64 n = w[lsub];
-  auto sites = [&](i64 l) { return loadr(lsub + 3 * n + 1 + l, w); };
+  auto sites = [&](i64 l) { return loadr(lsub + sublw::sites(n, l), w); };
   auto count = [&](i64 l) { return sublattice_constituents(w, lsub, l); };
   // Phases whose ordering sublattices are equivalent may hold one state
   // with the sublattices permuted: they are compared by composition and
@@ -247,7 +247,7 @@ void gsscsx(i64 phase, i64& s, i64& t, i64& result, Ws w) {
     return;
   }
   for (i64 l = 1; l <= n; ++l) {
-    const i64 head = w[lsub + 3 * l];
+    const i64 head = w[lsub + sublw::first_constituent(l)];
     if (head <= 0) {
       st2err(1118, "GSSCSX", "NO CONSTITUENTS");
       return;

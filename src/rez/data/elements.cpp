@@ -133,23 +133,23 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
   wtake(rec, kElementWords, w);
   if (error_pending()) return;
   storc(2, w.at(rec), n2);
-  storc(kPhaseNameLength, w.at(rec + 3), phase);
-  for (int k = 0; k < 3; ++k) storr(rec + 8 + k, w, values[k]);
+  storc(kPhaseNameLength, w.at(rec + elementw::kReferencePhase), phase);
+  for (int k = 0; k < 3; ++k) storr(rec + elementw::kMass + k, w, values[k]);
 
   i64 existing = 0;
   if (index <= 0) {
     existing = table_record(w, rezh::kElementTable, index);
     if (existing == 0) {
       ixfix(rec, rezh::kElementTable, index, w);
-      w[rec + 1] = index;
+      w[rec + elementw::kIndex] = index;
     }
   } else {
-    existing = rez_detail::place_sorted(w, rezh::kElementTable, rec, 2, 1, 1);
+    existing = rez_detail::place_sorted(w, rezh::kElementTable, rec, 2, elementw::kIndex, 1);
     if (existing < 0) {
       wrels(rec, kElementWords, w);
       return;
     }
-    if (existing == 0) index = w[rec + 1];
+    if (existing == 0) index = w[rec + elementw::kIndex];
   }
 
   i64 sp = 0;
@@ -164,7 +164,7 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
         sp = 0;
       } else {
         java_set_stable_element_reference(n2, phase, values[0], values[1], values[2]);
-        w[rec + 2] = sp;
+        w[rec + elementw::kSpecies] = sp;
         setb(species_bit::kElementSpecies, w.at(sp + speciesw::kStatus));
         setb(species_bit::kEnteredWithElement, w.at(sp + speciesw::kStatus));
         gselsr(rec, w[rezh::kDefaultRefSymbol] + 1, w);
@@ -172,18 +172,18 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
     }
   } else {
     // Already entered: restore it when suspended, otherwise refuse.
-    if (bit(w, existing + 6, 2)) {
-      clrb(2, w.at(existing + 6));
-      clrb(3, w.at(existing + 6));
-      clrb(4, w.at(existing + 6));
-      if (w[existing + 1] > 0) w[rezh::kElementCount] += 1;
+    if (bit(w, existing + elementw::kStatus, 2)) {
+      clrb(2, w.at(existing + elementw::kStatus));
+      clrb(3, w.at(existing + elementw::kStatus));
+      clrb(4, w.at(existing + elementw::kStatus));
+      if (w[existing + elementw::kIndex] > 0) w[rezh::kElementCount] += 1;
       gzsure(1, 0, w);
     } else {
       st2err(1210, "GSELNW", "ELEMENT ALREADY ENTERED");
     }
     wrels(rec, kElementWords, w);
     element = existing;
-    sp = w[existing + 2];
+    sp = w[existing + elementw::kSpecies];
   }
   species = sp;
   if (trace > 0) unit_write_line(trace, " EXIT FROM GSELNW" + fmt_i(element, 10) + fmt_i(sp, 10));
@@ -252,14 +252,14 @@ void gserel(i64 index, std::string& phase, Ws w) {
   ixind(index, rezh::kElementTable, rec, w);
   if (error_pending()) return;
   if (phase.empty()) phase.assign(kPhaseNameLength, ' ');
-  copy_to_width(phase, loadc(kPhaseNameLength, w.at(rec + 3)));
+  copy_to_width(phase, loadc(kPhaseNameLength, w.at(rec + elementw::kReferencePhase)));
 }
 
 double wela(i64 index, Ws w) {
   i64 rec = 0;
   ixind(index, rezh::kElementTable, rec, w);
   if (error_pending()) return 0.0;
-  return loadr(rec + 8, w);
+  return loadr(rec + elementw::kMass, w);
 }
 
 double g298a(i64 index, double* values, Ws w) {
@@ -270,13 +270,13 @@ double g298a(i64 index, double* values, Ws w) {
     values[1] = 0.0;
     return 0.0;
   }
-  values[0] = loadr(rec + 9, w);
-  values[1] = loadr(rec + 10, w);
+  values[0] = loadr(rec + elementw::kH298, w);
+  values[1] = loadr(rec + elementw::kS298, w);
   return values[0] + 298.15 * values[1];
 }
 
 void gselsr(i64 element, i64 symbol, Ws w) {
-  i64* status = w.at(element + 6);
+  i64* status = w.at(element + elementw::kStatus);
   if (symbol > 3 || symbol < 0) symbol = 1;
   if (symbol == 0) {
     clrb(4, status);
@@ -291,7 +291,7 @@ void gselrz(i64 index, i64& symbol, Ws w) {
   ixind(index, rezh::kElementTable, rec, w);
   if (error_pending()) return;
   i64 b = 5;
-  while (b < 8 && testb(b, w.at(rec + 6))) ++b;
+  while (b < 8 && testb(b, w.at(rec + elementw::kStatus))) ++b;
   if (b == 8) b = 5;
   symbol = b - 4;
 }

@@ -24,13 +24,12 @@ inline constexpr i64 kElementWords = 11;
 // Word numbers of the element record, as laid out above.
 namespace elementw {
 inline constexpr i64 kIndex = 1;
-inline constexpr i64 kSpecies = 2;  // the element's own species record
-inline constexpr i64 kReferencePhase = 3;
+inline constexpr i64 kSpecies = 2;         // the element's own species record
+inline constexpr i64 kReferencePhase = 3;  // 24 characters
 inline constexpr i64 kStatus = 6;
-// Mass, H298-H0 and S298 (reals).
-inline constexpr i64 kMass = 8;
-inline constexpr i64 kH298 = 9;
-inline constexpr i64 kS298 = 10;
+inline constexpr i64 kMass = 8;   // real; H298-H0 and S298 follow it
+inline constexpr i64 kH298 = 9;   // real, H298-H0
+inline constexpr i64 kS298 = 10;  // real
 }  // namespace elementw
 // Elements besides "/-" and "VA" (81 when "ZE" is one of them).
 inline constexpr i64 kMaxElements = 80;

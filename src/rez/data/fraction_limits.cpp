@@ -112,9 +112,10 @@ void gsscl(std::string& line, i64& pos, i64& record, Ws w) {
   i64 rec = 0;
   wtake(rec, 3 * n + 3, w);
   if (error_pending()) return;
-  w[rec + 1] = kFractionLimitsAddition;
-  w[rec + 2] = n;
-  for (i64 k = 0; k < 3 * n; ++k) w[rec + 3 + k] = triples[static_cast<std::size_t>(k)];
+  w[rec + addw::kType] = kFractionLimitsAddition;
+  w[rec + fraclimw::kCount] = n;
+  for (i64 k = 0; k < 3 * n; ++k)
+    w[rec + fraclimw::kTriples + k] = triples[static_cast<std::size_t>(k)];
   record = rec;
 }
 
@@ -124,16 +125,16 @@ void gsecl(i64 phase, i64& n, i64* elements, double* lower, double* upper, Ws w)
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return;
   for (const i64 add : chain(w, w[rec + phw::kAdditions])) {
-    if (w[add + 1] != kFractionLimitsAddition) continue;
-    const i64 m = w[add + 2];
+    if (w[add + addw::kType] != kFractionLimitsAddition) continue;
+    const i64 m = w[add + fraclimw::kCount];
     if (m < 1 || m > kMaxFractionLimitElements) {
       st2err(1414, "GSECL", "Too many elements");
       return;
     }
     for (i64 i = 0; i < m; ++i) {
-      elements[i] = w[add + 3 + 3 * i];
-      lower[i] = static_cast<double>(w[add + 4 + 3 * i]) / kLimitScale;
-      upper[i] = static_cast<double>(w[add + 5 + 3 * i]) / kLimitScale;
+      elements[i] = w[add + fraclimw::element(i)];
+      lower[i] = static_cast<double>(w[add + fraclimw::lower(i)]) / kLimitScale;
+      upper[i] = static_cast<double>(w[add + fraclimw::upper(i)]) / kLimitScale;
     }
     n = m;
     return;

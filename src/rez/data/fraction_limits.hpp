@@ -20,6 +20,17 @@ namespace vn {
 // record holds.
 inline constexpr i64 kFractionLimitsAddition = 6;
 inline constexpr i64 kMaxFractionLimitElements = 20;
+// Word numbers of the fraction-limits record, as laid out above (word 1 is
+// the addition type, addw::kType): the number of elements, the first word
+// of their triples, and the element index, lower and upper limit of element
+// i (0 to n - 1).
+namespace fraclimw {
+inline constexpr i64 kCount = 2;
+inline constexpr i64 kTriples = 3;
+constexpr i64 element(i64 i) { return kTriples + 3 * i; }
+constexpr i64 lower(i64 i) { return kTriples + 1 + 3 * i; }
+constexpr i64 upper(i64 i) { return kTriples + 2 + 3 * i; }
+}  // namespace fraclimw
 
 // Asks for elements and their fraction limits ("Element:", "Low fraction
 // limit:", "High fraction limit:"; the answers are read from the command

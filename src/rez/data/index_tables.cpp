@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "rez/data/phases.hpp"
 #include "rez/data/rez_internal.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -48,7 +49,7 @@ void search_abbreviated(std::string_view name, i64 hw, i64& index, i64& rec, Ws 
   rec = 0;
   const i64 table = w[hw];
   const i64 n = w[table];
-  const i64 shift = w[table + 1];
+  const i64 shift = w[table + reztable::kShift];
   const std::string_view key = name.substr(0, std::min(name.size(), kMaxNameLength));
   // A name that does not begin with a separator abbreviates only names
   // that begin with its own first character: every other record is passed
@@ -60,10 +61,11 @@ void search_abbreviated(std::string_view name, i64 hw, i64& index, i64& rec, Ws 
   // thousand. Nothing called in the loop looks a name up.
   static std::string candidate;
   candidate.assign(key.size(), ' ');
-  for (i64 slot = 2; slot <= n + 1; ++slot) {
+  for (i64 slot = reztable::kFirstSlot; slot <= n + 1; ++slot) {
     const i64 r = w[table + slot];
     if (r <= 0) break;
-    if (skip_suspended_phases && testb(2, w.at(r + 12)) && !testb(25, w.at(r + 12))) continue;
+    if (skip_suspended_phases && testb(2, w.at(r + phw::kBits)) && !testb(25, w.at(r + phw::kBits)))
+      continue;
     if (first_fixed && first_packed_char(w.at(r)) != used[0]) continue;
     i64 exact = 0;
     loadc(static_cast<i64>(candidate.size()), w.at(r), candidate);
@@ -98,7 +100,7 @@ void ixcre(i64 hw, i64 n, i64 f, Ws w) {
   w[table] = n;
   const i64 old = w[hw];
   if (old <= 0) {
-    w[table + 1] = 2 - f;
+    w[table + reztable::kShift] = reztable::kFirstSlot - f;
   } else {
     // Shift and the old slots: old capacity + 1 words from word 1.
     const i64 old_n = w[old];
@@ -111,7 +113,7 @@ void ixcre(i64 hw, i64 n, i64 f, Ws w) {
 void ixins(i64 rec, i64 hw, i64& index, Ws w) {
   i64 table = w[hw];
   i64 n = w[table];
-  i64 slot = 2;
+  i64 slot = reztable::kFirstSlot;
   while (slot <= n + 1 && w[table + slot] != 0) ++slot;
   if (slot > n + 1) {
     ixcre(hw, n + 11, 0, w);
@@ -120,13 +122,13 @@ void ixins(i64 rec, i64 hw, i64& index, Ws w) {
     slot = n + 2;
   }
   w[table + slot] = rec;
-  index = slot - w[table + 1];
+  index = slot - w[table + reztable::kShift];
 }
 
 void ixfix(i64 rec, i64 hw, i64 index, Ws w) {
   const i64 table = w[hw];
-  const i64 slot = index + w[table + 1];
-  if (slot < 2 || slot > w[table] + 1) {
+  const i64 slot = index + w[table + reztable::kShift];
+  if (slot < reztable::kFirstSlot || slot > w[table] + 1) {
     st2err(1023, "IXFIX", "INDEX OUTSIDE TABLE");
     return;
   }
@@ -135,8 +137,8 @@ void ixfix(i64 rec, i64 hw, i64 index, Ws w) {
 
 void index_not_found(i64 index, i64 hw, i64& rec, Ws w) {
   const i64 table = w[hw];
-  const i64 slot = index + w[table + 1];
-  if (slot < 2 || slot > w[table] + 1) {
+  const i64 slot = index + w[table + reztable::kShift];
+  if (slot < reztable::kFirstSlot || slot > w[table] + 1) {
     rec = 0;
     st2err(1023, "IXIND", "INDEX OUTSIDE TABLE");
     return;
@@ -151,7 +153,7 @@ void index_not_found(i64 index, i64 hw, i64& rec, Ws w) {
 bool has_exact_name(std::string_view name, i64 hw, i64& index, i64& rec, Ws w) {
   const i64 table = w[hw];
   const i64 n = w[table];
-  const i64 shift = w[table + 1];
+  const i64 shift = w[table + reztable::kShift];
   const std::string_view key = name.substr(0, std::min(name.size(), kMaxNameLength));
   // The key packed as the records hold their names, so that a record is
   // compared eight characters at a time (symbol names are one word).
@@ -159,7 +161,7 @@ bool has_exact_name(std::string_view name, i64 hw, i64& index, i64& rec, Ws w) {
   const i64 length = static_cast<i64>(key.size());
   storc(length, packed, key);
   rec = 0;
-  for (i64 slot = 2; slot <= n + 1; ++slot) {
+  for (i64 slot = reztable::kFirstSlot; slot <= n + 1; ++slot) {
     rec = w[table + slot];
     if (rec < 1) break;
     if (compare_packed_names(w.at(rec), packed, length) == 0) {

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "rez/data/rez_workspace.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -28,8 +29,8 @@ void ixfix(i64 rec, i64 hw, i64 index, Ws w);
 void index_not_found(i64 index, i64 hw, i64& rec, Ws w);
 inline void ixind(i64 index, i64 hw, i64& rec, Ws w) {
   const i64 table = w[hw];
-  const i64 slot = index + w[table + 1];
-  if (slot >= 2 && slot <= w[table] + 1) [[likely]] {
+  const i64 slot = index + w[table + reztable::kShift];
+  if (slot >= reztable::kFirstSlot && slot <= w[table] + 1) [[likely]] {
     const i64 found = w[table + slot];
     if (found >= 1) [[likely]] {
       rec = found;

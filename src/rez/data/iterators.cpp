@@ -1,9 +1,12 @@
 #include "rez/data/iterators.hpp"
 
+#include "rez/data/elements.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {
@@ -14,13 +17,6 @@ namespace {
 
 using rez_detail::bit;
 using rez_detail::table_record;
-
-// Status word of elements and species (word 6) and phases (word 12).
-constexpr i64 kElementStatus = 6;
-constexpr i64 kSpeciesStatus = 6;
-constexpr i64 kPhaseStatus = 12;
-// Phase record word holding the number of composition sets.
-constexpr i64 kPhaseSets = 6;
 
 // The walk shared by the element, species and phase iterators: the next
 // index after `index` whose record is not suspended, or the end marker at
@@ -41,26 +37,26 @@ void walk_sets(i64& set, i64 phase, Ws w) {
   ++set;
   const i64 rec = table_record(w, rezh::kPhaseTable, phase);
   // A suspended phase has no sets to visit.
-  if (rec == 0 || bit(w, rec + kPhaseStatus, 2) || set > w[rec + kPhaseSets]) set = kMissingInt;
+  if (rec == 0 || bit(w, rec + phw::kBits, 2) || set > w[rec + phw::kSets]) set = kMissingInt;
 }
 
 }  // namespace
 
 void ffel(i64& index, Ws w) {
   index = -2;
-  walk(index, rezh::kElementTable, kElementStatus, w);
+  walk(index, rezh::kElementTable, elementw::kStatus, w);
 }
-void fnel(i64& index, Ws w) { walk(index, rezh::kElementTable, kElementStatus, w); }
+void fnel(i64& index, Ws w) { walk(index, rezh::kElementTable, elementw::kStatus, w); }
 void ffsp(i64& index, Ws w) {
   index = 0;
-  walk(index, rezh::kSpeciesTable, kSpeciesStatus, w);
+  walk(index, rezh::kSpeciesTable, speciesw::kStatus, w);
 }
-void fnsp(i64& index, Ws w) { walk(index, rezh::kSpeciesTable, kSpeciesStatus, w); }
+void fnsp(i64& index, Ws w) { walk(index, rezh::kSpeciesTable, speciesw::kStatus, w); }
 void ffph(i64& index, Ws w) {
   index = 0;
-  walk(index, rezh::kPhaseTable, kPhaseStatus, w);
+  walk(index, rezh::kPhaseTable, phw::kBits, w);
 }
-void fnph(i64& index, Ws w) { walk(index, rezh::kPhaseTable, kPhaseStatus, w); }
+void fnph(i64& index, Ws w) { walk(index, rezh::kPhaseTable, phw::kBits, w); }
 void ffcs(i64& set, i64 phase, Ws w) {
   set = 0;
   walk_sets(set, phase, w);

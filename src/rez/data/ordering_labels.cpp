@@ -41,7 +41,7 @@ bool classify(i64 rec, i64 set, i64 kind, Classification& out, Ws w) {
   if (set < 1 || set > w[rec + phw::kSets]) return false;
 
   i64 c[4];
-  for (i64 l = 0; l < 4; ++l) c[l] = w[sub + 3 * (l + 1)];
+  for (i64 l = 0; l < 4; ++l) c[l] = w[sub + sublw::first_constituent(l + 1)];
   double y[4];
   i64 from[4];
   for (;;) {
@@ -50,7 +50,7 @@ bool classify(i64 rec, i64 set, i64 kind, Classification& out, Ws w) {
       return true;
     }
     // A list that ends before the first one counts with fraction 0.
-    for (i64 l = 0; l < 4; ++l) y[l] = c[l] > 0 ? loadr(c[l] + 3 + set, w) : 0.0;
+    for (i64 l = 0; l < 4; ++l) y[l] = c[l] > 0 ? loadr(c[l] + conw::fraction(set), w) : 0.0;
     sortrd(y, 4, from);
     if (y[3] >= kSignificant) break;
     for (i64 l = 0; l < 4; ++l) {

@@ -20,6 +20,7 @@
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/species.hpp"
+#include "rez/data/tp_functions.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"
@@ -52,12 +53,12 @@ enum class Entry { kConsole, kDatabase, kIndices };
 // wildcard or an empty position.
 i64 record_key(i64 constituent, Ws w) {
   if (constituent < 1) return kAboveAll;
-  return w[w[constituent + 1] + 3];
+  return w[w[constituent + conw::kSpecies] + speciesw::kIndex];
 }
 
 bool species_bit(i64 species, i64 b, Ws w) {
   const i64 rec = table_record(w, rezh::kSpeciesTable, species);
-  return rec > 0 && bit(w, rec + 6, b);
+  return rec > 0 && bit(w, rec + speciesw::kStatus, b);
 }
 
 // The name written back for a species index ("*" for the wildcard).
@@ -121,7 +122,7 @@ bool translate(std::string_view name, i64 mode, i64& species, Ws w) {
 // failure.
 i64 find_or_insert(i64 phase_rec, i64 s, i64 species, bool& added, Ws w) {
   const i64 sub = w[phase_rec + phw::kSublattices];
-  const i64 head = sub + 3 * s;
+  const i64 head = sub + sublw::first_constituent(s);
   for (const i64 c : chain(w, w[head])) {
     if (record_key(c, w) == species) return c;
   }
@@ -457,9 +458,11 @@ void store_by_names(Entry entry, i64 mode, i64& result, double* values, std::str
   if (entry == Entry::kConsole && !ionic && (n == 1 || n < s)) {
     i64 j = s;
     while (j >= 1) {
-      const i64 first = w[sub + 3 * j];
+      const i64 first = w[sub + sublw::first_constituent(j)];
       if (first <= 0 || w[first] > 0) break;
-      if (j > n) names[static_cast<std::size_t>(j - 1)] = loadc(kNameLength, w.at(w[first + 1]));
+      if (j > n)
+        names[static_cast<std::size_t>(j - 1)] =
+            loadc(kNameLength, w.at(w[first + conw::kSpecies]));
       --j;
     }
     if (j <= n) n = s;
@@ -469,8 +472,9 @@ void store_by_names(Entry entry, i64 mode, i64& result, double* values, std::str
   // the end member (first cation : species).
   if (ionic && n == 1) {
     names[1] = names[0];
-    const i64 first = sub > 0 ? w[sub + 3] : 0;
-    names[0] = first > 0 ? loadc(kNameLength, w.at(w[first + 1])) : std::string(kNameLength, ' ');
+    const i64 first = sub > 0 ? w[sub + sublw::first_constituent(1)] : 0;
+    names[0] = first > 0 ? loadc(kNameLength, w.at(w[first + conw::kSpecies]))
+                         : std::string(kNameLength, ' ');
     if (m <= kMaxParameterInteractions) {
       for (i64 k = 0; k < m; ++k) sublattices[static_cast<std::size_t>(k)] = 2;
     }
@@ -481,7 +485,8 @@ void store_by_names(Entry entry, i64 mode, i64& result, double* values, std::str
       gzspa(fixed_width(names[1], kNameLength), sp, rec, w);
       if (error_pending()) {
         reserr();  // an unknown name is reported when it is translated
-      } else if (bit(w, rec + 6, species_bit::kCharged) || bit(w, rec + 6, species_bit::kVacancy)) {
+      } else if (bit(w, rec + speciesw::kStatus, species_bit::kCharged) ||
+                 bit(w, rec + speciesw::kStatus, species_bit::kVacancy)) {
         st2err(1233, kRoutine, "WRONG NUMBER OF SUBLATTICES");
         return;
       }
@@ -546,7 +551,7 @@ void gzidtp(std::string_view identifier, i64& type, double* values, Ws w) {
     return;
   }
   type = index;
-  values[0] = loadr(rec + 4, w);
+  values[0] = loadr(rec + tpsymw::kValue, w);
   values[1] = type == ptype::kG ? rus(w) : values[0];
 }
 

@@ -324,10 +324,10 @@ void gzphtyp(i64 phase, i64 set, i64& type, double& value, Ws w) {
   const i64 n = w[sub];
   if (n <= 1) return;
   if (!gzord4(rec, w)) {
-    for (const i64 c : chain(w, w[sub + 3 * n])) {
+    for (const i64 c : chain(w, w[sub + sublw::first_constituent(n)])) {
       if (bit(w, w[c + conw::kSpecies] + speciesw::kStatus, species_bit::kVacancy)) {
         type = 1;
-        value = loadr(c + 3 + s, w);
+        value = loadr(c + conw::fraction(s), w);
         return;
       }
     }
@@ -336,10 +336,10 @@ void gzphtyp(i64 phase, i64 set, i64& type, double& value, Ws w) {
   type = 2;
   const i64 compared = n > 3 ? 4 : 2;
   for (i64 l = 2; l <= compared; ++l) {
-    i64 a = w[sub + 3];
-    i64 b = w[sub + 3 * l];
+    i64 a = w[sub + sublw::first_constituent(1)];
+    i64 b = w[sub + sublw::first_constituent(l)];
     for (; a > 0 && b > 0; a = w[a], b = w[b]) {
-      if (std::fabs(loadr(a + 3 + s, w) - loadr(b + 3 + s, w)) > 1.0e-5) {
+      if (std::fabs(loadr(a + conw::fraction(s), w) - loadr(b + conw::fraction(s), w)) > 1.0e-5) {
         type = 1;
         return;
       }
@@ -357,7 +357,8 @@ bool gsord4(i64 phase, Ws w) {
   const i64 n = w[sub];
   if (n > 3) return true;
   if (n < 2) return false;
-  return std::fabs(loadr(sub + 3 * n + 2, w) - loadr(sub + 3 * n + 3, w)) < 1.0e-6;
+  return std::fabs(loadr(sub + sublw::sites(n, 1), w) - loadr(sub + sublw::sites(n, 2), w)) <
+         1.0e-6;
 }
 
 i64 nocs(i64 phase, Ws w) {
@@ -489,7 +490,7 @@ void gzphig(i64 phase, i64 set, double& value, Ws w) {
   }
   if (set < 1 || set > 9) return;
   const i64 sub = w[rec + phw::kSublattices];
-  if (bit(w, sub + 2, set + 14)) value = 1000.0;
+  if (bit(w, sub + sublw::bits(1), set + 14)) value = 1000.0;
 }
 
 void glphsx(i64 rec, Ws w) {

@@ -13,6 +13,7 @@
 #include "rez/data/elements.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/parameter_names.hpp"
+#include "rez/data/parameters.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/rez_internal.hpp"
@@ -51,7 +52,9 @@ constexpr i64 kMaxInteracting = 5;
 // Right margin of the parameter listing.
 constexpr i64 kListingMargin = 79;
 
-i64 species_index_of(Ws w, i64 constituent) { return w[w[constituent + 1] + 3]; }
+i64 species_index_of(Ws w, i64 constituent) {
+  return w[w[constituent + conw::kSpecies] + speciesw::kIndex];
+}
 
 std::string phase_name(Ws w, i64 rec) { return name_at(w, rec, kPhaseNameLength); }
 
@@ -69,7 +72,7 @@ i64 sets_of_link(Ws w, i64 link) {
     if (sub <= 0) continue;
     const i64 n = w[sub];
     for (i64 s = 1; s <= n; ++s) {
-      if (sub + 3 * s == link) return std::max<i64>(1, w[ph + phw::kSets]);
+      if (sub + sublw::first_constituent(s) == link) return std::max<i64>(1, w[ph + phw::kSets]);
       for (const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) {
         if (c == link) return std::max<i64>(1, w[ph + phw::kSets]);
       }
@@ -154,7 +157,7 @@ void order_ionic_anion_list(Ws w, i64 head) {
   std::vector<i64> vacancy;
   std::vector<i64> neutral;
   for (const i64 c : chain(w, w[head])) {
-    const i64 sp = w[c + 1];
+    const i64 sp = w[c + conw::kSpecies];
     if (bit(w, sp + speciesw::kStatus, species_bit::kCharged)) {
       charged.push_back(c);
     } else if (bit(w, sp + speciesw::kStatus, species_bit::kVacancy)) {
@@ -334,16 +337,16 @@ void gsphnw(std::string_view name, std::string_view type, i64 n, const double* s
   w[sub] = n;
   double total = 0.0;
   for (i64 s = 1; s <= n; ++s) {
-    storr(sub + 3 * n + 1 + s, w, sites[s - 1]);
+    storr(sub + sublw::sites(n, s), w, sites[s - 1]);
     total += sites[s - 1];
   }
-  storr(sub + 3 * n + 1, w, total);
+  storr(sub + sublw::total_sites(n), w, total);
   w[rec + phw::kSublattices] = sub;
 
   w[rec + phw::kBits] = bits;
   w[rec + phw::kSets] = 1;
   const i64 models = xmodel.head > 0 ? xmodel.head : w[rezh::kExcessModels];
-  i64 excess = models > 0 ? w[models + 7] : 1;
+  i64 excess = models > 0 ? w[models + xmodelw::kCode] : 1;
   if (testb(13, &bits)) {
     if (sg594[2] == 10) excess = 10;
     if (sg594[2] == 9) excess = 9;
@@ -352,14 +355,14 @@ void gsphnw(std::string_view name, std::string_view type, i64 n, const double* s
 
   if (testb(9, &bits)) {
     if (n == 1) {
-      for (const i64 b : {3, 1, 2}) setb(b, w.at(sub + 2));
+      for (const i64 b : {3, 1, 2}) setb(b, w.at(sub + sublw::bits(1)));
     } else if (ionic) {
-      setb(3, w.at(sub + 2));
-      setb(2, w.at(sub + 2));
-      setb(3, w.at(sub + 5));
-      setb(1, w.at(sub + 5));
+      setb(3, w.at(sub + sublw::bits(1)));
+      setb(2, w.at(sub + sublw::bits(1)));
+      setb(3, w.at(sub + sublw::bits(2)));
+      setb(1, w.at(sub + sublw::bits(2)));
     } else {
-      for (i64 s = 1; s <= n; ++s) setb(3, w.at(sub + 3 * s - 1));
+      for (i64 s = 1; s <= n; ++s) setb(3, w.at(sub + sublw::bits(s)));
     }
   }
 
@@ -390,8 +393,8 @@ void gzfrnw(i64 link, i64 species, Ws w) {
   if (error_pending()) return;
   w[rec] = w[link];
   w[link] = rec;
-  w[rec + 1] = sp;
-  for (i64 k = 1; k <= sets; ++k) storr(rec + 3 + k, w, 1.0);
+  w[rec + conw::kSpecies] = sp;
+  for (i64 k = 1; k <= sets; ++k) storr(rec + conw::fraction(k), w, 1.0);
   w[rezh::kStamp] += 1;
   w[rezh::kChangeFlag] = 5;
 }
@@ -430,7 +433,7 @@ void gzphds(i64 phase, Ws w) {
   i64 first[kMaxSublattices + 1] = {};
   i64 cur[kMaxSublattices + 1] = {};
   for (i64 s = 1; s <= n; ++s) {
-    first[s] = w[sub + 3 * s];
+    first[s] = w[sub + sublw::first_constituent(s)];
     if (first[s] <= 0) {
       st2err(1238, "GZPHDS", "A SUBLATTICE HAVE NO CONSTITUENTS");
       return;
@@ -445,7 +448,7 @@ void gzphds(i64 phase, Ws w) {
   for (;;) {
     const i64 em = w[link];
     bool same = em > 0;
-    for (i64 s = 1; same && s <= n; ++s) same = w[em + 2 + s] == cur[s];
+    for (i64 s = 1; same && s <= n; ++s) same = w[em + emw::kFirstConstituent + s - 1] == cur[s];
     if (same) {
       link = em;
     } else {
@@ -453,7 +456,7 @@ void gzphds(i64 phase, Ws w) {
       wtake(rec, n + 3, w);
       if (error_pending()) return;
       w[rec] = em > 0 ? em : 0;
-      for (i64 s = 1; s <= n; ++s) w[rec + 2 + s] = cur[s];
+      for (i64 s = 1; s <= n; ++s) w[rec + emw::kFirstConstituent + s - 1] = cur[s];
       w[link] = rec;
       link = rec;
     }
@@ -463,7 +466,7 @@ void gzphds(i64 phase, Ws w) {
     i64 s = 1;
     while (s <= n) {
       if (s == 1 && ionic) {
-        const i64 sp2 = w[cur[2] + 1];
+        const i64 sp2 = w[cur[2] + conw::kSpecies];
         if (!bit(w, sp2 + speciesw::kStatus, species_bit::kCharged) &&
             !bit(w, sp2 + speciesw::kStatus, species_bit::kVacancy)) {
           cur[1] = first[1];
@@ -486,7 +489,7 @@ void gzphds(i64 phase, Ws w) {
   for (i64 s = 1; s <= n; ++s) {
     i64 count = 0;
     count += chain(w, first[s]).count();
-    w[sub + 3 * s - 2] = count;
+    w[sub + sublw::constituent_count(s)] = count;
     independent += count - 1;
   }
   if (w[phase + phw::kIndependent] >= 0 || independent == 0) {
@@ -563,7 +566,7 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
         dslask[k] = answer;
         ++k;
         rejected = 0;
-        gzfrnn(sub + 3 * s - 2, sp_index, added, w);
+        gzfrnn(sub + sublw::constituent_count(s), sp_index, added, w);
         if (error_pending()) return;
       }
       reserr();
@@ -575,7 +578,8 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
         }
         continue;
       }
-      if (s > 1 && (added >= 2 || (last_named > 0 && bit(w, last_named + 6, 5)))) {
+      if (s > 1 && (added >= 2 || (last_named > 0 && bit(w, last_named + speciesw::kStatus,
+                                                         species_bit::kCharged)))) {
         clrb(1, w.at(rec + phw::kBits));
         clrb(15, w.at(rec + phw::kBits));
       }
@@ -584,7 +588,7 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
   }
   first[static_cast<std::size_t>(n + 1)] = k;
 
-  if (ionic && n >= 2) order_ionic_anion_list(w, sub + 6);
+  if (ionic && n >= 2) order_ionic_anion_list(w, sub + sublw::first_constituent(2));
 
   suspend_zero_site_fraction_constituents_at_phase(rec, w);
   if (error_pending()) return;
@@ -648,14 +652,16 @@ i64 phase_sublattices(i64 rec, Ws w) { return w[w[rec + phw::kSublattices]]; }
 
 double sublattice_sites(i64 rec, i64 s, Ws w) {
   const i64 sub = w[rec + phw::kSublattices];
-  return loadr(sub + 3 * w[sub] + 1 + s, w);
+  return loadr(sub + sublw::sites(w[sub], s), w);
 }
 
 double phase_sites(i64 rec, Ws w) {
   const i64 sub = w[rec + phw::kSublattices];
-  return loadr(sub + 3 * w[sub] + 1, w);
+  return loadr(sub + sublw::total_sites(w[sub]), w);
 }
 
-i64 sublattice_first(i64 rec, i64 s, Ws w) { return w[w[rec + phw::kSublattices] + 3 * s]; }
+i64 sublattice_first(i64 rec, i64 s, Ws w) {
+  return w[w[rec + phw::kSublattices] + sublw::first_constituent(s)];
+}
 
 }  // namespace vn

@@ -61,8 +61,12 @@ namespace conw {
 inline constexpr i64 kNext = 0;
 inline constexpr i64 kSpecies = 1;
 inline constexpr i64 kWork = 2;  // the first of the two work words
-// The second work word: the major-constituent bits (bit k: major in set k).
-inline constexpr i64 kMajorBits = 3;
+// The second work word: marks of the constituent per composition set k,
+// bit k a major constituent of the set's default constitution, bit k + 10
+// the mark of the walk over its default constitutions.
+inline constexpr i64 kSetMarks = 3;
+// The site fraction of composition set k (real).
+constexpr i64 fraction(i64 k) { return 3 + k; }
 }  // namespace conw
 
 // Word numbers of the phase record (counted from 0 at its pointer).

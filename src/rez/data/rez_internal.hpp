@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "rez/data/rez_workspace.hpp"
 #include "support/packed_text.hpp"
 #include "support/types.hpp"
 
@@ -15,8 +16,8 @@ namespace vn::rez_detail {
 inline i64 table_record(Ws w, i64 hw, i64 index) {
   const i64 table = w[hw];
   if (table <= 0) return 0;
-  const i64 slot = index + w[table + 1];
-  if (slot < 2 || slot > w[table] + 1) return 0;
+  const i64 slot = index + w[table + reztable::kShift];
+  if (slot < reztable::kFirstSlot || slot > w[table] + 1) return 0;
   const i64 rec = w[table + slot];
   return rec > 0 ? rec : 0;
 }

@@ -85,7 +85,7 @@ bool failed() {
   return sg1err(code);
 }
 
-// Information records: 0 next, 1 kind, 2 text length, text from word 3.
+// Words of an information record of a text of the given length.
 i64 info_words(i64 length) { return length / 8 + 4; }
 
 // -1 when every species of the table is an element's own species.
@@ -153,13 +153,13 @@ void gsini(i64 n, Ws w) {
   i64 species = 0;
   gselnw("/-", element, species, w);
   if (failed()) return;
-  setb(1, w.at(element + 6));
-  setb(3, w.at(element + 6));
-  setb(2, w.at(element + 6));
+  setb(1, w.at(element + elementw::kStatus));
+  setb(3, w.at(element + elementw::kStatus));
+  setb(2, w.at(element + elementw::kStatus));
 
   gselnw("VA", element, species, w);
   if (failed()) return;
-  setb(1, w.at(element + 6));
+  setb(1, w.at(element + elementw::kStatus));
   if (species > 0) setb(species_bit::kVacancy, w.at(species + speciesw::kStatus));
   gsxsts(0, 1, 0, w);
   if (failed()) return;
@@ -167,11 +167,11 @@ void gsini(i64 n, Ws w) {
   i64 head = 0;
   for (const NamedCode& model : kExcessModels) {
     i64 rec = 0;
-    wtake(rec, 11, w);
+    wtake(rec, xmodelw::kWords, w);
     if (failed()) return;
     w[rec] = head;
-    storc(48, w.at(rec + 1), model.name);
-    w[rec + 7] = model.code;
+    storc(48, w.at(rec + xmodelw::kName), model.name);
+    w[rec + xmodelw::kCode] = model.code;
     head = rec;
   }
   xmodel.head = head;
@@ -180,11 +180,11 @@ void gsini(i64 n, Ws w) {
   head = 0;
   for (const NamedCode& addition : kAdditions) {
     i64 rec = 0;
-    wtake(rec, 8, w);
+    wtake(rec, addnamew::kWords, w);
     if (failed()) return;
     w[rec] = head;
-    w[rec + 1] = addition.code;
-    storc(48, w.at(rec + 2), addition.name);
+    w[rec + addnamew::kType] = addition.code;
+    storc(48, w.at(rec + addnamew::kName), addition.name);
     head = rec;
   }
   w[rezh::kAdditions] = head;
@@ -300,13 +300,13 @@ void gstdbn(std::string_view name, Ws w) {
   // link is the word that points to the record under consideration.
   i64 link = rezh::kInfoChain;
   for (i64 rec = w[link]; rec > 0; rec = w[link]) {
-    if (w[rec + 1] != 1) {
+    if (w[rec + infow::kKind] != infow::kDatabaseName) {
       link = rec;
       continue;
     }
     if (append) return;  // data appended: the first database keeps its name
     w[link] = w[rec];
-    wrels(rec, info_words(w[rec + 2]), w);
+    wrels(rec, info_words(w[rec + infow::kLength]), w);
     if (error_pending()) return;
   }
   const i64 length = static_cast<i64>(n.size());
@@ -314,16 +314,16 @@ void gstdbn(std::string_view name, Ws w) {
   wtake(rec, info_words(length), w);
   if (error_pending()) return;
   w[link] = rec;
-  w[rec + 1] = 1;
-  w[rec + 2] = length;
-  storc(length, w.at(rec + 3), n);
+  w[rec + infow::kKind] = infow::kDatabaseName;
+  w[rec + infow::kLength] = length;
+  storc(length, w.at(rec + infow::kText), n);
 }
 
 void gstdbg(std::string& name, Ws w) {
   std::string recorded = "UNKNOWN";
   for (const i64 rec : chain(w, w[rezh::kInfoChain])) {
-    if (w[rec + 1] == 1) {
-      recorded = loadc(w[rec + 2], w.at(rec + 3));
+    if (w[rec + infow::kKind] == infow::kDatabaseName) {
+      recorded = loadc(w[rec + infow::kLength], w.at(rec + infow::kText));
       break;
     }
   }

@@ -59,19 +59,31 @@ inline constexpr i64 kShift = 1;
 inline constexpr i64 kFirstSlot = 2;
 }  // namespace reztable
 
-// Records of the excess-model name chain (header word 21, 11 words, linked
-// through word 0): the model name (48 characters) from word 1 and its code.
+// Records of the header's name and information chains, each linked through
+// word 0.
+// Excess-model names (chain of header word 21, 11 words): 1-6 the name (48
+// characters), 7 the excess model code.
 namespace xmodelw {
 inline constexpr i64 kName = 1;
 inline constexpr i64 kCode = 7;
+inline constexpr i64 kWords = 11;
 }  // namespace xmodelw
-
-// Records of the addition name chain (header word 29, 8 words, linked
-// through word 0): the addition type and its name (48 characters).
+// Addition names (chain of header word 29, 8 words): 1 the addition type,
+// 2-7 the name (48 characters).
 namespace addnamew {
 inline constexpr i64 kType = 1;
 inline constexpr i64 kName = 2;
+inline constexpr i64 kWords = 8;
 }  // namespace addnamew
+// Information records (chain of header word 34): 1 the kind (kDatabaseName
+// the name of the database the data were read from), 2 the text length in
+// characters, from 3 the text.
+namespace infow {
+inline constexpr i64 kKind = 1;
+inline constexpr i64 kLength = 2;
+inline constexpr i64 kText = 3;
+inline constexpr i64 kDatabaseName = 1;
+}  // namespace infow
 
 // Initialised flag: -1 once gsini has run; while set gsini does nothing.
 struct Rez507Block {

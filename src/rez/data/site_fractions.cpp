@@ -319,7 +319,7 @@ void exchange_sets(i64 rec, i64 s, i64 t, Ws w) {
   const i64 lsub = w[rec + phw::kSublattices];
   for (i64 l = 1; l <= w[lsub]; ++l) {
     for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
-      std::swap(w[con + 3 + s], w[con + 3 + t]);
+      std::swap(w[con + conw::fraction(s)], w[con + conw::fraction(t)]);
     }
   }
 }

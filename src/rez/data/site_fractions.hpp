@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "rez/data/phases.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -80,7 +81,7 @@ i64 phase_with_set(i64 phase, i64& set, std::string_view routine, Ws w);
 bool listed(Ws w, i64 con);
 double fraction(Ws w, i64 con, i64 set);
 // The word that holds the fraction of constituent record con in set `set`.
-constexpr i64 fraction_word(i64 con, i64 set) { return con + 3 + set; }
+constexpr i64 fraction_word(i64 con, i64 set) { return con + conw::fraction(set); }
 void store_fraction(Ws w, i64 con, i64 set, double value);
 // Number of listed constituents of the phase (record pointer).
 i64 listed_count(Ws w, i64 rec);

@@ -63,7 +63,7 @@ void native_gsspnw(std::string_view name, i64 n, const i64* elements, const doub
   i64 perm[kMaxSpeciesElements];
   i64 els[kMaxSpeciesElements];
   double fs[kMaxSpeciesElements];
-  for (i64 k = 0; k < n; ++k) keys[k] = w[elements[k] + 1];
+  for (i64 k = 0; k < n; ++k) keys[k] = w[elements[k] + elementw::kIndex];
   sortin(keys, n, perm);
   for (i64 k = 0; k < n; ++k) {
     els[k] = elements[perm[k] - 1];
@@ -104,11 +104,11 @@ void native_gsspnw(std::string_view name, i64 n, const i64* elements, const doub
   for (i64 k = 0; k < m; ++k) {
     w[rec + speciesw::element(k)] = els[first + k];
     storr(rec + speciesw::factor(m, k), w, fs[first + k]);
-    if (bit(w, els[first + k] + 6, 2)) element_suspended = true;
+    if (bit(w, els[first + k] + elementw::kStatus, 2)) element_suspended = true;
   }
 
-  const i64 existing = rez_detail::place_sorted(w, rezh::kSpeciesTable, rec,
-                                                static_cast<i64>(kSpeciesNameLength), 3, 1);
+  const i64 existing = rez_detail::place_sorted(
+      w, rezh::kSpeciesTable, rec, static_cast<i64>(kSpeciesNameLength), speciesw::kIndex, 1);
   if (existing != 0) {
     wrels(rec, speciesw::words(m), w);
     if (existing < 0) return;
@@ -200,7 +200,7 @@ void gssps(i64 index, i64& n, i64* elements, double* factors, double& atoms, dou
   if (error_pending()) return;
   n = w[rec + speciesw::kElementCount];
   for (i64 k = 0; k < n; ++k) {
-    elements[k] = w[w[rec + speciesw::element(k)] + 1];
+    elements[k] = w[w[rec + speciesw::element(k)] + elementw::kIndex];
     factors[k] = loadr(rec + speciesw::factor(n, k), w);
   }
   atoms = loadr(rec + speciesw::kAtoms, w);
@@ -222,7 +222,8 @@ double wspn(i64 index, double& atoms, Ws w) {
   const i64 n = w[rec + speciesw::kElementCount];
   double mass = 0.0;
   for (i64 k = 0; k < n; ++k) {
-    mass += loadr(rec + speciesw::factor(n, k), w) * loadr(w[rec + speciesw::element(k)] + 8, w);
+    mass += loadr(rec + speciesw::factor(n, k), w) *
+            loadr(w[rec + speciesw::element(k)] + elementw::kMass, w);
   }
   atoms = loadr(rec + speciesw::kAtoms, w);
   return mass;

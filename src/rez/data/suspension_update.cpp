@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "rez/data/elements.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
@@ -39,7 +40,8 @@ void gzsure(i64 mode, i64 unit, Ws w) {
       const i64 n = w[sp + speciesw::kElementCount];
       for (i64 k = 0; k < n; ++k) {
         const i64 el = w[sp + speciesw::element(k)];
-        if (bit(w, el + 6, 2) && !bit(w, el + 6, 1)) element_suspended = true;
+        if (bit(w, el + elementw::kStatus, 2) && !bit(w, el + elementw::kStatus, 1))
+          element_suspended = true;
       }
       const std::string name = loadc(24, w.at(sp));
       const bool suspended = bit(w, sp + speciesw::kStatus, species_bit::kSuspended);
@@ -73,15 +75,15 @@ void gzsure(i64 mode, i64 unit, Ws w) {
       i64 active = 0;
       i64 last_active = 0;
       for (const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) {
-        if (bit(w, w[c + 1] + 6, 2)) {
-          for (i64 k = 1; k <= sets; ++k) storr(c + 3 + k, w, 0.0);
+        if (bit(w, w[c + conw::kSpecies] + speciesw::kStatus, 2)) {
+          for (i64 k = 1; k <= sets; ++k) storr(c + conw::fraction(k), w, 0.0);
         } else {
           ++active;
           last_active = c;
         }
       }
       if (active == 1) {
-        for (i64 k = 1; k <= sets; ++k) storr(last_active + 3 + k, w, 1.0);
+        for (i64 k = 1; k <= sets; ++k) storr(last_active + conw::fraction(k), w, 1.0);
       }
       if (active == 0) usable = false;
     }

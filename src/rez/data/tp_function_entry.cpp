@@ -91,7 +91,7 @@ bool range_record(i64 rec, Ws w, std::string_view routine, i64& m, bool& pressur
   m = -w[rec];
   pressure = m >= 1000 && w[rec] != -1000;
   if (pressure) m -= 1000;
-  if (m < 1 || !inside(w, rec, 2 * m + 2)) {
+  if (m < 1 || !inside(w, rec, tprangew::words(m))) {
     st2err(1274, routine, "TPFUN LINKAGE ERROR");
     return false;
   }
@@ -115,24 +115,24 @@ double limit_value(i64 stored, bool pressure) {
 i64 owner_of(i64 func, Ws w) {
   if (func <= 0) return 0;
   if (w[func] >= 0) return w[func];
-  const i64 first = w[func + 1];
+  const i64 first = w[func + tprangew::expression(1)];
   return first > 0 ? std::max<i64>(w[first], 0) : 0;
 }
 
 // Links the function now in word ref back to its owning symbol.
 void relink(i64 owner, i64 ref, Ws w) {
   const i64 f = w[ref];
-  w[owner + 3] = f;
+  w[owner + tpsymw::kRecord] = f;
   if (f <= 0) return;
   if (w[f] >= 0) {
     w[f] = owner;
-  } else if (w[f + 1] > 0) {
-    w[w[f + 1]] = owner;
+  } else if (w[f + tprangew::expression(1)] > 0) {
+    w[w[f + tprangew::expression(1)]] = owner;
   }
 }
 
 void clear_owner(i64 sym, Ws w) {
-  if (sym > 0 && inside(w, sym, 5)) w[sym + 3] = 0;
+  if (sym > 0 && inside(w, sym, 5)) w[sym + tpsymw::kRecord] = 0;
 }
 
 // Database text may leave a range limit out ("+GALLIQ; N") or write it
@@ -365,17 +365,17 @@ void gsrnew(std::string_view name, std::string& line, i64& pos, const TpNames& n
     return;
   }
   i64 rec = 0;
-  wtake(rec, 2 * count + 2, w);
+  wtake(rec, tprangew::words(count), w);
   if (error_pending()) {
     release_ranges();
     return;
   }
-  w[rec] = pressure ? -(1000 + count) : -count;
+  w[rec + tprangew::kRanges] = pressure ? -(1000 + count) : -count;
   for (i64 i = 1; i <= count; ++i) {
-    w[rec + i] = exprs[i - 1];
-    w[rec + count + 1 + i] = stored_limit(highs[i - 1], pressure);
+    w[rec + tprangew::expression(i)] = exprs[i - 1];
+    w[rec + tprangew::high_limit(count, i)] = stored_limit(highs[i - 1], pressure);
   }
-  w[rec + count + 1] = stored_limit(low, pressure);
+  w[rec + tprangew::low_limit(count)] = stored_limit(low, pressure);
   w[ref] = rec;
 }
 
@@ -392,24 +392,26 @@ void gsrdel(i64 ref, Ws w) {
   bool pressure = false;
   if (!range_record(rec, w, "GSRDEL", m, pressure)) return;
   for (i64 i = 1; i <= m; ++i) {
-    const i64 e = w[rec + i];
+    const i64 e = w[rec + tprangew::expression(i)];
     if (e <= 0) continue;
     clear_owner(w[e], w);
     gzdfun(e, w);
     if (error_pending()) return;
   }
-  wrels(rec, 2 * m + 2, w);
+  wrels(rec, tprangew::words(m), w);
 }
 
 void gzdfun(i64 expr, Ws w) {
   if (expr <= 0) return;
-  const i64 n = w[expr + 1];
+  const i64 n = w[expr + tpexw::kTerms];
   if (n == 0) {
-    wrels(expr, 5, w);
+    wrels(expr, tpexw::kConstantWords, w);
     return;
   }
-  const bool full_cache = testb(2, w.at(expr + 3)) && !testb(1, w.at(expr + 3));
-  wrels(expr, (full_cache ? 10 : 8) + 5 * n, w);
+  const bool full_cache = testb(tpexw::kFullCacheBit, w.at(expr + tpexw::kCacheStatus)) &&
+                          !testb(tpexw::kCompactCacheBit, w.at(expr + tpexw::kCacheStatus));
+  wrels(expr, (full_cache ? tpexw::kFirstTerm : tpexw::kFirstTermUncached) + tptermw::kWords * n,
+        w);
 }
 
 // ---------------------------------------------------------------------------
@@ -446,7 +448,7 @@ void gsredt(std::string_view name, const TpNames& names, const TpDivisors& divis
     if (!edit_expression(func, names, divisors, table_head, fresh, w)) return;
     w[ref] = fresh;
     if (owner > 0) {
-      w[owner + 3] = fresh;
+      w[owner + tpsymw::kRecord] = fresh;
       if (fresh > 0) w[fresh] = owner;
     }
     gzdfun(func, w);
@@ -458,8 +460,9 @@ void gsredt(std::string_view name, const TpNames& names, const TpDivisors& divis
   if (!range_record(func, w, "GSREDT", m, pressure)) return;
   message("DIFFERENT FUNCTIONS IN THESE RANGES");
   for (i64 i = 1; i <= m; ++i) {
-    const double lo = limit_value(w[func + m + (i == 1 ? 1 : i)], pressure);
-    const double hi = limit_value(w[func + m + 1 + i], pressure);
+    const double lo = limit_value(
+        w[func + (i == 1 ? tprangew::low_limit(m) : tprangew::high_limit(m, i - 1))], pressure);
+    const double hi = limit_value(w[func + tprangew::high_limit(m, i)], pressure);
     std::string row = fmt_i(i, 5) + "  ";
     row += pressure ? fmt_e(lo, 10, 3) + "<P<" + fmt_e(hi, 10, 3)
                     : fmt_f(lo, 8, 2) + "<T<" + fmt_f(hi, 8, 2);
@@ -504,7 +507,7 @@ void gzpfun(std::string& text, i64& pos, std::string_view name, bool& written, i
 
 void gztfun(i64 term, const TpNames& names, double multiplier, std::string& text, i64& pos,
             bool mark_names, Ws w) {
-  const double coef = loadr(term + 4, w);
+  const double coef = loadr(term + tptermw::kCoefficient, w);
   if (coef == 0.0) return;
   write_at(text, pos, coef < 0.0 ? "-" : "+");
   bool written = false;
@@ -513,16 +516,16 @@ void gztfun(i64 term, const TpNames& names, double multiplier, std::string& text
     write_at(text, pos, number_text(c, 9));
     written = true;
   }
-  const i64 code = w[term + 2];
+  const i64 code = w[term + tptermw::kCode];
   const i64 units = code % 10;
-  const i64 sym = w[term + 3];
+  const i64 sym = w[term + tptermw::kSymbol];
   if ((units == 2 || units == 3 || units == 4) && sym > 0 && inside(w, sym, 5)) {
     std::string sname(trim_blanks(loadc(8, w.at(sym))));
     if (mark_names) sname += '#';
     gzpfun(text, pos, sname, written, units == 3 ? 1 : code / 100 - 49);
   }
-  gzpfun(text, pos, trim_blanks(names[0]), written, w[term]);
-  gzpfun(text, pos, trim_blanks(names[1]), written, w[term + 1]);
+  gzpfun(text, pos, trim_blanks(names[0]), written, w[term + tptermw::kTPower]);
+  gzpfun(text, pos, trim_blanks(names[1]), written, w[term + tptermw::kPPower]);
   if (!written) write_at(text, pos, "1");
 }
 
@@ -534,21 +537,23 @@ void gzwfun(i64 expr, const TpNames& names, double multiplier, std::string& text
     const i64 start = pos;
     write_at(text, pos, "+0.0 ");
     pos = start + 4;
-  } else if (w[expr + 1] == 0) {
-    const double value = loadr(expr + 4, w) * multiplier;
+  } else if (w[expr + tpexw::kTerms] == 0) {
+    const double value = loadr(expr + tpexw::kConstant, w) * multiplier;
     if (value >= 0.0) write_at(text, pos, "+");
     write_at(text, pos, number_text(value, 9));
   } else {
-    const i64 n = w[expr + 1];
-    const bool full_cache = testb(2, w.at(expr + 3)) && !testb(1, w.at(expr + 3));
-    const i64 first = expr + (full_cache ? 10 : 8);
-    if (n < 0 || !inside(w, expr, (full_cache ? 10 : 8) + 5 * n)) {
+    const i64 n = w[expr + tpexw::kTerms];
+    const bool full_cache = testb(tpexw::kFullCacheBit, w.at(expr + tpexw::kCacheStatus)) &&
+                            !testb(tpexw::kCompactCacheBit, w.at(expr + tpexw::kCacheStatus));
+    const i64 head = full_cache ? tpexw::kFirstTerm : tpexw::kFirstTermUncached;
+    const i64 first = expr + head;
+    if (n < 0 || !inside(w, expr, head + tptermw::kWords * n)) {
       st2err(1270, "GZWFUN", "ILLEGAL CODE IN A FUNCTION");
       return;
     }
     for (i64 k = 0; k < n; ++k) {
-      const i64 term = first + 5 * k;
-      const i64 code = w[term + 2];
+      const i64 term = first + tptermw::kWords * k;
+      const i64 code = w[term + tptermw::kCode];
       if (code < 1) {
         st2err(1270, "GZWFUN", "ILLEGAL CODE IN A FUNCTION");
         return;
@@ -566,9 +571,9 @@ void gzwfun(i64 expr, const TpNames& names, double multiplier, std::string& text
         // An outer term of coefficient 0 makes the pair 0: it is written as
         // nothing, like any other term of coefficient 0 (a lone "LN(...)"
         // without its sign would glue onto the term before it).
-        if (loadr(term + 5 + 4, w) != 0.0) {
+        if (loadr(term + tptermw::kWords + tptermw::kCoefficient, w) != 0.0) {
           const i64 start = pos;
-          gztfun(term + 5, names, multiplier, text, pos, mark_names, w);
+          gztfun(term + tptermw::kWords, names, multiplier, text, pos, mark_names, w);
           if (pos - start > 1) write_at(text, pos, "*");
           if (tens == 2) write_at(text, pos, "LN(");
           if (tens == 3) write_at(text, pos, "EXP(");
@@ -610,12 +615,13 @@ void gsrlst(i64 func, const TpNames& names, double multiplier, std::string& text
   bool pressure = false;
   if (!range_record(func, w, "GSRLST", m, pressure)) return;
   for (i64 i = 1; i <= m; ++i) {
-    const double lo = limit_value(w[func + m + (i == 1 ? 1 : i)], pressure);
-    const double hi = limit_value(w[func + m + 1 + i], pressure);
+    const double lo = limit_value(
+        w[func + (i == 1 ? tprangew::low_limit(m) : tprangew::high_limit(m, i - 1))], pressure);
+    const double hi = limit_value(w[func + tprangew::high_limit(m, i)], pressure);
     write_at(text, pos, "$");
     write_at(text, pos, pressure ? fmt_e(lo, 10, 3) + "<P<" + fmt_e(hi, 10, 3) + ": "
                             : fmt_f(lo, 8, 2) + "<T<" + fmt_f(hi, 8, 2) + ": ");
-    gzwfun(w[func + i], names, multiplier, text, pos, false, w);
+    gzwfun(w[func + tprangew::expression(i)], names, multiplier, text, pos, false, w);
     if (error_pending()) return;
   }
 }
@@ -652,14 +658,14 @@ void gsrlss(i64 func, const TpNames& names, double multiplier, std::string& text
   bool pressure = false;
   if (!range_record(func, w, "GSRLSS", m, pressure)) return;
   // A pressure function's low limit is written negative, as it is read.
-  const double low = limit_value(w[func + m + 1], pressure);
+  const double low = limit_value(w[func + tprangew::low_limit(m)], pressure);
   writetp(text, pos, pressure ? -low : low);
   ++pos;
   for (i64 i = 1; i <= m; ++i) {
-    expression(w[func + i]);
+    expression(w[func + tprangew::expression(i)]);
     if (error_pending()) return;
     write_at(text, pos, ";");
-    writetp(text, pos, limit_value(w[func + m + 1 + i], pressure));
+    writetp(text, pos, limit_value(w[func + tprangew::high_limit(m, i)], pressure));
     write_at(text, pos, i < m ? " Y$ " : " N$ ");
   }
 }
@@ -726,9 +732,9 @@ void gzrtbl(std::string& line, i64& pos, double divisor, i64& table, Ws w) {
   i64 rec = 0;
   wtake(rec, m + 6, w);
   if (error_pending()) return;
-  w[rec + 2] = m + 1;
-  storr(rec + 3, w, low);
-  storr(rec + 4, w, high);
+  w[rec + tptablew::kCount] = m + 1;
+  storr(rec + tptablew::kLowT, w, low);
+  storr(rec + tptablew::kHighT, w, high);
   double previous = 0.0;
   for (i64 i = 0; i <= m; ++i) {
     const double t = low + static_cast<double>(i) * step;
@@ -739,22 +745,22 @@ void gzrtbl(std::string& line, i64& pos, double divisor, i64& table, Ws w) {
       keeping_error([&] { wrels(rec, m + 6, w); });
       return;
     }
-    storr(rec + 5 + i, w, value / divisor);
+    storr(rec + tptablew::kValues + 1 + i, w, value / divisor);
     previous = value;
   }
   table = rec;
 }
 
 void gzltbl(std::string& text, i64& pos, i64 table, Ws w) {
-  const i64 k = table > 0 && inside(w, table, 5) ? w[table + 2] : 0;
+  const i64 k = table > 0 && inside(w, table, 5) ? w[table + tptablew::kCount] : 0;
   if (k < 2 || !inside(w, table, 5 + k)) {
     st2err(1274, "GZLTB", "TPFUN LINKAGE ERROR");
     return;
   }
   const i64 owner = w[table];
-  const double factor = owner > 0 && inside(w, owner, 5) ? loadr(owner + 4, w) : 1.0;
-  const double low = loadr(table + 3, w);
-  const double high = loadr(table + 4, w);
+  const double factor = owner > 0 && inside(w, owner, 5) ? loadr(owner + tpsymw::kValue, w) : 1.0;
+  const double low = loadr(table + tptablew::kLowT, w);
+  const double high = loadr(table + tptablew::kHighT, w);
   const double step = (high - low) / static_cast<double>(k - 1);
   const i64 size = static_cast<i64>(text.size());
   auto overflow = [&] {
@@ -771,7 +777,7 @@ void gzltbl(std::string& text, i64& pos, i64 table, Ws w) {
   write_at(text, pos, "$ ");
   if (overflow()) return;
   for (i64 i = 1; i <= k; ++i) {
-    qrealw(0, loadr(table + 4 + i, w) * factor, 15, text, pos);
+    qrealw(0, loadr(table + tptablew::kValues + i, w) * factor, 15, text, pos);
     write_at(text, pos, "$ ");
     if (overflow()) return;
   }
@@ -780,9 +786,9 @@ void gzltbl(std::string& text, i64& pos, i64 table, Ws w) {
 
 void gzetbl_old(i64 table, i64 /*status*/, double* out, Ws w) {
   for (int i = 0; i < 6; ++i) out[i] = 0.0;
-  const i64 k = table > 0 && inside(w, table, 5) ? w[table + 2] : 0;
-  const double t1 = k > 0 ? loadr(table + 3, w) : 0.0;
-  const double t2 = k > 0 ? loadr(table + 4, w) : 0.0;
+  const i64 k = table > 0 && inside(w, table, 5) ? w[table + tptablew::kCount] : 0;
+  const double t1 = k > 0 ? loadr(table + tptablew::kLowT, w) : 0.0;
+  const double t2 = k > 0 ? loadr(table + tptablew::kHighT, w) : 0.0;
   if (k < 2 || !inside(w, table, 5 + k) || !(t2 > t1)) {
     st2err(1274, "GZETBL", "TPFUN LINKAGE ERROR");
     return;
@@ -791,7 +797,7 @@ void gzetbl_old(i64 table, i64 /*status*/, double* out, Ws w) {
   const double h = (t2 - t1) / static_cast<double>(k - 1);
   const i64 i = table_interval(x, t1, t2, k);
   if (error_pending()) return;
-  auto y = [&](i64 j) { return loadr(table + 4 + j, w); };  // y(1) .. y(k)
+  auto y = [&](i64 j) { return loadr(table + tptablew::kValues + j, w); };  // y(1) .. y(k)
   const double t = (x - t1 - static_cast<double>(i) * h) / h;
   const double d = y(i + 2) - y(i + 1);
   const double lower = i >= 1 ? y(i + 2) + y(i) - 2.0 * y(i + 1) : 0.0;

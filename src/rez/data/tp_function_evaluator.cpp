@@ -159,13 +159,13 @@ i64 select_range(i64 ref, double t, double p, Ws w) {
     return pressure ? v * 10000.0 : v / 100.0;
   };
   for (i64 i = 1; i <= m; ++i) {
-    if (limit(m + 1 + i) > x) {
-      sg593.flag = x >= limit(m + 1) - 1.0 ? 0 : -1;
-      return w[ref + i];
+    if (limit(tprangew::high_limit(m, i)) > x) {
+      sg593.flag = x >= limit(tprangew::low_limit(m)) - 1.0 ? 0 : -1;
+      return w[ref + tprangew::expression(i)];
     }
   }
   sg593.flag = 1;
-  return w[ref + m];
+  return w[ref + tprangew::expression(m)];
 }
 
 }  // namespace

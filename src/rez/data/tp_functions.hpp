@@ -81,6 +81,18 @@ inline constexpr i64 kHighT = 4;  // real
 inline constexpr i64 kValues = 4;
 }  // namespace tptablew
 
+// Words of the range record of m ranges, as listed above: word kRanges
+// holds -m (temperature) or -(1000 + m) (pressure).
+namespace tprangew {
+inline constexpr i64 kRanges = 0;
+// The expression record of range i (1 to m).
+constexpr i64 expression(i64 i) { return i; }
+// The lower limit of range 1, and the upper limit of range i.
+constexpr i64 low_limit(i64 m) { return m + 1; }
+constexpr i64 high_limit(i64 m, i64 i) { return m + 1 + i; }
+constexpr i64 words(i64 m) { return 2 * m + 2; }
+}  // namespace tprangew
+
 // Status bits of the symbol record (word 2), as listed above.
 namespace symbol_bit {
 inline constexpr i64 kConstant = 1;

@@ -46,17 +46,17 @@ void gzvrnw(std::string_view name, i64 status, double value, i64 table_head, i64
     return;
   }
   storc(kSymbolNameLength, w.at(rec), key);
-  w[rec + 1] = index;
-  w[rec + 2] = status;
-  if ((testb(3, &status) || testb(4, &status)) && link > 0) {
-    w[rec + 3] = link;
+  w[rec + tpsymw::kIndex] = index;
+  w[rec + tpsymw::kStatus] = status;
+  if ((testb(symbol_bit::kFunction, &status) || testb(symbol_bit::kTable, &status)) && link > 0) {
+    w[rec + tpsymw::kRecord] = link;
     if (w[link] >= 0) {
       w[link] = rec;
-    } else if (w[link + 1] > 0) {
-      w[w[link + 1]] = rec;  // first expression of a range record
+    } else if (w[link + tprangew::expression(1)] > 0) {
+      w[w[link + tprangew::expression(1)]] = rec;  // first expression of a range record
     }
   }
-  storr(rec + 4, w, value);
+  storr(rec + tpsymw::kValue, w, value);
   gsfc(w);
 }
 
@@ -79,8 +79,9 @@ void gzvrgt(i64 index, double& value, i64 table_head, Ws w) {
   i64 rec = 0;
   ixind(index, table_head, rec, w);
   if (error_pending()) return;
-  if (testb(1, w.at(rec + 2)) || testb(2, w.at(rec + 2))) {
-    value = loadr(rec + 4, w);
+  if (testb(symbol_bit::kConstant, w.at(rec + tpsymw::kStatus)) ||
+      testb(symbol_bit::kVariable, w.at(rec + tpsymw::kStatus))) {
+    value = loadr(rec + tpsymw::kValue, w);
   } else {
     st2err(1273, "GZVRGT", "NOT A VALUE");
   }
@@ -90,8 +91,8 @@ void gzvrst(i64 index, double value, i64 table_head, Ws w) {
   i64 rec = 0;
   ixind(index, table_head, rec, w);
   if (error_pending()) return;
-  if (testb(2, w.at(rec + 2))) {
-    storr(rec + 4, w, value);
+  if (testb(symbol_bit::kVariable, w.at(rec + tpsymw::kStatus))) {
+    storr(rec + tpsymw::kValue, w, value);
     gsfc(w);
   } else {
     st2err(1272, "GZVRST", "NOT A VARIABLE");

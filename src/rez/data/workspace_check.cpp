@@ -28,12 +28,6 @@ namespace {
 
 constexpr i64 kFirstRecordWord = 3;
 constexpr i64 kSymbolWords = 5;
-constexpr i64 kConstantExpressionWords = 5;
-// Terms start after a head of ten words when the record carries the full
-// cache (bit 2 of its word 3 set, bit 1 clear), else after eight.
-constexpr i64 kExpressionHead = 10;
-constexpr i64 kCompactExpressionHead = 8;
-constexpr i64 kTermWords = 5;
 constexpr i64 kMaxTerms = 20;
 // A term code is units (kind of factor) + 10 * tens (kind of term) + 100 *
 // (power + 49), the power of a symbol factor lying in -49 .. 50.
@@ -41,22 +35,14 @@ constexpr i64 kMaxTermCode = 9999;
 constexpr i64 kTableHead = 5;
 constexpr i64 kPressureRanges = 1000;
 constexpr i64 kCrossWords = 6;
-constexpr i64 kCrossPartner = 5;
 constexpr i64 kAdditionWords = 2;
 constexpr i64 kDiffusionRecordWords = 50;
 constexpr i64 kSpeciesHead = 10;
-constexpr i64 kSpeciesCountWord = 7;
-constexpr i64 kSpeciesIndexWord = 3;
-constexpr i64 kElementIndexWord = 1;
 constexpr i64 kFirstElementIndex = -1;
-constexpr i64 kSymbolIndexWord = 1;
-// Word 6 of an element or species record holds its status bits; bit 2
-// marks it suspended.
-constexpr i64 kStatusWord = 6;
+// Bit 2 of the status word of an element or species record marks it
+// suspended.
 constexpr i64 kSuspendedBit = 2;
-constexpr i64 kElementSpeciesWord = 2;
 constexpr i64 kConstituentHead = 4;
-constexpr i64 kConstituentSpecies = 1;
 constexpr i64 kInteractionDepth = kMaxParameterInteractions + 1;
 
 class RezCheck {
@@ -114,9 +100,9 @@ class RezCheck {
     if (n < 0 || n > used_ || !inside(table, n + 2)) return false;
     // The shift turns an index into a slot; a first index beyond the
     // slots' range makes every look-up miss, which is sound.
-    const i64 shift = w_[table + 1];
+    const i64 shift = w_[table + reztable::kShift];
     if (shift < -used_ || shift > used_) return false;
-    for (i64 k = table + 2; k <= table + n + 1; ++k) {
+    for (i64 k = table + reztable::kFirstSlot; k <= table + n + 1; ++k) {
       if (w_[k] >= 1 && !inside(w_[k], 1)) return false;
     }
     return true;
@@ -127,8 +113,8 @@ class RezCheck {
     std::vector<Entry> out;
     const i64 table = w_[hw];
     if (table <= 0) return out;
-    const i64 shift = w_[table + 1];
-    for (i64 k = table + 2; k <= table + w_[table] + 1; ++k) {
+    const i64 shift = w_[table + reztable::kShift];
+    for (i64 k = table + reztable::kFirstSlot; k <= table + w_[table] + 1; ++k) {
       if (w_[k] >= 1) out.push_back({k - table - shift, w_[k]});
     }
     return out;
@@ -157,8 +143,8 @@ class RezCheck {
   bool database_names_fit() const {
     for (const i64 rec : chain(w_, w_[rezh::kInfoChain])) {
       if (!inside(rec, 3)) return false;
-      if (w_[rec + 1] != 1) continue;
-      const i64 length = w_[rec + 2];
+      if (w_[rec + infow::kKind] != infow::kDatabaseName) continue;
+      const i64 length = w_[rec + infow::kLength];
       if (length < 0 || length / 8 >= used_ || !inside(rec, length / 8 + 4)) return false;
     }
     return true;
@@ -204,10 +190,10 @@ class RezCheck {
     i64 next = kFirstElementIndex;
     for (const Entry& e : elements_) {
       if (e.index != next++) return false;
-      if (!inside(e.rec, kElementWords) || w_[e.rec + kElementIndexWord] != e.index) return false;
-      const i64 own = w_[e.rec + kElementSpeciesWord];
+      if (!inside(e.rec, kElementWords) || w_[e.rec + elementw::kIndex] != e.index) return false;
+      const i64 own = w_[e.rec + elementw::kSpecies];
       if (own > 0 && !member(species, own)) return false;
-      if (e.index > 0 && !testb(kSuspendedBit, w_.at(e.rec + kStatusWord))) ++counted;
+      if (e.index > 0 && !testb(kSuspendedBit, w_.at(e.rec + elementw::kStatus))) ++counted;
     }
     if (counted != w_[rezh::kElementCount]) return false;
     element_set_ = sorted_records(elements_);
@@ -218,12 +204,12 @@ class RezCheck {
   bool species_fit() {
     i64 counted = 0;
     for (const Entry& e : species_) {
-      if (!inside(e.rec, kSpeciesHead) || w_[e.rec + kSpeciesIndexWord] != e.index) return false;
-      if (!testb(kSuspendedBit, w_.at(e.rec + kStatusWord))) ++counted;
-      const i64 n = w_[e.rec + kSpeciesCountWord];
-      if (n < 0 || n > kMaxSpeciesElements || !inside(e.rec, kSpeciesHead + 2 * n)) return false;
+      if (!inside(e.rec, kSpeciesHead) || w_[e.rec + speciesw::kIndex] != e.index) return false;
+      if (!testb(kSuspendedBit, w_.at(e.rec + speciesw::kStatus))) ++counted;
+      const i64 n = w_[e.rec + speciesw::kElementCount];
+      if (n < 0 || n > kMaxSpeciesElements || !inside(e.rec, speciesw::words(n))) return false;
       for (i64 k = 0; k < n; ++k) {
-        if (!member(element_set_, w_[e.rec + kSpeciesHead + k])) return false;
+        if (!member(element_set_, w_[e.rec + speciesw::element(k)])) return false;
       }
     }
     if (counted != w_[rezh::kSpeciesCount]) return false;
@@ -240,9 +226,9 @@ class RezCheck {
     if (w_[ref] >= 0) return expression_fits(ref);
     i64 m = -w_[ref];
     if (m > kPressureRanges && w_[ref] != -kPressureRanges) m -= kPressureRanges;
-    if (m < 1 || m > used_ || !inside(ref, 2 * m + 2)) return false;
+    if (m < 1 || m > used_ || !inside(ref, tprangew::words(m))) return false;
     for (i64 i = 1; i <= m; ++i) {
-      const i64 e = w_[ref + i];
+      const i64 e = w_[ref + tprangew::expression(i)];
       if (e <= 0) continue;
       if (!inside(e, 2) || w_[e] < 0 || !expression_fits(e)) return false;
     }
@@ -252,18 +238,19 @@ class RezCheck {
   bool expression_fits(i64 e) const {
     // Word 0 leads back to the symbol that owns the expression.
     if (w_[e] != 0 && !inside(w_[e], 1)) return false;
-    const i64 n = w_[e + 1];
-    if (n == 0) return inside(e, kConstantExpressionWords);
-    if (!inside(e, kConstantExpressionWords)) return false;
-    const bool full = testb(2, w_.at(e + 3)) && !testb(1, w_.at(e + 3));
-    const i64 head = full ? kExpressionHead : kCompactExpressionHead;
-    if (n < 0 || n > kMaxTerms || !inside(e, head + kTermWords * n)) return false;
+    const i64 n = w_[e + tpexw::kTerms];
+    if (n == 0) return inside(e, tpexw::kConstantWords);
+    if (!inside(e, tpexw::kConstantWords)) return false;
+    const bool full = testb(tpexw::kFullCacheBit, w_.at(e + tpexw::kCacheStatus)) &&
+                      !testb(tpexw::kCompactCacheBit, w_.at(e + tpexw::kCacheStatus));
+    const i64 head = full ? tpexw::kFirstTerm : tpexw::kFirstTermUncached;
+    if (n < 0 || n > kMaxTerms || !inside(e, head + tptermw::kWords * n)) return false;
     for (i64 k = 0; k < n; ++k) {
-      const i64 t = e + head + kTermWords * k;
-      const i64 code = w_[t + 2];
+      const i64 t = e + head + tptermw::kWords * k;
+      const i64 code = w_[t + tptermw::kCode];
       if (code < 0 || code > kMaxTermCode) return false;
       const i64 units = code % 10;
-      if (units >= 2 && units <= 4 && !member(symbol_set_, w_[t + 3])) return false;
+      if (units >= 2 && units <= 4 && !member(symbol_set_, w_[t + tptermw::kSymbol])) return false;
     }
     return true;
   }
@@ -272,22 +259,22 @@ class RezCheck {
   // carries the index of its slot.
   bool symbols_fit() {
     for (const Entry& e : symbols_) {
-      if (!inside(e.rec, kSymbolWords) || w_[e.rec + kSymbolIndexWord] != e.index) return false;
+      if (!inside(e.rec, kSymbolWords) || w_[e.rec + tpsymw::kIndex] != e.index) return false;
     }
     // Terms name symbols, or the property identifiers kept in the same form.
     std::vector<Entry> named = symbols_;
     for (const Entry& e : records_of(rezh::kPropertyTable)) {
-      if (!inside(e.rec, kSymbolWords) || w_[e.rec + kSymbolIndexWord] != e.index) return false;
+      if (!inside(e.rec, kSymbolWords) || w_[e.rec + tpsymw::kIndex] != e.index) return false;
       named.push_back(e);
     }
     symbol_set_ = sorted_records(named);
     // A term may open the function or table of any record it names.
     for (const Entry& e : named) {
-      const i64 ref = w_[e.rec + 3];
-      if (testb(symbol_bit::kTable, w_.at(e.rec + 2))) {
+      const i64 ref = w_[e.rec + tpsymw::kRecord];
+      if (testb(symbol_bit::kTable, w_.at(e.rec + tpsymw::kStatus))) {
         if (ref <= 0) continue;
         if (!inside(ref, kTableHead)) return false;
-        const i64 k = w_[ref + 2];
+        const i64 k = w_[ref + tptablew::kCount];
         if (k < 0 || k > used_ || !inside(ref, kTableHead + k)) return false;
       } else if (!function_fits(ref)) {
         return false;
@@ -331,7 +318,7 @@ class RezCheck {
     const i64 link = w_[rec + phw::kDisorderLink];
     if (link != 0) {
       if (!inside(link, kCrossWords)) return false;
-      const i64 partner = w_[link + kCrossPartner];
+      const i64 partner = w_[link + crossw::kDisordered];
       if (testb(phase_bit::kOrdered, w_.at(rec + phw::kBits)) && partner > 0 &&
           !member(phase_set_, partner)) {
         return false;
@@ -353,10 +340,10 @@ class RezCheck {
         if (count < 0 || count > kMaxPhaseConstituents) return false;
         total += count;
         std::vector<i64> list;
-        for (i64 c = w_[sub + 3 * s]; c != 0; c = w_[c]) {
+        for (i64 c = w_[sub + sublw::first_constituent(s)]; c != 0; c = w_[c]) {
           if (static_cast<i64>(list.size()) >= count) return false;
           if (!inside(c, kConstituentHead + std::max<i64>(sets, 1))) return false;
-          if (!member(species_set_, w_[c + kConstituentSpecies])) return false;
+          if (!member(species_set_, w_[c + conw::kSpecies])) return false;
           own_records_.emplace_back(c, kConstituentHead + std::max<i64>(sets, 1));
           list.push_back(c);
         }
