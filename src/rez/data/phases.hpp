@@ -61,6 +61,9 @@ namespace conw {
 inline constexpr i64 kNext = 0;
 inline constexpr i64 kSpecies = 1;
 inline constexpr i64 kWork = 2;  // the first of the two work words
+// The second work word: bit k set while the constituent is a major one of
+// composition set k.
+inline constexpr i64 kMajorBits = 3;
 }  // namespace conw
 
 // Word numbers of the phase record (counted from 0 at its pointer).
