@@ -15,6 +15,13 @@ namespace {
 
 constexpr i64 kFirstPhaseWord = 3;
 constexpr i64 kEntryWords = 3;
+// Words of an entry: its phase or set number, and of a phase entry the word
+// that links to its first set entry (the head of its set list), of a set
+// entry the address of its reference record, whose values begin at word 1.
+constexpr i64 kEntryNumber = 1;
+constexpr i64 kFirstSetLink = 2;
+constexpr i64 kReferenceRecord = 2;
+constexpr i64 kFirstReferenceValue = 1;
 constexpr i64 kMoleFractionInPhase = 106;
 // Totals at or above this assign nothing.
 constexpr double kNoAssignment = 10.0;
@@ -24,8 +31,8 @@ i64 new_entry(i64 number, Ws ws) {
   wtake(e, kEntryWords, ws);
   if (error_pending()) return 0;
   ws[e] = 0;
-  ws[e + 1] = number;
-  ws[e + 2] = 0;
+  ws[e + kEntryNumber] = number;
+  ws[e + kFirstSetLink] = 0;
   return e;
 }
 
@@ -36,9 +43,9 @@ bool find_in(i64 head, i64 number, i64& position, Ws ws) {
   for (;;) {
     const i64 next = ws[position];
     if (next == 0) return false;
-    if (ws[next + 1] > number) return false;
+    if (ws[next + kEntryNumber] > number) return false;
     position = next;
-    if (ws[next + 1] == number) return true;
+    if (ws[next + kEntryNumber] == number) return true;
   }
 }
 
@@ -72,9 +79,9 @@ void choices(i64 n, i64 k, Visit visit) {
 i64 ph1(Ws ws) { return ws[kFirstPhaseWord]; }
 i64 phnext(i64 entry, Ws ws) { return ws[entry]; }
 i64 csnext(i64 entry, Ws ws) { return ws[entry]; }
-i64 phnr(i64 entry, Ws ws) { return ws[entry + 1]; }
-i64 csnr(i64 entry, Ws ws) { return ws[entry + 1]; }
-i64 ph1cs(i64 entry, Ws ws) { return ws[entry + 2]; }
+i64 phnr(i64 entry, Ws ws) { return ws[entry + kEntryNumber]; }
+i64 csnr(i64 entry, Ws ws) { return ws[entry + kEntryNumber]; }
+i64 ph1cs(i64 entry, Ws ws) { return ws[entry + kFirstSetLink]; }
 void setnextph(i64 entry, i64 next, Ws ws) { ws[entry] = next; }
 void setnextcs(i64 entry, i64 next, Ws ws) { ws[entry] = next; }
 i64 anewph(i64 phase, Ws ws) { return new_entry(phase, ws); }
@@ -85,29 +92,29 @@ bool findph(i64 phase, i64& position, Ws ws) {
 }
 
 bool findcs(i64 phase_entry, i64 set, i64& position, Ws ws) {
-  return find_in(phase_entry + 2, set, position, ws);
+  return find_in(phase_entry + kFirstSetLink, set, position, ws);
 }
 
 void putcsx(i64 set_entry, i64 n, const double* x, Ws ws) {
-  i64 record = ws[set_entry + 2];
+  i64 record = ws[set_entry + kReferenceRecord];
   // A record keeps its count; another count needs a record of its own so
   // that nothing is written past the old one.
   if (record == 0 || ws[record] != n) {
     wtake(record, n + 1, ws);
     if (error_pending()) return;
     ws[record] = n;
-    ws[set_entry + 2] = record;
+    ws[set_entry + kReferenceRecord] = record;
   }
-  storrn(n, ws.at(record + 1), x);
+  storrn(n, ws.at(record + kFirstReferenceValue), x);
 }
 
 bool getcsx(i64 set_entry, i64 n, double* x, Ws ws) {
-  const i64 record = ws[set_entry + 2];
+  const i64 record = ws[set_entry + kReferenceRecord];
   if (record == 0 || ws[record] != n) {
     st2err(4357, "GETCSX", "NO X STORED IN CS");
     return false;
   }
-  loadrn(n, ws.at(record + 1), x);
+  loadrn(n, ws.at(record + kFirstReferenceValue), x);
   return true;
 }
 

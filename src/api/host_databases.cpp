@@ -48,13 +48,12 @@ enum Directive : i64 {
   kRejectConstituent
 };
 
-// The text of a default-system record (its length in word 1, the packed
-// characters from word 2), without leading blanks.
+// The text of a default-system record, without leading blanks.
 std::string directive_text(i64 record) {
   Ws t = tdbwrk.ws();
-  const i64 n = std::clamp<i64>(t[record + 1], 0, kTdbRecordLength);
+  const i64 n = std::clamp<i64>(t[record + tdbtext::kLength], 0, kTdbRecordLength);
   std::string text(static_cast<std::size_t>(n), ' ');
-  loadc(n, t.at(record + 2), text);
+  loadc(n, t.at(record + tdbtext::kText), text);
   const std::size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
 }
@@ -243,7 +242,7 @@ i64 cfdinflen() {
   if (head <= 0 || tdbwrk[tdbh::kInformationCount] < 1) {
     return static_cast<i64>(kNoInformation.size());
   }
-  return tdbwrk[head + 2];
+  return tdbwrk[head + tdbinfo::kLength];
 }
 
 i64 cfdinf(std::string& text) {
@@ -254,10 +253,11 @@ i64 cfdinf(std::string& text) {
     return 0;
   }
   for (i64 k = 1; k <= t[tdbh::kInformationCount] && rec > 0; ++k, rec = t[rec]) {
-    if (t[rec + 1] != 1) continue;
-    const i64 n = std::clamp<i64>(t[rec + 2], 0, static_cast<i64>(kInformationWidth));
+    if (t[rec + tdbinfo::kKind] != tdbinfo::kDatabaseInformation) continue;
+    const i64 n =
+        std::clamp<i64>(t[rec + tdbinfo::kLength], 0, static_cast<i64>(kInformationWidth));
     std::string record(static_cast<std::size_t>(n), ' ');
-    loadc(n, t.at(rec + 3), record);
+    loadc(n, t.at(rec + tdbinfo::kText), record);
     host::put(text, record, true);
   }
   return 0;

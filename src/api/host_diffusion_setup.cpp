@@ -550,7 +550,7 @@ i64 cfd_enter_compositions(i64 cell, std::string_view region, std::string_view p
   dtake(array, fractions * points + 2, iw);
   if (error_pending()) return host::result();
   iw[lap + phrec::kSiteFractions] = array;
-  iw[array + 1] = fractions;
+  iw[array + yfarr::kPerPoint] = fractions;
   if (!rebuild_sites(lap, iph, set, points, iel, iw)) return host::result();
   PhaseComponents lists;
   crlcmp(lap, lists, rez, iw);
@@ -620,7 +620,7 @@ i64 cfdec(std::string_view region, std::string_view phase, std::string_view subs
     dtake(array, fractions * points + 2, iw);
     if (sg1err(code)) return code;
     iw[lap + phrec::kSiteFractions] = array;
-    iw[array + 1] = fractions;
+    iw[array + yfarr::kPerPoint] = fractions;
   }
   delrec(iw[lap + phrec::kElements], elrec::kWords, 1, iw);
   if (!error_pending()) dcrlci(lap, reference, iw, rez);

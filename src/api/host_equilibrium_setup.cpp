@@ -176,7 +176,7 @@ i64 cfgsi(i64 species, std::string& name, std::string& formula) {
   i64 record = 0;
   ixind(species, rezh::kSpeciesTable, record, rez());
   if (error_pending()) return host::result();
-  const i64 elements = std::max<i64>(rez()[record + 7], 0);
+  const i64 elements = std::max<i64>(rez()[record + speciesw::kElementCount], 0);
   if (elements > kFormulaEntries) {
     st2err(1000, "CFGSI", "TOO MANY ENTRIES IN SPECIES FORMULA");
     return host::result();

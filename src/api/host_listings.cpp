@@ -91,9 +91,10 @@ i64 cflsps(TextList names, TextList formulas, i64& count) {
     const i64 rec = std::abs(tdbpk1.species(k));
     std::string formula(kFormulaWidth, ' ');
     if (rec > 0) {
-      const i64 n = std::clamp<i64>(work()[rec + 1], 0, static_cast<i64>(kFormulaWidth));
+      const i64 n = std::clamp<i64>(work()[rec + tdbspecies::kFormulaLength], 0,
+                                    static_cast<i64>(kFormulaWidth));
       std::string text(static_cast<std::size_t>(n), ' ');
-      loadc(n, work().at(rec + 2), text);
+      loadc(n, work().at(rec + tdbspecies::kFormula), text);
       formula = fixed_width(text, kFormulaWidth);
     }
     host::put_entry(formulas, k, formula);

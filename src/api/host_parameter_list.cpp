@@ -16,7 +16,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kSpeciesStatus = 6;
 constexpr std::size_t kNameText = 2000;
 // Interaction trees are at most this deep (one level per interacting
 // constituent of a parameter name).
@@ -24,12 +23,12 @@ constexpr std::size_t kMaxDepth = static_cast<std::size_t>(kMaxParameterInteract
 
 std::string species_of(i64 constituent, Ws w) {
   if (constituent <= 0) return "*";
-  return std::string(trim_blanks(loadc(24, w.at(w[constituent + 1]))));
+  return std::string(trim_blanks(loadc(24, w.at(w[constituent + conw::kSpecies]))));
 }
 
 bool hidden_constituent(i64 constituent, Ws w) {
   return constituent > 0 &&
-         testb(species_bit::kSuspended, w.at(w[constituent + 1] + kSpeciesStatus));
+         testb(species_bit::kSuspended, w.at(w[constituent + conw::kSpecies] + speciesw::kStatus));
 }
 
 // One parameter of the walk: its name as IDENT(PHASE,...;DEGREE).
@@ -75,7 +74,7 @@ class ParameterWalk {
     if (ionic_) {
       const i64 second = w_[em + emw::kFirstConstituent + 1];
       if (second > 0) {
-        const i64* status = w_.at(w_[second + 1] + kSpeciesStatus);
+        const i64* status = w_.at(w_[second + conw::kSpecies] + speciesw::kStatus);
         neutral_ = !testb(species_bit::kCharged, status) && !testb(species_bit::kVacancy, status);
       }
     }

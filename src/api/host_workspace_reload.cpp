@@ -6,6 +6,7 @@
 
 #include "api/host_conventions.hpp"
 #include "api/host_workspace_files.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/post/post_processor_services.hpp"
 #include "plot/outside_services.hpp"
 #include "post/diffusion_outside_services.hpp"
@@ -110,7 +111,7 @@ void take_diffusion_results(Ws diri) {
   const i64 cell = settings == 0 ? 1 : std::max<i64>(diri[settings + kCellWord], 1);
   regtbl[kRegionTableCell] = cell;
   pstcel[1] = cell;
-  pstcel[2] = d[first_step + 2];
+  pstcel[2] = d[first_step + tsrec::kFirstCell];
   d[main + kCurrentTimeStepWord] = first_step;
   std::string answer = fixed_width(std::to_string(cell), 80);
   i64 pos = 0;

@@ -20,7 +20,7 @@ namespace {
 constexpr i64 kMatrixSide = 10;
 constexpr std::size_t kPhaseNameWidth = 26;
 constexpr std::size_t kSpeciesNameWidth = 24;
-constexpr i64 kComponentListHead = 20;
+constexpr i64 kComponentListHead = r3h::kComponentDefinitions;
 constexpr i64 kComponentCountWord = 21;
 constexpr i64 kComponentsAreSpeciesWord = 22;
 
@@ -88,7 +88,7 @@ std::vector<i64> component_species(Ws rova3) {
   const i64 size = rova3[2];
   for (const i64 rec : chain_at_most(rova3, rova3[kComponentListHead], size)) {
     if (rec >= size) break;
-    if (rova3[rec + 1] > 0) species.push_back(rova3[rec + 2]);
+    if (rova3[rec + cdw::kElement] > 0) species.push_back(rova3[rec + cdw::kSpecies]);
   }
   return species;
 }
@@ -516,8 +516,8 @@ void kzscom(i64 n, TextList names, const double* stoichiometry, Ws rez, Ws rova3
 }
 
 void phidxloc(i64 record, i64& phase, i64& set, Ws rova3) {
-  phase = rova3[record + 2];
-  set = rova3[record + 3];
+  phase = rova3[record + zpw::kPhase];
+  set = rova3[record + zpw::kSet];
 }
 
 }  // namespace vn

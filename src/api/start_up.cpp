@@ -194,7 +194,8 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
     diffusion[5] = 9;
   }
   const i64 record = lgwvok(rez);
-  if (record >= 1 && record + 3 <= rez_size) rez[record + 3] = kDiffusionLayoutCode;
+  if (record >= 1 && record + ddr::kVersion <= rez_size)
+    rez[record + ddr::kVersion] = kDiffusionLayoutCode;
 
   const i64 minimisation_mode = roptim2.mode;
   const bool keep_options = rova3_size >= 7;

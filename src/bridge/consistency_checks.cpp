@@ -21,8 +21,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kSpeciesStatusWord = 6;
-
 void log_mismatch(i64 phase, std::string_view own, std::string_view tail) {
   logtofileandfirelogevent(output_unit(), concat({"Phase mismatch: ", fmt_i(phase, 4), " ",
                                               trim_blanks(own), tail}));
@@ -116,8 +114,8 @@ void get_no_of_selected_constituents(i64 phase, i64 /*set*/, i64& n, Ws w) {
   const i64 sub = w[rec + phw::kSublattices];
   i64 count = 0;
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (const i64 c : chain(w, w[sub + 3 * s])) {
-      if (!testb(species_bit::kSuspended, w.at(w[c + 1] + kSpeciesStatusWord))) ++count;
+    for (const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) {
+      if (!testb(species_bit::kSuspended, w.at(w[c + conw::kSpecies] + speciesw::kStatus))) ++count;
     }
   }
   n = count;

@@ -30,10 +30,6 @@ constexpr i64 kParameterLineLimit = 80;
 constexpr i64 kSymbolNameLength = 8;
 // Column at which a function or a variable's value begins.
 constexpr i64 kDataColumn = 20;
-constexpr i64 kSymbolStatusWord = 2;
-constexpr i64 kSymbolFunctionWord = 3;
-constexpr i64 kSymbolValueWord = 4;
-constexpr i64 kSpeciesStatusWord = 6;
 
 // Phase type suffixes by status bit, the first set bit wins.
 struct Suffix {
@@ -88,11 +84,11 @@ bool phase_texts(std::string_view name, std::string& phase_text, std::string& co
   std::string c = concat({"CONSTITUENT ", bare, suffix, " :"});
   for (i64 s = 1; s <= n; ++s) {
     bool any = false;
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
-      const i64 species = w[con + 1];
-      if (testb(2, w.at(species + kSpeciesStatusWord))) continue;
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
+      const i64 species = w[con + conw::kSpecies];
+      if (testb(species_bit::kSuspended, w.at(species + speciesw::kStatus))) continue;
       c += trim_blanks(loadc(24, w.at(species)));
-      if (testb(1, w.at(con + 3))) c += '%';
+      if (testb(1, w.at(con + conw::kSetMarks))) c += '%';
       c += ',';
       any = true;
     }
@@ -166,19 +162,20 @@ void java_set_symbol(std::string_view name, Ws w) {
   const std::string_view bare = trim_blanks(name);
   std::string text(kDataTextWidth, ' ');
   i64 pos = 1;
-  const i64* status = w.at(rec + kSymbolStatusWord);
-  if (testb(4, status)) {
+  const i64* status = w.at(rec + tpsymw::kStatus);
+  if (testb(symbol_bit::kTable, status)) {
     write_at(text, pos, concat({"TABLE ", bare, " "}));
-    gzltbl(text, pos, w[rec + kSymbolFunctionWord], w);
-  } else if (testb(3, status)) {
+    gzltbl(text, pos, w[rec + tpsymw::kRecord], w);
+  } else if (testb(symbol_bit::kFunction, status)) {
     write_at(text, pos, concat({" FUNCTION ", bare}));
     pos = kDataColumn;
-    gsrlss(w[rec + kSymbolFunctionWord], kTp, 1.0, text, pos, w);
+    gsrlss(w[rec + tpsymw::kRecord], kTp, 1.0, text, pos, w);
     if (!error_pending()) write_at(text, pos, " !");
   } else {
     write_at(text, pos, concat({" FUNCTION ", loadc(kSymbolNameLength, w.at(rec)), "  "}));
     pos = kDataColumn;
-    write_at(text, pos, list_directed({" 298.15 ", loadr(rec + kSymbolValueWord, w), "; 6000 N REF0 !"}));
+    write_at(text, pos,
+             list_directed({" 298.15 ", loadr(rec + tpsymw::kValue, w), "; 6000 N REF0 !"}));
   }
   if (error_pending()) return;
   api_java_set_symbol(finished(text, kDataTextSent));

@@ -20,7 +20,7 @@ std::vector<std::string> assessed_texts() {
   std::vector<std::string> texts;
   Ws w = tdbwrk.ws();
   for (const i64 rec : chain_at_most(w, w[tdbh::kAssessedHead], kTdbWorkSize)) {
-    texts.push_back(tdbitem::load_text(rec, 1, 2, w));
+    texts.push_back(tdbitem::load_text(rec, tdbtext::kLength, tdbtext::kText, w));
   }
   return texts;
 }

@@ -274,9 +274,9 @@ void tdbrdp(const std::string* names, i64* pointers, i64 n, const i64* species_m
     const std::string codes = loadc(8, w.at(pointers[k - 1] + tdbphase::kTypeCodes));
     i64 rec = w[tdbh::kActionHead];
     for (i64 r = 1; r <= w[tdbh::kActionCount] && rec > 0; ++r, rec = w[rec]) {
-      const std::string letter = loadc(1, w.at(rec + 1));
+      const std::string letter = loadc(1, w.at(rec + tdbaction::kCode));
       if (letter[0] == ' ' || codes.find(letter[0]) == std::string::npos) continue;
-      std::string text = tdbitem::load_text(rec, 2, 3, w);
+      std::string text = tdbitem::load_text(rec, tdbaction::kLength, tdbaction::kText, w);
       if (size_of(text) > kMaxActionText) text.resize(static_cast<std::size_t>(kMaxActionText));
       // Databases write the kind word GES for REZ lines.
       i64 after = 0;

@@ -34,7 +34,8 @@ void count_element_uses(Ws w, HeldError& refused) {
   for (i64 j = 1; j <= tdbiii.species; ++j) {
     const i64 rec = tdbpk1.species(j);
     if (rec <= 0) continue;
-    const std::string formula = tdbitem::load_text(rec, 1, 2, w) + "  ";
+    const std::string formula =
+        tdbitem::load_text(rec, tdbspecies::kFormulaLength, tdbspecies::kFormula, w) + "  ";
     i64 pos = 1;
     i64 n = 0;
     std::vector<std::string> names;

@@ -37,17 +37,21 @@ std::string table_name(TdbNameTable& table, i64 k) { return table[k]; }
 void list_element(i64 k, Ws w) {
   const i64 rec = tdbpk1.element(k);
   if (rec <= 0) return;
-  const std::string reference = loadc(w[rec], w.at(rec + 4));
-  output_line(concat({"    ", fixed_width(table_name(tdbnm1, k), 2), "      ",
-                      fmt_f(loadr(rec + 1, w), 8, 3), "     ", fixed_width(reference, 24),
-                      fmt_f(loadr(rec + 2, w), 10, 3), "   ", fmt_f(loadr(rec + 3, w), 10, 3)}));
+  const std::string reference =
+      loadc(w[rec + tdbelement::kReferenceLength], w.at(rec + tdbelement::kReference));
+  output_line(
+      concat({"    ", fixed_width(table_name(tdbnm1, k), 2), "      ",
+              fmt_f(loadr(rec + tdbelement::kMass, w), 8, 3), "     ", fixed_width(reference, 24),
+              fmt_f(loadr(rec + tdbelement::kEnthalpy, w), 10, 3), "   ",
+              fmt_f(loadr(rec + tdbelement::kEntropy, w), 10, 3)}));
 }
 
 void list_species(i64 k, Ws w) {
   const i64 rec = tdbpk1.species(k);
   if (rec <= 0) return;
-  output_line(concat(
-      {" ", fixed_width(table_name(tdbnm2, k), 24), "  ", tdbitem::load_text(rec, 1, 2, w)}));
+  output_line(
+      concat({" ", fixed_width(table_name(tdbnm2, k), 24), "  ",
+              tdbitem::load_text(rec, tdbspecies::kFormulaLength, tdbspecies::kFormula, w)}));
 }
 
 bool no_sublattice_description(i64 k) {
@@ -115,10 +119,11 @@ bool list_system_constituents(i64 k, Ws w) {
     }
     text += ": ";
   }
-  const i64 option_text = w[rec + 3];
+  const i64 option_text = w[rec + tdbphase::kOptionText];
   if (option_text > 0) {
     text += kBreak;
-    text += tdbitem::load_text(option_text, 0, 1, w);
+    text +=
+        tdbitem::load_text(option_text, tdbphase::kOptionTextLength, tdbphase::kOptionTextChars, w);
   }
   awrice(output_unit(), 0, 2, listing_width(), kBreak, text);
   return true;

@@ -17,7 +17,7 @@ std::vector<std::string> option_texts() {
   std::vector<std::string> texts;
   Ws w = tdbwrk.ws();
   for (const i64 rec : chain_at_most(w, w[tdbh::kOptionsHead], kTdbWorkSize)) {
-    texts.push_back(to_upper(tdbitem::load_text(rec, 1, 2, w)));
+    texts.push_back(to_upper(tdbitem::load_text(rec, tdbtext::kLength, tdbtext::kText, w)));
   }
   return texts;
 }

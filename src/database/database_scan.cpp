@@ -175,9 +175,11 @@ ScanEnd Scan::run() {
         break;
       case kDatabaseInformation:
       case kVersionDate: {
-        const i64 rec = tdbsdi(record, pos - 1, 3, 0, 2, 3, tdbh::kInformationHead,
-                               tdbh::kInformationCount, w_);
-        if (rec > 0) w_[rec + 1] = keyword == kDatabaseInformation ? 1 : 2;
+        const i64 rec = tdbsdi(record, pos - 1, 3, 0, tdbinfo::kLength, tdbinfo::kText,
+                               tdbh::kInformationHead, tdbh::kInformationCount, w_);
+        if (rec > 0)
+          w_[rec + tdbinfo::kKind] = keyword == kDatabaseInformation ? tdbinfo::kDatabaseInformation
+                                                                     : tdbinfo::kVersionDate;
         break;
       }
       case kParameter:
@@ -206,14 +208,16 @@ ScanEnd Scan::run() {
       }
       case kRandomFile:
         unit_write_line(out, "RANDOM-FILE, CHANGE T0 FTP-FILE OR TYPE-DEF RND#");
-        tdbsdi(record, pos - 1, 2, 0, 1, 2, tdbh::kRandomFileHead, tdbh::kRandomFileCount, w_);
+        tdbsdi(record, pos - 1, 2, 0, tdbtext::kLength, tdbtext::kText, tdbh::kRandomFileHead,
+               tdbh::kRandomFileCount, w_);
         break;
       case kFtpFile: {
         std::string text = record;
         const std::size_t cut = static_cast<std::size_t>(std::clamp<i64>(pos - 1, 0, static_cast<i64>(text.size())));
         std::fill(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut), ' ');
         text.replace(0, std::min<std::size_t>(4, text.size()), " -1 ");
-        tdbsdi(text, 0, 2, 0, 1, 2, tdbh::kRandomFileHead, tdbh::kRandomFileCount, w_);
+        tdbsdi(text, 0, 2, 0, tdbtext::kLength, tdbtext::kText, tdbh::kRandomFileHead,
+               tdbh::kRandomFileCount, w_);
         break;
       }
       case kAddConstituent:
@@ -238,7 +242,7 @@ ScanEnd Scan::run() {
         const std::string name = tdbitem::next(record, pos, 1, ";", kFileNameWidth);
         if (name == ";") break;
         const std::string path = find_dependent_file(name);
-        const i64 rec = tdbitem::store_text(path, 2, 1, 2, w_);
+        const i64 rec = tdbitem::store_text(path, 2, tdbtext::kLength, tdbtext::kText, w_);
         if (rec == 0) break;
         w_[rec] = 0;
         w_[tdbh::kReferenceFile] = rec;
@@ -247,7 +251,7 @@ ScanEnd Scan::run() {
       case kDiffusion: {
         const std::string upper = to_upper(record);
         const std::string text(trim_blanks(std::string_view(upper).substr(static_cast<std::size_t>(std::clamp<i64>(pos - 1, 0, static_cast<i64>(upper.size()))))));
-        const i64 rec = tdbitem::store_text(text, 2, 1, 2, w_);
+        const i64 rec = tdbitem::store_text(text, 2, tdbtext::kLength, tdbtext::kText, w_);
         if (rec > 0) tdb_append_to_zero_chain(tdbh::kDiffusionHead, rec, w_);
         break;
       }
@@ -262,10 +266,12 @@ ScanEnd Scan::run() {
         break;
       case kAssessedSystems:
       case kAddAssessedSystems:
-        tdbsdi(record, pos - 1, 2, 0, 1, 2, tdbh::kAssessedHead, tdbh::kAssessedCount, w_);
+        tdbsdi(record, pos - 1, 2, 0, tdbtext::kLength, tdbtext::kText, tdbh::kAssessedHead,
+               tdbh::kAssessedCount, w_);
         break;
       case kOptions:
-        tdbsdi(record, pos - 1, 2, 0, 1, 2, tdbh::kOptionsHead, tdbh::kOptionsCount, w_);
+        tdbsdi(record, pos - 1, 2, 0, tdbtext::kLength, tdbtext::kText, tdbh::kOptionsHead,
+               tdbh::kOptionsCount, w_);
         break;
       case kListOfReferences:
         tdbrfl(record, pos, w_);
@@ -321,7 +327,7 @@ bool Scan::end_of_file() {
   clear_table_words(tdbpk2.species_marks.data(), tdbpk2.species_marks.size());
   i64 rec = w_[tdbh::kDefaultCommandHead];
   for (i64 k = 1; k <= w_[tdbh::kDefaultCommandCount] && rec > 0; ++k) {
-    const std::string text = tdbitem::load_text(rec, 1, 2, w_);
+    const std::string text = tdbitem::load_text(rec, tdbtext::kLength, tdbtext::kText, w_);
     i64 pos = 0;
     tdbdcm(text, pos, false, w_);
     rec = w_[rec];
@@ -386,7 +392,7 @@ void Scan::zero_volume(std::string& record, i64 pos) {
     if (species <= 0) continue;
     const i64 rec = tdbitem::take(2, w_);
     if (rec == 0) return;
-    w_[rec + 1] = species;
+    w_[rec + tdbzerovolume::kSpecies] = species;
     tdb_append_to_zero_chain(tdbh::kZeroVolumeHead, rec, w_);
   }
 }

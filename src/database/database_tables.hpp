@@ -70,6 +70,58 @@ inline constexpr i64 kPathLength = 2;
 inline constexpr i64 kPath = 3;
 }  // namespace tdbfile
 
+// Words of a text record (the default-command, random-file, assessed-system,
+// option and DIFFUSION texts, each list linked through the word at a
+// record's address; the reference-file record, whose word 0 holds the unit
+// of the opened file): the number of characters and the packed text.
+namespace tdbtext {
+inline constexpr i64 kLength = 1;
+inline constexpr i64 kText = 2;
+}  // namespace tdbtext
+
+// Words of an information record (chain from kInformationHead): its kind
+// (1 a DATABASE_INFORMATION text, 2 a VERSION_DATE), the number of
+// characters and the packed text.
+namespace tdbinfo {
+inline constexpr i64 kKind = 1;
+inline constexpr i64 kLength = 2;
+inline constexpr i64 kText = 3;
+inline constexpr i64 kDatabaseInformation = 1;
+inline constexpr i64 kVersionDate = 2;
+}  // namespace tdbinfo
+
+// Words of an action record (chain from kActionHead): the one-character
+// type code, the number of characters and the packed text of the action.
+namespace tdbaction {
+inline constexpr i64 kCode = 1;
+inline constexpr i64 kLength = 2;
+inline constexpr i64 kText = 3;
+}  // namespace tdbaction
+
+// Words of an element record (tdbpk1 element entry): word 0 the number of
+// characters of the reference phase, the mass, H298-H0 and S298 (reals)
+// and the packed name of the reference phase.
+namespace tdbelement {
+inline constexpr i64 kReferenceLength = 0;
+inline constexpr i64 kMass = 1;
+inline constexpr i64 kEnthalpy = 2;
+inline constexpr i64 kEntropy = 3;
+inline constexpr i64 kReference = 4;
+}  // namespace tdbelement
+
+// Words of a species record (tdbpk1 species entry): the number of
+// characters of the formula and the packed formula.
+namespace tdbspecies {
+inline constexpr i64 kFormulaLength = 1;
+inline constexpr i64 kFormula = 2;
+}  // namespace tdbspecies
+
+// Words of a zero-volume record (chain from kZeroVolumeHead): the number of
+// the species in the tables.
+namespace tdbzerovolume {
+inline constexpr i64 kSpecies = 1;
+}  // namespace tdbzerovolume
+
 // The work area, managed by the workspace manager (120000 words). Zero
 // static storage: its pages take memory only once written.
 struct TdbwrkBlock {

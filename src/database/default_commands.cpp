@@ -41,7 +41,8 @@ void tdbdcm(std::string_view text, i64& pos, bool store, Ws w) {
     return;
   }
   if (store) {
-    tdbsdi(text, start, 2, 0, 1, 2, tdbh::kDefaultCommandHead, tdbh::kDefaultCommandCount, w);
+    tdbsdi(text, start, 2, 0, tdbtext::kLength, tdbtext::kText, tdbh::kDefaultCommandHead,
+           tdbh::kDefaultCommandCount, w);
     return;
   }
   tdb_run_default_command(command, text, pos);

@@ -8,6 +8,7 @@
 #include "database/database_tables.hpp"
 #include "database/record_items.hpp"
 #include "database/record_reader.hpp"
+#include "database/sublattice_constituents.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
@@ -94,7 +95,7 @@ void constituents(std::string& record, i64& pos, Ws w, bool add) {
     return;
   }
   const i64 rec = std::abs(tdbpk1.phase(phase));
-  const i64 sublattices = w[rec + 2];
+  const i64 sublattices = w[rec + tdbphase::kSublattices];
   const i64 end = last_non_blank(record);
   std::vector<i64> scratch;
   i64 from = pos + 1;  // where the next ":" is sought
@@ -107,7 +108,7 @@ void constituents(std::string& record, i64& pos, Ws w, bool add) {
                                            static_cast<std::size_t>(close - open - 1));
     from = close;
     scratch.clear();
-    i64& slot = w[rec + 3 + 2 * s];
+    i64& slot = w[rec + tdbphase::list_word(s)];
     if (add && slot != 0) {
       const i64 old = std::abs(slot);
       const i64 n = w[old];
@@ -191,7 +192,7 @@ void tdbsel(std::string& record, i64& pos, Ws w) {
     }
     storr(rec + k, w, value);
   }
-  storc(n, w.at(rec + 4), reference);
+  storc(n, w.at(rec + tdbelement::kReference), reference);
   const i64 e = ++tdbiii.elements;
   tdbnm1[e] = fixed_width(name, 2);
   tdbpk1.element(e) = rec;
@@ -218,8 +219,8 @@ void tdbssp(std::string& record, i64& pos, Ws w) {
   const i64 n = size_of(formula);
   const i64 rec = tdbitem::take(2 + nwss(n), w);
   if (rec == 0) return;
-  w[rec + 1] = n;
-  storc(n, w.at(rec + 2), formula);
+  w[rec + tdbspecies::kFormulaLength] = n;
+  storc(n, w.at(rec + tdbspecies::kFormula), formula);
 
   std::vector<std::string> names;
   std::vector<double> factors;
@@ -282,23 +283,24 @@ void tdbsph(std::string& record, i64& pos, Ws w) {
   const i64 rec = tdbitem::take(size, w);
   if (rec == 0) return;
   storc(8, w.at(rec), fixed_width(type, 8));
-  w[rec + 2] = sublattices;
+  w[rec + tdbphase::kSublattices] = sublattices;
   for (i64 s = 1; s <= sublattices; ++s) {
     const double sites = tdbitem::next_real(record, pos);
     if (error_pending()) {
       tdbitem::release(rec, size, w);
       return;
     }
-    storr(rec + 2 + 2 * s, w, sites);
+    storr(rec + tdbphase::sites_word(s), w, sites);
   }
   const std::string option = tdbitem::next(record, pos, 5, " ", record.size() + 1);
   if (lens(option) > 0) {
-    const i64 text = tdbitem::store_text(option, 1, 0, 1, w);
+    const i64 text =
+        tdbitem::store_text(option, 1, tdbphase::kOptionTextLength, tdbphase::kOptionTextChars, w);
     if (text == 0) {
       tdbitem::release(rec, size, w);
       return;
     }
-    w[rec + 3] = text;
+    w[rec + tdbphase::kOptionText] = text;
   }
   const i64 k = ++tdbiii.phases;
   tdbnm3[k] = fixed_width(name, kTdbNameWidth);
@@ -354,17 +356,17 @@ void tdbstd(std::string& record, i64& pos, Ws w) {
     const i64 n = size_of(text);
     const i64 rec = tdbitem::take(3 + nwss(n), w);
     if (rec == 0) return;
-    storc(1, w.at(rec + 1), std::string_view(&code, 1));
-    w[rec + 2] = n;
-    storc(n, w.at(rec + 3), text);
+    storc(1, w.at(rec + tdbaction::kCode), std::string_view(&code, 1));
+    w[rec + tdbaction::kLength] = n;
+    storc(n, w.at(rec + tdbaction::kText), text);
     tdblnk(tdbh::kActionHead, rec, 0, w);
     w[tdbh::kActionCount] += 1;
   } else if (kind.size() == 4 && kind.starts_with("RND")) {
     const std::size_t rnd = to_upper(record).find("RND");
     if (rnd != std::string::npos) {
       record.replace(rnd, 3, "   ");
-      tdbsdi(record, static_cast<i64>(rnd) + 1, 2, 0, 1, 2, tdbh::kRandomFileHead,
-             tdbh::kRandomFileCount, w);
+      tdbsdi(record, static_cast<i64>(rnd) + 1, 2, 0, tdbtext::kLength, tdbtext::kText,
+             tdbh::kRandomFileHead, tdbh::kRandomFileCount, w);
       if (error_pending()) return;
     }
   }

@@ -10,6 +10,7 @@
 #include "database/diffusion_data.hpp"
 #include "database/mobility_parameters.hpp"
 #include "database/selection.hpp"
+#include "database/sublattice_constituents.hpp"
 #include "database/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -30,11 +31,11 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOrderingWords = 5;
-constexpr i64 kCorrectionWords = 5;
+constexpr i64 kOrderingWords = ordrec::kWords;
+constexpr i64 kCorrectionWords = corrrec::kWords;
 constexpr i64 kCorrectionSymbols = 5;
 constexpr i64 kOrderSymbols = 15;
-constexpr i64 kSymbolWords = 13;
+constexpr i64 kSymbolWords = kCompiledVariableWords;
 // Wide enough for the whole CONSTITUENT_CORRECTION_FUNCTION.
 constexpr i64 kDiffusionModelWidth = 32;
 constexpr i64 kVersionWithDisorderName = 19;
@@ -132,15 +133,15 @@ void release_sized(i64& word, Ws rez) {
 void release_subrecords(i64 rec, Ws rez) {
   i64& ordering = rez[rec + mobrec::kOrdering];
   if (ordering > 0) {
-    for (i64 which = 2; which <= 3; ++which) {
+    for (i64 which = ordrec::kQFunction; which <= ordrec::kFFunction; ++which) {
       const i64 f = rez[ordering + which];
       if (!order_function_compiled(f, rez)) continue;
       release_sized(rez[f + kCompiledNamesWord], rez);
       delfun(rez[f + kCompiledRootWord], rez);
       reserr();
     }
-    release_sized(rez[ordering + 2], rez);
-    release_sized(rez[ordering + 3], rez);
+    release_sized(rez[ordering + ordrec::kQFunction], rez);
+    release_sized(rez[ordering + ordrec::kFFunction], rez);
     release_sized(ordering, rez);
   }
   ordering = 0;
@@ -171,14 +172,14 @@ std::string missing_colon() { return "MISSING \":\"-SIGN"; }
 void solvent_species(const std::string& text, i64 pos, i64 model, i64 rec, i64 db_phase,
                      const std::string& pname, Ws rez) {
   const i64 db_rec = std::abs(tdbpk1.phase(db_phase));
-  const i64 sublattices = db_rec > 0 ? tdbwrk[db_rec + 2] : 1;
+  const i64 sublattices = db_rec > 0 ? tdbwrk[db_rec + tdbphase::kSublattices] : 1;
   const i64 slots = model == kSimplisticModel ? 1 : std::max<i64>(sublattices, 2);
   i64 solvent = 0;
   dtake(solvent, slots + 2, rez);
   if (solvent == 0) return;
   release_sized(rez[rec + mobrec::kSolvent], rez);
   rez[rec + mobrec::kSolvent] = solvent;
-  rez[solvent + 1] = slots;
+  rez[solvent + sizedlist::kCount] = slots;
   const std::size_t colon = text.find(':', static_cast<std::size_t>(std::max<i64>(pos, 0)));
   if (colon == std::string::npos) {
     st1err(1000, "TDBDFC", missing_colon());
@@ -198,7 +199,7 @@ void solvent_species(const std::string& text, i64 pos, i64 model, i64 rec, i64 d
       }
       return;
     }
-    rez[solvent + 1 + s] = sp;
+    rez[solvent + sizedlist::kCount + s] = sp;
   }
 }
 
@@ -231,9 +232,9 @@ void magnetic(const std::string& text, i64 pos, i64 rec, i64 phase, Ws rez) {
   if (values == 0 || variables == 0) return;
   rez[rec + mobrec::kAlpha] = values;
   rez[rec + mobrec::kAlphaVariables] = variables;
-  rez[values + 1] = nsp;
-  rez[variables + 1] = nsp;
-  for (i64 k = 1; k <= nsp; ++k) storr(values + 1 + k, rez, alpha);
+  rez[values + sizedlist::kCount] = nsp;
+  rez[variables + sizedlist::kCount] = nsp;
+  for (i64 k = 1; k <= nsp; ++k) storr(values + sizedlist::kCount + k, rez, alpha);
   std::size_t at = 0;
   for (i64 guard = 0; guard < nsp + 10; ++guard) {
     const std::size_t a1 = rest.find("ALPHA&", at);
@@ -258,7 +259,7 @@ void magnetic(const std::string& text, i64 pos, i64 rec, i64 phase, Ws rez) {
       reserr();
       continue;
     }
-    storr(values + 1 + entry, rez, value);
+    storr(values + sizedlist::kCount + entry, rez, value);
   }
 }
 
@@ -361,7 +362,7 @@ bool ordered(const std::string& text, i64 pos, i64 model, i64 rec, i64 phase, Ws
     if (ordering == 0) return false;
   }
   rez[rec + mobrec::kOrderKind] = model == kOldOrdered ? 1 : 2;
-  if (disordered > 0) rez[ordering + 4] = disordered;
+  if (disordered > 0) rez[ordering + ordrec::kDisordered] = disordered;
   if (model == kOrdered && disordered > 0) link_shadow_parts(phase, disordered, rez, diffusion);
   return true;
 }
@@ -379,14 +380,14 @@ void order_function(const std::string& text, i64 pos, i64 model, i64 rec, const 
     err_line(text);
     return;
   }
-  i64& word = rez[ordering + (model == kQOrder ? 2 : 3)];
+  i64& word = rez[ordering + (model == kQOrder ? ordrec::kQFunction : ordrec::kFFunction)];
   release_sized(word, rez);
   const i64 n = static_cast<i64>(rest.size());
   i64 record = 0;
   dtake(record, 2 + nwss(n), rez);
   if (record == 0) return;
-  rez[record + 1] = n;
-  storc(n, rez.at(record + 2), rest);
+  rez[record + kOrderTextLengthWord] = n;
+  storc(n, rez.at(record + kOrderTextWord), rest);
   word = record;
 }
 
@@ -452,9 +453,9 @@ bool correction_function(const std::string& text, i64 pos, i64 rec, i64 phase, W
   i64 record = 0;
   dtake(record, kCorrectionWords, rez);
   if (record == 0) return false;
-  rez[record + 2] = phase;
-  rez[record + 3] = sp;
-  rez[record + 4] = root;
+  rez[record + corrrec::kPhase] = phase;
+  rez[record + corrrec::kSpecies] = sp;
+  rez[record + corrrec::kRoot] = root;
   rez[rec + mobrec::kCorrection] = record;
   return true;
 }
@@ -510,22 +511,23 @@ void tdbmup(Ws rez) {
     i64& species_flags = rez[ddr_record + ddr::kZeroVolumeSpecies];
     if (species_flags <= 0) {
       dtake(species_flags, nsp + 2, rez);
-      if (species_flags > 0) rez[species_flags + 1] = nsp;
+      if (species_flags > 0) rez[species_flags + sizedlist::kCount] = nsp;
     }
     i64& element_flags = rez[ddr_record + ddr::kZeroVolumeElements];
     if (element_flags <= 0) {
       dtake(element_flags, nel + 3, rez);
-      if (element_flags > 0) rez[element_flags + 1] = nel;
+      if (element_flags > 0) rez[element_flags + sizedlist::kCount] = nel;
     }
     for (const i64 z : chain_at_most(t, t[tdbh::kZeroVolumeHead], kTdbWorkSize)) {
       // Entries of 0 (names that are no species) are skipped.
-      const i64 number = t[z + 1];
+      const i64 number = t[z + tdbzerovolume::kSpecies];
       if (number < 1 || number > tdbiii.species) continue;
-      if (species_flags > 0 && rez[species_flags + 1] == nsp) {
+      if (species_flags > 0 && rez[species_flags + sizedlist::kCount] == nsp) {
         const i64 sp = exact_species(tdbnm2[number], nsp, rez);
-        if (sp >= 1) rez[species_flags + 1 + sp] = 1;
+        if (sp >= 1) rez[species_flags + sizedlist::kCount + sp] = 1;
       }
-      if (element_flags > 0 && rez[element_flags + 1] == nel && number <= tdbiii.elements) {
+      if (element_flags > 0 && rez[element_flags + sizedlist::kCount] == nel &&
+          number <= tdbiii.elements) {
         i64 e = 0;
         gsela(trim_blanks(tdbnm1[number]), e, rez);
         if (error_pending()) {
@@ -595,7 +597,8 @@ void tdbmup(Ws rez) {
           }
         }
       }
-      if (species_flags > 0 && sp <= rez[species_flags + 1] && rez[species_flags + 1 + sp] == 1) {
+      if (species_flags > 0 && sp <= rez[species_flags + sizedlist::kCount] &&
+          rez[species_flags + sizedlist::kCount + sp] == 1) {
         for (i64 j = 0; j < c.total(); ++j) {
           if (c.species[static_cast<std::size_t>(j)] == sp) {
             setb(c.sublattice_of(j), &rez[rec + mobrec::kSlots + n + l]);
@@ -657,7 +660,7 @@ void tdbdfc(Ws rez, Ws diffusion, Ws /*rova3*/) {
   const auto& table = models();
   for (const i64 d : chain_at_most(t, t[tdbh::kDiffusionHead], kTdbWorkSize)) {
     reserr();
-    const std::string text = loadc(t[d + 1], t.at(d + 2));
+    const std::string text = loadc(t[d + tdbtext::kLength], t.at(d + tdbtext::kText));
     i64 pos = 0;
     const i64 model = ncomp3(text, table.data(), kModelCount, pos);
     if (model <= 0) {
@@ -768,7 +771,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
     const i64 cross = rez[prec + phw::kDisorderLink];
     for (const i64 bit : {phase_bit::kOrdered, phase_bit::kDisorderedPart}) {
       if (!gstsph(bit, p, rez) || cross <= 0) continue;
-      const i64 other = rez[cross + 5];
+      const i64 other = rez[cross + crossw::kDisordered];
       if (other <= 0) continue;
       std::string partner(trim_blanks(loadc(24, rez.at(other))));
       partner = partner.substr(0, partner.find_first_of("@&"));
@@ -786,7 +789,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
       continue;
     }
     const i64 ordering = rez[rec + mobrec::kOrdering];
-    if (first > 0 && first != p && ordering > 0) rez[ordering + 4] = first;
+    if (first > 0 && first != p && ordering > 0) rez[ordering + ordrec::kDisordered] = first;
     if (second > 0 && second != p) rez[rec + mobrec::kOrderedPartner] = second;
   }
   for (i64 p = 1; p <= phases; ++p) {
@@ -815,11 +818,13 @@ bool dcicph(i64 phase, i64 /*unused*/, Ws rez) {
 }
 
 void dfordp(i64 ordering, i64 which, Ws rova3, Ws rez) {
-  if (ordering <= 0 || (which != 2 && which != 3)) return;
+  if (ordering <= 0 || (which != ordrec::kQFunction && which != ordrec::kFFunction)) return;
   i64& word = rez[ordering + which];
   // Nothing to do for an absent function or one compiled already.
   if (word <= 0 || order_function_compiled(word, rez)) return;
-  const std::string text = loadc(std::clamp<i64>(rez[word + 1], 0, 8 * rez[word]), rez.at(word + 2));
+  const std::string text =
+      loadc(std::clamp<i64>(rez[word + kOrderTextLengthWord], 0, 8 * rez[word]),
+            rez.at(word + kOrderTextWord));
   std::vector<std::string> names(kOrderSymbols, std::string(24, ' '));
   std::vector<i64> addresses(kOrderSymbols, 0);
   i64 pos = 1;
@@ -834,7 +839,7 @@ void dfordp(i64 ordering, i64 which, Ws rova3, Ws rez) {
   // The text is replaced only once the whole function has compiled, so
   // that a failure leaves the function as it was read.
   i64 record = 0;
-  dtake(record, kSymbolWords * used + 8, rez);
+  dtake(record, kSymbolWords * used + kCompiledFirstVariableWord, rez);
   if (record == 0) {
     delfun(root, rez);
     return;
@@ -855,15 +860,17 @@ void dfordp(i64 ordering, i64 which, Ws rova3, Ws rez) {
       st2err(1002, "DFORDP", "NO SUCH VARIABLE/SYMBOL DEFINED");
       return;
     }
-    const i64 base = record + 8 + kSymbolWords * k;
+    const i64 base = record + kCompiledFirstVariableWord + kSymbolWords * k;
     rez[base] = code;
     for (i64 j = 0; j < 12; ++j) rez[base + 1 + j] = indices[j];
   }
   i64 symbols = 0;
   dtake(symbols, 3 * used + 2, rez);
   if (symbols > 0) {
-    rez[symbols + 1] = used;
-    for (i64 k = 0; k < used; ++k) storc(24, rez.at(symbols + 2 + 3 * k), fixed_width(names[static_cast<std::size_t>(k)], 24));
+    rez[symbols + kVariableNamesCountWord] = used;
+    for (i64 k = 0; k < used; ++k)
+      storc(24, rez.at(symbols + kVariableNamesWord + kVariableNameWords * k),
+            fixed_width(names[static_cast<std::size_t>(k)], 24));
   }
   rez[record + kCompiledNamesWord] = symbols;
   release_sized(word, rez);

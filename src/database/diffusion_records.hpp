@@ -45,6 +45,9 @@ inline constexpr i64 kCompiledCountWord = 2;
 inline constexpr i64 kCompiledRootWord = 6;
 inline constexpr i64 kCompiledNamesWord = 7;
 inline constexpr i64 kCompiledVariableWords = 13;
+// Variable i (from 1) begins at word kCompiledVariableWords * (i - 1) +
+// kCompiledFirstVariableWord.
+inline constexpr i64 kCompiledFirstVariableWord = 8;
 // The text form: its length and the packed text.
 inline constexpr i64 kOrderTextLengthWord = 1;
 inline constexpr i64 kOrderTextWord = 2;
@@ -52,6 +55,24 @@ inline constexpr i64 kOrderTextWord = 2;
 inline constexpr i64 kVariableNamesCountWord = 1;
 inline constexpr i64 kVariableNamesWord = 2;
 inline constexpr i64 kVariableNameWords = 3;
+// Words of the ordering record of a phase mobility record
+// (mobrec::kOrdering, 5 words): the Q and the F order function records
+// and the index of the disordered part's phase.
+namespace ordrec {
+inline constexpr i64 kWords = 5;
+inline constexpr i64 kQFunction = 2;
+inline constexpr i64 kFFunction = 3;
+inline constexpr i64 kDisordered = 4;
+}  // namespace ordrec
+// Words of the correction record of a phase mobility record
+// (mobrec::kCorrection, 5 words): the phase index, the species index and the
+// root of the correction function's expression tree.
+namespace corrrec {
+inline constexpr i64 kWords = 5;
+inline constexpr i64 kPhase = 2;
+inline constexpr i64 kSpecies = 3;
+inline constexpr i64 kRoot = 4;
+}  // namespace corrrec
 // True when the function record f is in compiled form.
 inline bool order_function_compiled(i64 f, Ws rez) {
   return f > 0 && rez[f + kCompiledMarkWord] == kCompiledOrderFunction;

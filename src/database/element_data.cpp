@@ -22,7 +22,7 @@ void sgtgel(std::string_view name, std::string& line, Ws /*w*/) {
   Ws t = tdbwrk.ws();
   const i64 rec = std::llabs(tdbpk1.element(e));
   std::string text = "ELEMENT " + key + " ";
-  text += tdbitem::load_text(rec, 0, 4, t);
+  text += tdbitem::load_text(rec, tdbelement::kReferenceLength, tdbelement::kReference, t);
   text += ' ';
   for (i64 k = 1; k <= 3; ++k) text += fmt_e(loadr(rec + k, t), 15, 6, 1) + "  ";
   text += ",,,";

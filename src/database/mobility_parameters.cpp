@@ -153,7 +153,7 @@ void tdbsmp(Ws rez, Ws /*diffusion*/) {
       fixed_width("SIMPLISTIC", 24), fixed_width("ORDERED", 24), fixed_width("OLD_ORDERED", 24)};
   Ws t = tdbwrk.ws();
   for (const i64 rec : chain_at_most(t, t[tdbh::kDiffusionHead], kTdbWorkSize)) {
-    const std::string text = loadc(t[rec + 1], t.at(rec + 2));
+    const std::string text = loadc(t[rec + tdbtext::kLength], t.at(rec + tdbtext::kText));
     i64 pos = 0;
     const i64 kind = ncomp3(text, kinds.data(), 3, pos);
     if (kind <= 0) {

@@ -78,7 +78,8 @@ inline constexpr i64 kElectronElement = 29;
 }  // namespace ddr
 
 // A list record of the diffusion data (the solvent species of a phase
-// mobility record, the zero-volume flags of species and of elements):
+// mobility record, its alpha values and alpha variables, the zero-volume
+// flags of species and of elements):
 // word 0 its size, word 1 the number n of entries, words 2..n+1 the
 // entries (a counted array from word 1).
 namespace sizedlist {

@@ -433,7 +433,7 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
   Ws t = tdbwrk.ws();
   const i64 unit = sgteio.list() + 1;
   for (const i64 rec : chain_at_most(t, t[tdbh::kRandomFileHead], kMaxChainSteps)) {
-    const std::string text = loadc(t[rec + 1], t.at(rec + 2));
+    const std::string text = loadc(t[rec + tdbtext::kLength], t.at(rec + tdbtext::kText));
     i64 p = 0;
     i64 k = 0;
     getint(text, p, k);

@@ -187,9 +187,9 @@ void tdbwdi(i64 unit, i64 kind, std::string_view description, Ws w) {
     return;
   }
   for (const i64 record : chain_at_most(w, w[tdbh::kInformationHead], kTdbWorkSize)) {
-    if (w[record + 1] == kind) {
-      const i64 n = std::clamp<i64>(w[record + 2], 0, kInformationTextLength);
-      awrice(unit, 1, 1, 78, '\'', loadc(n, w.at(record + 3)));
+    if (w[record + tdbinfo::kKind] == kind) {
+      const i64 n = std::clamp<i64>(w[record + tdbinfo::kLength], 0, kInformationTextLength);
+      awrice(unit, 1, 1, 78, '\'', loadc(n, w.at(record + tdbinfo::kText)));
     }
   }
 }

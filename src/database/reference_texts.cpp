@@ -37,7 +37,7 @@ void tdbgrt(i64 number, std::string& text, i64& pos) {
     return;
   }
   if (w[file] <= 0) {
-    const std::string name = tdbitem::load_text(file, 1, 2, w);
+    const std::string name = tdbitem::load_text(file, tdbtext::kLength, tdbtext::kText, w);
     const i64 unit = next_file_unit();
     mlopen(unit, name, "REF", 5, 1, 0);
     if (error_pending()) {

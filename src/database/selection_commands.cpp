@@ -229,7 +229,7 @@ void tdb_reject_system(Ws rez) {
   Ws t = tdbwrk.ws();
   i64 rec = t[tdbh::kDefaultCommandHead];
   for (i64 k = 1; k <= t[tdbh::kDefaultCommandCount] && rec > 0; ++k, rec = t[rec]) {
-    const std::string text = tdbitem::load_text(rec, 1, 2, t);
+    const std::string text = tdbitem::load_text(rec, tdbtext::kLength, tdbtext::kText, t);
     i64 pos = 0;
     tdbdcm(text, pos, false, t);
     // A default command that fails is reported; the reset goes on.

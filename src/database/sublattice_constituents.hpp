@@ -19,10 +19,15 @@ bool tdbsbf(i64 list, const i64* species_marks, i64& count, i64* out, i64 mode, 
 bool tdbphf(i64 phase_record, const i64* species_marks, Ws w);
 
 // Words of a phase record in the tables: type codes, number of sublattices,
-// and for sublattice s its sites and its constituent-list pointer.
+// the record of the phase's option text (word 0 the number of characters,
+// the packed text from word 1; 0 for none), and for sublattice s its sites
+// and its constituent-list pointer.
 namespace tdbphase {
 inline constexpr i64 kTypeCodes = 0;
 inline constexpr i64 kSublattices = 2;
+inline constexpr i64 kOptionText = 3;
+inline constexpr i64 kOptionTextLength = 0;  // of the option text record
+inline constexpr i64 kOptionTextChars = 1;   // of the option text record
 inline i64 sites_word(i64 s) { return 2 + 2 * s; }
 inline i64 list_word(i64 s) { return 3 + 2 * s; }
 }  // namespace tdbphase

@@ -171,10 +171,11 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
   Ws t = tdbwrk.ws();
   for (const i64 rec : chain_at_most(t, t[tdbh::kActionHead], kMaxChainSteps)) {
     if (step.ended) break;
-    const std::string code = loadc(1, t.at(rec + 1));
+    const std::string code = loadc(1, t.at(rec + tdbaction::kCode));
     if (codes.find(code[0]) == std::string_view::npos) continue;
-    const i64 length = std::clamp<i64>(t[rec + 2], 0, static_cast<i64>(kActionText));
-    const std::string text = loadc(length, t.at(rec + 3));
+    const i64 length =
+        std::clamp<i64>(t[rec + tdbaction::kLength], 0, static_cast<i64>(kActionText));
+    const std::string text = loadc(length, t.at(rec + tdbaction::kText));
     std::size_t p = 0;
     for (int conditions = 0; conditions < 100; ++conditions) {
       while (p < text.size() && text[p] == ' ') ++p;
@@ -494,7 +495,8 @@ void tdbesp(Ws rez) {
     if (tdbpk2.species(j) <= 0) continue;
     const i64 rec = tdbpk1.species(j);
     if (rec <= 0) continue;
-    const std::string formula = loadc(t[rec + 1], t.at(rec + 2)) + "  ";
+    const std::string formula =
+        loadc(t[rec + tdbspecies::kFormulaLength], t.at(rec + tdbspecies::kFormula)) + "  ";
     i64 pos = 1;
     i64 n = 0;
     std::vector<std::string> names;

@@ -245,13 +245,13 @@ void rez_delete_constituent(i64 phase, i64 sublattice, i64 species, Ws w) {
   if (error_pending()) return;
   const i64 sub = w[rec + phw::kSublattices];
   if (sublattice < 1 || sublattice > w[sub]) return;
-  i64 link = sub + 3 * sublattice;  // the word that points at the record
+  i64 link = sub + sublw::first_constituent(sublattice);  // the word that points at the record
   // Walked with the word that points at each record, to unlink the one found.
   for (i64 con = w[link]; con > 0; link = con, con = w[con]) {
-    if (w[w[con + 1] + 3] != species) continue;
+    if (w[w[con + conw::kSpecies] + speciesw::kIndex] != species) continue;
     w[link] = w[con];
     wrels(con, 4 + w[rec + phw::kSets], w);
-    if (!error_pending()) w[sub + 3 * sublattice - 2] -= 1;
+    if (!error_pending()) w[sub + sublw::constituent_count(sublattice)] -= 1;
     return;
   }
 }
@@ -297,7 +297,7 @@ bool is_entered(i64 phase, Ws w) {
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending() || rec <= 0) return false;
-  return !testb(2, w.at(rec + phw::kBits));
+  return !testb(phase_bit::kSuspended, w.at(rec + phw::kBits));
 }
 
 i64 phase_index_from_loc(i64 record, Ws w) { return w[record + 2]; }

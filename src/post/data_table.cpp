@@ -33,8 +33,8 @@ constexpr i64 kMostEntries = 1'000'000;
 std::string symbol_name(i64 symbol, Ws rova3) {
   const i64 record = symbol > 0 ? rova3[symbol + syw::kName] : 0;
   if (record <= 0) return {};
-  const i64 length = std::clamp<i64>(rova3[record + rtxw::kLength], 0, 8);
-  return std::string(trim_blanks(loadc(length, rova3.at(record + rtxw::kChars))));
+  const i64 length = std::clamp<i64>(rova3[record + txtw::kLength], 0, 8);
+  return std::string(trim_blanks(loadc(length, rova3.at(record + txtw::kText))));
 }
 
 // The last equilibrium of the store buffer's chains (lines not passed

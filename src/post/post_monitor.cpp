@@ -727,8 +727,8 @@ void lp3leq(Ws rova3, Ws rez) {
   if (eq <= 0) return;
   const i64 comment = rova3[eq + eqw::kComment];
   if (comment > 100) {
-    const i64 length = std::clamp<i64>(rova3[comment + rtxw::kLength], 0, 400);
-    const std::string text = loadc(length, rova3.at(comment + rtxw::kChars));
+    const i64 length = std::clamp<i64>(rova3[comment + txtw::kLength], 0, 400);
+    const std::string text = loadc(length, rova3.at(comment + txtw::kText));
     awrice(output_unit(), 1, 1, 78, '@', concat({" !", text}));
   }
   std::string line = fixed_width("SCREEN,,,,,,,,,,,,", 80);

@@ -36,6 +36,14 @@ namespace {
 
 constexpr i64 kOperatorWords = 3;
 constexpr i64 kDataWords = 4;
+// Words of a node from its address (words 2 to 4 of the layout): the left
+// operand of an operator or the argument of a function (0 in a data node),
+// the right operand, and in a data node the constant (real) or the number
+// of links to the symbol node.
+constexpr i64 kLeftOperand = 1;
+constexpr i64 kRightOperand = 2;
+constexpr i64 kConstant = 3;
+constexpr i64 kLinks = 3;
 constexpr i64 kMaxDepth = 20;
 constexpr std::size_t kCompareLength = 6;
 constexpr std::size_t kListedNameLength = 8;
@@ -161,7 +169,7 @@ void Compiler::illegal_character(i64 p) {
 // operand when there is none.
 void Compiler::place(i64 node) {
   if (last_ != 0) {
-    w_[last_ + 2] = node;
+    w_[last_ + kRightOperand] = node;
   } else {
     pending_ = node;
   }
@@ -178,19 +186,19 @@ bool Compiler::nybin(i64 code) {
   const i64 s = w_[slot_];
   if (s == 0) {
     w_[slot_] = x;
-    w_[x + 1] = pending_;
+    w_[x + kLeftOperand] = pending_;
     pending_ = 0;
   } else if (code == kPlus || code == kMinus) {
-    w_[x + 1] = s;
+    w_[x + kLeftOperand] = s;
     w_[slot_] = x;
     pexc5[1] = -1;
   } else if (code == kTimes || code == kDivide) {
     if (w_[s] >= kTimes) {
-      w_[x + 1] = s;
+      w_[x + kLeftOperand] = s;
       w_[slot_] = x;
     } else {
-      w_[x + 1] = w_[s + 2];
-      w_[s + 2] = x;
+      w_[x + kLeftOperand] = w_[s + kRightOperand];
+      w_[s + kRightOperand] = x;
     }
     pexc5[1] = -1;
   } else {
@@ -202,8 +210,8 @@ bool Compiler::nybin(i64 code) {
       st1err(1058, "NYBIN", "ILLEGAL CODE VALUE");
       return false;
     }
-    w_[x + 1] = w_[last_ + 2];
-    w_[last_ + 2] = x;
+    w_[x + kLeftOperand] = w_[last_ + kRightOperand];
+    w_[last_ + kRightOperand] = x;
     pexc5[1] = 0;
   }
   last_ = x;
@@ -215,16 +223,16 @@ bool Compiler::nydat(i64 j, double value) {
   if (!take(x, kDataWords)) return false;
   w_[x] = j;
   if (j == 0) {
-    storr(x + 3, w_, value);
+    storr(x + kConstant, w_, value);
   } else {
-    w_[x + 3] = 1;
+    w_[x + kLinks] = 1;
   }
   place(x);
   return true;
 }
 
 void Compiler::setads(i64 node) {
-  w_[node + 3] += 1;
+  w_[node + kLinks] += 1;
   place(node);
 }
 
@@ -234,7 +242,7 @@ bool Compiler::nyuni(i64 code) {
   w_[f] = code;
   // Linked now when an operator waits for it; otherwise the closing
   // parenthesis makes it the pending operand.
-  if (last_ != 0) w_[last_ + 2] = f;
+  if (last_ != 0) w_[last_ + kRightOperand] = f;
   return nylp(f);
 }
 
@@ -250,9 +258,9 @@ bool Compiler::nylp(i64 function_node) {
   pexc4[base + 2] = 0;
   pexc4[1] = depth;
   if (function_node != 0) {
-    slot_ = function_node + 1;
+    slot_ = function_node + kLeftOperand;
   } else if (last_ != 0) {
-    slot_ = last_ + 2;
+    slot_ = last_ + kRightOperand;
   }
   last_ = 0;
   pending_ = 0;
@@ -398,7 +406,7 @@ bool Compiler::run(i64& root, i64& end_pos) {
   pexc5[1] = -1;
   for (i64 k = 0; k < address_count_; ++k) addresses_[static_cast<std::size_t>(k)] = 0;
   if (!take(head_, kOperatorWords)) return false;
-  slot_ = head_ + 2;
+  slot_ = head_ + kRightOperand;
   for (;;) {
     skip_blanks();
     const bool formula_end = at_end() || ch(p_) == ';';
@@ -474,7 +482,8 @@ bool Compiler::run(i64& root, i64& end_pos) {
   if (error_pending()) return false;
   if (root == 0) {
     root = pending_;
-    if (root != 0 && w_[root] == 0 && w_[root + 1] == 0 && loadr(root + 3, w_) == 0.0) {
+    if (root != 0 && w_[root] == 0 && w_[root + kLeftOperand] == 0 &&
+        loadr(root + kConstant, w_) == 0.0) {
       wrels(root, kDataWords, w_);
       if (error_pending()) return false;
       root = 0;
@@ -511,14 +520,15 @@ bool walk(i64 root, Ws w, std::string_view routine, Visitor& v) {
   std::vector<Frame>& stack = frames();
   stack.clear();
   stack.push_back({root, 0, 0, false});
-  const std::size_t limit = static_cast<std::size_t>(std::max<i64>(w[2], 0) / kOperatorWords + 1);
+  const std::size_t limit =
+      static_cast<std::size_t>(std::max<i64>(w[freelist::kWorkspaceSize], 0) / kOperatorWords + 1);
   while (!stack.empty()) {
     const Frame f = stack.back();
     if (!inside(w, f.node, kOperatorWords)) {
       bad_tree(routine);
       return false;
     }
-    if (w[f.node + 1] == 0) {
+    if (w[f.node + kLeftOperand] == 0) {
       if (!inside(w, f.node, kDataWords) || w[f.node] < 0) {
         bad_tree(routine);
         return false;
@@ -532,11 +542,11 @@ bool walk(i64 root, Ws w, std::string_view routine, Visitor& v) {
       if (f.state == 0) {
         v.enter(code, f.parent, f.right);
         stack.back().state = 1;
-        stack.push_back({w[f.node + 1], 0, code, false});
+        stack.push_back({w[f.node + kLeftOperand], 0, code, false});
       } else if (f.state == 1) {
         v.middle(code);
         stack.back().state = 2;
-        stack.push_back({w[f.node + 2], 0, code, true});
+        stack.push_back({w[f.node + kRightOperand], 0, code, true});
       } else {
         stack.pop_back();
         if (!v.leave(f.node, code, f.parent, f.right)) return false;
@@ -545,7 +555,7 @@ bool walk(i64 root, Ws w, std::string_view routine, Visitor& v) {
       if (f.state == 0) {
         v.enter_function(code);
         stack.back().state = 1;
-        stack.push_back({w[f.node + 1], 0, 0, false});
+        stack.push_back({w[f.node + kLeftOperand], 0, 0, false});
       } else {
         stack.pop_back();
         if (!v.leave_function(f.node, code)) return false;
@@ -663,7 +673,7 @@ struct Evaluator {
   bool data(i64 node, i64, bool) {
     const i64 j = w[node];
     if (j == 0) {
-      stack.push_back(loadr(node + 3, w));
+      stack.push_back(loadr(node + kConstant, w));
       return true;
     }
     if (j > static_cast<i64>(values.size())) {
@@ -716,7 +726,7 @@ struct Writer {
   bool data(i64 node, i64 parent, bool right) {
     const i64 j = w[node];
     if (j == 0) {
-      const double value = loadr(node + 3, w);
+      const double value = loadr(node + kConstant, w);
       if (value == 0.0) {
         // The zero of a sign is left out; any other zero is written so
         // that the formula compiles again.
@@ -766,11 +776,11 @@ struct Writer {
 struct Releaser {
   Ws w;
   bool data(i64 node, i64, bool) {
-    if (w[node] == 0 || w[node + 3] <= 1) {
+    if (w[node] == 0 || w[node + kLinks] <= 1) {
       wrels(node, kDataWords, w);
       return !error_pending();
     }
-    w[node + 3] -= 1;
+    w[node + kLinks] -= 1;
     return true;
   }
   void enter(i64, i64, bool) {}

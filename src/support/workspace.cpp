@@ -30,10 +30,10 @@ void winit(i64 n, i64 h, Ws w) {
     st1err(1002, "WINIT", "TOO SMALL WORKSPACE");
     return;
   }
-  w[2] = n;
-  w[1] = h + 3;
+  w[freelist::kWorkspaceSize] = n;
+  w[freelist::kFirstArea] = h + 3;
   for (i64 k = 3; k <= h + 3; ++k) w[k] = 0;
-  w[h + 4] = n - h - 4;  // one free area from word H+3 to word N-2
+  w[h + 3 + freelist::kAreaSize] = n - h - 4;  // one free area from word H+3 to word N-2
 }
 
 void wtake(i64& index, i64 n, Ws w) {

@@ -339,7 +339,7 @@ void read_scheil_data_from_zuvo_workspace(Ws w) {
   dict_destroy(dict);
   const i64 loc = find_scheil_block(kScheilAveragedDataBlock, 2, kRoutine, w);
   if (loc == 0) return;
-  const i64 body = w[loc + dataw::kLength];
+  const i64 body = w[loc + stw::kLength];
   const i64 v = w[loc + scheilw::kVariables];
   const i64 p = w[loc + scheilw::kPoints];
   // find_scheil_block has checked that the body lies inside the workspace;

@@ -28,20 +28,20 @@ void replace_scheil_block(i64 type, const std::vector<i64>& body, Ws w) {
     // Unlinked before the release, so that no failure after it leaves a
     // freed block in the chain.
     w[link] = next;
-    wrels(loc, w[loc + dataw::kLength] + dataw::kValues, w);
+    wrels(loc, w[loc + stw::kLength] + stw::kValues, w);
     if (error_pending()) return;
   } else {
     link = loc;  // the last record of the chain, or header word 5
     next = 0;
   }
   i64 rec = 0;
-  wtake(rec, static_cast<i64>(body.size()) + dataw::kValues, w);
+  wtake(rec, static_cast<i64>(body.size()) + stw::kValues, w);
   if (error_pending()) return;
   w[rec] = next;
-  w[rec + dataw::kKey] = type;
-  w[rec + dataw::kLength] = static_cast<i64>(body.size());
+  w[rec + stw::kKey] = type;
+  w[rec + stw::kLength] = static_cast<i64>(body.size());
   for (std::size_t k = 0; k < body.size(); ++k)
-    w[rec + dataw::kValues + static_cast<i64>(k)] = body[k];
+    w[rec + stw::kValues + static_cast<i64>(k)] = body[k];
   w[link] = rec;
 }
 
@@ -49,8 +49,8 @@ i64 find_scheil_block(i64 type, i64 least_body, std::string_view routine, Ws w) 
   i64 loc = 0;
   if (!finddata(loc, type, w)) return 0;
   const i64 size = w[freelist::kWorkspaceSize];
-  const i64 body = w[loc + dataw::kLength];
-  if (body < least_body || body > size || loc + dataw::kLength + body > size) {
+  const i64 body = w[loc + stw::kLength];
+  if (body < least_body || body > size || loc + stw::kLength + body > size) {
     st2err(7899, routine, "Damaged Scheil data block in the workspace");
     return 0;
   }

@@ -22,12 +22,12 @@ inline constexpr i64 kScheilTemperaturesBlock = 8;
 namespace scheilw {
 // Final phases and special temperatures: the number of entries, then the
 // entries.
-inline constexpr i64 kEntries = dataw::kValues;
-inline constexpr i64 kFirstEntry = dataw::kValues + 1;
+inline constexpr i64 kEntries = stw::kValues;
+inline constexpr i64 kFirstEntry = stw::kValues + 1;
 // Averaged data: the number of variables and of points, then the keys.
-inline constexpr i64 kVariables = dataw::kValues;
-inline constexpr i64 kPoints = dataw::kValues + 1;
-inline constexpr i64 kFirstKey = dataw::kValues + 2;
+inline constexpr i64 kVariables = stw::kValues;
+inline constexpr i64 kPoints = stw::kValues + 1;
+inline constexpr i64 kFirstKey = stw::kValues + 2;
 }  // namespace scheilw
 
 // Writes the block of the type with the given words after word 3, in place

@@ -179,7 +179,7 @@ void read_scheil_temperatures_from_zuvo_workspace(Ws w) {
   if (loc == 0) return;
   const i64 n = w[loc + scheilw::kEntries];
   // The count must agree with word 3 and name at most the five keys.
-  if (n < 1 || n > static_cast<i64>(kPossibleKeys.size()) || w[loc + dataw::kLength] != 4 * n + 1) {
+  if (n < 1 || n > static_cast<i64>(kPossibleKeys.size()) || w[loc + stw::kLength] != 4 * n + 1) {
     st2err(7899, "read_s", "Damaged Scheil data block in the workspace");
     return;
   }

@@ -256,7 +256,7 @@ void qequiw(i64 unit, i64 mode, i64& counter, Ws w, Ws g) {
   put(unit, line, pos);
   const i64 comment = w[eq + eqw::kComment];
   if (comment > 100) {
-    const std::string all = loadc(w[comment], w.at(comment + 1));
+    const std::string all = loadc(w[comment], w.at(comment + txtw::kText));
     std::size_t from = 0;
     for (std::size_t bang = all.find('!'); bang != std::string::npos;
          bang = all.find('!', from)) {
@@ -377,7 +377,7 @@ void qevavw(i64 unit, Ws w, Ws g) {
   std::string line = blank_line();
   i64 pos = 1;
   for (const i64 e : chain(w, w[eq + eqw::kEvaluations])) {
-    const i64 s = w[e + 1];
+    const i64 s = w[e + evw::kSymbol];
     if (s <= 0 || w[s + syw::kKind] % 100 != syw::kVariable || w[s + syw::kFunction] <= 0) continue;
     write(line, pos, "ENTER_SYMBOL VARIABLE ");
     function_text(s, line, pos, w, g);
@@ -394,7 +394,7 @@ void qevalw(i64 unit, Ws w) {
   i64 pos = 1;
   for (const i64 e : chain(w, w[eq + eqw::kEvaluations])) {
     item_start(line, pos, "EVALUATE_FUNCTION ", qdel::kComma);
-    qconsw(w[e + 1], line, pos, w);
+    qconsw(w[e + evw::kSymbol], line, pos, w);
   }
   put(unit, line, pos);
 }

@@ -33,7 +33,7 @@ void attach_comment_buffer(Ws rova3, bool workspace_fallback) {
     reserr();
   } else {
     rova3[record] = count;
-    storc(count, rova3.at(record + 1), st.popcom);
+    storc(count, rova3.at(record + txtw::kText), st.popcom);
     rova3[owner + eqw::kComment] = record;
   }
   st.ipopcom = 1;

@@ -44,7 +44,7 @@ std::string text_column(i64 eq, Ws w, Ws g) {
   const i64 record = w[eq + eqw::kComment];
   if (record > kCommentRecordBelow) {
     const i64 count = std::clamp<i64>(w[record], 0, static_cast<i64>(kCommentBuffer));
-    const std::string comment = loadc(count, w.at(record + 1));
+    const std::string comment = loadc(count, w.at(record + txtw::kText));
     const std::size_t mark = comment.find('!');
     if (mark != std::string::npos) text = comment.substr(0, mark);
   }

@@ -50,7 +50,7 @@ CommandEnd list_equilibrium(Rova3Call& c, i64& pos) {
   const i64 comment = w[eq + eqw::kComment];
   if (comment > kCommentIndexFloor) {
     const i64 length = std::clamp<i64>(w[comment], 0, kCommentLength);
-    awrice(output_unit(), 1, 1, 78, '!', loadc(length, w.at(comment + 1)));
+    awrice(output_unit(), 1, 1, 78, '!', loadc(length, w.at(comment + txtw::kText)));
   }
   qresls(st.line, pos, w, g);
   if (!c.experiment()) return CommandEnd::loop;

@@ -153,7 +153,7 @@ class Paraequilibrium {
     for (i64 i = 0; i < n_; ++i) {
       const FastDiffuser& d = diffusers_[i];
       if (std::llabs(w_[lc + cnw::kCode]) == std::llabs(d.code) && term > 0 &&
-          w_[term + 1] == d.indices[0]) {
+          w_[term + cnw::kTermIndices] == d.indices[0]) {
         st2err(1693, "QBPEQ2", "Axis variable must not be fraction of fast diffusing component");
         return false;
       }

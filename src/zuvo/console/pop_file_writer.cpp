@@ -52,7 +52,7 @@ void workspace_comment(i64 unit, Ws w) {
   const i64 record = w[r3h::kWorkspaceComment];
   if (record == 0) return;
   const i64 count = std::clamp<i64>(w[record], 0, kCommentBuffer);
-  const std::string text = loadc(count, w.at(record + 1));
+  const std::string text = loadc(count, w.at(record + txtw::kText));
   std::size_t from = 0;
   for (std::size_t bang = text.find('!'); bang != std::string::npos; bang = text.find('!', from)) {
     unit_write_line(unit, concat({" COMMENT ", std::string_view(text).substr(from, bang - from)}));

@@ -119,7 +119,7 @@ void clear_suspended_component_conditions(i64 component, Ws zw, Ws w) {
     const i64 kind = kind_of(zw[c + cnw::kCode]);
     for (const i64 term : chain(zw, zw[c + cnw::kTerms])) {
       if (zw[c + cnw::kStatus] == 0) break;
-      const i64* indices = zw.at(term + 1);
+      const i64* indices = zw.at(term + cnw::kTermIndices);
       if ((kind == 2 && indices[0] == component) || (kind == 3 && indices[2] == component)) {
         zw[c + cnw::kStatus] = 0;
         break;

@@ -131,7 +131,7 @@ void qvacon(i64 record, double value, double uncertainty, i64 value_source,
   const i64 term = w[L + cnw::kTerms];
   if (term <= 0) return;
   i64 pot = 0;
-  qpfind(pot, kind, w[term + 1], w);
+  qpfind(pot, kind, w[term + cnw::kTermIndices], w);
   if (pot == 0) return;
   if (removal) {
     // The potential is freed and keeps its last value.

@@ -237,7 +237,8 @@ bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, const Equatio
   rhs(row) = mode == 0 ? v : (mode == cond ? f : 0.0);
   for (const i64 t : chain(w, w[cond + cnw::kTerms])) {
     const double a = loadr(t + cnw::kTermFactor, w);
-    const i64 words[4] = {w[t + 1], w[t + 2], w[t + 3], w[t + 4]};
+    const i64 words[4] = {w[t + cnw::kTermIndices], w[t + cnw::kTermIndices + 1],
+                          w[t + cnw::kTermIndices + 2], w[t + cnw::kTermIndices + 3]};
     if (c >= 3 && c <= 5) {
       if (!add_species(row, words[0], a, "QEQEQU, NO SUCH POTENTIAL 2")) return false;
       const bool ok = add_reference(mode == 0 && form.species_value, row, a, rt,

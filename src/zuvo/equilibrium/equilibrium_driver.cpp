@@ -499,7 +499,7 @@ void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows
       qpoini(eq, w);
       for (const i64 t : chain(w, w[c + cnw::kTerms])) {
         i64 pot = 0;
-        qpfind(pot, 7, w[t + 1], w);
+        qpfind(pot, 7, w[t + cnw::kTermIndices], w);
         if (error_pending()) return;
         storr(pot + ptw::kCoefficient, w, loadr(t + cnw::kTermFactor, w));
       }

@@ -13,7 +13,7 @@ void qaeval(Ws w, Ws g) {
   if (error_pending()) return;
   // Entries: word 0 the next entry, word 1 the symbol.
   for (const i64 e : chain(w, w[eq + eqw::kEvaluations])) {
-    qeval(w[e + 1], w, g);
+    qeval(w[e + evw::kSymbol], w, g);
     if (error_pending()) return;
   }
 }

@@ -154,9 +154,9 @@ bool add_species(i64 eq, i64 mode, Ws w, Ws g) {
     const i64 s = w[r + spw::kSpecies];
     if (s <= 0) continue;
     if (mode > 0) {
-      setb(s, w.at(bits + 1));
+      setb(s, w.at(bits + sbw::kBits));
     } else {
-      clrb(s, w.at(bits + 1));
+      clrb(s, w.at(bits + sbw::kBits));
     }
   }
   return true;
@@ -438,7 +438,7 @@ bool qspent(i64 species, i64 equilibrium, Ws w) {
   // A species beyond the set (entered after the equilibrium was made) is
   // not entered in it.
   if (bits <= 0 || species < 0 || species > (w[bits] - 1) * kBitsPerWord) return false;
-  return testb(species, w.at(bits + 1));
+  return testb(species, w.at(bits + sbw::kBits));
 }
 
 bool newqspent(i64 species, i64 equilibrium, i64 constituent, i64 loc, Ws w) {
@@ -480,7 +480,7 @@ void qptini(Ws w, Ws g) {
       const i64 term = w[c + cnw::kTerms];
       if (term <= 0 || w[c + cnw::kValueWord] <= 0) continue;
       i64 pot = 0;
-      qpfind(pot, code, w[term + 1], w);
+      qpfind(pot, code, w[term + cnw::kTermIndices], w);
       if (pot == 0) {
         if (current != 0) w[r3h::kCurrent] = current;
         return;

@@ -53,26 +53,26 @@ void qbsws(i64 mode, std::string_view description, Ws w) {
   i64 sets = 0;
   for (const i64 r : chain(w, w[r3h::kWeightSets])) {
     ++sets;
-    say(" Saved weight set " + fmt_i(w[r + 1], 2) + ", comment: " +
-        std::string(trim_blanks(loadc(kDescriptionLength, w.at(w[r + 3])))));
+    say(" Saved weight set " + fmt_i(w[r + wsw::kNumber], 2) + ", comment: " +
+        std::string(trim_blanks(loadc(kDescriptionLength, w.at(w[r + wsw::kDescription])))));
   }
   if (sets == 0) say("You have no saved sets");
   if (mode < 0) {
     const i64 n = equilibrium_count(w);
     const i64 rec = append_record(r3h::kWeightSets, n + 9, w);
     if (rec == 0) return;
-    w[rec + 1] = sets + 1;
-    w[rec + 2] = n;
-    w[rec + 3] = rec + n + 4;
-    i64 k = 4;
+    w[rec + wsw::kNumber] = sets + 1;
+    w[rec + wsw::kCount] = n;
+    w[rec + wsw::kDescription] = rec + n + wsw::kFirstWeight;
+    i64 k = wsw::kFirstWeight;
     for (const i64 e : chain(w, w[r3h::kEquilibria])) {
       w[rec + k] = static_cast<i64>(std::trunc(loadr(e + eqw::kWeight, w) * kStoredScale));
       ++k;
     }
-    storc(kDescriptionLength, w.at(rec + n + 4),
-          fixed_width(description.substr(0, std::min<std::size_t>(description.size(),
-                                                                  kDescriptionLength)),
-                      kDescriptionLength));
+    storc(kDescriptionLength, w.at(rec + n + wsw::kFirstWeight),
+          fixed_width(
+              description.substr(0, std::min<std::size_t>(description.size(), kDescriptionLength)),
+              kDescriptionLength));
     say("New set number " + fmt_i(sets + 1, 2) + " stored with " + fmt_i(n, 4) + " weights");
     return;
   }
@@ -87,11 +87,11 @@ void qbsws(i64 mode, std::string_view description, Ws w) {
     st2err(1812, "QBSWS", "NO SUCH WEIGHT RECORD");
     return;
   }
-  const i64 n = w[rec + 2];
+  const i64 n = w[rec + wsw::kCount];
   i64 restored = 0;
   for (const i64 e : chain(w, w[r3h::kEquilibria])) {
     if (restored >= n) break;
-    storr(e + eqw::kWeight, w, static_cast<double>(w[rec + 4 + restored]) * 0.001);
+    storr(e + eqw::kWeight, w, static_cast<double>(w[rec + wsw::kFirstWeight + restored]) * 0.001);
     ++restored;
   }
   say(list_directed({"Restored ", restored, " weigts out of ", n}));

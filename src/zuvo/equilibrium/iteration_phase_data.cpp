@@ -359,15 +359,15 @@ bool refresh_laid_out(i64 loc, PhaseData& d) {
 
 i64 vector_record(i64 loc, i64 kind, Ws w) {
   for (const i64 v : chain(w, w[loc + zpw::kVectorRecords])) {
-    if (w[v + 2] == kind) return v;
+    if (w[v + vrw::kKind] == kind) return v;
   }
   return 0;
 }
 
-double vector_value(i64 record, i64 k, Ws w) { return loadr(record + 2 + k, w); }
+double vector_value(i64 record, i64 k, Ws w) { return loadr(record + vrw::kValues + k, w); }
 
 void store_vector(i64 record, i64 count, const double* values, Ws w) {
-  for (i64 k = 1; k <= count; ++k) storr(record + 2 + k, w, values[k - 1]);
+  for (i64 k = 1; k <= count; ++k) storr(record + vrw::kValues + k, w, values[k - 1]);
 }
 
 i64 site_number_data(i64 loc, i64 m, Ws w) {

@@ -27,7 +27,7 @@ constexpr i64 kBreakText = 20;
 constexpr i64 kBreakWords = 3;  // words per packed text
 
 i64 record_size(i64 key) {
-  if (key == kBreakKey) return 3 + 3 * kBreakWords;
+  if (key == kBreakKey) return stw::kValues + 3 * kBreakWords;
   if (key == kConsoleKey) return 5;
   return 4;
 }
@@ -36,14 +36,14 @@ i64 record_size(i64 key) {
 // absent; 0 when a record of that key has another length or no space.
 i64 writable_record(i64 key, i64 length, Ws w) {
   i64 loc = 0;
-  if (finddata(loc, key, w)) return w[loc + 2] == length ? loc : 0;
+  if (finddata(loc, key, w)) return w[loc + stw::kLength] == length ? loc : 0;
   i64 rec = 0;
   wtake(rec, record_size(key), w);
   if (error_pending()) return 0;
   w[loc] = rec;
   w[rec] = 0;
-  w[rec + 1] = key;
-  w[rec + 2] = length;
+  w[rec + stw::kKey] = key;
+  w[rec + stw::kLength] = length;
   return rec;
 }
 
@@ -51,7 +51,7 @@ i64 writable_record(i64 key, i64 length, Ws w) {
 i64 readable_record(i64 key, i64 length, Ws w) {
   i64 loc = 0;
   if (!finddata(loc, key, w)) return 0;
-  return w[loc + 2] == length ? loc : 0;
+  return w[loc + stw::kLength] == length ? loc : 0;
 }
 
 void remove_key(i64 key, Ws w) {
@@ -65,12 +65,12 @@ void remove_key(i64 key, Ws w) {
 
 void push_one(i64 key, i64 value, Ws w) {
   const i64 rec = writable_record(key, 1, w);
-  if (rec != 0) w[rec + 3] = value;
+  if (rec != 0) w[rec + stw::kValues] = value;
 }
 
 void get_one(i64 key, i64& value, Ws w) {
   const i64 rec = readable_record(key, 1, w);
-  if (rec != 0) value = w[rec + 3];
+  if (rec != 0) value = w[rec + stw::kValues];
 }
 
 std::string* break_texts(i64 k) {
@@ -85,7 +85,7 @@ bool finddata(i64& loc, i64 key, Ws w) {
   loc = r3h::kSettings;
   for (const i64 rec : chain(w, w[r3h::kSettings])) {
     loc = rec;
-    if (w[rec + 1] == key) return true;
+    if (w[rec + stw::kKey] == key) return true;
   }
   return false;
 }
@@ -97,8 +97,8 @@ void pushintsti(Ws w) { push_one(kStartKey, intsti[1], w); }
 void pushqbpp(Ws w) {
   const i64 rec = writable_record(kConsoleKey, 2, w);
   if (rec == 0) return;
-  w[rec + 3] = qbpp[1];
-  w[rec + 4] = qbpp[2];
+  w[rec + stw::kValues] = qbpp[1];
+  w[rec + stw::kValues + 1] = qbpp[2];
 }
 
 void pushqbreak(Ws w) {
@@ -107,8 +107,8 @@ void pushqbreak(Ws w) {
   for (i64 k = 0; k < 3; ++k) {
     std::string text = *break_texts(k);
     text.resize(kBreakText, ' ');
-    for (i64 j = 0; j < kBreakWords; ++j) w[rec + 3 + k * kBreakWords + j] = 0;
-    storc(kBreakText, w.at(rec + 3 + k * kBreakWords), text);
+    for (i64 j = 0; j < kBreakWords; ++j) w[rec + stw::kValues + k * kBreakWords + j] = 0;
+    storc(kBreakText, w.at(rec + stw::kValues + k * kBreakWords), text);
   }
 }
 
@@ -119,15 +119,15 @@ void getintsti(Ws w) { get_one(kStartKey, intsti[1], w); }
 void getqbpp(Ws w) {
   const i64 rec = readable_record(kConsoleKey, 2, w);
   if (rec == 0) return;
-  qbpp[1] = w[rec + 3];
-  qbpp[2] = w[rec + 4];
+  qbpp[1] = w[rec + stw::kValues];
+  qbpp[2] = w[rec + stw::kValues + 1];
 }
 
 void getqbreak(Ws w) {
   const i64 rec = readable_record(kBreakKey, kBreakLength, w);
   if (rec == 0) return;
   for (i64 k = 0; k < 3; ++k) {
-    *break_texts(k) = loadc(kBreakText, w.at(rec + 3 + k * kBreakWords));
+    *break_texts(k) = loadc(kBreakText, w.at(rec + stw::kValues + k * kBreakWords));
   }
 }
 

@@ -6,15 +6,9 @@
 #pragma once
 
 #include "support/types.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 
 namespace vn {
-
-// Keyed data record (list at header word 5, linked through word 0).
-namespace dataw {
-inline constexpr i64 kKey = 1;
-inline constexpr i64 kLength = 2;  // the number of value words
-inline constexpr i64 kValues = 3;  // the first value word
-}  // namespace dataw
 
 // True and the record's location when a record with this key exists;
 // false and the last record's location (5, the head word, for an empty

@@ -677,7 +677,7 @@ void ideal_vectors_of_loaded(i64 mode, double* gv, double* v, Ws w, Ws g) {
     return charged ? 1.0 : 1.0 / pd.sites[static_cast<std::size_t>(i)];
   };
   for (const i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
-    const i64 kind = w[rec + 2];
+    const i64 kind = w[rec + vrw::kKind];
     if (!vector_wanted(kind, mode)) continue;
     if (kind == 0) {
       const i64 ends = iteration::vector_record(loc, -1, w);
@@ -735,7 +735,7 @@ void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
   const bool charged = pd.charged;
   double* v = qmatd.at(kVectorPlaces + 1);
   for (const i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
-    const i64 kind = w[rec + 2];
+    const i64 kind = w[rec + vrw::kKind];
     if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
     if (kind == 0) {
@@ -772,7 +772,7 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, const L
   const bool ionic = traits.ionic;
   const i64 m = n + (charged ? 1 : 0);
   for (const i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
-    const i64 kind = w[rec + 2];
+    const i64 kind = w[rec + vrw::kKind];
     if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
     if (kind == 0) {

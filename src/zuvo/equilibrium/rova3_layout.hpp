@@ -77,6 +77,45 @@ inline constexpr i64 kActiveConditions = 24;
 inline constexpr i64 kWeight = 25;  // real
 }  // namespace eqw
 
+// Text record (a comment of an equilibrium or of the workspace, the name of
+// a symbol): word 0 the number of characters, the packed text from word 1.
+namespace txtw {
+inline constexpr i64 kLength = 0;
+inline constexpr i64 kText = 1;
+}  // namespace txtw
+
+// Evaluation record (2 words, list at equilibrium word 3): a symbol
+// evaluated with the equilibrium.
+namespace evw {
+inline constexpr i64 kSize = 2;
+inline constexpr i64 kSymbol = 1;
+}  // namespace evw
+
+// Species bit record (at equilibrium word 14): word 0 its number of words,
+// from word 1 the bits, bit s set while species s is entered.
+namespace sbw {
+inline constexpr i64 kBits = 1;
+}  // namespace sbw
+
+// Weight set record (n + 9 words for n equilibria, list at header word 12):
+// the set's number, n, the word where its description (40 characters)
+// begins, and from word 4 the weights of the equilibria in list order
+// (integers, a thousandth each), the description behind them.
+namespace wsw {
+inline constexpr i64 kNumber = 1;
+inline constexpr i64 kCount = 2;
+inline constexpr i64 kDescription = 3;
+inline constexpr i64 kFirstWeight = 4;
+}  // namespace wsw
+
+// Setting record (list at header word 5): a key, the number of values it
+// keeps and the values from word 3.
+namespace stw {
+inline constexpr i64 kKey = 1;
+inline constexpr i64 kLength = 2;
+inline constexpr i64 kValues = 3;
+}  // namespace stw
+
 // Component-definition record (4 words, list at header word 20).
 namespace cdw {
 inline constexpr i64 kSize = 4;
@@ -141,6 +180,14 @@ inline constexpr i64 kGibbsEnergy = 19;        // real
 inline constexpr i64 kFirstFraction = 20;      // reals from here
 }  // namespace zpw
 
+// Vector record of a phase record (n + 3 words, list at phase word 10): its
+// size, its kind, and value k (1-based, real) in word kValues + k.
+namespace vrw {
+inline constexpr i64 kSize = 1;
+inline constexpr i64 kKind = 2;
+inline constexpr i64 kValues = 2;
+}  // namespace vrw
+
 // Potential record (7 words, list at equilibrium word 18).
 namespace ptw {
 inline constexpr i64 kSize = 7;
@@ -166,17 +213,11 @@ inline constexpr i64 kValue = 7;        // real
 inline constexpr i64 kUncertainty = 9;  // real
 inline constexpr i64 kCurrentValue = 10;
 inline constexpr i64 kTermSize = 6;
+inline constexpr i64 kTermIndices = 1;  // the four index words
 inline constexpr i64 kTermFactor = 5;  // real; words 1-4 the index words
 // Index word k (1 to 4) of a term.
-constexpr i64 term_index(i64 k) { return k; }
+constexpr i64 term_index(i64 k) { return kTermIndices + k - 1; }
 }  // namespace cnw
-
-// Text record (a symbol's name, an equilibrium's comment): the number of
-// characters, then the characters.
-namespace rtxw {
-inline constexpr i64 kLength = 0;
-inline constexpr i64 kChars = 1;
-}  // namespace rtxw
 
 // Phase statuses.
 inline constexpr i64 kStatusFixed = 2;

@@ -46,10 +46,12 @@ constexpr i64 kSkippedEntry = 2;
 // damage.
 constexpr i64 kMostRecords = i64{1} << 40;
 // Java-side state workspace: reserved header words, the words that hold
-// the record of its bytes and their count.
+// the record of its bytes and their count, and the word of that record
+// where the bytes begin.
 constexpr i64 kStateHeaderWords = 20;
 constexpr i64 kStateDataWord = 3;
 constexpr i64 kStateBytesWord = 4;
+constexpr i64 kStateBytesFirst = 1;
 constexpr i64 kSmallestStateWords = 124;
 
 using Header = std::array<i64, kHeaderWords>;
@@ -478,7 +480,8 @@ void getstateasworkspace(std::vector<i64>& state, i64 mode) {
   std::fill(ws.at(rec), ws.at(rec) + bytes / 8 + 2, 0);
   ws[kStateDataWord] = rec;
   ws[kStateBytesWord] = bytes;
-  if (bytes > 0) java_copy_system_state(reinterpret_cast<unsigned char*>(ws.at(rec + 1)), bytes);
+  if (bytes > 0)
+    java_copy_system_state(reinterpret_cast<unsigned char*>(ws.at(rec + kStateBytesFirst)), bytes);
 }
 
 void setstatefromworkspace(std::span<const i64> state) {

@@ -4,6 +4,7 @@
 
 #include "support/record_chain.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/symbols.hpp"
 
 namespace vn {
 
@@ -17,9 +18,9 @@ constexpr i64 kSpeciesWords = spw::kSize;
 constexpr i64 kPotentialWords = ptw::kSize;
 constexpr i64 kConditionWords = cnw::kSize;
 constexpr i64 kStoichiometryWords = ssw::kSize;
-constexpr i64 kEvaluationWords = 2;
-constexpr i64 kExperimentWords = 14;
-constexpr i64 kSymbolWords = 5;
+constexpr i64 kEvaluationWords = evw::kSize;
+constexpr i64 kExperimentWords = exw::kSize;
+constexpr i64 kSymbolWords = syw::kSize;
 constexpr i64 kBitsPerWord = 64;
 
 class Checker {

@@ -386,7 +386,8 @@ void qvacal(i64 mode, i64 code, const i64* indices, double& value, Ws w, Ws g) {
 void qcncal(double& value, i64 condition, Ws w, Ws g) {
   value = 0.0;
   for (const i64 t : chain(w, w[condition + cnw::kTerms])) {
-    const i64 indices[4] = {w[t + 1], w[t + 2], w[t + 3], w[t + 4]};
+    const i64 indices[4] = {w[t + cnw::kTermIndices], w[t + cnw::kTermIndices + 1],
+                            w[t + cnw::kTermIndices + 2], w[t + cnw::kTermIndices + 3]};
     double v = 0.0;
     qvacal(0, w[condition + cnw::kCode], indices, v, w, g);
     if (error_pending()) return;

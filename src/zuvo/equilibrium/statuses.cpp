@@ -209,10 +209,10 @@ void qspchk(Ws w, Ws g) {
     const i64 s = w[rec + spw::kSpecies];
     if (s <= 0 || bits == 0) continue;
     if (w[rec + spw::kStatus] > 0) {
-      setb(s, w.at(bits + 1));
+      setb(s, w.at(bits + sbw::kBits));
       ++count;
     } else {
-      clrb(s, w.at(bits + 1));
+      clrb(s, w.at(bits + sbw::kBits));
     }
   }
   w[eq + eqw::kEnteredSpecies] = count;
@@ -230,9 +230,9 @@ void qspsts(i64 species, i64 status, Ws w, Ws g) {
     w[rec + spw::kStatus] = status;
     if (s <= 0 || bits == 0) continue;
     if (status > 0) {
-      setb(s, w.at(bits + 1));
+      setb(s, w.at(bits + sbw::kBits));
     } else {
-      clrb(s, w.at(bits + 1));
+      clrb(s, w.at(bits + sbw::kBits));
     }
   }
   qphchk(w, g);

@@ -48,7 +48,7 @@ std::string symbol_name(i64 symbol, Ws w) {
   const i64 rec = w[symbol + syw::kName];
   if (rec <= 0) return std::string(kNameLength, ' ');
   const i64 length = std::clamp<i64>(w[rec], 0, kNameLength);
-  return fixed_width(loadc(length, w.at(rec + 1)), kNameLength);
+  return fixed_width(loadc(length, w.at(rec + txtw::kText)), kNameLength);
 }
 
 i64 kind_of(i64 symbol, Ws w) { return w[symbol + syw::kKind] % 100; }
@@ -111,7 +111,7 @@ void qcrcon(std::string_view name, double value, Ws w) {
   wtake(rec, 1 + nwss(kNameLength), w);
   if (error_pending()) return;
   w[rec] = kNameLength;
-  storc(kNameLength, w.at(rec + 1), fixed_width(trim_blanks(name), kNameLength));
+  storc(kNameLength, w.at(rec + txtw::kText), fixed_width(trim_blanks(name), kNameLength));
   const i64 s = append_record(r3h::kSymbols, syw::kSize, w);
   if (s == 0) return;
   w[s + syw::kName] = rec;
@@ -224,8 +224,8 @@ double qbsifv(i64 symbol, Ws w, Ws g) {
 void qcrevl(i64 symbol, Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  const i64 rec = append_record(eq + eqw::kEvaluations, 2, w);
-  if (rec != 0) w[rec + 1] = symbol;
+  const i64 rec = append_record(eq + eqw::kEvaluations, evw::kSize, w);
+  if (rec != 0) w[rec + evw::kSymbol] = symbol;
 }
 
 void qgvalf(std::string_view name, double& value, Ws w, Ws g) {

@@ -28,6 +28,7 @@
 
 #include "support/types.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 
 namespace vn {
 
@@ -75,13 +76,6 @@ inline constexpr i64 kUncertainty = 10;  // real
 inline constexpr i64 kVariance = 11;     // real, squared uncertainty from the assessment
 inline constexpr i64 kCalculated = 12;   // real, written by the assessment
 }  // namespace exw
-
-// Evaluation entry (2 words, list at equilibrium word 3): a symbol that the
-// equilibrium evaluates.
-namespace evw {
-inline constexpr i64 kSize = 2;
-inline constexpr i64 kSymbol = 1;
-}  // namespace evw
 
 // Most arguments of one function.
 inline constexpr i64 kMaxFunctionArguments = 100;

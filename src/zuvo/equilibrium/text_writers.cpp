@@ -10,7 +10,9 @@
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/component_names.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_table.hpp"
+#include "zuvo/equilibrium/symbols.hpp"
 
 namespace vn {
 
@@ -124,11 +126,11 @@ void wrreal(double value, i64 n, std::string& text, i64& pos) {
 }
 
 void qconsw(i64 symbol, std::string& text, i64& pos, Ws w) {
-  const i64 name = w[symbol + 2];
+  const i64 name = w[symbol + syw::kName];
   if (name <= 0) return;
   const i64 length = std::clamp<i64>(w[name], 0, kSymbolNameLength);
   if (length == 0) return;
-  append(text, pos, trim_blanks(loadc(length, w.at(name + 1))));
+  append(text, pos, trim_blanks(loadc(length, w.at(name + txtw::kText))));
 }
 
 void qelemw(i64 component, std::string& text, i64& pos, Ws w, Ws g) {

@@ -39,8 +39,8 @@ void create(i64 loc, Ws w, Ws g) {
     i64 v = 0;
     wtake(v, n + 3, w);
     if (error_pending()) return;
-    w[v + 1] = n + 3;
-    w[v + 2] = kinds[k];
+    w[v + vrw::kSize] = n + 3;
+    w[v + vrw::kKind] = kinds[k];
     w[link] = v;
     link = v;
   }
@@ -74,7 +74,7 @@ void release_all(bool every, Ws w) {
     for (i64 v = w[r + zpw::kVectorRecords]; v > 0;) {
       // The link is read before the record is released.
       const i64 next = w[v];
-      wrels(v, w[v + 1], w);
+      wrels(v, w[v + vrw::kSize], w);
       if (error_pending()) return;
       v = next;
     }

@@ -245,11 +245,11 @@ void set_majorconstituents(i64 phase, Ws g) {
   const i64 set = nocs(phase, g);
   const i64 lsub = g[rec + phw::kSublattices];
   for (i64 l = 1; l <= g[lsub]; ++l) {
-    for (const i64 con : chain(g, g[lsub + 3 * l])) {
+    for (const i64 con : chain(g, g[lsub + sublw::first_constituent(l)])) {
       if (constitution::fraction(g, con, set) > kPresent) {
-        setb(set, g.at(con + 3));
+        setb(set, g.at(con + conw::kSetMarks));
       } else {
-        clrb(set, g.at(con + 3));
+        clrb(set, g.at(con + conw::kSetMarks));
       }
     }
   }

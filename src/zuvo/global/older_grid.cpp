@@ -204,7 +204,7 @@ std::vector<char> setter_places(i64 phase, Ws g) {
   if (error_pending() || rec <= 0) return places;
   const i64 lsub = g[rec + phw::kSublattices];
   for (i64 l = 1; lsub > 0 && l <= g[lsub]; ++l) {
-    for (const i64 con : chain(g, g[lsub + 3 * l])) {
+    for (const i64 con : chain(g, g[lsub + sublw::first_constituent(l)])) {
       places.push_back(constitution::listed(g, con) ? 1 : 0);
     }
   }

@@ -573,7 +573,7 @@ void qbbpcc(i64 lph, i64 lcond, double& val, Ws w, Ws g) {
   }
   double sum = 0.0;
   for (const i64 t : chain(w, w[lcond + cnw::kTerms])) {
-    const i64 component = family >= 10 ? w[t + 1] : 0;
+    const i64 component = family >= 10 ? w[t + cnw::kTermIndices] : 0;
     const i64 indices[4] = {w[lph + zpw::kPhase], w[lph + zpw::kSet], component, 0};
     double value = 0.0;
     qvacal(0, code + 4, indices, value, w, g);

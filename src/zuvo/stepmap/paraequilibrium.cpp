@@ -369,7 +369,7 @@ void qclearc(Ws w) {
     const i64 term = w[c + cnw::kTerms];
     if ((kind == kCodeT || kind == kCodeP) && term > 0) {
       i64 pot = 0;
-      qpfind(pot, kind, w[term + 1], w);
+      qpfind(pot, kind, w[term + cnw::kTermIndices], w);
       if (pot > 0) w[pot + ptw::kStatus] = 0;
     }
   }

@@ -32,7 +32,9 @@ i64& list_counter(Ws w, i64 head, i64 list) { return rword(w, head, savedh::coun
 i64 saved_head(i64 eq, Ws w) { return std::max<i64>(w[eq + eqw::kStoreSlot], 0); }
 
 // True when the words [index, index + n) lie inside the workspace.
-bool inside(Ws ws, i64 index, i64 n) { return index >= 3 && n >= 1 && index + n - 1 <= ws[2]; }
+bool inside(Ws ws, i64 index, i64 n) {
+  return index >= 3 && n >= 1 && index + n - 1 <= ws[freelist::kWorkspaceSize];
+}
 
 i64 take(i64 n, Ws ws) {
   i64 index = 0;
@@ -73,7 +75,7 @@ bool record_inside(i64 r, Ws s) {
   }
   i64 entries = 0;
   for (const i64 e : chain<StoredPhaseRecord>(s, rword(s, r, stored::kFirstPhase))) {
-    if (!inside(s, e, sphase::kSize) || ++entries > s[2]) return false;
+    if (!inside(s, e, sphase::kSize) || ++entries > s[freelist::kWorkspaceSize]) return false;
     const i64 a = rword(s, e, sphase::kConstitution);
     if (rword(s, e, sphase::kStatus) > kStatusSuspended && a > 0 &&
         (!inside(s, a, 2) || s[a] < 2 || !inside(s, a, s[a]))) {
@@ -140,9 +142,10 @@ void copy_phase_state(i64 e, Ws s, i64 loc, Ws w) {
   const i64 a = rword(s, e, sphase::kConstitution);
   const i64 ny = w[loc + zpw::kFractions];
   if (a <= 0 || ny <= 0) return;
-  w[loc + zpw::kStability] = s[a + 1];
-  const i64 n = std::min(ny, s[a] - 2);
-  for (i64 i = 0; i < n; ++i) w[loc + zpw::kFirstFraction + i] = s[a + 2 + i];
+  w[loc + zpw::kStability] = rword(s, a, sconstitution::kStability);
+  const i64 n = std::min(ny, rword(s, a, sconstitution::kLength) - 2);
+  for (i64 i = 0; i < n; ++i)
+    w[loc + zpw::kFirstFraction + i] = rword(s, a, sconstitution::kFirstFraction + i);
 }
 
 void add_to_list(i64 list, i64 direction, i64 node, bool with_node, Ws w, Ws g) {
@@ -223,9 +226,10 @@ void qsstor(i64 kind, i64& link, i64 number, Ws t, Ws w, Ws /*g*/) {
     const i64 a = take(ny + 2, t);
     if (a == 0) return;
     rword(t, e, sphase::kConstitution) = a;
-    t[a] = ny + 2;
-    t[a + 1] = w[loc + zpw::kStability];
-    for (i64 i = 0; i < ny; ++i) t[a + 2 + i] = w[loc + zpw::kFirstFraction + i];
+    rword(t, a, sconstitution::kLength) = ny + 2;
+    rword(t, a, sconstitution::kStability) = w[loc + zpw::kStability];
+    for (i64 i = 0; i < ny; ++i)
+      rword(t, a, sconstitution::kFirstFraction + i) = w[loc + zpw::kFirstFraction + i];
   }
 }
 
@@ -434,8 +438,8 @@ void qsloeq(Ws w, Ws g) {
 
 i64 get_no_of_equilibria_in_iwsw(Ws store) {
   i64 points = 0;
-  for (const i64 r :
-       chain_at_most<StoreRegionRecord>(store, store[storeh::kFirstRegion], store[2] + 1)) {
+  for (const i64 r : chain_at_most<StoreRegionRecord>(store, store[storeh::kFirstRegion],
+                                                      store[freelist::kWorkspaceSize] + 1)) {
     points += rword(store, r, region::kPointCount);
   }
   return points;
@@ -504,7 +508,7 @@ namespace {
 // chains are followed: each as its first word and its length.
 class StoreRecords {
  public:
-  explicit StoreRecords(Ws store) : s_(store), size_(store[2]) {}
+  explicit StoreRecords(Ws store) : s_(store), size_(store[freelist::kWorkspaceSize]) {}
 
   // A record of `words` words at `index`: behind the header words and
   // inside the workspace. Every record taken counts as a step, so that a
@@ -540,8 +544,8 @@ class StoreRecords {
   // No two records share a word, and none lies in a free area: so no link
   // of one kind can point into a record of another.
   bool disjoint() {
-    for (const i64 k : chain(s_, s_[1])) {
-      if (k > size_ - 1 || !take(k, std::max<i64>(s_[k + 1], 2))) return false;
+    for (const i64 k : chain(s_, s_[freelist::kFirstArea])) {
+      if (k > size_ - 1 || !take(k, std::max<i64>(s_[k + freelist::kAreaSize], 2))) return false;
     }
     std::sort(spans_.begin(), spans_.end());
     for (std::size_t i = 1; i < spans_.size(); ++i) {
@@ -561,7 +565,7 @@ class StoreRecords {
 
 bool store_chains_fit(Ws store) {
   StoreRecords records(store);
-  if (store[2] < 100) return false;
+  if (store[freelist::kWorkspaceSize] < 100) return false;
   const i64 first = store[storeh::kFirstRegion];
   i64 last_region = 0;
   bool current_found = store[storeh::kCurrentRegion] == 0;

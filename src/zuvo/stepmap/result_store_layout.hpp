@@ -67,6 +67,15 @@ inline constexpr i64 kAmount = 6;        // real
 inline constexpr i64 kDrivingForce = 7;  // real
 }  // namespace sphase
 
+// Constitution array of a phase entry (sphase::kConstitution), counted from
+// 1 like the records: its length ny + 2, the phase's stability (MCQF) and
+// the ny site fractions (reals).
+namespace sconstitution {
+inline constexpr i64 kLength = 1;
+inline constexpr i64 kStability = 2;
+inline constexpr i64 kFirstFraction = 3;
+}  // namespace sconstitution
+
 // Record kinds of the store's chains, for `chain<Kind>(store, first)`: the
 // word at a record's index is its word 1, and each links through kNext.
 struct StoreRegionRecord {

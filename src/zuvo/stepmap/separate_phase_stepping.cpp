@@ -153,7 +153,8 @@ double phase_axis_value(Ws w, Ws g, i64 condition, i64 loc) {
   const i64 code = std::llabs(w[condition + cnw::kCode]);
   double value = 0.0;
   for (const i64 t : chain(w, w[condition + cnw::kTerms])) {
-    i64 indices[4] = {w[t + 1], w[t + 2], w[t + 3], w[t + 4]};
+    i64 indices[4] = {w[t + cnw::kTermIndices], w[t + cnw::kTermIndices + 1],
+                      w[t + cnw::kTermIndices + 2], w[t + cnw::kTermIndices + 3]};
     indices[0] = w[loc + zpw::kPhase];
     indices[1] = w[loc + zpw::kSet];
     const i64 phase_code = code % 10 <= 4 ? code + 5 : code;
@@ -514,7 +515,7 @@ void qstsph3(Ws store, Ws w, Ws g) {
   }
   const i64 code = std::llabs(w[condition + cnw::kCode]);
   const i64 terms = w[condition + cnw::kTerms];
-  if (code < 100 || code > 139 || terms <= 0 || w[terms] > 0 || w[terms + 1] != 0) {
+  if (code < 100 || code > 139 || terms <= 0 || w[terms] > 0 || w[terms + cnw::kTermIndices] != 0) {
     if (code < 100 || code > 139) {
       unit_write_line(error_unit(), "Use STEP SEPARATE only when axis is composition,");
       unit_write_line(error_unit(), " in other cases use STEP NORMAL");

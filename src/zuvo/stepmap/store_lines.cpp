@@ -266,9 +266,9 @@ void qwaxvl(i64 unit, i64 mode, double* values, Ws w, Ws g) {
 i64 wfl(i64 size, Ws ws) {
   i64 last = 0;
   i64 blocks = 0;
-  for (const i64 b : chain(ws, ws[1])) {
+  for (const i64 b : chain(ws, ws[freelist::kFirstArea])) {
     if (b < 0 || b > size || ++blocks > size) return 0;
-    last = ws[b + 1];
+    last = ws[b + freelist::kAreaSize];
   }
   return last;
 }
