@@ -771,7 +771,10 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
     const i64 cross = rez[prec + phw::kDisorderLink];
     for (const i64 bit : {phase_bit::kOrdered, phase_bit::kDisorderedPart}) {
       if (!gstsph(bit, p, rez) || cross <= 0) continue;
-      const i64 other = rez[cross + crossw::kDisordered];
+      // The partner is the other phase of the cross record: the disordered
+      // part of an ordered phase, the ordered phase of a disordered part.
+      const i64 other =
+          rez[cross + (bit == phase_bit::kOrdered ? crossw::kDisordered : crossw::kOrdered)];
       if (other <= 0) continue;
       std::string partner(trim_blanks(loadc(24, rez.at(other))));
       partner = partner.substr(0, partner.find_first_of("@&"));

@@ -218,6 +218,19 @@ TEST_F(MobilityData, ServicesForHostsDcicphAndDadnph) {
   EXPECT_EQ(fresh(), "");
 }
 
+// A disordered part's mobility record takes its ordered phase as partner.
+TEST_F(MobilityData, DadnphLinksADisorderedPartToItsOrderedPhase) {
+  run(" TYPE_DEFINITION & GES A_P_D B2_BCC DIS_PART BCC_A2,,,!\n"
+      " PHASE B2_BCC %& 3 0.5 0.5 3 !\n"
+      " CONSTITUENT B2_BCC :FE,NI : FE,NI : C,VA : !\n"
+      " PARAMETER MQ(BCC_A2&FE,FE:VA;0) 298.15 -1; 6000 N !\n");
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_GT(mob("BCC_A2"), 0);
+  w[mob("BCC_A2") + mobrec::kOrderedPartner] = 0;
+  dadnph(true, 0, w);
+  EXPECT_EQ(w[mob("BCC_A2") + mobrec::kOrderedPartner], phase_index("B2_BCC"));
+}
+
 TEST_F(MobilityData, TheGasMotherIsRefused) {
   run("");
   std::string ident = "MQ";
