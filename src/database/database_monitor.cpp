@@ -29,32 +29,15 @@ namespace vn {
 ApitdbBlock apitdb;
 
 const std::array<std::string, kTdbCommandCount>& tdb_commands() {
-  static const std::array<std::string, kTdbCommandCount> table =
-      fixed_width_table({"HELP",
-                         "EXIT",
-                         "BACK",
-                         "GOTO_MODULE",
-                         "SWITCH_DATABASE",
-                         "DATABASE_INFORMATION",
-                         "DEFINE_SYSTEM",
-                         "INFORMATION",
-                         "RESTORE",
-                         "REJECT",
-                         "LIST_DATABASE",
-                         "LIST_SYSTEM",
-                         "",
-                         "AMEND_SELECTION",
-                         "GET_DATA",
-                         "DEFINE_ELEMENTS",
-                         "DEFINE_SPECIES",
-                         "APPEND_DATABASE",
-                         "",
-                         "AUTO_REJECT_CONSTITUENTS",
-                         "SET_AUTO_APPEND_DATABASE",
-                         "PATCH",
-                         "CHECK_OUT_DATABASE",
-                         ""},
-                        24);
+  static const std::array<std::string, kTdbCommandCount> table = [] {
+    const char* names[] = {"HELP", "EXIT", "BACK", "GOTO_MODULE", "SWITCH_DATABASE",
+                           "DATABASE_INFORMATION", "DEFINE_SYSTEM", "INFORMATION", "RESTORE",
+                           "REJECT", "LIST_DATABASE", "LIST_SYSTEM", "", "AMEND_SELECTION",
+                           "GET_DATA", "DEFINE_ELEMENTS", "DEFINE_SPECIES", "APPEND_DATABASE", "",
+                           "AUTO_REJECT_CONSTITUENTS", "SET_AUTO_APPEND_DATABASE", "PATCH",
+                           "CHECK_OUT_DATABASE", ""};
+    return fixed_width_table(names, 24);
+  }();
   return table;
 }
 
@@ -77,18 +60,16 @@ constexpr i64 kHelpSlots = 21;
 
 // Commands joined to the answer of their first question.
 const std::array<std::string, kFullCount>& full_commands() {
-  static const std::array<std::string, kFullCount> table =
-      fixed_width_table({"DEFINE_SYSTEM_ELEMENTS", "DEFINE_SYSTEM_SPECIES",
-                         "RESTORE_ELEMENTS",       "RESTORE_SPECIES",
-                         "RESTORE_PHASES",         "RESTORE_CONSTITUENT",
-                         "REJECT_ELEMENTS",        "REJECT_SPECIES",
-                         "REJECT_PHASES",          "REJECT_CONSTITUENT",
-                         "REJECT_SYSTEM",          "",
-                         "LIST_DATABASE_ELEMENTS", "LIST_DATABASE_SPECIES",
-                         "LIST_DATABASE_PHASES",   "LIST_DATABASE_CONSTITUENTS",
-                         "LIST_SYSTEM_ELEMENTS",   "LIST_SYSTEM_SPECIES",
-                         "LIST_SYSTEM_PHASES",     "LIST_SYSTEM_CONSTITUENTS"},
-                        26);
+  static const std::array<std::string, kFullCount> table = [] {
+    const char* names[] = {"DEFINE_SYSTEM_ELEMENTS", "DEFINE_SYSTEM_SPECIES", "RESTORE_ELEMENTS",
+                           "RESTORE_SPECIES", "RESTORE_PHASES", "RESTORE_CONSTITUENT",
+                           "REJECT_ELEMENTS", "REJECT_SPECIES", "REJECT_PHASES",
+                           "REJECT_CONSTITUENT", "REJECT_SYSTEM", "", "LIST_DATABASE_ELEMENTS",
+                           "LIST_DATABASE_SPECIES", "LIST_DATABASE_PHASES",
+                           "LIST_DATABASE_CONSTITUENTS", "LIST_SYSTEM_ELEMENTS",
+                           "LIST_SYSTEM_SPECIES", "LIST_SYSTEM_PHASES", "LIST_SYSTEM_CONSTITUENTS"};
+    return fixed_width_table(names, 26);
+  }();
   return table;
 }
 

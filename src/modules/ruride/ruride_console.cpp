@@ -56,44 +56,20 @@ enum Command : i64 {
 };
 
 const std::array<std::string, kCommandCount>& commands() {
-  static const std::array<std::string, kCommandCount> table =
-      fixed_width_table({"BACK",
-                         "EXIT",
-                         "HELP",
-                         "GOTO_MODULE",
-                         "INFORMATION",
-                         "REINITIATE",
-                         "SET_STORE_FILE",
-                         "CREATE_NEW_STORE_FILE",
-                         "LIST_STORE_FILE",
-                         "READ_RURIDE_WORKSPACES",
-                         "SAVE_RURIDE_WORKSPACES",
-                         "COMPILE_EXPERIMENTS",
-                         "EDIT_EXPERIMENTS",
-                         "OPTIMIZE_VARIABLES",
-                         "LIST_ALL_VARIABLES",
-                         "SET_FIX_VARIABLE",
-                         "SET_OPTIMIZING_VARIABLE",
-                         "RESCALE_VARIABLES",
-                         "RECOVER_VARIABLES",
-                         "AMEND_PARAMETER",
-                         "LIST_PARAMETER",
-                         "ENTER_PARAMETER",
-                         "LIST_PHASE_DATA",
-                         "LIST_CONDITIONS",
-                         "SET_OUTPUT_LEVELS",
-                         "SET_OPTIMIZING_CONDITION",
-                         "LIST_RESULT",
-                         "LIST_SYMBOL_IN_REZ",
-                         "SET_SCALED_VARIABLE",
-                         "CONTINUE_OPTIMIZATION",
-                         "MACRO_FILE_OPEN",
-                         "SET_INTERACTIVE",
-                         "SET_ALTERNATE_MODE",
-                         "SET_EXTERNAL_PARAMETER",
-                         "AMEND_SYMBOL",
-                         "PATCH_RURIDE_WORKSPACE"},
-                        kCommandWidth);
+  static const std::array<std::string, kCommandCount> table = [] {
+    const char* names[kCommandCount] = {
+        "BACK", "EXIT", "HELP", "GOTO_MODULE", "INFORMATION", "REINITIATE", "SET_STORE_FILE",
+        "CREATE_NEW_STORE_FILE", "LIST_STORE_FILE", "READ_RURIDE_WORKSPACES",
+        "SAVE_RURIDE_WORKSPACES", "COMPILE_EXPERIMENTS", "EDIT_EXPERIMENTS",
+        "OPTIMIZE_VARIABLES", "LIST_ALL_VARIABLES", "SET_FIX_VARIABLE",
+        "SET_OPTIMIZING_VARIABLE", "RESCALE_VARIABLES", "RECOVER_VARIABLES", "AMEND_PARAMETER",
+        "LIST_PARAMETER", "ENTER_PARAMETER", "LIST_PHASE_DATA", "LIST_CONDITIONS",
+        "SET_OUTPUT_LEVELS", "SET_OPTIMIZING_CONDITION", "LIST_RESULT", "LIST_SYMBOL_IN_REZ",
+        "SET_SCALED_VARIABLE", "CONTINUE_OPTIMIZATION", "MACRO_FILE_OPEN", "SET_INTERACTIVE",
+        "SET_ALTERNATE_MODE", "SET_EXTERNAL_PARAMETER", "AMEND_SYMBOL",
+        "PATCH_RURIDE_WORKSPACE"};
+    return fixed_width_table(names, kCommandWidth);
+  }();
   return table;
 }
 

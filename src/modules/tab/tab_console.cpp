@@ -59,28 +59,15 @@ enum Command : i64 {
 };
 
 const std::array<std::string, kCommandCount>& commands() {
-  static const std::array<std::string, kCommandCount> table =
-      fixed_width_table({"HELP",
-                         "EXIT",
-                         "BACK",
-                         "GOTO_MODULE",
-                         "TABULATE_REACTION",
-                         "SET_PLOT_FORMAT",
-                         "SWITCH_DATABASE",
-                         "ENTER_REACTION",
-                         "LIST_SUBSTANCES",
-                         "",
-                         "TABULATE_DERIVATIVES",
-                         "TABULATE_SUBSTANCE",
-                         "SET_ENERGY_UNIT",
-                         "",
-                         "ENTER_FUNCTION",
-                         "SET_INTERACTIVE",
-                         "MACRO_FILE_OPEN",
-                         "PATCH",
-                         "",
-                         ""},
-                        kCommandWidth);
+  static const std::array<std::string, kCommandCount> table = [] {
+    const char* names[kCommandCount] = {
+        "HELP",          "EXIT",           "BACK",           "GOTO_MODULE",
+        "TABULATE_REACTION", "SET_PLOT_FORMAT", "SWITCH_DATABASE", "ENTER_REACTION",
+        "LIST_SUBSTANCES", "",             "TABULATE_DERIVATIVES", "TABULATE_SUBSTANCE",
+        "SET_ENERGY_UNIT", "",             "ENTER_FUNCTION", "SET_INTERACTIVE",
+        "MACRO_FILE_OPEN", "PATCH",        "",               ""};
+    return fixed_width_table(names, kCommandWidth);
+  }();
   return table;
 }
 

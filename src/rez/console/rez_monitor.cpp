@@ -31,38 +31,17 @@ RezMonitorMemory& rez_monitor_memory() {
 }
 
 const std::array<std::string, kRezCommandCount>& rez_commands() {
-  static const std::array<std::string, kRezCommandCount> table =
-      fixed_width_table({"HELP",
-                         "EXIT",
-                         "BACK",
-                         "GOTO_MODULE",
-                         "ENTER_ELEMENT",
-                         "ENTER_SPECIES",
-                         "ENTER_PHASE",
-                         "REINITIATE",
-                         "LIST_PARAMETER",
-                         "AMEND_PARAMETER",
-                         "ENTER_PARAMETER",
-                         "LIST_PHASE_DATA",
-                         "LIST_STATUS",
-                         "CHANGE_STATUS",
-                         "READ_REZ_WORKSPACE",
-                         "SAVE_REZ_WORKSPACE",
-                         "LIST_DATA",
-                         "AMEND_ELEMENT_DATA",
-                         "LIST_SYMBOLS",
-                         "ENTER_SYMBOL",
-                         "LIST_CONSTITUTION",
-                         "",
-                         "AMEND_SYMBOL",
-                         "SET_INTERACTIVE",
-                         "",
-                         "INFORMATION",
-                         "AMEND_PHASE_DESCRIPTION",
-                         "ADD_COMMENT",
-                         "",
-                         ""},
-                        24);
+  static const std::array<std::string, kRezCommandCount> table = [] {
+    const char* names[] = {"HELP", "EXIT", "BACK", "GOTO_MODULE", "ENTER_ELEMENT",
+                           "ENTER_SPECIES", "ENTER_PHASE", "REINITIATE", "LIST_PARAMETER",
+                           "AMEND_PARAMETER", "ENTER_PARAMETER", "LIST_PHASE_DATA",
+                           "LIST_STATUS", "CHANGE_STATUS", "READ_REZ_WORKSPACE",
+                           "SAVE_REZ_WORKSPACE", "LIST_DATA", "AMEND_ELEMENT_DATA",
+                           "LIST_SYMBOLS", "ENTER_SYMBOL", "LIST_CONSTITUTION", "",
+                           "AMEND_SYMBOL", "SET_INTERACTIVE", "", "INFORMATION",
+                           "AMEND_PHASE_DESCRIPTION", "ADD_COMMENT", "", ""};
+    return fixed_width_table(names, 24);
+  }();
   return table;
 }
 
