@@ -88,18 +88,6 @@ const std::array<std::string, 30>& rez_commands() {
   return table;
 }
 
-const std::array<std::string, 21>& amend_options() {
-  static const std::array<std::string, 21> table = fixed_width_table(
-      {"EXCESS_MODEL",      "MAGNETIC_ORDERING", "DEBYE_HUCKEL",     "STATUS_BITS",
-       "NEW_CONSTITUENT",   "RENAME_PHASE",      "COMPOSITION_SETS", "GLASS_TRANSITION",
-       "DISORDERED_PART",   "MAJOR_CONSTITUENT", "ZRO2_TRANSITION",  "REMOVE_ADDITIONS",
-       "QUASICHEM_IONIC",   "QUASICHEM_FACT00",  "QUASICHEM_IRSID",  "TERNARY_EXTRAPOLAT",
-       "HKF_ELECTROSTATIC", "DEFAULT_STABLE",    "SITE_RATIOS",      "FRACTION_LIMITS",
-       "NEVER_DISORDER_PAR"},
-      18);
-  return table;
-}
-
 // Kinds of action lines that tdbrdp tells apart; only REZ lines are used.
 const std::array<std::string, 6>& action_kinds() {
   static const std::array<std::string, 6> table = {
@@ -136,6 +124,18 @@ i64 scope_candidates(i64 list, i64 mode) {
 }
 
 }  // namespace
+
+const std::array<std::string, 21>& amend_phase_options() {
+  static const std::array<std::string, 21> table = fixed_width_table(
+      {"EXCESS_MODEL",      "MAGNETIC_ORDERING", "DEBYE_HUCKEL",     "STATUS_BITS",
+       "NEW_CONSTITUENT",   "RENAME_PHASE",      "COMPOSITION_SETS", "GLASS_TRANSITION",
+       "DISORDERED_PART",   "MAJOR_CONSTITUENT", "ZRO2_TRANSITION",  "REMOVE_ADDITIONS",
+       "QUASICHEM_IONIC",   "QUASICHEM_FACT00",  "QUASICHEM_IRSID",  "TERNARY_EXTRAPOLAT",
+       "HKF_ELECTROSTATIC", "DEFAULT_STABLE",    "SITE_RATIOS",      "FRACTION_LIMITS",
+       "NEVER_DISORDER_PAR"},
+      18);
+  return table;
+}
 
 void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
   std::string answer(kNameWidth + 1, ' ');
@@ -236,7 +236,7 @@ void idgescmd(std::string_view text, std::string& first, std::string& second, i6
   std::string item(kNameWidth, ' ');
   getext(text, last, 1, item, "!");
   const std::string phase(trim_blanks(item));
-  const auto& options = amend_options();
+  const auto& options = amend_phase_options();
   const i64 option = ncomp3(text, options.data(), static_cast<i64>(options.size()), last);
   if (option != kDisorderedPart && option != kNeverDisorderPart) return;
   copy_to_width(first, phase);

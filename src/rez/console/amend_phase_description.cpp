@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "database/database.hpp"
 #include "database/outside_services.hpp"
 #include "rez/console/excess_extensions.hpp"
 #include "rez/console/phase_additions.hpp"
@@ -62,17 +63,7 @@ enum Option : i64 {
 };
 constexpr i64 kOptionCount = 21;
 
-const std::array<std::string, kOptionCount>& options() {
-  static const std::array<std::string, kOptionCount> table = fixed_width_table(
-      {"EXCESS_MODEL",      "MAGNETIC_ORDERING", "DEBYE_HUCKEL",     "STATUS_BITS",
-       "NEW_CONSTITUENT",   "RENAME_PHASE",      "COMPOSITION_SETS", "GLASS_TRANSITION",
-       "DISORDERED_PART",   "MAJOR_CONSTITUENT", "ZRO2_TRANSITION",  "REMOVE_ADDITIONS",
-       "QUASICHEM_IONIC",   "QUASICHEM_FACT00",  "QUASICHEM_IRSID",  "TERNARY_EXTRAPOLAT",
-       "HKF_ELECTROSTATIC", "DEFAULT_STABLE",    "SITE_RATIOS",      "FRACTION_LIMITS",
-       "NEVER_DISORDER_PAR"},
-      18);
-  return table;
-}
+const std::array<std::string, kOptionCount>& options() { return amend_phase_options(); }
 
 const std::array<std::string, 3>& methods() {
   static const std::array<std::string, 3> table = {
