@@ -112,7 +112,7 @@ std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n) {
 }
 
 void hom_store_reals(Ws iw, i64 at, const std::vector<double>& values) {
-  storrn(static_cast<i64>(values.size()), iw.at(at), values.data());
+  if (at > 0 && !values.empty()) storrn(static_cast<i64>(values.size()), iw.at(at), values.data());
 }
 
 void hom_refresh_amounts(Ws iw, i64 system_at, i64 volume) {

@@ -61,7 +61,7 @@ std::vector<i64> hom_phase_set(Ws iw, i64 subregion, i64 nph);
 bool hom_replace_entry(Ws iw, i64 list, i64 n, i64 from, i64 to);
 
 // n reals of the workspace from word `at` on (zeros where `at` is 0, none
-// for n below 1), and back.
+// for n below 1), and back (nothing stored where `at` is 0).
 std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n);
 void hom_store_reals(Ws iw, i64 at, const std::vector<double>& values);
 

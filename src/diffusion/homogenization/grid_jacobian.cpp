@@ -29,10 +29,6 @@ using Vec = std::vector<double>;
 
 void say(std::string_view text) { logtofileandfirelogevent(output_unit(), list_directed({text})); }
 
-void store(Ws iw, i64 at, const Vec& values) {
-  if (at > 0 && !values.empty()) storrn(static_cast<i64>(values.size()), iw.at(at), values.data());
-}
-
 // The words of a volume that a column overwrites, kept to be put back; of
 // an interface record also its interface data.
 struct SavedVolume {
@@ -57,21 +53,21 @@ struct SavedVolume {
   }
   void restore(Ws iw, i64 volume, i64 n, const i64* substitutional) const {
     RecordView<HomVolumeRecord> v(iw, volume);
-    store(iw, v[hvol::kMoleFractions], x);
-    store(iw, v[hvol::kPotentials], mu);
-    store(iw, v[hvol::kMobilities], mobility);
-    store(iw, v[hvol::kPotentialSlopes], slopes);
-    store(iw, v[hvol::kTransportHeats], heats);
-    store(iw, v[hvol::kInterfaceData], interface_data);
-    store(iw, v[hvol::kInterfacePhaseX], phase_x);
-    store(iw, v[hvol::kInterfaceFractions], fractions);
-    store(iw, v[hvol::kInterfaceMobilities], phase_mobility);
-    store(iw, v[hvol::kInterfaceHeats], phase_heats);
+    hom_store_reals(iw, v[hvol::kMoleFractions], x);
+    hom_store_reals(iw, v[hvol::kPotentials], mu);
+    hom_store_reals(iw, v[hvol::kMobilities], mobility);
+    hom_store_reals(iw, v[hvol::kPotentialSlopes], slopes);
+    hom_store_reals(iw, v[hvol::kTransportHeats], heats);
+    hom_store_reals(iw, v[hvol::kInterfaceData], interface_data);
+    hom_store_reals(iw, v[hvol::kInterfacePhaseX], phase_x);
+    hom_store_reals(iw, v[hvol::kInterfaceFractions], fractions);
+    hom_store_reals(iw, v[hvol::kInterfaceMobilities], phase_mobility);
+    hom_store_reals(iw, v[hvol::kInterfaceHeats], phase_heats);
     // u-fractions of the restored mole fractions (the same ratios as of
     // the amounts they came from).
     Vec u(static_cast<std::size_t>(n));
     mrxnn2u(1, n, x.data(), u.data(), substitutional);
-    store(iw, v[hvol::kUFractions], u);
+    hom_store_reals(iw, v[hvol::kUFractions], u);
   }
 };
 
@@ -125,10 +121,10 @@ void set_state(JacobianContext& c, i64 volume, const Vec& dn, bool with_u) {
   for (std::size_t i = 0; i < amounts.size(); ++i) amounts[i] += dn[i];
   Vec x(amounts.size()), u(amounts.size());
   mrxnn2x(1, c.n, amounts.data(), x.data());
-  store(c.iw, v[hvol::kMoleFractions], x);
+  hom_store_reals(c.iw, v[hvol::kMoleFractions], x);
   if (with_u) {
     mrxnn2u(1, c.n, amounts.data(), u.data(), c.substitutional);
-    store(c.iw, v[hvol::kUFractions], u);
+    hom_store_reals(c.iw, v[hvol::kUFractions], u);
   }
 }
 
@@ -371,7 +367,7 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
           p = perturb(c, v, k, false, dn, err);
         }
         if (p != Perturbed::kOk) {
-          store(iw, RecordView<HomVolumeRecord>(iw, v)[hvol::kMoleFractions], x);
+          hom_store_reals(iw, RecordView<HomVolumeRecord>(iw, v)[hvol::kMoleFractions], x);
           clear_switches();
           error = err;
           return;
@@ -380,7 +376,7 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
             directional ? 1 : 0;
         set_state(c, v, dn, false);
         err = properties(c, v);
-        store(iw, RecordView<HomVolumeRecord>(iw, v)[hvol::kMoleFractions], x);
+        hom_store_reals(iw, RecordView<HomVolumeRecord>(iw, v)[hvol::kMoleFractions], x);
         if (err != 0) {
           clear_switches();
           error = err;
@@ -407,7 +403,7 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
     const Vec new_flux = hom_load_reals(iw, fv[hface::kFluxNew], nel);
     Vec base(static_cast<std::size_t>(nel));
     mrxnjakob3_3(nel, base.data(), c.theta, dt, old_flux.data(), new_flux.data());
-    store(iw, fv[hface::kBaseAmount], base);
+    hom_store_reals(iw, fv[hface::kBaseAmount], base);
   }
 
   i64 position = 0;
