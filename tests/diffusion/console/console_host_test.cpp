@@ -60,11 +60,15 @@ TEST_F(DiffusionAtThePrompt, TheHomogenizationModelRunsTheCoupleWithoutAnError) 
                          "SET_CONDITION GLOBAL T 0 1000; * N\n"
                          "SET_SIMULATION_TIME 1E4 YES 1E3 1E-4 1E-7\n"
                          "HOMOGENIZATION_MODEL Y Y\n"
+                         "SET_LOG_LEVEL 1\n"
                          "SIMULATE_REACTION Y\n"
                          "EXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << r.out;
   EXPECT_TRUE(has(r.out, "TIMESTEP AT    10000.000000000 SELECTED")) << r.out;
+  // At the normal log level each step's element totals end with an empty
+  // line before the step's summary.
+  EXPECT_TRUE(has(r.out, "\n\nTime-step converged t0=")) << r.out;
   for (const std::string& line : lines_of(r.out)) EXPECT_FALSE(is_error_line(line)) << line;
 }
 
