@@ -236,5 +236,28 @@ TEST_F(DiffusionAtThePrompt, HelpListsTheFirst58CommandsAndDescribesThem) {
   for (const std::string& line : lines_of(r.out)) EXPECT_FALSE(is_error_line(line)) << line;
 }
 
+// "?" at a question explains it from the module's help file: the output
+// file of LIST_REGION, the time-step control of SET_SIMULATION_TIME and the
+// grid questions of HOMOGENIZATION_MODEL's own settings.
+TEST_F(DiffusionAtThePrompt, QuestionsAreExplainedByTheHelpFile) {
+  const RunResult r = vn("GOTO_MODULE DIFFUSION\nENTER_REGION R\n"
+                         "LIST_REGION ?\nSCREEN\n?\nALL\n"
+                         "SET_SIMULATION_TIME 100 ?\nYES\n10\n1E-4\n1E-7\n"
+                         "HOMOGENIZATION_MODEL Y N N N N N N 0.9 ?\n-1\n?\n1\n0.005 3 1\n"
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* explained :
+       {" SCREEN, or the name of a file that receives the listing",
+        " The region to list, or ALL for every region of the current cell.",
+        " Y lets the run choose each time step between the smallest and the",
+        " A fixed width of the interface in metres; below 0 none.",
+        " The fineness of the grid away from the interfaces."}) {
+    EXPECT_TRUE(has(r.out, explained)) << explained << "\n" << r.out;
+  }
+  for (const char* bad : {"NO HELP FOR", "UNKNOWN QUESTION", "NO EXPLANATION", "READING HELP FILE"}) {
+    EXPECT_FALSE(has(r.out, bad)) << bad << "\n" << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
