@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "database/outside_services.hpp"
 #include "diffusion/console/grid_types.hpp"
 #include "diffusion/data/data.hpp"
 #include "rez/data/data.hpp"
@@ -22,12 +23,6 @@ bool is_element(i64 species, Ws rez) {
   gssps(species, n, elements.data(), factors.data(), atoms, charge, rez);
   if (error_pending()) return false;
   return n == 1 && factors[0] == 1.0 && charge == 0.0;
-}
-
-std::string species_name(i64 species, Ws rez) {
-  std::string name(24, ' ');
-  gsspb(name, species, rez);
-  return std::string(trim_blanks(name));
 }
 
 // The constituent records of one sublattice, in chain order.
@@ -77,7 +72,7 @@ void enter_site_fractions(std::string& line, i64& pos, i64 d, i64 lap, i64 point
     for (const i64 c : s.records) {
       if (c == s.left_out) continue;
       iw[c + siterec::kIndependent] = 1;
-      const std::string name = species_name(iw[c + siterec::kSpecies], rez);
+      const std::string name = rez_species_name(iw[c + siterec::kSpecies], rez);
       if (error_pending()) return;
       logtofileandfirelogevent(output_unit(), concat({"PROFILE FOR ", name}));
       i64 n = points;
