@@ -224,6 +224,24 @@ TEST_F(CompositionEntry, APhaseOfMoreThanEightyConstituentsIsRefused) {
 }
 
 
+// Site fractions are entered only for phases whose constituents are all
+// elements: a molecule among them refuses the type.
+TEST_F(CompositionEntry, SiteFractionsOfAPhaseWithAMoleculeAreRefused) {
+  std::string tdb = kIdealBinaryTdb;
+  tdb += " SPECIES AB A1B1 !\n PHASE MOL % 1 1 !\n CONSTITUENT MOL :A,B,AB : !\n";
+  tdb += " PARAMETER G(MOL,A;0) 298.15 0; 6000 N !\n";
+  const std::string file = (folder_ / "molecule.tdb").string();
+  std::ofstream(file) << tdb;
+  read_system(file, "A B");
+  commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11",
+            "ENTER_PHASE_IN_REGION ACTIVE R MATRIX MOL"});
+  EXPECT_EQ(command("ENTER_COMPOSITIONS R MOL A SITE_FRACTION LINEAR 0.3 0.3 LINEAR 0.1 0.1"),
+            1000);
+  EXPECT_EQ(message(), "NOT POSSIBLE WITH THIS TYPE OF PHASE");
+  EXPECT_EQ(trim_blanks(fel2.name), "DMECMP");
+  reserr();
+}
+
 // ALPHA (A,B)1(C,VA)1 with C interstitial: y(B) = u(B) and y(C) = u(C),
 // while x(B) = y(B) / (1 + y(C)) and x(C) = y(C) / (1 + y(C)).
 class InterstitialEntry : public CompositionEntry {
