@@ -437,27 +437,26 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
         }
       }
       set_conditions(c, tnew);
-      if (iw[m + mainrec::kSoluteDrag] != 0) {
+      // Every region over [t, tnew]; false when the step failed and is
+      // to be retried (failures count as success while the solve accepts
+      // residuals as they come).
+      const auto diffusion_step = [&] {
         err = 0;
-        double p0 = t;
-        double p1 = tnew;
-        dcmuld(p0, p1, c.ts, 0, err, iw, rez, u, gridw, flux, lw, w, p3, x);
+        double t0 = t;
+        double t1 = tnew;
+        dcmuld(t0, t1, c.ts, 0, err, iw, rez, u, gridw, flux, lw, w, p3, x);
         iflag = err;
         if ((error_pending() || err != 0) && vokitr.state == 0) {
           if (err == 0) err = 1;
-          continue;
+          return false;
         }
+        return true;
+      };
+      if (iw[m + mainrec::kSoluteDrag] != 0) {
+        if (!diffusion_step()) continue;
         drag_interface_compositions(c, n, x, dt, u, gridw, w);
       }
-      double t0 = t;
-      double t1 = tnew;
-      dcmuld(t0, t1, c.ts, 0, err, iw, rez, u, gridw, flux, lw, w, p3, x);
-      iflag = err;
-      if ((error_pending() || err != 0) && vokitr.state == 0) {
-        if (err == 0) err = 1;
-        continue;
-      }
-      break;
+      if (diffusion_step()) break;
     }
   }
 
