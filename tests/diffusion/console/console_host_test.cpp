@@ -13,6 +13,7 @@
 #include "diffusion/classic/couple_fixture.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "post/diagram_picture.hpp"
+#include "support/fortran_format.hpp"
 
 namespace vn::testing {
 namespace {
@@ -43,6 +44,35 @@ TEST_F(DiffusionAtThePrompt, AOneRegionRunEndsWithoutAnError) {
   EXPECT_TRUE(has(r.out, " TIME =   1.0000000E+04")) << r.out;
   const std::vector<std::string> lines = lines_of(r.out);
   for (const std::string& line : lines) EXPECT_FALSE(is_error_line(line)) << line;
+}
+
+// A two-phase couple with the solute-drag model on: ALPHA at its
+// tie-line composition grows into BETA, and the run reaches its end time.
+TEST_F(DiffusionAtThePrompt, ATwoRegionRunWithSoluteDragReachesItsEndTime) {
+  const std::string tdb = (dir_ / "couple.tdb").string();
+  std::ofstream(tdb) << kCoupleTdb;
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+                         "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                         "GOTO_MODULE DIFFUSION\n"
+                         "ENTER_REGION ALPHA\n"
+                         "ENTER_REGION BETA ALPHA YES\n"
+                         "ENTER_GRID_COORDINATES ALPHA 1E-6 LINEAR 11\n"
+                         "ENTER_GRID_COORDINATES BETA 1E-4 GEOMETRIC 101 1.06\n"
+                         "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+                         "ENTER_PHASE_IN_REGION ACTIVE BETA MATRIX BETA\n"
+                         "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION " +
+                         fmt_g(hand_tie_line().alpha, 16, 8) + ";\n"
+                         "ENTER_COMPOSITIONS BETA BETA A MOLE_FRACTION B FUNCTION 0.35;\n"
+                         "SET_CONDITION GLOBAL T 0 1000; * N\n"
+                         "SET_SIMULATION_TIME 200 YES 100 1E-4 1E-7\n"
+                         "ENABLE_SOLUTE_DRAG_MODEL Y 0\n"
+                         "SIMULATE_REACTION Y\n"
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, " TIME =   2.0000000E+02")) << r.out;
+  EXPECT_TRUE(has(r.out, " POSITION OF INTERFACE ALPHA / BETA IS ")) << r.out;
+  EXPECT_TRUE(has(r.out, " before ")) << r.out;
+  for (const std::string& line : lines_of(r.out)) EXPECT_FALSE(is_error_line(line)) << line;
 }
 
 // The same couple run with the homogenization model.
