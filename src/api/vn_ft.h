@@ -46,11 +46,20 @@ int64_t ftcerr(char* message, int64_t* code, int64_t message_len);
 /* ftrmes: 50 texts of messages_len characters each; count the number of
  * messages stored (the texts are written only when count > 0). */
 int64_t ftrmes(char* messages, int64_t* count, int64_t messages_len);
-/* The simulated time (s) of a running simulation; a stop request (1). */
+/* ftgtim: the simulated time (s) of a running simulation. ftsabor(1),
+ * from the event callback or another thread, stops a running simulation
+ * at its next record: the records stored so far are kept and read back,
+ * and the run returns 0. The next ftssim starts afresh. */
 int64_t ftgtim(double* time);
 int64_t ftsabor(int64_t* flag);
 
-/* System, elements, phases and database. */
+/* System, elements, phases and database. ftspd's element list names
+ * every element the phases need, VA (vacancies) included where a phase has
+ * an interstitial or vacancy sublattice (FCC_A1, BCC_A2, HCP_A3 of most
+ * databases): without it those phases are not entered and a run with such
+ * a matrix fails. ftspre, ftsmat and ftsma2 refuse a name that is no phase
+ * of the system with the look-up's error (1115 and its message) and store
+ * nothing; a precipitate or class setter given such a name gives 3. */
 int64_t ftspd(const char* database, const char* elements, int64_t* n, int64_t database_len,
               int64_t elements_len);
 /* ftspd_old: the elements' property data from the built-in database
@@ -72,6 +81,8 @@ int64_t ftsbmat(int64_t* unused, double* xa, double* xb, double* r4, double* r5,
 int64_t ftsbprp(const char* phase, double* xa, double* xb, double* d0, double* q, double* volume,
                 double* sigma, int64_t phase_len);
 int64_t ftsdpc(const char* element, int64_t element_len);
+/* ftsmvol, ftspvol: molar volumes in m3/mol; a negative or non-finite
+ * volume is refused (13). */
 int64_t ftsmvol(double* volume);
 /* ftspath: the working directory for result files named without one. */
 int64_t ftspath(const char* path, int64_t path_len);
@@ -107,7 +118,9 @@ int64_t ftspbm(double* value, const char* phase, int64_t* class_number, int64_t 
 int64_t ftsadf(const char* phase, int64_t* flag, int64_t phase_len);
 int64_t ftspea(double* value, const char* phase, int64_t phase_len);
 /* ftnsit numbers the next class of the precipitate and converts the site
- * density (per m3); it returns 0 even when the phase is not found. */
+ * density (per m3) to sites per mole with a fixed 7e-6 m3/mol, whatever
+ * molar volume ftsmvol set; it returns 0 even when the phase is not found
+ * (the error 3 is then read with ftcerr). */
 int64_t ftnsit(const char* phase, int64_t* site, double* density, int64_t phase_len);
 int64_t ftsmelc(double* a, double* b, double* c);
 int64_t ftsigsd(int64_t* n, double* sizes, double* values);
@@ -122,15 +135,31 @@ int64_t ftssetgrmod(int64_t* model);
 int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
               double* dislocations, double* volume, double* bulk, double* sites);
 
-/* Conditions, heat treatments and runs. Tables hold at most 999 points
- * and the CCT list 50 rates (error 8 beyond). ftaddt (an expression of
+/* Conditions, heat treatments and runs. ftstem (K) and ftseti (s) refuse
+ * a value that is not finite or not above 0, an end time above 1e20 s too
+ * (13; an end time of 0: 9), and ftadtt a table with such a temperature
+ * or a negative time. Tables hold at most 999 points and the CCT list 50
+ * rates (error 8 beyond). ftaddt (an expression of
  * TIME) and ftevat (its values at t0 + (i-1)(t1-t0)/n) return nothing:
  * their errors are read with ftcerr. fstcct sorts the host's rates in
  * place; ftsttt may change the host's temperatures, step and target (the
  * first two arguments are not read). ftssim and ftscosi run nothing while
  * an error is pending or the end time is 0 (9). ftscosi mode 1 continues
  * from the result file, 2 from the TTT file, other modes from the state as
- * it is. ftread of a missing file writes "No such file" and returns 0. */
+ * it is; its end time is checked as ftseti's, and a state that cannot be
+ * loaded runs nothing and gives the load's error. A run that ends
+ * abnormally (a failed equilibrium, an error met during the run, "ABNORMAL
+ * EXIT") returns non-zero with the error that ended it pending for ftcerr,
+ * or 1234 and the message the run wrote. ftssim and ftscosi write their
+ * results to "TKDATA.NUV" in the working directory (ftspath), whatever
+ * name ftsave gave before: the name of ftsave is the file that the getters
+ * and ftscosi mode 1 then read, until the next run resets it. ftgnorts gives the number of
+ * records stored, the count that ftrtim expects (ftgnts counts only the
+ * records where a class has value); read it again after any
+ * getter, which loads stored images and with them their counts. ftread of
+ * a missing, empty, damaged or cut-short file writes its message ("No such
+ * file", "Error in reading workspace from file") and returns 1640 (or the
+ * load's error), the workspace left as it was. */
 int64_t ftstem(double* t);
 int64_t ftseti(double* tend);
 int64_t ftadtt(double* temperatures, double* times, int64_t* n);
@@ -151,10 +180,12 @@ int64_t ftgnorts(int64_t* n);
 int64_t ftsave(const char* name, int64_t name_len);
 int64_t ftread(const char* name, int64_t name_len);
 
-/* Result getters, after a run or ftread. Codes: 1 and 2 before start-up
+/* Result getters, after a run or ftread. ftrmpr's radius is that of the
+ * mean particle volume, (sum N r^3 / sum N)^(1/3), not the mean radius.
+ * Codes: 1 and 2 before start-up
  * and set-up, 3 an unknown precipitate or class (ftrcrr: 7), 7 an element
  * not in the list (ftrcow: 11), 10 ftrtim's n not the number of stored
- * records, 12 no record stored. Class series (ftrmpr ... ftrpcow) have
+ * records (ftgnorts, read just before), 12 no record stored. Class series (ftrmpr ... ftrpcow) have
  * values at the records where the class has particles of visible size,
  * their times from ftrtim2; the others one value per stored record, their
  * times from ftrtim. At most 10,000 values. The distributions at time t

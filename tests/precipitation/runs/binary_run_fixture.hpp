@@ -103,7 +103,6 @@ class BinaryRun : public HostSession {
         << "ABPREC " + tdb.string() + " A-B !\n";
     // The directory is read again with the new entry.
     forget_databases();
-    set_progress_pauses(false);
     run_folder_ = folder_ / "run";
     std::filesystem::create_directories(run_folder_);
     saved_.assign(256, ' ');
@@ -111,7 +110,6 @@ class BinaryRun : public HostSession {
     ASSERT_EQ(setwd(run_folder_.string()), 0);
   }
   void TearDown() override {
-    set_progress_pauses(true);
     setwd(trim_blanks(saved_));
     fresh_module();
     HostSession::TearDown();
