@@ -89,7 +89,7 @@ bool addresses_fit(Ws copy) {
 // reads only the newest images and the first ROVA-3 and REZ workspaces.
 bool last_entries_whole(Ws rova3, Ws rez, Ws w) {
   constexpr i64 kLastEntry = 2;
-  const auto size_of = [](Ws ws) { return ws.size() >= freelist::kWorkspaceSize ? i64(ws[freelist::kWorkspaceSize]) : 0; };
+  const auto size_of = [](Ws ws) { return ws.data() != nullptr ? i64(ws[freelist::kWorkspaceSize]) : 0; };
   const std::pair<i64, i64> lists[] = {{workspace_list(), w.size()}, {1, size_of(rova3)}, {2, size_of(rez)}};
   for (const auto& [list, capacity] : lists) {
     if (capacity <= 0) continue;

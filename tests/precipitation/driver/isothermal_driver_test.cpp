@@ -89,8 +89,11 @@ TEST_F(IsothermalDriver, RunGoesToTheEndTimeAndSavesOnce) {
 }
 
 TEST_F(IsothermalDriver, ContinuedSeriesGoesOnInItsFile) {
+  // A set-up that ran before: a step was accepted.
+  cond()[pcond::kAcceptedSteps] = 1;
   setabort(2);
   driver_doubles().first_step = 1.0;
+  driver_doubles().step = 30.0;
   run();
   i64 control = -1;
   getabort(control);
