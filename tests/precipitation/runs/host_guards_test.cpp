@@ -47,22 +47,9 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 class HostGuards : public BinaryRun {
  protected:
-  static constexpr double kX0 = 0.02;
-  static constexpr double kR0 = 5e-7;
   void TearDown() override {
     stop_from.store(-1.0);
     BinaryRun::TearDown();
-  }
-  // One size class of radius r0 growing in a matrix of x(B) = 0.02 at
-  // 773 K, no nucleation, the end time set through the host.
-  void zener_set_up(double end) {
-    set_up(kX0, false, end);
-    if (HasFatalFailure()) return;
-    initial_particles({0.99 * kR0, 1.01 * kR0}, {1.0}, 1e-6);
-    if (HasFatalFailure()) return;
-    double t = kT;
-    ASSERT_EQ(::ftstem(&t), 0);
-    ASSERT_EQ(::ftseti(&end), 0);
   }
   // The pending module error's code, cleared for the next call.
   static std::int64_t take_error() {
