@@ -88,11 +88,7 @@ bool pasteable(std::string_view name) {
   return !bad;
 }
 
-namespace {
-
 void no_such_phase() { tkserr("NO SUCH PHASE INDEX IN LIST", 3); }
-
-}  // namespace
 
 bool phase_named(std::string_view name, i64& iph, i64& ics) {
   const bool earlier = error_pending();

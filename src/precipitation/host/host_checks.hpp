@@ -77,6 +77,10 @@ bool usable_value(double value, Usable kind, std::string_view setting);
 inline constexpr double kLongestEndTime = 1e20;
 bool usable_end_time(double end);
 
+// Records error 3 "NO SUCH PHASE INDEX IN LIST": no precipitate or class
+// of that name.
+void no_such_phase();
+
 // The precipitate record of the phase name (with an optional "#" and set
 // digit), at most NPREC records walked; 0 with error 3 when none.
 i64 find_precipitate(std::string_view phase);

@@ -256,6 +256,7 @@ i64 ftsbprp(std::string_view phase, double xa, double xb, double d0, double q, d
     const i64 first_state = first_class > 0 ? i64(ClassView(w, first_class)[pclass::kStartState]) : 0;
     const PrecipitationConditionView c = condition_of(root(), w);
     i64 walked = 0;
+    bool found = false;
     for (const i64 s : chain<ClassState>(w, first_state)) {
       if (++walked > total) break;
       const StateView state(w, s);
@@ -263,6 +264,7 @@ i64 ftsbprp(std::string_view phase, double xa, double xb, double d0, double q, d
       std::string name(24, ' ');
       gsphb(name, p[pprec::kPhase], rez());
       if (trim_blanks(name) != wanted) continue;
+      found = true;
       p[pprec::kSolubilityPrefactor] = d0;
       p[pprec::kSolubilityEnergy] = q;
       p[pprec::kBinaryMatrixFraction] = d0 * std::exp(-q / (kMolarGasConstant * c[pcond::kTemperature]));
@@ -278,6 +280,7 @@ i64 ftsbprp(std::string_view phase, double xa, double xb, double d0, double q, d
       state[pstate::kInterfacialEnergy] = sigma;
       break;
     }
+    if (!found) no_such_phase();
   }
   return result();
 }

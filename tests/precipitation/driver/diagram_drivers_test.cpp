@@ -4,9 +4,11 @@
 // refused cases, and the result-file name of a point.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "precipitation/core/diagram_steps.hpp"
 #include "precipitation/driver/driver_fixture.hpp"
 
 namespace vn::testing {
@@ -256,6 +258,16 @@ TEST(ResultFileName, TemperatureIntoTheNameOnceThenTheBase) {
   EXPECT_EQ(trim_blanks(tkwio.series_base), "RUN");
   EXPECT_EQ(trim_blanks(tkwio.extension), "DAT");
   tkwio = TkwioBlock();
+}
+
+// Values beyond the integers' range give a number all the same (the
+// conversion stays defined).
+TEST(ResultFileName, NumbersOfValuesBeyondTheIntegers) {
+  EXPECT_EQ(point_number(973.6), "973");
+  EXPECT_EQ(point_number(1e300), "1000000000000000000");
+  EXPECT_EQ(point_number(-1e300), "-1000000000000000000");
+  EXPECT_EQ(point_number(std::numeric_limits<double>::quiet_NaN()), "0");
+  EXPECT_EQ(point_number(std::numeric_limits<double>::infinity()), "0");
 }
 
 }  // namespace
