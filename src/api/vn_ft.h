@@ -57,15 +57,16 @@ int64_t ftsabor(int64_t* flag);
  * every element the phases need, VA (vacancies) included where a phase has
  * an interstitial or vacancy sublattice (FCC_A1, BCC_A2, HCP_A3 of most
  * databases): without it those phases are not entered and a run with such
- * a matrix fails. ftspre, ftsmat and ftsma2 refuse a name that is no phase
- * of the system with the look-up's error (1115 and its message) and store
- * nothing; a precipitate or class setter given such a name gives 3. */
+ * a matrix fails. */
 int64_t ftspd(const char* database, const char* elements, int64_t* n, int64_t database_len,
               int64_t elements_len);
 /* ftspd_old: the elements' property data from the built-in database
  * "PROPERTY_DB"; always 0. */
 int64_t ftspd_old(void);
 int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
+/* ftspre, ftsmat and ftsma2 refuse a name that is no phase of the system
+ * with the look-up's error (1115 "NO PHASE NAMED " and the name) and store
+ * nothing; a precipitate or class setter given such a name gives 3. */
 int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
 int64_t ftsmat(const char* phase, int64_t phase_len);
 int64_t ftsma2(const char* phase, int64_t phase_len);
@@ -81,8 +82,7 @@ int64_t ftsbmat(int64_t* unused, double* xa, double* xb, double* r4, double* r5,
 int64_t ftsbprp(const char* phase, double* xa, double* xb, double* d0, double* q, double* volume,
                 double* sigma, int64_t phase_len);
 int64_t ftsdpc(const char* element, int64_t element_len);
-/* ftsmvol, ftspvol: molar volumes in m3/mol; a negative or non-finite
- * volume is refused (13). */
+/* ftsmvol: the matrix's molar volume, m3/mol; negative or not finite: 13. */
 int64_t ftsmvol(double* volume);
 /* ftspath: the working directory for result files named without one. */
 int64_t ftspath(const char* path, int64_t path_len);
@@ -105,6 +105,7 @@ int64_t ftssurf(const char* expression, const char* phase, int64_t* class_number
 int64_t ftsfse(double* sigma, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsnuc(int64_t* model, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsifra(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
+/* ftspvol: the class's molar volume, m3/mol; negative or not finite: 13. */
 int64_t ftspvol(double* volume, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftspshp(int64_t* shape, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsgrmd(int64_t* growth, int64_t* interface, const char* phase, int64_t* class_number,
@@ -135,31 +136,16 @@ int64_t ftssetgrmod(int64_t* model);
 int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
               double* dislocations, double* volume, double* bulk, double* sites);
 
-/* Conditions, heat treatments and runs. ftstem (K) and ftseti (s) refuse
- * a value that is not finite or not above 0, an end time above 1e20 s too
- * (13; an end time of 0: 9), and ftadtt a table with such a temperature
- * or a negative time. Tables hold at most 999 points and the CCT list 50
- * rates (error 8 beyond). ftaddt (an expression of
+/* Conditions, heat treatments and runs. Tables hold at most 999 points
+ * and the CCT list 50 rates (error 8 beyond). ftaddt (an expression of
  * TIME) and ftevat (its values at t0 + (i-1)(t1-t0)/n) return nothing:
  * their errors are read with ftcerr. fstcct sorts the host's rates in
- * place; ftsttt may change the host's temperatures, step and target (the
- * first two arguments are not read). ftssim and ftscosi run nothing while
- * an error is pending or the end time is 0 (9). ftscosi mode 1 continues
- * from the result file, 2 from the TTT file, other modes from the state as
- * it is; its end time is checked as ftseti's, and a state that cannot be
- * loaded runs nothing and gives the load's error. A run that ends
- * abnormally (a failed equilibrium, an error met during the run, "ABNORMAL
- * EXIT") returns non-zero with the error that ended it pending for ftcerr,
- * or 1234 and the message the run wrote. ftssim and ftscosi write their
- * results to "TKDATA.NUV" in the working directory (ftspath), whatever
- * name ftsave gave before: the name of ftsave is the file that the getters
- * and ftscosi mode 1 then read, until the next run resets it. ftgnorts gives the number of
- * records stored, the count that ftrtim expects (ftgnts counts only the
- * records where a class has value); read it again after any
- * getter, which loads stored images and with them their counts. ftread of
- * a missing, empty, damaged or cut-short file writes its message ("No such
- * file", "Error in reading workspace from file") and returns 1640 (or the
- * load's error), the workspace left as it was. */
+ * place (a rate not finite or not above 0: 13); ftsttt may change the
+ * host's temperatures, step and target (the first two arguments are not
+ * read; temperatures not finite or not above 0: 13). */
+/* ftstem (K) and ftseti (s) refuse a value that is not finite or not above
+ * 0, and an end time above 1e20 s (13; an end time of 0: 9); ftadtt
+ * refuses a table with such a temperature or a negative time (13). */
 int64_t ftstem(double* t);
 int64_t ftseti(double* tend);
 int64_t ftadtt(double* temperatures, double* times, int64_t* n);
@@ -172,26 +158,47 @@ int64_t fstcct(double* rates, int64_t* n);
 int64_t ftsttt(void* unused1, void* unused2, double* t1, double* t2, double* step, double* target,
                int64_t* kind);
 int64_t ftsidf(void);
+/* ftssim and ftscosi run nothing while an error is pending or the end time
+ * is 0 (9) or unusable (13, as ftseti). ftscosi mode 1 continues from the
+ * result file, 2 from the TTT file, other modes from the state as it is; a
+ * state that cannot be loaded, or a set-up that never ran or was allocated
+ * anew, runs nothing and gives its error (2132 "NO STATE TO CONTINUE
+ * FROM"). A run that ends abnormally (a failed equilibrium, an error met
+ * during the run, "ABNORMAL EXIT") returns non-zero with the error that
+ * ended it pending for ftcerr: its code and message, or 1234 and the
+ * message the run wrote. A run stopped by ftsabor returns 0. Both write
+ * their results to "TKDATA.NUV" in the working directory (ftspath),
+ * whatever name ftsave gave before: they reset the result file's name. */
 int64_t ftssim(void);
 int64_t ftscosi(double* tend, int64_t* mode);
+/* ftgnts counts the stored records where a class has value, ftgnts2 those
+ * of one class (the count of ftrtim2). */
 int64_t ftgnts(int64_t* n);
 int64_t ftgnts2(const char* phase, int64_t* class_number, int64_t* n, int64_t phase_len);
+/* ftgnorts: the number of records stored, the count that ftrtim expects.
+ * Read it again after any getter: the getters load stored images into the
+ * workspace, and with them the count that image holds. */
 int64_t ftgnorts(int64_t* n);
+/* ftsave names the result file that the getters and ftscosi mode 1 read;
+ * the next ftssim or ftscosi resets the name to "TKDATA.NUV". */
 int64_t ftsave(const char* name, int64_t name_len);
+/* ftread of a missing, empty, damaged or cut-short file writes its message
+ * ("No such file", "Error in reading workspace from file") and returns
+ * 1640 (or the load's error), the workspace left as it was. */
 int64_t ftread(const char* name, int64_t name_len);
 
-/* Result getters, after a run or ftread. ftrmpr's radius is that of the
- * mean particle volume, (sum N r^3 / sum N)^(1/3), not the mean radius.
- * Codes: 1 and 2 before start-up
+/* Result getters, after a run or ftread. Codes: 1 and 2 before start-up
  * and set-up, 3 an unknown precipitate or class (ftrcrr: 7), 7 an element
  * not in the list (ftrcow: 11), 10 ftrtim's n not the number of stored
- * records (ftgnorts, read just before), 12 no record stored. Class series (ftrmpr ... ftrpcow) have
+ * records, 12 no record stored. Class series (ftrmpr ... ftrpcow) have
  * values at the records where the class has particles of visible size,
  * their times from ftrtim2; the others one value per stored record, their
  * times from ftrtim. At most 10,000 values. The distributions at time t
  * (option 1 radii, else diameters) return n points, -1 when the class has
  * no stored record; for ftrszd, ftrlnd and ftrldn n as passed in is the
  * capacity of the host's arrays. The unused arguments are not read. */
+/* ftrmpr: the radius of the mean particle volume (for spheres
+ * (sum N r^3 / sum N)^(1/3)), not the number-weighted mean radius. */
 int64_t ftrmpr(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
 int64_t ftrcrr(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
 int64_t ftrmlt(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
@@ -214,6 +221,8 @@ int64_t ftrxcr(double* v);
 int64_t ftrxmr(double* v);
 int64_t ftrgnd(double* v);
 int64_t ftrxnd(double* v);
+/* ftrtim: n in is the count of ftgnorts, read just before (not ftgnts;
+ * else 10); n out the number of times written. */
 int64_t ftrtim(double* times, int64_t* n);
 int64_t ftrtim2(const char* phase, int64_t* class_number, double* times, int64_t* n, int64_t phase_len);
 void ftrttt(const char* phase, int64_t* class_number, double* temperatures, double* times, int64_t* n,

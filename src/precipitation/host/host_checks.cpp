@@ -98,7 +98,7 @@ bool phase_named(std::string_view name, i64& iph, i64& ics) {
 
 bool phase_given(std::string_view name, i64& iph, i64& ics) {
   if (phase_named(name, iph, ics)) return true;
-  record_engine_error(concat({"NO SUCH PHASE: ", trim_blanks(name)}), kUnknownPhaseCode);
+  record_engine_error(concat({"NO PHASE NAMED ", to_upper(trim_blanks(name))}), kUnknownPhaseCode);
   return false;
 }
 

@@ -57,7 +57,7 @@ bool pasteable(std::string_view name);
 bool phase_named(std::string_view name, i64& iph, i64& ics);
 // As phase_named, for a name that a setter is given: a name that is no
 // phase is refused with the look-up's error in the module's record (its
-// code and message; 1115 "NO SUCH PHASE: " and the name when the look-up
+// code and message; 1115 "NO PHASE NAMED " and the name when the look-up
 // set none).
 inline constexpr i64 kUnknownPhaseCode = 1115;
 bool phase_given(std::string_view name, i64& iph, i64& ics);

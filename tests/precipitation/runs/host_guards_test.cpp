@@ -119,8 +119,9 @@ TEST_F(HostGuards, ValuesAndNamesNoRunCanUse) {
   std::int64_t bulk = 0;
   const std::string unknown = "NOSUCH";
   std::int64_t one = 1;
-  EXPECT_NE(::ftspre(&one, unknown.data(), len(unknown)), 0);
-  EXPECT_NE(take_error(), 0);
+  EXPECT_EQ(::ftspre(&one, unknown.data(), len(unknown)), 1115);
+  EXPECT_EQ(module_message(), "NO PHASE NAMED NOSUCH");
+  EXPECT_EQ(take_error(), 1115);
   // The precipitate kept its phase: an unknown name finds no class, BETA
   // still does.
   const std::string foo = "FOO";
