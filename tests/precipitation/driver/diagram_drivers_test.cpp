@@ -104,6 +104,21 @@ TEST_F(DiagramDriver, TttRunsFromTheMiddleUpThenDownEachInItsOwnFile) {
   }
 }
 
+// The host's stop ends a TTT run in its first temperature: no further
+// temperature is started.
+TEST_F(DiagramDriver, TttStopAskedForByTheHost) {
+  grid(500.0, 900.0, 100.0);
+  target(0.0);
+  driver_doubles().on_balance = [&](i64) { setabort(1); };
+  ttt();
+  i64 control = 0;
+  getabort(control);
+  EXPECT_EQ(control, 1);
+  EXPECT_EQ(equilibria(), (Temperatures{700.0}));
+  EXPECT_EQ(tkerr.code, 0);
+  setabort(0);
+}
+
 TEST_F(DiagramDriver, TttGridsOfOnePointClippedEndsAndOtherSimulationTypes) {
   struct Case {
     const char* name;

@@ -126,6 +126,26 @@ TEST_F(IsothermalDriver, InterruptFileStopsTheRunAndSavesItsRecords) {
   EXPECT_FALSE(std::filesystem::exists(stop_file));
 }
 
+// The host's stop (the run-control flag at 1) stops the run where the
+// interrupt does, its records saved; no failure is reported.
+TEST_F(IsothermalDriver, StopAskedForByTheHostStopsTheRunAndSavesItsRecords) {
+  driver_doubles().first_step = 1.0;
+  driver_doubles().step = 1.0;
+  driver_doubles().on_balance = [&](i64 n) {
+    if (n == 2) setabort(1);
+  };
+  run();
+  i64 control = 0;
+  getabort(control);
+  EXPECT_EQ(control, 1);
+  EXPECT_EQ(cond()[pcond::kAcceptedSteps], 2);
+  EXPECT_EQ(driver_doubles().balances, 2);
+  EXPECT_TRUE(driver_doubles().logged("save 1"));
+  EXPECT_EQ(driver_doubles().position(kAbnormalExit), -1);
+  EXPECT_EQ(tkerr.code, 0);
+  setabort(0);
+}
+
 TEST_F(IsothermalDriver, NothingAbleToNucleateIsReportedAndSaved) {
   driver_doubles().cannot_nucleate = 1;
   run();
@@ -193,6 +213,10 @@ TEST_F(IsothermalDriver, RejectedStepsAreHalvedDownToTheSmallestStep) {
     if (c.abnormal) {
       EXPECT_EQ(seen.size(), 1u);
       EXPECT_GT(abnormal, saved);
+      // No error was pending: the run's own message with 1234.
+      EXPECT_EQ(tkerr.code, 1234);
+      EXPECT_EQ(trim_blanks(tkerr.message), "TIME STEP TOO SMALL! SIMULATION ABORTED!");
+      tkrerr();
     } else {
       EXPECT_EQ(abnormal, -1) << c.first;
       EXPECT_DOUBLE_EQ(newest_time()[ptime::kTime], 100.0) << c.first;
@@ -235,8 +259,9 @@ TEST_F(IsothermalDriver, SetUpErrorEndsTheRunBeforeAnythingIsSaved) {
   EXPECT_GE(driver_doubles().position(kAbnormalExit), 0);
   EXPECT_EQ(driver_doubles().position("save"), -1);
   EXPECT_EQ(driver_doubles().position("reinisim"), -1);
-  // The error stays for the host.
+  // The error stays for the host, in the module's record too.
   EXPECT_EQ(fel1.code, 2115);
+  EXPECT_EQ(tkerr.code, 2115);
   EXPECT_TRUE(timing_line_sent());
 }
 
