@@ -340,7 +340,7 @@ RecordEnd end_diagram_record(DiagramRun& r) {
     return notsave(r.root, r.w) ? RecordEnd::Finished : RecordEnd::PointEnds;
   }
   if (r.t - r.t_end >= tolerance) return RecordEnd::PointEnds;
-  if (!another_record(r, r.type == kCctType ? "TKSIMCCT" : "TKSIMTTT")) {
+  if (!another_step(r, r.type == kCctType ? "TKSIMCCT" : "TKSIMTTT")) {
     record_run_failure(kDriverAbnormalExit);
     reserr();
     return RecordEnd::PointEnds;

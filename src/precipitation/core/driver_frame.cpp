@@ -124,9 +124,9 @@ bool state_to_continue_from(const IsothermalRun& r, i64 state, std::string_view 
   return false;
 }
 
-bool another_record(IsothermalRun& r, std::string_view routine) {
-  if (++r.records_made < kDriverMostRecords) return true;
-  st2err(kDriverTooManyRecords, routine, "TOO MANY TIME STEPS IN ONE RUN");
+bool another_step(IsothermalRun& r, std::string_view routine) {
+  if (++r.steps_made < kDriverMostSteps) return true;
+  st2err(kDriverTooManySteps, routine, "TOO MANY TIME STEPS IN ONE RUN");
   return false;
 }
 

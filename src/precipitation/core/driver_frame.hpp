@@ -76,14 +76,15 @@ bool run_stop_requested(std::string_view routine);
 inline constexpr i64 kDriverNoState = 2132;
 bool state_to_continue_from(const IsothermalRun& r, i64 state, std::string_view routine);
 
-// At most this many records in one call of a driver: a run that has not
+// At most this many steps (records made, and temperature steps walked
+// without precipitation) in one call of a driver: a run that has not
 // reached its end by then stops with error 2133 "TOO MANY TIME STEPS IN
-// ONE RUN" recorded for the host and the records made saved.
-inline constexpr i64 kDriverMostRecords = 10'000'000;
-inline constexpr i64 kDriverTooManyRecords = 2133;
-// Counts the record just made; false, with the error set, when the run has
+// ONE RUN" recorded for the host (the records made are saved).
+inline constexpr i64 kDriverMostSteps = 10'000'000;
+inline constexpr i64 kDriverTooManySteps = 2133;
+// Counts the step just made; false, with the error set, when the run has
 // made as many as it may.
-bool another_record(IsothermalRun& r, std::string_view routine);
+bool another_step(IsothermalRun& r, std::string_view routine);
 
 // The message of a run that failed without an error of its own.
 inline constexpr std::string_view kDriverAbnormalExit = "**** ABNORMAL EXIT ****";

@@ -184,6 +184,7 @@ Label equilibrium_check(IsothermalRun& r) {
       prnodrf(r.root, r.current, r.rova3, r.rez, r.w);
       return Label::EndOfRecord;
     }
+    if (!another_step(r, kRoutine)) return Label::AbnormalExit;
     updatetemp(r.root, r.current, r.t, r.equilibrium_temperature, r.temperature, r.w);
     set_time(r, r.t);
     return Label::EquilibriumCheck;
@@ -219,6 +220,7 @@ Label nucleation(IsothermalRun& r) {
         tkserr("NO PRECIPITATION OCCURS  AT FINAL TIME", kNoDrivingForceCode);
         return Label::FinalSave;
       } else {
+        if (!another_step(r, kRoutine)) return Label::AbnormalExit;
         updatetemp(r.root, r.current, r.t, r.equilibrium_temperature, r.temperature, r.w);
         set_time(r, r.t);
         r.nothing_to_precipitate = 0;
@@ -320,7 +322,7 @@ Label end_of_record(IsothermalRun& r) {
   const double tolerance = cond(r)[pcond::kTolerance];
   const double off = r.t - r.t_end;
   if (std::abs(off) > tolerance && off < tolerance) {
-    if (!another_record(r, kRoutine)) {
+    if (!another_step(r, kRoutine)) {
       record_run_failure(kDriverAbnormalExit);
       reserr();
       return Label::FinalSave;
