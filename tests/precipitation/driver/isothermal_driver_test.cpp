@@ -105,45 +105,40 @@ TEST_F(IsothermalDriver, ContinuedSeriesGoesOnInItsFile) {
   EXPECT_DOUBLE_EQ(newest_time()[ptime::kTime], 100.0);
 }
 
-TEST_F(IsothermalDriver, InterruptFileStopsTheRunAndSavesItsRecords) {
+// The interrupt file and the host's stop (the run-control flag at 1),
+// asked for during the second step, stop the run there with its records
+// saved; no failure is reported, and the flag says a stop was asked for.
+TEST_F(IsothermalDriver, StopsAskedForEndTheRunAndSaveItsRecords) {
   const std::string stop_file = (folder_ / "STOP_RUN").string();
-  set_interrupt_file(stop_file);
-  driver_doubles().first_step = 1.0;
-  driver_doubles().step = 1.0;
-  // The request arrives during the second step.
-  driver_doubles().on_balance = [&](i64 n) {
-    if (n == 2) std::ofstream(stop_file) << "stop\n";
-  };
-  run();
-  set_interrupt_file("");
-  reset_cancellation();
-  i64 control = 0;
-  getabort(control);
-  EXPECT_EQ(control, 1);
-  EXPECT_EQ(cond()[pcond::kAcceptedSteps], 2);
-  EXPECT_EQ(driver_doubles().balances, 2);
-  EXPECT_TRUE(driver_doubles().logged("save 1"));
-  EXPECT_FALSE(std::filesystem::exists(stop_file));
-}
-
-// The host's stop (the run-control flag at 1) stops the run where the
-// interrupt does, its records saved; no failure is reported.
-TEST_F(IsothermalDriver, StopAskedForByTheHostStopsTheRunAndSavesItsRecords) {
-  driver_doubles().first_step = 1.0;
-  driver_doubles().step = 1.0;
-  driver_doubles().on_balance = [&](i64 n) {
-    if (n == 2) setabort(1);
-  };
-  run();
-  i64 control = 0;
-  getabort(control);
-  EXPECT_EQ(control, 1);
-  EXPECT_EQ(cond()[pcond::kAcceptedSteps], 2);
-  EXPECT_EQ(driver_doubles().balances, 2);
-  EXPECT_TRUE(driver_doubles().logged("save 1"));
-  EXPECT_EQ(driver_doubles().position(kAbnormalExit), -1);
-  EXPECT_EQ(tkerr.code, 0);
-  setabort(0);
+  for (const bool by_host : {false, true}) {
+    driver_doubles().reset();
+    build();
+    tkrerr();
+    if (!by_host) set_interrupt_file(stop_file);
+    driver_doubles().first_step = 1.0;
+    driver_doubles().step = 1.0;
+    driver_doubles().on_balance = [&](i64 n) {
+      if (n != 2) return;
+      if (by_host) {
+        setabort(1);
+      } else {
+        std::ofstream(stop_file) << "stop\n";
+      }
+    };
+    run();
+    set_interrupt_file("");
+    reset_cancellation();
+    i64 control = 0;
+    getabort(control);
+    EXPECT_EQ(control, 1) << by_host;
+    EXPECT_EQ(cond()[pcond::kAcceptedSteps], 2) << by_host;
+    EXPECT_EQ(driver_doubles().balances, 2) << by_host;
+    EXPECT_TRUE(driver_doubles().logged("save 1")) << by_host;
+    EXPECT_EQ(driver_doubles().position(kAbnormalExit), -1) << by_host;
+    EXPECT_EQ(tkerr.code, 0) << by_host;
+    EXPECT_FALSE(std::filesystem::exists(stop_file)) << by_host;
+    setabort(0);
+  }
 }
 
 TEST_F(IsothermalDriver, NothingAbleToNucleateIsReportedAndSaved) {
