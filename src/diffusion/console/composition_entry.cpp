@@ -47,7 +47,7 @@ struct PhaseElements {
   std::vector<i64> species;
   std::vector<bool> occurs;  // by element index
   std::vector<bool> fixed;   // every species holding it sits alone on its sublattice
-  i64 vacancy = 0;           // element index of the vacancy, 0 when none
+  i64 vacancy = -1;          // element index of the vacancy, -1 when none
   bool stoichiometric = true;
   i64 constituents() const {
     i64 n = 0;
@@ -101,10 +101,31 @@ bool read_phase(i64 phase, i64 set, PhaseElements& p, Ws rez) {
   gsela("VA", va, rez);
   if (error_pending()) {
     reserr();
-    va = 0;
+    va = -1;
   }
   p.vacancy = va;
   return true;
+}
+
+// The vacancy is a constituent of a sublattice of more than one
+// constituent.
+bool vacancy_mixes(const PhaseElements& p) {
+  if (p.vacancy < 0 || p.vacancy >= static_cast<i64>(p.occurs.size())) return false;
+  const auto at = static_cast<std::size_t>(p.vacancy);
+  return p.occurs[at] && !p.fixed[at];
+}
+
+// Every sublattice holds a constituent that is not zero-volume.
+bool every_sublattice_has_volume(i64 phase, const PhaseElements& p, Ws rez) {
+  i64 k = 0;
+  for (i64 s = 0; s < p.sublattices; ++s) {
+    bool volume = false;
+    for (i64 c = 0; c < p.counts[static_cast<std::size_t>(s)]; ++c, ++k) {
+      if (!dczvsp(p.species[static_cast<std::size_t>(k)], phase, rez)) volume = true;
+    }
+    if (!volume) return false;
+  }
+  return !error_pending();
 }
 
 std::string element_name(i64 element, Ws rez) {
@@ -488,9 +509,9 @@ void dgtdel(std::string& line, i64& pos, i64 phase, i64 set, i64& dependent, std
     output_line(p.sublattices == 2 ? " with 2 sublattices" : " with more than 2 sublattices");
   }
   // A vacancy on a mixed sublattice, every sublattice holding a
-  // constituent of volume, and one real element: the vacancy is dependent.
-  if (p.vacancy > 0 && p.occurs[static_cast<std::size_t>(p.vacancy)] &&
-      !p.fixed[static_cast<std::size_t>(p.vacancy)] && nel(rez) == 2) {
+  // constituent of volume, and one real element besides the vacancy (the
+  // element count leaves the vacancy out): the vacancy is dependent.
+  if (vacancy_mixes(p) && nel(rez) == 1 && every_sublattice_has_volume(phase, p, rez)) {
     dependent = p.vacancy;
     return;
   }

@@ -1,6 +1,7 @@
 #include "diffusion/console/simulation_run.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "diffusion/classic/classic_run_services.hpp"
@@ -173,6 +174,31 @@ bool scan_time_step(const Run& r, const KeptSettings& kept, bool& moving) {
   return true;
 }
 
+// The end time and the timesteps of the main record are positive
+// numbers; otherwise error 1234 (routine "VOLKEN"). A workspace or a host
+// may hand in what SET_SIMULATION_TIME refuses, and a step of 0 never
+// advances the time.
+bool timesteps_are_usable(const Run& r) {
+  const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+  const MainView m = r.m();
+  if (positive(double(m[mainrec::kEndTime])) && positive(double(m[mainrec::kTimestep])) &&
+      positive(double(m[mainrec::kMaxTimestep])) &&
+      positive(double(m[mainrec::kSmallestTimestep]))) {
+    return true;
+  }
+  st2err(1234, "VOLKEN", "END TIME AND TIMESTEPS MUST BE POSITIVE");
+  return false;
+}
+
+// What no model can run on, refused before the first model runs: the
+// switch between the models would otherwise take a refused classic run
+// to the homogenization model. False with the error pending.
+bool runnable(const Run& r) {
+  if (!timesteps_are_usable(r)) return false;
+  const i64 lts = r.current_step();
+  return lts <= 0 || regions_are_runnable(lts, lts == r.iw[dws::kFirstTimeStep], r.iw);
+}
+
 // Step 6: what the homogenization model cannot do. Each restriction that
 // applies forbids the switch between the models; with the homogenization
 // model selected it also says why and selects the classic model.
@@ -268,6 +294,7 @@ bool switching_runs(const Run& r) {
     set_cancellation_in_progress(false);
     r.m()[mainrec::kSearchCancelled] = 0;
     if (!paraequilibrium_ready(r)) return pass > 0;
+    if (pass == 0 && !runnable(r)) return false;
     if (pass > 0) {
       say("SWITCHING TO CLASSIC MODEL");
       if (r.m()[mainrec::kInterpolationAllowed] >= 0) {
@@ -349,11 +376,12 @@ void voksmr(bool& switch_models, i64& no_questions, i64& cell, Ws iw, Ws rova3, 
 
   apply_model_restrictions(r);
   if (iw[dws::kModelSelection] == 1) {
+    if (!runnable(r)) return;
     homogenization_to_the_end(r);
   } else if (!switch_models) {
     set_cancellation_in_progress(false);
     r.m()[mainrec::kSearchCancelled] = 0;
-    if (!paraequilibrium_ready(r)) return;
+    if (!paraequilibrium_ready(r) || !runnable(r)) return;
     run_classic(r);
   } else if (!switching_runs(r)) {
     return;
