@@ -1,0 +1,99 @@
+// Couples typed at the `vn` prompt on systems as a database gives them:
+// phases that no region holds, and a region whose phase is the disordered
+// part of an ordered phase.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+#include "common/test_helpers.hpp"
+
+namespace vn::testing {
+namespace {
+
+using DatabaseCouples = ConsoleHost;
+
+// The ideal binary with a second phase BETA, 20 kJ/mol above ALPHA, that
+// no region holds.
+constexpr const char* kTwoPhaseBinaryTdb =
+    " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
+    " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
+    " ELEMENT A    FCC_A1        10.0 0.0 0.0 !\n"
+    " ELEMENT B    FCC_A1        20.0 0.0 0.0 !\n"
+    " TYPE_DEFINITION % SEQ * !\n"
+    " PHASE ALPHA % 1 1 !\n"
+    " CONSTITUENT ALPHA :A,B : !\n"
+    " PHASE BETA % 1 1 !\n"
+    " CONSTITUENT BETA :A,B : !\n"
+    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ALPHA,B;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(BETA,A;0) 298.15 20000; 6000 N !\n"
+    " PARAMETER G(BETA,B;0) 298.15 20000; 6000 N !\n"
+    " PARAMETER MQ(ALPHA&A,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(ALPHA&A,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(ALPHA&B,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(ALPHA&B,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n";
+
+// The table of X(ALPHA,B) over the distance at the end time, as
+// (distance, value) rows.
+std::vector<std::pair<double, double>> table_rows(const std::filesystem::path& file) {
+  std::vector<std::pair<double, double>> rows;
+  std::istringstream lines(read_file(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream row(line);
+    double x = 0.0, y = 0.0;
+    if (row >> x >> y) rows.emplace_back(x, y);
+  }
+  return rows;
+}
+
+// A homogenization run of the ALPHA couple while BETA, and with the
+// utilities' ghost phase a third phase, is in no region: the phase-set
+// check names every phase of the system and lets the run go on; the step
+// spreads as the error function (interdiffusion coefficient 1e-14 m2/s).
+TEST_F(DatabaseCouples, AHomogenizationRunPassesThePhaseSetCheckWithPhasesInNoRegion) {
+  const std::string tdb = (dir_ / "ab.tdb").string();
+  std::ofstream(tdb) << kTwoPhaseBinaryTdb;
+  for (const bool with_ghost : {false, true}) {
+    SCOPED_TRACE(with_ghost ? "with the ghost phase" : "BETA alone");
+    const std::string table = (dir_ / "ab.tab").string();
+    std::string blanks;
+    for (int i = 0; i < 20; ++i) blanks += " N";
+    const RunResult r = vn(
+        "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+        "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+        "GOTO_MODULE DIFFUSION\n"
+        "ENTER_REGION R\n"
+        "ENTER_GRID_COORDINATES R 1E-4 LINEAR 21\n"
+        "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA\n"
+        "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-4.75E-5);\n"
+        "SET_CONDITION GLOBAL T 0 1000; * N\n"
+        "SET_SIMULATION_TIME 1E4 YES 1E3 1E-4 1E-7\n"
+        "HOMOGENIZATION_MODEL Y Y\n" +
+        (with_ghost ? "UTILITIES_HOMOGENIZATION N N N Y" + blanks + "\n" : std::string()) +
+        "SIMULATE_REACTION Y\n"
+        "POST_PROCESSOR\n"
+        "SET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
+        "ENTER_SYMBOL TABLE TB X(ALPHA,B)\n"
+        "SET_PLOT_CONDITION TIME 1E4\n"
+        "TABULATE TB " + table + "\nBACK\nEXIT\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "Error checking phase set")) << r.out;
+    EXPECT_FALSE(has(r.out, "IN WSINIT")) << r.out;
+    if (with_ghost) {
+      EXPECT_TRUE(has(r.out, "PHASE ZZVOLKEN_GHOST ENTERED")) << r.out;
+    }
+    EXPECT_TRUE(has(r.out, "TIMESTEP AT    10000.000000000 SELECTED")) << r.out;
+    const auto rows = table_rows(table);
+    ASSERT_EQ(rows.size(), 21u) << r.out;
+    const double spread = 2.0 * std::sqrt(1e-14 * 1e4);
+    for (const auto& [x, y] : rows) {
+      EXPECT_NEAR(y, 0.2 + 0.1 * std::erf((x - 47.5e-6) / spread), 0.01) << x;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vn::testing
