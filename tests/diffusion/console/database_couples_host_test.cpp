@@ -95,5 +95,31 @@ TEST_F(DatabaseCouples, AHomogenizationRunPassesThePhaseSetCheckWithPhasesInNoRe
   }
 }
 
+// BETA has no mobility data: a run of a region of BETA says once that
+// nothing diffuses there; the run of ALPHA says nothing of the kind.
+TEST_F(DatabaseCouples, ARegionWithoutMobilityDataIsNamedOnce) {
+  const std::string tdb = (dir_ / "ab.tdb").string();
+  std::ofstream(tdb) << kTwoPhaseBinaryTdb;
+  for (const std::string phase : {"BETA", "ALPHA"}) {
+    SCOPED_TRACE(phase);
+    const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+                           "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                           "GOTO_MODULE DIFFUSION\n"
+                           "ENTER_REGION R\n"
+                           "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11\n"
+                           "ENTER_PHASE_IN_REGION ACTIVE R MATRIX " + phase + "\n"
+                           "ENTER_COMPOSITIONS R " + phase + " A MOLE_FRACTION B FUNCTION "
+                           "0.2+0.1*SIGN(X-4.5E-5);\n"
+                           "SET_CONDITION GLOBAL T 0 1000; * N\n"
+                           "SET_SIMULATION_TIME 100 YES 100 1E-4 1E-7\n"
+                           "SIMULATE_REACTION Y\nEXIT\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string said = "NO MOBILITY DATA FOR ANY PHASE OF REGION R: NO ELEMENT DIFFUSES THERE";
+    std::size_t count = 0;
+    for (const std::string& line : lines_of(r.out)) count += has(line, said) ? 1 : 0;
+    EXPECT_EQ(count, phase == "BETA" ? 1u : 0u) << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
