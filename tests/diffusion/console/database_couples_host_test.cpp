@@ -2,6 +2,7 @@
 // phases that no region holds, and a region whose phase is the disordered
 // part of an ordered phase.
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -118,6 +119,56 @@ TEST_F(DatabaseCouples, ARegionWithoutMobilityDataIsNamedOnce) {
     std::size_t count = 0;
     for (const std::string& line : lines_of(r.out)) count += has(line, said) ? 1 : 0;
     EXPECT_EQ(count, phase == "BETA" ? 1u : 0u) << r.out;
+  }
+}
+
+// The numbers of the LIST_PROFILES table of region R, five to a grid point
+// (coordinate, NP and X of AL, CR and NI).
+std::vector<std::vector<double>> profile_rows(const std::string& out) {
+  std::vector<std::vector<double>> rows;
+  const std::size_t head = out.find(" COORDINATE ");
+  if (head == std::string::npos) return rows;
+  const std::size_t end = out.find("INTERFACE AT", head);
+  std::istringstream table(out.substr(head, end - head));
+  std::vector<double> numbers;
+  for (std::string word; table >> word;) {
+    char* stop = nullptr;
+    const double v = std::strtod(word.c_str(), &stop);
+    if (stop != word.c_str() && *stop == '\0') numbers.push_back(v);
+  }
+  for (std::size_t k = 0; k + 5 <= numbers.size(); k += 5) {
+    rows.emplace_back(numbers.begin() + static_cast<std::ptrdiff_t>(k),
+                      numbers.begin() + static_cast<std::ptrdiff_t>(k + 5));
+  }
+  return rows;
+}
+
+// nicral_kawin.tdb read whole holds FCC_A1 as the disordered part of
+// FCC_L12: the composition of an FCC_A1 matrix entered as weight fractions
+// is stored, and its mole fractions are those the molar masses give.
+TEST_F(DatabaseCouples, CompositionsOfTheDisorderedPartOfAnOrderedPhaseAreEntered) {
+  const RunResult r = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+      "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\nGET_DATA\n"
+      "GOTO_MODULE DIFFUSION\n"
+      "ENTER_REGION R\n"
+      "ENTER_GRID_COORDINATES R 2E-3 LINEAR 5\n"
+      "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
+      "ENTER_COMPOSITIONS R FCC_A1 NI WEIGHT_FRACTION CR FUNCTION 0.071+0.259*HS(X-1E-3);\n"
+      "AL FUNCTION 0.026+0.004*HS(X-1E-3);\n"
+      "LIST_PROFILES ,,,,,,\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "ERROR")) << r.out;
+  const auto rows = profile_rows(r.out);
+  ASSERT_EQ(rows.size(), 5u) << r.out;
+  const double mass[3] = {26.982, 51.996, 58.69};  // AL, CR, NI
+  for (const auto& row : rows) {
+    const bool right = row[0] >= 1e-3;
+    const double w[3] = {right ? 0.030 : 0.026, right ? 0.330 : 0.071, 0.0};
+    const double moles[3] = {w[0] / mass[0], w[1] / mass[1], (1.0 - w[0] - w[1]) / mass[2]};
+    const double total = moles[0] + moles[1] + moles[2];
+    EXPECT_NEAR(row[1], 1.0, 1e-6) << row[0];
+    for (int e = 0; e < 3; ++e) EXPECT_NEAR(row[2 + e], moles[e] / total, 1e-5) << row[0] << " " << e;
   }
 }
 
