@@ -1,6 +1,7 @@
 // Couples typed at the `vn` prompt on systems as a database gives them:
 // phases that no region holds, and a region whose phase is the disordered
 // part of an ordered phase.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -170,6 +171,60 @@ TEST_F(DatabaseCouples, CompositionsOfTheDisorderedPartOfAnOrderedPhaseAreEntere
     EXPECT_NEAR(row[1], 1.0, 1e-6) << row[0];
     for (int e = 0; e < 3; ++e) EXPECT_NEAR(row[2 + e], moles[e] / total, 1e-5) << row[0] << " " << e;
   }
+}
+
+// The γ couple of nicral_kawin.tdb (1473.15 K, 2 mm, Ni-7.7Cr-5.4Al |
+// Ni-35.9Cr-6.2Al in mole fractions) run with the classic model on the
+// file as read, where FCC_A1 is the disordered part of FCC_L12, gives the
+// profile of the same run with FCC_A1 alone.
+TEST_F(DatabaseCouples, TheClassicRunOfTheDisorderedPartMatchesTheRunOfThePhaseAlone) {
+  auto run = [&](const std::string& selection, const std::string& table) {
+    return vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+              "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\n" + selection + "GET_DATA\n"
+              "GOTO_MODULE DIFFUSION\n"
+              "ENTER_REGION R\n"
+              "ENTER_GRID_COORDINATES R 2E-3 LINEAR 21\n"
+              "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
+              "ENTER_COMPOSITIONS R FCC_A1 NI MOLE_FRACTION CR FUNCTION 0.077+0.282*HS(X-1E-3);\n"
+              "AL FUNCTION 0.054+0.008*HS(X-1E-3);\n"
+              "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
+              "SET_SIMULATION_TIME 3.6E4 YES 3.6E3 1E-4 1E-7\n"
+              "SIMULATE_REACTION Y\n"
+              "POST_PROCESSOR\n"
+              "SET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
+              "ENTER_SYMBOL TABLE TB X(FCC_A1,CR) X(FCC_A1,AL)\n"
+              "SET_PLOT_CONDITION TIME 3.6E4\n"
+              "TABULATE TB " + table + "\nBACK\nEXIT\n");
+  };
+  const std::string whole = (dir_ / "whole.tab").string();
+  const std::string alone = (dir_ / "alone.tab").string();
+  const RunResult read = run("", whole);
+  const RunResult a1 = run("REJECT PHASES *\nRESTORE PHASES FCC_A1\n", alone);
+  EXPECT_EQ(read.status, 0) << read.out;
+  EXPECT_FALSE(has(read.out, "ERROR")) << read.out;
+  EXPECT_FALSE(has(read.out, "SWITCHING TO HOMOGENIZATION MODEL")) << read.out;
+  auto columns = [](const std::filesystem::path& file) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(read_file(file));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream row(line);
+      double x = 0.0, cr = 0.0, al = 0.0;
+      if (row >> x >> cr >> al) rows.push_back({x, cr, al});
+    }
+    return rows;
+  };
+  const auto got = columns(whole);
+  const auto want = columns(alone);
+  ASSERT_GE(want.size(), 21u) << a1.out;
+  ASSERT_EQ(got.size(), want.size()) << read.out;
+  double spread = 0.0;  // how far the run moved the profile from the step
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_NEAR(got[k][0], want[k][0], 1e-12);
+    EXPECT_NEAR(got[k][1], want[k][1], 1e-6) << got[k][0];
+    EXPECT_NEAR(got[k][2], want[k][2], 1e-6) << got[k][0];
+    spread = std::max(spread, std::abs(got[k][1] - (got[k][0] < 1e-3 ? 0.077 : 0.359)));
+  }
+  EXPECT_GT(spread, 0.01);
 }
 
 }  // namespace
