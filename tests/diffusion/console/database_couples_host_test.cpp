@@ -227,5 +227,30 @@ TEST_F(DatabaseCouples, TheClassicRunOfTheDisorderedPartMatchesTheRunOfThePhaseA
   EXPECT_GT(spread, 0.01);
 }
 
+// The homogenization model cannot take the disordered part as a phase of
+// its own: with that model selected the run says why and runs the classic
+// model, which ends at the end time.
+TEST_F(DatabaseCouples, TheHomogenizationModelNamesTheDisorderedPartAndLeavesTheRunToTheClassicModel) {
+  const RunResult r = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+      "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\nGET_DATA\n"
+      "GOTO_MODULE DIFFUSION\n"
+      "ENTER_REGION R\n"
+      "ENTER_GRID_COORDINATES R 2E-3 LINEAR 11\n"
+      "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
+      "ENTER_COMPOSITIONS R FCC_A1 NI MOLE_FRACTION CR FUNCTION 0.077+0.282*HS(X-1E-3);\n"
+      "AL FUNCTION 0.054+0.008*HS(X-1E-3);\n"
+      "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
+      "SET_SIMULATION_TIME 3.6E3 YES 3.6E3 1E-4 1E-7\n"
+      "HOMOGENIZATION_MODEL Y Y\n"
+      "SIMULATE_REACTION Y\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "FCC_A1 IS THE DISORDERED PART OF FCC_L12\nNOT POSSIBLE WITH HOMOGENIZATION MODEL"))
+      << r.out;
+  EXPECT_FALSE(has(r.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << r.out;
+  EXPECT_FALSE(has(r.out, "ERROR")) << r.out;
+  EXPECT_TRUE(has(r.out, "TIMESTEP AT     3600.000000000 SELECTED")) << r.out;
+}
+
 }  // namespace
 }  // namespace vn::testing
