@@ -11,6 +11,7 @@
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
+#include "diffusion/classic/one_region_fixture.hpp"
 
 namespace vn::testing {
 namespace {
@@ -18,25 +19,12 @@ namespace {
 using DatabaseCouples = ConsoleHost;
 
 // The ideal binary with a second phase BETA, 20 kJ/mol above ALPHA, that
-// no region holds.
-constexpr const char* kTwoPhaseBinaryTdb =
-    " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
-    " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
-    " ELEMENT A    FCC_A1        10.0 0.0 0.0 !\n"
-    " ELEMENT B    FCC_A1        20.0 0.0 0.0 !\n"
-    " TYPE_DEFINITION % SEQ * !\n"
-    " PHASE ALPHA % 1 1 !\n"
-    " CONSTITUENT ALPHA :A,B : !\n"
-    " PHASE BETA % 1 1 !\n"
-    " CONSTITUENT BETA :A,B : !\n"
-    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
-    " PARAMETER G(ALPHA,B;0) 298.15 0; 6000 N !\n"
-    " PARAMETER G(BETA,A;0) 298.15 20000; 6000 N !\n"
-    " PARAMETER G(BETA,B;0) 298.15 20000; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&A,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
-    " PARAMETER MQ(ALPHA&A,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
-    " PARAMETER MQ(ALPHA&B,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
-    " PARAMETER MQ(ALPHA&B,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n";
+// no region holds and that has no mobility data.
+const std::string kTwoPhaseBinaryTdb = std::string(kIdealBinaryTdb) +
+                                       " PHASE BETA % 1 1 !\n"
+                                       " CONSTITUENT BETA :A,B : !\n"
+                                       " PARAMETER G(BETA,A;0) 298.15 20000; 6000 N !\n"
+                                       " PARAMETER G(BETA,B;0) 298.15 20000; 6000 N !\n";
 
 // The table of X(ALPHA,B) over the distance at the end time, as
 // (distance, value) rows.
