@@ -132,20 +132,32 @@ std::vector<std::vector<double>> profile_rows(const std::string& out) {
   return rows;
 }
 
+// The γ couple of nicral_kawin.tdb typed at the prompt: the file with the
+// selection commands `selection` before GET_DATA, a region R of FCC_A1 of
+// 2 mm on `points` points with the step at 1 mm, and the profiles of Cr
+// and Al in `type` (left | right values).
+std::string nicral_couple(const std::string& selection, int points, const std::string& type,
+                          const std::string& cr, const std::string& al) {
+  return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+         "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\n" + selection + "GET_DATA\n"
+         "GOTO_MODULE DIFFUSION\n"
+         "ENTER_REGION R\n"
+         "ENTER_GRID_COORDINATES R 2E-3 LINEAR " + std::to_string(points) + "\n"
+         "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
+         "ENTER_COMPOSITIONS R FCC_A1 NI " + type + " CR FUNCTION " + cr + "*HS(X-1E-3);\n"
+         "AL FUNCTION " + al + "*HS(X-1E-3);\n";
+}
+// The γ couple in mole fractions, Ni-7.7Cr-5.4Al | Ni-35.9Cr-6.2Al.
+std::string nicral_mole_couple(const std::string& selection, int points) {
+  return nicral_couple(selection, points, "MOLE_FRACTION", "0.077+0.282", "0.054+0.008");
+}
+
 // nicral_kawin.tdb read whole holds FCC_A1 as the disordered part of
 // FCC_L12: the composition of an FCC_A1 matrix entered as weight fractions
 // is stored, and its mole fractions are those the molar masses give.
 TEST_F(DatabaseCouples, CompositionsOfTheDisorderedPartOfAnOrderedPhaseAreEntered) {
-  const RunResult r = vn(
-      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
-      "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\nGET_DATA\n"
-      "GOTO_MODULE DIFFUSION\n"
-      "ENTER_REGION R\n"
-      "ENTER_GRID_COORDINATES R 2E-3 LINEAR 5\n"
-      "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
-      "ENTER_COMPOSITIONS R FCC_A1 NI WEIGHT_FRACTION CR FUNCTION 0.071+0.259*HS(X-1E-3);\n"
-      "AL FUNCTION 0.026+0.004*HS(X-1E-3);\n"
-      "LIST_PROFILES ,,,,,,\nEXIT\n");
+  const RunResult r = vn(nicral_couple("", 5, "WEIGHT_FRACTION", "0.071+0.259", "0.026+0.004") +
+                         "LIST_PROFILES ,,,,,,\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(has(r.out, "ERROR")) << r.out;
   const auto rows = profile_rows(r.out);
@@ -167,14 +179,7 @@ TEST_F(DatabaseCouples, CompositionsOfTheDisorderedPartOfAnOrderedPhaseAreEntere
 // profile of the same run with FCC_A1 alone.
 TEST_F(DatabaseCouples, TheClassicRunOfTheDisorderedPartMatchesTheRunOfThePhaseAlone) {
   auto run = [&](const std::string& selection, const std::string& table) {
-    return vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
-              "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\n" + selection + "GET_DATA\n"
-              "GOTO_MODULE DIFFUSION\n"
-              "ENTER_REGION R\n"
-              "ENTER_GRID_COORDINATES R 2E-3 LINEAR 21\n"
-              "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
-              "ENTER_COMPOSITIONS R FCC_A1 NI MOLE_FRACTION CR FUNCTION 0.077+0.282*HS(X-1E-3);\n"
-              "AL FUNCTION 0.054+0.008*HS(X-1E-3);\n"
+    return vn(nicral_mole_couple(selection, 21) +
               "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
               "SET_SIMULATION_TIME 3.6E4 YES 3.6E3 1E-4 1E-7\n"
               "SIMULATE_REACTION Y\n"
@@ -220,14 +225,7 @@ TEST_F(DatabaseCouples, TheClassicRunOfTheDisorderedPartMatchesTheRunOfThePhaseA
 // model, which ends at the end time.
 TEST_F(DatabaseCouples, TheHomogenizationModelNamesTheDisorderedPartAndLeavesTheRunToTheClassicModel) {
   const RunResult r = vn(
-      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
-      "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\nGET_DATA\n"
-      "GOTO_MODULE DIFFUSION\n"
-      "ENTER_REGION R\n"
-      "ENTER_GRID_COORDINATES R 2E-3 LINEAR 11\n"
-      "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
-      "ENTER_COMPOSITIONS R FCC_A1 NI MOLE_FRACTION CR FUNCTION 0.077+0.282*HS(X-1E-3);\n"
-      "AL FUNCTION 0.054+0.008*HS(X-1E-3);\n"
+      nicral_mole_couple("", 11) +
       "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
       "SET_SIMULATION_TIME 3.6E3 YES 3.6E3 1E-4 1E-7\n"
       "HOMOGENIZATION_MODEL Y Y\n"
