@@ -131,6 +131,23 @@ bool enter_spheroid_composition(const Run& r, i64 cell_record, i64 definition, i
   return false;
 }
 
+// A region none of whose phases has mobility data: nothing diffuses there,
+// which the run says once before it starts rather than leaving the
+// profiles standing without a word.
+void say_when_nothing_diffuses(const Run& r, i64 definition) {
+  const RegionView region(r.iw, definition);
+  bool any = false;
+  for (const i64 lap : chain<DiffusionRecord>(r.iw, region[regrec::kFirstPhase])) {
+    const i64 type = igpmod(PhaseView(r.iw, lap)[phrec::kPhase], r.rez);
+    reserr();
+    if (type >= 0 && type != mobtype::kNone) return;
+    any = true;
+  }
+  if (!any) return;
+  say(concat({"NO MOBILITY DATA FOR ANY PHASE OF REGION ", trim_blanks(region.text(regrec::kName)),
+              ": NO ELEMENT DIFFUSES THERE"}));
+}
+
 // Step 3: the liquid and disordered-part tests of every phase of the
 // current time step and the spheroid compositions; false when a spheroid
 // composition could not be entered. `moving` notes a moving interface.
@@ -161,6 +178,7 @@ bool scan_time_step(const Run& r, const KeptSettings& kept, bool& moving) {
       for (const i64 lap : chain<DiffusionRecord>(r.iw, l[linkrec::kInterfacePhases])) test_phase(lap);
       const i64 d = l[linkrec::kRegion];
       if (d <= 0) continue;
+      say_when_nothing_diffuses(r, d);
       for (const i64 lap : chain<DiffusionRecord>(r.iw, RegionView(r.iw, d)[regrec::kFirstPhase])) {
         test_phase(lap);
         const PhaseView ph(r.iw, lap);
@@ -233,6 +251,20 @@ void apply_model_restrictions(const Run& r) {
       for (const i64 lap : chain<DiffusionRecord>(r.iw, RegionView(r.iw, d)[regrec::kFirstPhase])) {
         if (PhaseView(r.iw, lap)[phrec::kType] == phrec::kLamellar) {
           restrict_to_classic("HOMOGENIZATION MODEL NOT ALLOWED WITH PEARLITE MODEL", "");
+          return;
+        }
+        // The homogenization model's equilibria name the region's phases
+        // themselves; a disordered part is known to them only as its
+        // ordered phase, which the classic model stands in for it.
+        const i64 phase = PhaseView(r.iw, lap)[phrec::kPhase];
+        const i64 ordered = equilibrium_phase(phase, r.rez);
+        if (ordered != phase) {
+          std::string part(kNameWidth, ' ');
+          std::string whole(kNameWidth, ' ');
+          gsphb(part, phase, r.rez);
+          gsphb(whole, ordered, r.rez);
+          restrict_to_classic(concat({trim_blanks(part), " IS THE DISORDERED PART OF ", trim_blanks(whole)}),
+                              "NOT POSSIBLE WITH HOMOGENIZATION MODEL");
           return;
         }
       }
