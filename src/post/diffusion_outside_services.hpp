@@ -19,7 +19,7 @@ namespace vn {
 
 inline constexpr i64 kPlotRegionValues = 20000;  // values of one axis in pstv1
 inline constexpr i64 kPlotGroups = 500;
-inline constexpr i64 kPlotLinesPerGroup = 20;
+inline constexpr i64 kPlotLinesPerGroup = 21;  // the condition values of a diagram
 inline constexpr i64 kPlotColumns = 100;     // columns (and names) of one axis
 inline constexpr i64 kPlotNameChars = 48;
 inline constexpr double kPlotNoValue = -1.0e-37;
@@ -29,8 +29,8 @@ inline constexpr double kPlotNoValue = -1.0e-37;
 extern RealBlock<3 * kPlotRegionValues> pstv1;
 // Word g: X columns of group g; 500 + g: Y columns; 1000 + g: Z columns.
 extern WordBlock<3 * kPlotGroups> pstv2;
-// Word 20(g-1) + l: points of line l of group g; word 10,001: the number of
-// groups; word 10,001 + g: the lines of group g.
+// Word 21(g-1) + l: points of line l of group g; word 10,501: the number of
+// groups; word 10,501 + g: the lines of group g.
 inline constexpr i64 kPlotGroupCountWord = kPlotGroups * kPlotLinesPerGroup + 1;
 extern WordBlock<kPlotGroupCountWord + kPlotGroups> pstv3;
 // The column names (48 characters each) of the three axes and the number of
