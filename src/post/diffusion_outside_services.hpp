@@ -57,9 +57,9 @@ bool drnone(double x);
 
 // Limits of one block triple of np points (x, y and, with z_on, z; value
 // k at x[k - 1]) from 1e14 and -1e14, over the points without a no-value
-// coordinate. Restricted (1): only points inside the manual X and Y
-// ranges of the axis records count, and an axis without automatic
-// scaling gets its manual range. np < 1: 1000 "NO VALUES" (XYZMNX).
+// coordinate. Restricted (1): only points inside the manual ranges of the
+// X and Y axes scaled by hand count, and such an axis gets its manual
+// range. np < 1: 1000 "NO VALUES" (XYZMNX).
 void xyzmnx(i64 np, bool z_on, Ws post, i64 restricted, i64 x_axis, const double* x, double& xmin,
             double& xmax, i64 y_axis, const double* y, double& ymin, double& ymax, i64 z_axis,
             const double* z, double& zmin, double& zmax);
@@ -114,7 +114,7 @@ struct CollectedLine {
 // Calls visit(line) for every line of the collected blocks in the walking
 // order, lines without points included (their points <= 0, offsets
 // unchanged). Counts are held to the blocks' sizes: at most 500 groups of
-// at most 20 lines and 100 columns per axis; the walk ends before a line
+// at most 21 lines and 100 columns per axis; the walk ends before a line
 // whose runs would reach beyond its region, so nothing outside the blocks
 // is ever read. visit returns false to end the walk.
 template <class Visit>

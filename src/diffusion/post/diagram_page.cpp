@@ -172,7 +172,7 @@ void pstscl(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
     lscale(xmin, xmax, ymin, ymax, post);
     return;
   }
-  // One axis by hand: only points inside both current ranges count.
+  // One axis by hand: only points inside its range count.
   xmin = ymin = 1e14;
   xmax = ymax = -1e14;
   const i64 za = post[psth::kZAxis];

@@ -145,6 +145,37 @@ TEST_F(DiagramOutput, PageShowsBothProfilesWhereTheErrorFunctionPutsThem) {
 // grid point; the mole fractions follow the error function to 1 % of the
 // step and the mass fractions follow from them (molar masses 10 and 20:
 // w = 20x/(10 + 10x)).
+// X scaled by hand, Y automatic: the page's Y range is that of the
+// points inside the X range (the end profile there runs from the error
+// function's value at 40 um to its value at 60 um), not the empty range
+// of the automatic axis.
+TEST_F(DiagramOutput, OneAxisByHandScalesTheOtherToThePointsInsideIt) {
+  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  command("SET_SCALING_STATUS X N 4E-5 6E-5");
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
+  command(concat({"PLOT_DIAGRAM ", dir_, "/one_axis.ps"}));
+  double lo = 1e14, hi = -1e14;
+  walk_collected_lines([&](const CollectedLine& line) {
+    for (i64 k = 1; k <= line.points; ++k) {
+      if (line.x(1, k) < 4e-5 || line.x(1, k) > 6e-5) continue;
+      lo = std::min(lo, line.y(1, k));
+      hi = std::max(hi, line.y(1, k));
+    }
+    return true;
+  });
+  ASSERT_LT(lo, hi);
+  EXPECT_NEAR(lo, erf_profile(40e-6, kEndTime), 0.02);
+  EXPECT_NEAR(hi, erf_profile(60e-6, kEndTime), 0.02);
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  pstscl(xmin, xmax, ymin, ymax, diri());
+  EXPECT_DOUBLE_EQ(xmin, 4e-5);
+  EXPECT_DOUBLE_EQ(xmax, 6e-5);
+  EXPECT_DOUBLE_EQ(ymin, lo);
+  EXPECT_DOUBLE_EQ(ymax, hi);
+}
+
 TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
   {
     AnswersFromLineOnly line_only;
