@@ -266,7 +266,9 @@ void dopstr(std::string_view text, i64 n, bool virtual_anchor) {
   t.push_back('\0');
   double cx = 0, cy = 0;
   if (virtual_anchor) {
-    cx = gcvpos.x;
+    // A text placed beside the plot (a label at x = 1.05) is moved left
+    // where it would pass the page's right edge.
+    cx = gsxfit(gcvpos.x, t.substr(0, t.size() - 1));
     cy = gcvpos.y;
   } else {
     dscle(excurr[1], excurr[2], cx, cy);

@@ -353,7 +353,8 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
     dscle(xm, ym, px, py);
     gsmove(px, py + 0.2 * cs);
     gspstr(concat({number, std::string(1, '\0')}));
-    gsmove(legend_x, legend_y);
+    // Moved left where it would pass the page's right edge.
+    gsmove(gsxfit(legend_x, legend), legend_y);
     gspstr(concat({legend, std::string(1, '\0')}));
     if (post[post[psth::kPlotRecord] + plw::kDiagramType] != 3) zsqclp(false);
   } else {

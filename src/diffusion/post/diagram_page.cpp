@@ -341,7 +341,7 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
         // Beside the top right corner of the plot; moved left so that it
         // ends at the device's right edge when it would pass it.
         const double x = tics ? xo + lx + std::fabs(tic) + 2.0 * cs : xo + lx + 2.5 * cs;
-        page_text(std::min(x, gsxlcm() - gslens(cell)), yo + ly + 0.5 * cs, cell);
+        page_text(gsxfit(x, cell), yo + ly + 0.5 * cs, cell);
       }
     }
   }

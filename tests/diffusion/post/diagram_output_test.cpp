@@ -370,6 +370,7 @@ struct Segment {
 std::vector<Segment> device_segments;
 double device_x = 0.0, device_y = 0.0;
 double pen_x = 0.0, pen_y = 0.0;
+double device_width = 25.0, device_height = 18.0;
 void text_recording_driver(i64 operation, double* a1, double* a2) {
   if (operation == 3) pen_x = a1[0], pen_y = a2[0];
   if (operation == 4) {
@@ -377,7 +378,7 @@ void text_recording_driver(i64 operation, double* a1, double* a2) {
     pen_x = a1[0], pen_y = a2[0];
   }
   if (operation == 7) {
-    const double characteristics[8] = {12.0, 25.0, 18.0, 47.6, 47.6, 7.0, 1.0, 1.0};
+    const double characteristics[8] = {12.0, device_width, device_height, 47.6, 47.6, 7.0, 1.0, 1.0};
     for (int k = 0; k < 8; ++k) a1[k] = characteristics[k];
   }
   if (operation == 1) a2[0] = 0.0;
@@ -452,6 +453,36 @@ TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
   EXPECT_EQ(fel1.code, 3010);
   EXPECT_EQ(message(), "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
   reserr();
+}
+
+// The same page on a device of the PostScript portrait page's size (18 cm
+// by 22 cm), its texts drawn in strokes: the curve legends and the cell
+// beside the plot are moved left so that no stroke of them is cut at the
+// page's right edge.
+TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
+  constexpr i64 kDevice = 12;
+  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
+  device_width = 18.0, device_height = 22.0;
+  device_segments.clear();
+  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
+  diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
+  const i64 p = diri()[psth::kPlotRecord];
+  diri()[p + plw::kDevice] = kDevice;
+  storc(kPostTextChars, diri().at(p + plw::kPlotFile), fixed_width("", 256));
+  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
+  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+  ASSERT_EQ(valid, 1) << message();
+  pstplt(diri(), iw(), rez(), p3(), Ws(), valid);
+  set_device_driver(kDevice, saved);
+  device_width = 25.0, device_height = 18.0;
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_GT(device_segments.size(), 100U);
+  double right = 0.0;
+  for (const Segment& g : device_segments) right = std::max({right, g.x0, g.x1});
+  EXPECT_LT(right, 18.0 - 1e-6);
+  EXPECT_GT(right, mapdat.x_origin + mapdat.x_length);
 }
 
 // The front end's device: each begin-plot hand-over is counted with the
