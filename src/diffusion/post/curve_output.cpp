@@ -140,7 +140,7 @@ void table_rows(i64 unit, const CollectedLine& line) {
     const std::vector<std::string> r = fformat(trim_blanks(format), {v});
     return r.empty() ? std::string() : r.front();
   };
-  const i64 right = unit == allbl2.default_output ? kNarrowMargin : kWideMargin;
+  const i64 right = table_right_margin(unit);
   for (i64 yc = 1; yc <= line.y_columns; ++yc) {
     for (i64 k = 1; k <= line.points; ++k) {
       std::string row(kTableLineChars, ' ');
@@ -450,6 +450,8 @@ void psticz(const double* x, const double* y, const double* z, i64 np, double cs
     gssetc(cs, 0.0);
   }
 }
+
+i64 table_right_margin(i64 unit) { return unit == allbl2.default_output ? kNarrowMargin : kWideMargin; }
 
 void write_collected_curves(Ws post, i64 mode, i64 unit, bool header) {
   if (pstv4.count < 1) {

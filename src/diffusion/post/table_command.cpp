@@ -24,9 +24,7 @@ constexpr i64 kDistanceInRegion = -1;
 constexpr std::size_t kRegionNameChars = 16;
 constexpr std::size_t kColumnField = 18;
 constexpr std::size_t kFirstColumn = 19;  // column 20, from 0
-constexpr std::size_t kExpressionChars = 11;
 constexpr std::size_t kHeaderChars = 512;
-constexpr i64 kHeaderMargin = 80;
 
 std::string independent_text(Ws post) {
   const i64 c = post[psth::kCurveLabels];
@@ -73,12 +71,14 @@ void header(i64 unit, Ws post, i64 record, std::string_view name) {
   for (i64 k = 1; k <= count; ++k) {
     std::string expression(
         trim_blanks(loadc(symrec::kArgumentTextChars, post.at(record + symrec::argument_text(k)))));
-    expression = expression.substr(0, std::min(expression.size(), kExpressionChars));
-    const std::string field = concat({fmt_i(k, 0), "=", fixed_width(expression, 13)});
+    // The title is "k=" and the expression, whole as long as it leaves a
+    // blank before the next column's title.
+    std::string field = concat({fmt_i(k, 0), "=", expression});
+    field.resize(std::min(field.size(), kColumnField - 1));
     const std::size_t at = kFirstColumn + static_cast<std::size_t>(k - 1) * kColumnField;
     if (at + field.size() <= columns.size()) columns.replace(at, field.size(), field);
   }
-  wrice(unit, kHeaderMargin, trim_blanks(std::string_view(columns).substr(1)));
+  wrice(unit, table_right_margin(unit), trim_blanks(std::string_view(columns).substr(1)));
 }
 
 }  // namespace

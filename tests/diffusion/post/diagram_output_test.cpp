@@ -226,6 +226,45 @@ TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
   }
 }
 
+// A table of four columns to a file: its header is one line with every
+// column's title whole ("2=X(ALPHA#1,B)"), each above its column.
+TEST_F(DiagramOutput, TableHeadersStayWholeAboveTheirColumns) {
+  {
+    AnswersFromLineOnly line_only;
+    std::string line = fixed_width("TB X(ALPHA,B) X(ALPHA#1,B) W(ALPHA,B) X(ALPHA,A)", 256);
+    i64 pos = 0, code = 0;
+    std::string name(8, ' ');
+    pstifn(1, line, pos, code, name, diri(), rez(), p3());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
+  const std::string file = dir_ + "/tb.tab";
+  std::string line = fixed_width(concat({"TB ", file}), 256);
+  i64 pos = 0, valid = 0;
+  tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const auto at = std::find(lines.begin(), lines.end(), " TABLE: TB");
+  ASSERT_GE(lines.end() - at, 6);
+  const std::string& header = at[4];
+  const std::vector<std::string> titles = {"1=X(ALPHA,B)", "2=X(ALPHA#1,B)", "3=W(ALPHA,B)",
+                                           "4=X(ALPHA,A)"};
+  std::istringstream words(header);
+  std::vector<std::string> got;
+  for (std::string w; words >> w;) got.push_back(w);
+  EXPECT_EQ(got, (std::vector<std::string>{"col-0", titles[0], titles[1], titles[2], titles[3]})) << header;
+  // Each number of the first row ends under its title's field.
+  const std::string& row = at[5];
+  for (std::size_t k = 0; k < titles.size(); ++k) {
+    const std::size_t field_end = header.find(titles[k]) + 18;
+    ASSERT_LE(field_end, row.size() + 1) << row;
+    EXPECT_NE(row[field_end - 2], ' ') << row;
+  }
+}
+
 // DUMP_DIAGRAM PNG16 MEDIUM: a PNG of 1684 x 1190 pixels, and the plot
 // settings of before.
 TEST_F(DiagramOutput, DumpDiagramMakesTheImageAndPutsTheSettingsBack) {
