@@ -1,6 +1,8 @@
 #include "diffusion/post/table_command.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "diffusion/post/curve_output.hpp"
 #include "diffusion/post/output_file_question.hpp"
@@ -81,6 +83,27 @@ void header(i64 unit, Ws post, i64 record, std::string_view name) {
   wrice(unit, table_right_margin(unit), trim_blanks(std::string_view(columns).substr(1)));
 }
 
+// The X and Y axis records as they were before TABULATE set them, put
+// back on every way out: the table's axes are its own, not the diagram's.
+class KeptAxes {
+ public:
+  explicit KeptAxes(Ws post) : post_(post) {
+    for (const i64 header : {psth::kXAxis, psth::kYAxis}) {
+      const i64 a = post_[header];
+      records_.emplace_back(a, std::vector<i64>(post_.at(a), post_.at(a) + paw::kSize));
+    }
+  }
+  ~KeptAxes() {
+    for (const auto& [a, words] : records_) std::copy(words.begin(), words.end(), post_.at(a));
+  }
+  KeptAxes(const KeptAxes&) = delete;
+  KeptAxes& operator=(const KeptAxes&) = delete;
+
+ private:
+  Ws post_;
+  std::vector<std::pair<i64, std::vector<i64>>> records_;
+};
+
 }  // namespace
 
 void tabulate(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch,
@@ -103,6 +126,7 @@ void tabulate(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rov
     st2err(3011, "VOKPST", "PLOT CONDITION NOT SET");
     return;
   }
+  const KeptAxes kept(post);
   set_axes(post, record);
   i64 unit = 0;
   if (!open_post_output(line, pos, "Output file ", "tab", unit)) return;
@@ -111,6 +135,9 @@ void tabulate(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rov
   valid = 0;
   i64 mode = kCurveTableMode;
   pstlcp(post, diffusion, rez, rova3, scratch, mode, unit, valid);
+  // The blocks now hold the table's curves: the diagram is collected
+  // afresh for its own axes.
+  valid = 0;
   if (unit != output_unit()) unit_close(unit);
 }
 

@@ -265,6 +265,89 @@ TEST_F(DiagramOutput, TableHeadersStayWholeAboveTheirColumns) {
   }
 }
 
+// Commands leave the axes they did not set as they were: after TABULATE
+// the diagram's axes are those of before and the next EXP file holds the
+// profile against the distance; after DIFFERENTIATE_VALUES the EXP file's
+// scale is that of the difference quotients it holds.
+TEST_F(DiagramOutput, TabulateAndDifferentiateLeaveConsistentAxes) {
+  {
+    AnswersFromLineOnly line_only;
+    std::string line = fixed_width("TB W(ALPHA,B) X(ALPHA,B)", 256);
+    i64 pos = 0, code = 0;
+    std::string name(8, ' ');
+    pstifn(1, line, pos, code, name, diri(), rez(), p3());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
+  // What an axis shows: its variable, descriptor, table columns, use and
+  // texts (the limits found for it may change).
+  const auto record = [&](i64 header) {
+    const i64 a = diri()[header];
+    std::vector<i64> words = {diri()[a + paw::kVariableCode], diri()[a + paw::kInUse],
+                              diri()[a + dpaxis::kColumnBits]};
+    for (i64 k = 1; k <= stvdesc::kWords; ++k) words.push_back(diri()[a + dpaxis::kDescriptor + k]);
+    return std::pair{words, loadc(kPostLongTextChars, diri().at(a + paw::kVariableText)) +
+                                loadc(kPostTextChars, diri().at(a + paw::kText))};
+  };
+  const auto x_before = record(psth::kXAxis), y_before = record(psth::kYAxis);
+  // One console session, so that the collected curves are kept between
+  // its commands.
+  {
+    constexpr i64 kTyped = 3473;
+    UnitInput feed(kTyped, concat({"TABULATE TB ", dir_, "/tb.tab\n", "MAKE_EXPERIMENTAL_DATAFILE ", dir_,
+                                   "/profile.exp\n", "DIFFERENTIATE_VALUES\n", "MAKE_EXPERIMENTAL_DATAFILE ",
+                                   dir_, "/slopes.exp\n", "BACK\n"}));
+    const i64 saved = sgteio.input();
+    sgteio.input() = kTyped;
+    i64 next = 99;
+    std::vector<i64> scratch(1000, 0);
+    vokpst(next, Ws(scratch.data()), diri(), p3(), iw(), rez(), Ws(), 0, Ws(), Ws());
+    sgteio.input() = saved;
+  }
+  EXPECT_EQ(record(psth::kXAxis), x_before);
+  EXPECT_EQ(record(psth::kYAxis), y_before);
+  // The EXP file's header and points: (distance, mole fraction) pairs.
+  const auto exp_file = [&](const std::string& name) {
+    std::ifstream in(dir_ + "/" + name);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  };
+  const auto points = [](const std::vector<std::string>& lines) {
+    std::vector<std::pair<double, double>> out;
+    bool block = false;
+    for (const std::string& l : lines) {
+      if (l.starts_with(" BLOCK")) block = l != " BLOCKEND";
+      std::istringstream row(l);
+      double x = 0.0, y = 0.0;
+      if (block && row >> x >> y) out.emplace_back(x, y);
+    }
+    return out;
+  };
+  const std::vector<std::string> profile = exp_file("profile.exp");
+  const auto pairs = points(profile);
+  ASSERT_EQ(static_cast<i64>(pairs.size()), kRegionPoints);
+  for (const auto& [x, y] : pairs) EXPECT_NEAR(y, erf_profile(x, kEndTime), 0.01 * 0.2) << x;
+
+  const std::vector<std::string> slopes = exp_file("slopes.exp");
+  const auto quotients = points(slopes);
+  ASSERT_EQ(quotients.size(), pairs.size());
+  double lo = 1e300, hi = -1e300;
+  for (const auto& [x, y] : quotients) lo = std::min(lo, y), hi = std::max(hi, y);
+  ASSERT_GT(hi, 1000.0);  // the slope of the erf profile, 1/m
+  const auto yscale = std::find_if(slopes.begin(), slopes.end(),
+                                   [](const std::string& l) { return l.starts_with(" YSCALE"); });
+  ASSERT_NE(yscale, slopes.end());
+  std::istringstream scale(yscale->substr(7));
+  double y0 = 0, y1 = 0;
+  scale >> y0 >> y1;
+  EXPECT_NEAR(y0, lo, 1e-4 * hi) << *yscale;
+  EXPECT_NEAR(y1, hi, 1e-4 * hi) << *yscale;
+}
+
 // DUMP_DIAGRAM PNG16 MEDIUM: a PNG of 1684 x 1190 pixels, and the plot
 // settings of before.
 TEST_F(DiagramOutput, DumpDiagramMakesTheImageAndPutsTheSettingsBack) {
