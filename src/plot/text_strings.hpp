@@ -39,9 +39,11 @@ void gsccmp(i64 dx, i64 dy, double x0, double y0, double& x, double& y);
 double gslens(std::string_view text, i64 n);
 double gslens(std::string_view text);
 // Where a text meant to start at x starts so that it ends inside the
-// device's page: x, or further left when the text would pass the right
-// edge (never left of the page).
+// device's page: x, or further left when the text would come within
+// 0.1 cm of the right edge (never left of the page).
 double gsxfit(double x, std::string_view text);
+// The same for a text of the given width in cm.
+double gsxfit(double x, double width);
 // Stroke-font length in cm.
 double gslen2(std::string_view text, i64 n);
 // The Greek font of the current mode.

@@ -605,6 +605,25 @@ TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
   for (const Segment& g : device_segments) right = std::max({right, g.x0, g.x1});
   EXPECT_LT(right, 18.0 - 1e-6);
   EXPECT_GT(right, mapdat.x_origin + mapdat.x_length);
+
+  // The profile's EXP file drawn on the same page: its cell label, placed
+  // beside the plot, is not cut either.
+  const std::string exp = dir_ + "/labels.exp";
+  command(concat({"MAKE_EXPERIMENTAL_DATAFILE ", exp}));
+  command(concat({"QUICK_EXPERIMENTAL_PLOT ", exp, " 1 1"}));
+  set_device_driver(kDevice, text_recording_driver);
+  device_width = 18.0, device_height = 22.0;
+  device_segments.clear();
+  std::string none = fixed_width("", 256);
+  i64 at = 0;
+  vokppd(none, at, diri(), iw(), rez(), p3(), Ws(), valid);
+  set_device_driver(kDevice, saved);
+  device_width = 25.0, device_height = 18.0;
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_GT(device_segments.size(), 100U);
+  right = 0.0;
+  for (const Segment& g : device_segments) right = std::max({right, g.x0, g.x1});
+  EXPECT_LT(right, 18.0 - 1e-6);
 }
 
 // The front end's device: each begin-plot hand-over is counted with the
