@@ -363,7 +363,10 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
     label_line(unit, normalised(xm, pstv5[1], pstv5[2], axis_type_of(post, psth::kXAxis)),
                normalised(ym, pstv5[3], pstv5[4], axis_type_of(post, psth::kYAxis)) + 0.2 * cs / ly,
                number);
-    label_line(unit, (legend_x - mapdat.x_origin) / lx, (legend_y - mapdat.y_origin) / ly, legend);
+    // A ";" would end the label's text in the EXP file.
+    std::string shown = legend;
+    std::replace(shown.begin(), shown.end(), ';', ',');
+    label_line(unit, (legend_x - mapdat.x_origin) / lx, (legend_y - mapdat.y_origin) / ly, shown);
     unit_write_line(unit, concat({" CHARSIZE ", fmt_f(plot_cs, 6, 3)}));
     unit_write_line(unit, " CLIP ON");
   }

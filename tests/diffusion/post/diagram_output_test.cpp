@@ -610,6 +610,12 @@ TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
   // beside the plot, is not cut either.
   const std::string exp = dir_ + "/labels.exp";
   command(concat({"MAKE_EXPERIMENTAL_DATAFILE ", exp}));
+  {
+    // The legends whole: no ";", which would end an EXP text.
+    std::ifstream in(exp);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" NAM' 2:  X= DISTANCE, Y= X(ALPHA,B), PC= 2\n"), std::string::npos) << text;
+  }
   command(concat({"QUICK_EXPERIMENTAL_PLOT ", exp, " 1 1"}));
   set_device_driver(kDevice, text_recording_driver);
   device_width = 18.0, device_height = 22.0;
