@@ -91,8 +91,11 @@ void exp_header(i64 unit, Ws post) {
   unit_write_line(unit, " DATASET 1");
   unit_write_line(unit, " CLIP OFF");
   putpct(unit, post);
-  unit_write_line(unit, concat({" 1.05 1.05 MNA' CELL # ", fmt_i(pstcel[1], 3)}));
-  if (z_in_use(post)) putztx(unit, post);
+  // With a Z axis its text takes the line above the plot: the cell goes
+  // up to the plot condition's line.
+  const bool z_on = z_in_use(post);
+  unit_write_line(unit, concat({z_on ? " 1.05 1.12" : " 1.05 1.05", " MNA' CELL # ", fmt_i(pstcel[1], 3)}));
+  if (z_on) putztx(unit, post);
   unit_write_line(unit, " CLIP ON");
 }
 

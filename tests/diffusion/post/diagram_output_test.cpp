@@ -632,6 +632,50 @@ TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
   EXPECT_LT(right, 18.0 - 1e-6);
 }
 
+// With a Z axis its text stands above the plot: the cell goes up to the
+// line of the plot condition, on the page and in the EXP file.
+TEST_F(DiagramOutput, TheCellMakesRoomForTheZAxisText) {
+  constexpr i64 kDevice = 12;
+  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
+  device_texts.clear();
+  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  command("SET_DIAGRAM_AXIS Z W(ALPHA,B)");
+  command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
+  const i64 p = diri()[psth::kPlotRecord];
+  diri()[p + plw::kDevice] = kDevice;
+  storc(kPostTextChars, diri().at(p + plw::kPlotFile), fixed_width("", 256));
+  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
+  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+  ASSERT_EQ(valid, 1) << message();
+  const i64 kept_mode = postps.text_mode;
+  postps.text_mode = 1;
+  pstplt(diri(), iw(), rez(), p3(), Ws(), valid);
+  postps.text_mode = kept_mode;
+  set_device_driver(kDevice, saved);
+  ASSERT_EQ(fel1.code, 0) << message();
+  const auto find = [&](const std::string& what) -> const TextOnDevice* {
+    for (const TextOnDevice& t : device_texts)
+      if (t.text.find(what) != std::string::npos) return &t;
+    return nullptr;
+  };
+  const TextOnDevice* cell = find("CELL #1");
+  const TextOnDevice* condition = find("TIME = ");
+  const TextOnDevice* z = find("Z-AXIS = ");
+  ASSERT_TRUE(cell != nullptr && condition != nullptr && z != nullptr);
+  EXPECT_DOUBLE_EQ(cell->y, condition->y);
+  EXPECT_GT(cell->x, condition->x);
+  EXPECT_GT(cell->y, z->y);
+
+  const std::string exp = dir_ + "/z.exp";
+  command(concat({"MAKE_EXPERIMENTAL_DATAFILE ", exp}));
+  std::ifstream in(exp);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" 1.05 1.12 MNA' CELL #   1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    0.00000    1.12000 NAM' TIME = "), std::string::npos) << text;
+  EXPECT_NE(text.find("    0.00000    1.05000 NAM'  Z-AXIS = "), std::string::npos) << text;
+}
+
 // The front end's device: each begin-plot hand-over is counted with the
 // plot-action word of the moment.
 std::vector<i64> hand_overs;
