@@ -74,6 +74,14 @@ class DiagramOutput : public OneRegionPost {
     storr(a + paw::kMax, diri(), hi);
   }
   i64 plot(i64 w) { return diri()[diri()[psth::kPlotRecord] + w]; }
+  // A table symbol from its definition ("TB X(ALPHA,B) W(ALPHA,B)").
+  void define_table(const std::string& text) {
+    AnswersFromLineOnly line_only;
+    std::string line = fixed_width(text, 256);
+    i64 pos = 0, code = 0;
+    std::string name(8, ' ');
+    pstifn(1, line, pos, code, name, diri(), rez(), p3());
+  }
   void profiles_at_start_and_end() {
     command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
     command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
@@ -177,14 +185,8 @@ TEST_F(DiagramOutput, OneAxisByHandScalesTheOtherToThePointsInsideIt) {
 }
 
 TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
-  {
-    AnswersFromLineOnly line_only;
-    std::string line = fixed_width("TB X(ALPHA,B) W(ALPHA,B)", 256);
-    i64 pos = 0, code = 0;
-    std::string name(8, ' ');
-    pstifn(1, line, pos, code, name, diri(), rez(), p3());
-    ASSERT_EQ(fel1.code, 0) << message();
-  }
+  define_table("TB X(ALPHA,B) W(ALPHA,B)");
+  ASSERT_EQ(fel1.code, 0) << message();
   const i64 c = diri()[psth::kCurveLabels];
   i64 valid = 0;
   const std::string file = dir_ + "/tb.tab";
@@ -229,14 +231,8 @@ TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
 // A table of four columns to a file: its header is one line with every
 // column's title whole ("2=X(ALPHA#1,B)"), each above its column.
 TEST_F(DiagramOutput, TableHeadersStayWholeAboveTheirColumns) {
-  {
-    AnswersFromLineOnly line_only;
-    std::string line = fixed_width("TB X(ALPHA,B) X(ALPHA#1,B) W(ALPHA,B) X(ALPHA,A)", 256);
-    i64 pos = 0, code = 0;
-    std::string name(8, ' ');
-    pstifn(1, line, pos, code, name, diri(), rez(), p3());
-    ASSERT_EQ(fel1.code, 0) << message();
-  }
+  define_table("TB X(ALPHA,B) X(ALPHA#1,B) W(ALPHA,B) X(ALPHA,A)");
+  ASSERT_EQ(fel1.code, 0) << message();
   command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
   command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
   const std::string file = dir_ + "/tb.tab";
@@ -270,14 +266,8 @@ TEST_F(DiagramOutput, TableHeadersStayWholeAboveTheirColumns) {
 // profile against the distance; after DIFFERENTIATE_VALUES the EXP file's
 // scale is that of the difference quotients it holds.
 TEST_F(DiagramOutput, TabulateAndDifferentiateLeaveConsistentAxes) {
-  {
-    AnswersFromLineOnly line_only;
-    std::string line = fixed_width("TB W(ALPHA,B) X(ALPHA,B)", 256);
-    i64 pos = 0, code = 0;
-    std::string name(8, ' ');
-    pstifn(1, line, pos, code, name, diri(), rez(), p3());
-    ASSERT_EQ(fel1.code, 0) << message();
-  }
+  define_table("TB W(ALPHA,B) X(ALPHA,B)");
+  ASSERT_EQ(fel1.code, 0) << message();
   command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
   command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
   command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
@@ -511,15 +501,38 @@ void text_recording_driver(i64 operation, double* a1, double* a2) {
   }
 }
 
+// The diagram of the current settings collected and drawn on the
+// recording device (number 12) of the given size, its texts sent as
+// hardware texts when asked; false when the curves were not collected.
+bool page_on_recording_device(Ws diri, Ws iw, Ws rez, Ws p3, bool hardware_texts, double width = 25.0,
+                              double height = 18.0) {
+  constexpr i64 kDevice = 12;
+  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
+  device_width = width, device_height = height;
+  device_texts.clear();
+  device_segments.clear();
+  const i64 p = diri[psth::kPlotRecord];
+  diri[p + plw::kDevice] = kDevice;
+  storc(kPostTextChars, diri.at(p + plw::kPlotFile), fixed_width("", 256));
+  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
+  pstlcp(diri, iw, rez, p3, Ws(), mode, unit, valid);
+  if (valid == 1) {
+    const i64 kept_mode = postps.text_mode;
+    if (hardware_texts) postps.text_mode = 1;
+    pstplt(diri, iw, rez, p3, Ws(), valid);
+    postps.text_mode = kept_mode;
+  }
+  set_device_driver(kDevice, saved);
+  device_width = 25.0, device_height = 18.0;
+  return valid == 1;
+}
+
 // The page on the recording device in PostScript text mode, with axis
 // lengths 0 and curve labels on, over three profiles: the axes take the
 // device's room less the margins, the appendix holds the header with the
 // title, the logo escape, the condition and the cell, and the third line
 // drawn is numbered 3 with its legend three character sizes below the top.
 TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
-  constexpr i64 kDevice = 12;
-  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
-  device_texts.clear();
   command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
   command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
   command(concat({"SET_PLOT_CONDITION TIME 0 5000 ", fmt_g(kEndTime, 12, 6)}));
@@ -527,16 +540,7 @@ TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
   diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
   for (const i64 header : {psth::kXAxis, psth::kYAxis}) storr(diri()[header] + paw::kLength, diri(), 0.0);
   const i64 p = diri()[psth::kPlotRecord];
-  diri()[p + plw::kDevice] = kDevice;
-  storc(kPostTextChars, diri().at(p + plw::kPlotFile), fixed_width("", 256));
-  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
-  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
-  ASSERT_EQ(valid, 1) << message();
-  const i64 kept_mode = postps.text_mode;
-  postps.text_mode = 1;
-  pstplt(diri(), iw(), rez(), p3(), Ws(), valid);
-  postps.text_mode = kept_mode;
-  set_device_driver(kDevice, saved);
+  ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), true)) << message();
   ASSERT_EQ(fel1.code, 0) << message();
 
   const double cs = loadr(p + plw::kCharSize, diri());
@@ -570,7 +574,7 @@ TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
   // Without both axes: no page.
   diri()[diri()[psth::kXAxis] + paw::kInUse] = 0;
   std::string line = fixed_width("", 256);
-  i64 pos = 0;
+  i64 pos = 0, valid = 0;
   vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
   EXPECT_EQ(fel1.code, 3010);
   EXPECT_EQ(message(), "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
@@ -582,23 +586,11 @@ TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
 // beside the plot are moved left so that no stroke of them is cut at the
 // page's right edge.
 TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
-  constexpr i64 kDevice = 12;
-  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
-  device_width = 18.0, device_height = 22.0;
-  device_segments.clear();
   command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
   command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
   command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
   diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
-  const i64 p = diri()[psth::kPlotRecord];
-  diri()[p + plw::kDevice] = kDevice;
-  storc(kPostTextChars, diri().at(p + plw::kPlotFile), fixed_width("", 256));
-  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
-  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
-  ASSERT_EQ(valid, 1) << message();
-  pstplt(diri(), iw(), rez(), p3(), Ws(), valid);
-  set_device_driver(kDevice, saved);
-  device_width = 25.0, device_height = 18.0;
+  ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), false, 18.0, 22.0)) << message();
   ASSERT_EQ(fel1.code, 0) << message();
   ASSERT_GT(device_segments.size(), 100U);
   double right = 0.0;
@@ -617,14 +609,7 @@ TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
     EXPECT_NE(text.find(" NAM' 2:  X= DISTANCE, Y= X(ALPHA,B), PC= 2\n"), std::string::npos) << text;
   }
   command(concat({"QUICK_EXPERIMENTAL_PLOT ", exp, " 1 1"}));
-  set_device_driver(kDevice, text_recording_driver);
-  device_width = 18.0, device_height = 22.0;
-  device_segments.clear();
-  std::string none = fixed_width("", 256);
-  i64 at = 0;
-  vokppd(none, at, diri(), iw(), rez(), p3(), Ws(), valid);
-  set_device_driver(kDevice, saved);
-  device_width = 25.0, device_height = 18.0;
+  ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), false, 18.0, 22.0)) << message();
   ASSERT_EQ(fel1.code, 0) << message();
   ASSERT_GT(device_segments.size(), 100U);
   right = 0.0;
@@ -635,24 +620,11 @@ TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
 // With a Z axis its text stands above the plot: the cell goes up to the
 // line of the plot condition, on the page and in the EXP file.
 TEST_F(DiagramOutput, TheCellMakesRoomForTheZAxisText) {
-  constexpr i64 kDevice = 12;
-  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
-  device_texts.clear();
   command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
   command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
   command("SET_DIAGRAM_AXIS Z W(ALPHA,B)");
   command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
-  const i64 p = diri()[psth::kPlotRecord];
-  diri()[p + plw::kDevice] = kDevice;
-  storc(kPostTextChars, diri().at(p + plw::kPlotFile), fixed_width("", 256));
-  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
-  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
-  ASSERT_EQ(valid, 1) << message();
-  const i64 kept_mode = postps.text_mode;
-  postps.text_mode = 1;
-  pstplt(diri(), iw(), rez(), p3(), Ws(), valid);
-  postps.text_mode = kept_mode;
-  set_device_driver(kDevice, saved);
+  ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), true)) << message();
   ASSERT_EQ(fel1.code, 0) << message();
   const auto find = [&](const std::string& what) -> const TextOnDevice* {
     for (const TextOnDevice& t : device_texts)
