@@ -82,10 +82,26 @@ class DiagramOutput : public OneRegionPost {
     std::string name(8, ' ');
     pstifn(1, line, pos, code, name, diri(), rez(), p3());
   }
-  void profiles_at_start_and_end() {
+  // DISTANCE against X(ALPHA,B) at the given times ("0 " and the end
+  // time when none are given).
+  void distance_profiles(const std::string& times = "0 ") {
     command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
     command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-    command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
+    command(concat({"SET_PLOT_CONDITION TIME ", times, fmt_g(kEndTime, 12, 6)}));
+  }
+  void profiles_at_start_and_end() { distance_profiles(); }
+  // TABULATE of the table TB at the end time over the global distance
+  // into the file; the file's lines.
+  std::vector<std::string> tabulated(const std::string& file) {
+    command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+    command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
+    std::string line = fixed_width(concat({"TB ", file}), 256);
+    i64 pos = 0, valid = 0;
+    tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
   }
   // What DUMP_DIAGRAM must put back.
   struct Settings {
@@ -158,9 +174,7 @@ TEST_F(DiagramOutput, PageShowsBothProfilesWhereTheErrorFunctionPutsThem) {
 // function's value at 40 um to its value at 60 um), not the empty range
 // of the automatic axis.
 TEST_F(DiagramOutput, OneAxisByHandScalesTheOtherToThePointsInsideIt) {
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles("");
   command("SET_SCALING_STATUS X N 4E-5 6E-5");
   diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
   command(concat({"PLOT_DIAGRAM ", dir_, "/one_axis.ps"}));
@@ -203,15 +217,8 @@ TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
     EXPECT_EQ(message(), text);
     reserr();
   }
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
-  command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
-  std::string line = fixed_width(concat({"TB ", file}), 256);
-  i64 pos = 0;
-  tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  const std::vector<std::string> lines = tabulated(file);
   ASSERT_EQ(fel1.code, 0) << message();
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
   const auto at = std::find(lines.begin(), lines.end(), " TABLE: TB");
   ASSERT_NE(at, lines.end());
   ASSERT_GE(lines.end() - at, 5 + kRegionPoints);
@@ -233,16 +240,8 @@ TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
 TEST_F(DiagramOutput, TableHeadersStayWholeAboveTheirColumns) {
   define_table("TB X(ALPHA,B) X(ALPHA#1,B) W(ALPHA,B) X(ALPHA,A)");
   ASSERT_EQ(fel1.code, 0) << message();
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
-  command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
-  const std::string file = dir_ + "/tb.tab";
-  std::string line = fixed_width(concat({"TB ", file}), 256);
-  i64 pos = 0, valid = 0;
-  tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  const std::vector<std::string> lines = tabulated(dir_ + "/tb.tab");
   ASSERT_EQ(fel1.code, 0) << message();
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
   const auto at = std::find(lines.begin(), lines.end(), " TABLE: TB");
   ASSERT_GE(lines.end() - at, 6);
   const std::string& header = at[4];
@@ -268,9 +267,7 @@ TEST_F(DiagramOutput, TableHeadersStayWholeAboveTheirColumns) {
 TEST_F(DiagramOutput, TabulateAndDifferentiateLeaveConsistentAxes) {
   define_table("TB W(ALPHA,B) X(ALPHA,B)");
   ASSERT_EQ(fel1.code, 0) << message();
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles("");
   command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
   // What an axis shows: its variable, descriptor, table columns, use and
   // texts (the limits found for it may change).
@@ -397,9 +394,7 @@ TEST_F(DiagramOutput, GhostscriptGetsSafeArgumentsAndThePrivateTemporaryPage) {
 // written points where the error function puts them.
 TEST_F(DiagramOutput, QuickPlotOfTheWrittenFileShowsTheProfile) {
   ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles("");
   const std::string exp = dir_ + "/profile.exp";
   command(concat({"MAKE_EXPERIMENTAL_DATAFILE ", exp}));
   ASSERT_TRUE(std::filesystem::exists(exp)) << out();
@@ -533,9 +528,7 @@ bool page_on_recording_device(Ws diri, Ws iw, Ws rez, Ws p3, bool hardware_texts
 // title, the logo escape, the condition and the cell, and the third line
 // drawn is numbered 3 with its legend three character sizes below the top.
 TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME 0 5000 ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles("0 5000 ");
   command("SET_TITLE MY PROFILES");
   diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
   for (const i64 header : {psth::kXAxis, psth::kYAxis}) storr(diri()[header] + paw::kLength, diri(), 0.0);
@@ -586,9 +579,7 @@ TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
 // beside the plot are moved left so that no stroke of them is cut at the
 // page's right edge.
 TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles();
   diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
   ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), false, 18.0, 22.0)) << message();
   ASSERT_EQ(fel1.code, 0) << message();
@@ -620,10 +611,8 @@ TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
 // With a Z axis its text stands above the plot: the cell goes up to the
 // line of the plot condition, on the page and in the EXP file.
 TEST_F(DiagramOutput, TheCellMakesRoomForTheZAxisText) {
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  distance_profiles();
   command("SET_DIAGRAM_AXIS Z W(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
   ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), true)) << message();
   ASSERT_EQ(fel1.code, 0) << message();
   const auto find = [&](const std::string& what) -> const TextOnDevice* {
@@ -668,9 +657,7 @@ void front_end_recording_driver(i64 operation, double* a1, double* a2) {
 TEST_F(DiagramOutput, KirkendallPlanesStandAcrossADistancePlot) {
   constexpr i64 kDevice = 12;
   const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles("");
   command("DETERMINE_KIRK_PLANE 50.5E-6");
   manual_scale(psth::kXAxis, 0.0, kRegionWidth);
   manual_scale(psth::kYAxis, 0.0, 0.4);
