@@ -155,11 +155,22 @@ struct Converter {
       case kPower: {
         if (holds_t(n.right)) return refuse();
         const double e = b.empty() ? 0.0 : b[0].coefficient;
-        if (e != std::trunc(e) || std::fabs(e) > kMostPower || !one_plain_term(a)) return refuse();
+        if (e != std::trunc(e) || std::fabs(e) > kMostPower) return refuse();
         const i64 k = static_cast<i64>(e);
-        const i64 power = a[0].power * k;
-        if (std::abs(power) > kMostPower) return refuse();
-        out.push_back({std::pow(a[0].coefficient, static_cast<double>(k)), power, ""});
+        if (one_plain_term(a)) {
+          const i64 power = a[0].power * k;
+          if (std::abs(power) > kMostPower) return refuse();
+          out.push_back({std::pow(a[0].coefficient, static_cast<double>(k)), power, ""});
+          return true;
+        }
+        // A sum to a whole power, multiplied out.
+        if (k < 0) return refuse();
+        out = {{1.0, 0, ""}};
+        for (i64 r = 0; r < k; ++r) {
+          Sum next;
+          if (!product(out, a, next)) return false;
+          out = next;
+        }
         return true;
       }
       default:

@@ -15,6 +15,7 @@
 
 #include "common/unit_capture.hpp"
 #include "diffusion/console/monitor_session.hpp"
+#include "diffusion/profopt/parameter_function_text.hpp"
 #include "diffusion/profopt/profopt.hpp"
 #include "numerics/least_squares.hpp"
 #include "post/post_records.hpp"
@@ -763,6 +764,45 @@ TEST_F(ErfFit, EveryFormOfTheVariableRecoversTheDiffusivity) {
     ASSERT_NE(v.current_value, kMissingReal) << errors_;
     EXPECT_FALSE(has(errors_, "ERROR")) << errors_;
     EXPECT_NEAR(form.diffusivity(v.current_value) / kD, 1.0, 0.03) << errors_;
+  }
+}
+
+// Formulas over T, as they stand once the variables are numbers, in the
+// sum-of-terms form of a temperature function: constants computed,
+// products multiplied out, like terms gathered; forms without one are
+// refused.
+TEST_F(ProfileOptimizationTest, FormulasBecomeSumsOfTerms) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-250000+(-17)*T", "-250000.0-17.0*T"},
+      {"T*(-17)", "-17.0*T"},
+      {"(-17)*T+1", "-17.0*T+1.0"},
+      {"1+(+2.5E-3)*T", "1.0+0.0025*T"},
+      {"8.31451*T*LOG(2)", "5.76317916423747*T"},
+      {"(T+1)**2-T*T", "2.0*T+1.0"},
+      {"5/T+T/2", "5.0*T**(-1)+0.5*T"},
+      {"-T*LOG(T)", "-1.0*T*LN(1.0*T)"},
+      {"EXP(-1000/T)", "1.0*EXP(-1000.0*T**(-1))"},
+      {"SQRT(T)", nullptr},
+      {"T**0.5", nullptr},
+      {"LOG(T)*EXP(T)", nullptr},
+  };
+  for (const auto& [formula, want] : cases) {
+    std::array<std::string, 1> t = {fixed_width("T", kProfoptVariableWidth)};
+    std::array<i64, 1> addresses{};
+    i64 root = 0, used = 0, start = 1;
+    putfun(formula, start, 1, t, addresses, root, used, profopt_state().symbols());
+    ASSERT_EQ(fel1.code, 0) << formula << ": " << message();
+    std::string text;
+    const bool made = temperature_function_text(root, profopt_state().symbols(), text);
+    delfun(root, profopt_state().symbols());
+    if (want == nullptr) {
+      EXPECT_FALSE(made) << formula << " gave " << text;
+      EXPECT_EQ(message(), "NO TEMPERATURE FUNCTION FOR THIS EXPRESSION") << formula;
+    } else {
+      EXPECT_TRUE(made) << formula << ": " << message();
+      EXPECT_EQ(text, want) << formula;
+    }
+    reserr();
   }
 }
 
