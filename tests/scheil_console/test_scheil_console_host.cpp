@@ -422,6 +422,44 @@ TEST_F(ScheilHost, LiquidThatNeverFreezes) {
   EXPECT_TRUE(has(out, " X(LIQUID,B)=0.3\n")) << out;
 }
 
+// A temperature step too small to change the temperature is refused and
+// the step before it stays; a tiny step that does change it runs to the
+// end temperature and ends.
+TEST_F(ScheilHost, TemperatureStepsThatCannotMoveAreRefused) {
+  {
+    std::ofstream tdb(dir_ / "lens.tdb");
+    tdb << " TYPE_DEFINITION % SEQ * !\n ELEMENT VA VACUUM 0 0 0 !\n"
+           " ELEMENT A FCC_A1 10 0 0 !\n ELEMENT B FCC_A1 20 0 0 !\n"
+           " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+           " PARAMETER G(LIQUID,A;0) 298.15 10000-10*T; 6000 N !\n"
+           " PARAMETER G(LIQUID,B;0) 298.15 0; 6000 N !\n"
+           " PHASE FCC_A1 % 1 1 !\n CONSTITUENT FCC_A1 :A,B : !\n"
+           " PARAMETER G(FCC_A1,A;0) 298.15 0; 6000 N !\n"
+           " PARAMETER G(FCC_A1,B;0) 298.15 5.763179164*T; 6000 N !\n";
+  }
+  // The run starts at the liquidus, 587.9466 C; it ends 0.2 mK below.
+  const double end = 587.9464;
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + (dir_ / "lens.tdb").string() +
+      "\nDEFINE_ELEMENTS A B\nGET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION T=900 P=1E5 N=1 X(B)=0.3\n"
+      "COMPUTE_EQUILIBRIUM\nGOTO_MODULE SCHEIL\nSKIP_STEP_CALCULATION Y\nTEMPERATURE_STEP 1E-14\n"
+      "TEMPERATURE_STEP 1E-300\nTEMPERATURE_STEP 1E-6\nTERMINATION_CRITERIA T 587.9464\n"
+      "START_WIZARD\nNONE\nBACK\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  std::size_t refusals = 0;
+  for (std::size_t at = out.find("Temperature step too small to change the temperature");
+       at != std::string::npos;
+       at = out.find("Temperature step too small to change the temperature", at + 1)) {
+    ++refusals;
+  }
+  EXPECT_EQ(refusals, 2U) << out;
+  const std::vector<Step> s = steps(out);
+  ASSERT_GT(s.size(), 10U) << out;
+  EXPECT_LT(s.size(), 5000U) << out;
+  EXPECT_NEAR(s.back().t, end + 273.15, 1e-5) << out;
+}
+
 TEST_F(ScheilHost, ConsoleAnswersAndUnlistedCommands) {
   const RunResult run = vn(
       "GOTO_MODULE SCHEIL\n\nFOO\nCALC\n"
