@@ -50,6 +50,27 @@ TEST_F(FailedCalculation, ShowValueReportsThatNoEquilibriumIsCalculated) {
   EXPECT_NEAR(std::strtod(failed.c_str() + at + 4, nullptr), -48606.574, 0.005) << r.out;
 }
 
+// LIST_EQUILIBRIUM after the failed calculation lists nothing as a result:
+// no amounts, no activities, no potentials; after a calculation that
+// succeeds it lists the equilibrium again.
+TEST_F(FailedCalculation, ListEquilibriumReportsThatNoEquilibriumIsCalculated) {
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared +
+                         "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
+                         "GOTO_MODULE ROVA3\nSET_CONDITION P=101325 N=1 T=1000\n"
+                         "COMPUTE_EQUILIBRIUM\nLIST_EQUILIBRIUM SCREEN\n"
+                         "SET_CONDITION X(NI)=0.4\nCOMPUTE_EQUILIBRIUM\nLIST_EQUILIBRIUM SCREEN\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string failed = after(r.out, " *** ERROR  2003 IN QMJBSV: Degrees of freedom not zero");
+  ASSERT_FALSE(failed.empty()) << r.out;
+  const std::string before_success = failed.substr(0, failed.find("Using global minimization"));
+  EXPECT_EQ(count_of(before_success, " *** ERROR  1692 IN QBQUIM: No equilibrium calculated"), 1u)
+      << r.out;
+  EXPECT_FALSE(has(before_success, "Number of moles of components")) << r.out;
+  EXPECT_FALSE(has(before_success, "Activity")) << r.out;
+  const std::string computed = after(failed, "Using global minimization");
+  EXPECT_TRUE(has(computed, "Number of moles of components")) << r.out;
+}
+
 // An ideal lens: A melts at 1200 K and B at 1600 K, both with an entropy
 // of fusion of 10 J/mol/K. Below 1600 K the tie-line has a closed form:
 // the equal potentials of A and B give (1 - x_s)/(1 - x_l) =
