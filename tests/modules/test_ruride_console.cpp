@@ -442,6 +442,16 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
   ASSERT_GT(first_experiment, 0);
   const std::int64_t first_phase = good[entry_word(block, first_eq + eqw::kPhases)];
   ASSERT_GT(first_phase, 0);
+  // The first chemical potential of a component (potential kind 7) and the
+  // first component.
+  std::int64_t first_potential = 0;
+  for (std::int64_t p = good[entry_word(block, first_eq + eqw::kPotentials)];
+       p > 0 && first_potential == 0; p = good[entry_word(block, p)]) {
+    if (good[entry_word(block, p + ptw::kKind)] == 7) first_potential = p;
+  }
+  ASSERT_GT(first_potential, 0);
+  const std::int64_t first_component = good[entry_word(block, first_eq + eqw::kComponents)];
+  ASSERT_GT(first_component, 0);
   // The REZ workspace's first information record names the database.
   ASSERT_GT(good[entry_word(rez, rezh::kInfoChain)], 0);
   constexpr std::int64_t kFar = std::int64_t{1} << 40;
@@ -466,6 +476,10 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
        [&](auto& w, auto&) { w[entry_word(block, first_phase + zpw::kMatrixDimension)] = kFar; }, false},
       {"phase's Gibbs-energy addition",
        [&](auto& w, auto&) { w[entry_word(block, first_phase + zpw::kAdditionKind)] = kFar; }, false},
+      {"element number of a component's potential",
+       [&](auto& w, auto&) { w[entry_word(block, first_potential + ptw::kComponent)] = 600; }, false},
+      {"element number of a component",
+       [&](auto& w, auto&) { w[entry_word(block, first_component + cmw::kElement)] = 600; }, false},
       {"file cut inside the block",
        [&](auto&, auto& n) { n = static_cast<std::size_t>(block) + 1; }, false},
   };
@@ -483,6 +497,7 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
     EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+    EXPECT_FALSE(has(r.out, "DSTOP")) << r.out;
     EXPECT_TRUE(has(r.out, "*** ERROR")) << r.out;
     EXPECT_FALSE(has(r.out, "subroutine VA05A")) << r.out;
     const std::string list = from_line(r.out, " == OPTIMIZING VARIABLES ==");

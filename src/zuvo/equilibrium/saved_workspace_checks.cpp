@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "support/record_chain.hpp"
+#include "zuvo/equilibrium/iteration_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/symbols.hpp"
 
@@ -22,6 +23,8 @@ constexpr i64 kEvaluationWords = evw::kSize;
 constexpr i64 kExperimentWords = exw::kSize;
 constexpr i64 kSymbolWords = syw::kSize;
 constexpr i64 kBitsPerWord = 64;
+// The potential kind of a component's chemical potential.
+constexpr i64 kComponentPotential = 7;
 
 class Checker {
  public:
@@ -104,15 +107,36 @@ class Checker {
     return s <= 0 || bits == 0 || (w_[bits] >= 1 && s <= kBitsPerWord * (w_[bits] - 1));
   }
 
+  // A component's element: 0 (the vacancy) or a number the equation
+  // system has a column for.
+  bool component(i64 rec) const {
+    const i64 element = w_[rec + cmw::kElement];
+    return element >= 0 && element <= kMaxComponentColumn;
+  }
+
+  // The chemical potential of a component names the element of one of
+  // the equilibrium's components.
+  bool potential(i64 rec, i64 eq) const {
+    if (w_[rec + ptw::kKind] != kComponentPotential) return true;
+    const i64 element = w_[rec + ptw::kComponent];
+    i64 steps = 0;
+    for (const i64 c : chain(w_, w_[eq + eqw::kComponents])) {
+      if (++steps > used_) return false;
+      if (w_[c + cmw::kElement] == element) return true;
+    }
+    return false;
+  }
+
   bool equilibrium(i64 eq) const {
     return comment(w_[eq + eqw::kComment]) && species_bits(w_[eq + eqw::kSpeciesBits]) &&
            list(eq + eqw::kEvaluations, kEvaluationWords) &&
            list(eq + eqw::kExperiments, kExperimentWords) && list(eq + eqw::kAxes, 1) &&
-           list(eq + eqw::kComponents, kComponentWords) &&
+           list(eq + eqw::kComponents, kComponentWords, [&](i64 rec) { return component(rec); }) &&
            list(eq + eqw::kSpecies, kSpeciesWords,
                 [&](i64 rec) { return species(rec, w_[eq + eqw::kSpeciesBits]); }) &&
            list(eq + eqw::kPhases, zpw::kFixedWords, [&](i64 rec) { return phase(rec); }) &&
-           list(eq + eqw::kPotentials, kPotentialWords) &&
+           list(eq + eqw::kPotentials, kPotentialWords,
+                [&](i64 rec) { return potential(rec, eq); }) &&
            list(eq + eqw::kConditions, kConditionWords,
                 [&](i64 rec) { return condition(rec); });
   }
