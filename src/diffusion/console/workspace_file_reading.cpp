@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "database/diffusion_data_check.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/store_entry_check.hpp"
@@ -64,11 +65,13 @@ struct SavedSetUp {
            first_entry(unit, kRova3List, rova3_ws, rova3, rova3_used) &&
            first_entry(unit, kScratchList, scratch_ws, scratch, scratch_used);
   }
-  // The REZ data, the equilibria and the scratch result store, each by the
-  // check of its own readers; the scratch store is checked at the size it
-  // will have, its words behind the saved ones free.
+  // The REZ data with their mobilities and volumes, the equilibria and the
+  // scratch result store, each by the check of its own readers; the scratch
+  // store is checked at the size it will have, its words behind the saved
+  // ones free.
   bool others_fit(Ws scratch_ws) {
     if (!rez_workspace_fits(Ws(rez.data()), rez_used) ||
+        !diffusion_data_fits(Ws(rez.data()), rez_used) ||
         !rova3_records_fit(Ws(rova3.data()), rova3_used)) {
       return false;
     }

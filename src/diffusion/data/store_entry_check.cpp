@@ -29,10 +29,7 @@ class StoreEntryCheck {
       const i64 current = MainView(iw_, main)[mainrec::kCurrentTimeStep];
       if (current > 0 && !time_step(current)) return false;
     }
-    for (const i64 ts : chain<DiffusionRecord>(iw_, iw_[dws::kFirstTimeStep])) {
-      if (!step() || !time_step(ts)) return false;
-    }
-    return true;
+    return walk(iw_[dws::kFirstTimeStep], [&](i64 ts) { return time_step(ts); });
   }
 
  private:
@@ -53,6 +50,16 @@ class StoreEntryCheck {
   }
   // All chains together visit at most as many records as there are words.
   bool step() { return --steps_ >= 0; }
+  // Walks a chain linked through word 1 to its link of 0, as the
+  // releases of its records walk it: a negative link is damage. `each`
+  // checks a record.
+  template <typename Each>
+  bool walk(i64 head, Each each) {
+    for (i64 r = head; r != 0; r = iw_[r + 1]) {
+      if (r < 0 || !step() || !inside(r, 2) || !each(r)) return false;
+    }
+    return true;
+  }
 
   // The free areas stand in increasing order, as the workspace manager
   // walks them: each area's link and size inside the words held, the area
@@ -77,12 +84,17 @@ class StoreEntryCheck {
   }
   // The chains and records that the header leads to.
   bool header_records_fit() {
-    for (const i64 head : {dws::kFunctions, dws::kGlobalList, dws::kReferenceStates,
+    const bool functions = walk(iw_[dws::kFunctions], [&](i64 f) {
+      return record(f, funcrec::kWords) &&
+             walk(FunctionView(iw_, f)[funcrec::kFirstRange], [&](i64 r) {
+               return record(r, rangerec::kWords);
+             });
+    });
+    if (!functions) return false;
+    for (const i64 head : {dws::kGlobalList, dws::kReferenceStates,
                            dws::kScratchPhases, dws::kRegionNames, dws::kSavedPotentials,
                            dws::kHeatTransfer, dws::kInterfaceEnergies}) {
-      for (const i64 r : chain<DiffusionRecord>(iw_, iw_[head])) {
-        if (!step() || !sized(r)) return false;
-      }
+      if (!walk(iw_[head], [&](i64 r) { return sized(r); })) return false;
     }
     for (const i64 word : {dws::kHomogenization, dws::kSavedPotentialsCopy,
                            dws::kSavedPotentialsOlderCopy}) {
@@ -93,10 +105,7 @@ class StoreEntryCheck {
 
   // A chain of records of one size, linked through word 1.
   bool sized_chain(i64 head, i64 words) {
-    for (const i64 r : chain<DiffusionRecord>(iw_, head)) {
-      if (!step() || !record(r, words)) return false;
-    }
-    return true;
+    return walk(head, [&](i64 r) { return record(r, words); });
   }
 
   // A counted array of n entries taken with n + 2 words.
@@ -143,33 +152,28 @@ class StoreEntryCheck {
   }
 
   bool driving_forces(i64 head) {
-    for (const i64 r : chain<DiffusionRecord>(iw_, head)) {
-      if (!step() || !record(r, dfrec::kWords)) return false;
+    return walk(head, [&](i64 r) {
+      if (!record(r, dfrec::kWords)) return false;
       const DrivingForceView df(iw_, r);
-      if (!area(df[dfrec::kArea], df[dfrec::kAreaSize]) || !condition(df[dfrec::kCondition])) {
-        return false;
-      }
-    }
-    return true;
+      return area(df[dfrec::kArea], df[dfrec::kAreaSize]) && condition(df[dfrec::kCondition]);
+    });
   }
 
   bool cells_fit(i64 first) {
-    for (const i64 cell : chain<DiffusionRecord>(iw_, first)) {
-      if (!step() || !record(cell, cellrec::kWords)) return false;
-      if (!driving_forces(CellView(iw_, cell)[cellrec::kDrivingForces])) return false;
-      for (const i64 r : chain<DiffusionRecord>(iw_, CellView(iw_, cell)[cellrec::kFirstLink])) {
-        if (!step() || !record(r, linkrec::kWords)) return false;
+    return walk(first, [&](i64 cell) {
+      if (!record(cell, cellrec::kWords) ||
+          !driving_forces(CellView(iw_, cell)[cellrec::kDrivingForces])) {
+        return false;
+      }
+      return walk(CellView(iw_, cell)[cellrec::kFirstLink], [&](i64 r) {
+        if (!record(r, linkrec::kWords)) return false;
         const LinkView link(iw_, r);
         // The region lookup reads every region that is not 0.
         const i64 d = link[linkrec::kRegion];
-        if (d != 0 && !region_fits(d)) return false;
-        if (!phases_fit(link[linkrec::kInterfacePhases], 0) ||
-            !sized_chain(link[linkrec::kPotentials], linkrec::kPotentialWords)) {
-          return false;
-        }
-      }
-    }
-    return true;
+        return (d == 0 || region_fits(d)) && phases_fit(link[linkrec::kInterfacePhases], 0) &&
+               sized_chain(link[linkrec::kPotentials], linkrec::kPotentialWords);
+      });
+    });
   }
 
   bool region_fits(i64 d) {
@@ -178,6 +182,11 @@ class StoreEntryCheck {
     if (n < 0 || n >= size_) return false;
     const i64 grid = RegionView(iw_, d)[regrec::kGrid];
     if (grid != 0 && (!record(grid, n + 1) || !coordinates_fit(grid, n))) return false;
+    // The region's matrix function: a chain of ranges.
+    if (!walk(RegionView(iw_, d)[regrec::kMatrixFunction],
+              [&](i64 r) { return record(r, rangerec::kWords); })) {
+      return false;
+    }
     return phases_fit(RegionView(iw_, d)[regrec::kFirstPhase], n);
   }
 
@@ -196,8 +205,8 @@ class StoreEntryCheck {
   // The phases of a region of n points (or of an interface, n = 0) with
   // the arrays that go with them.
   bool phases_fit(i64 head, i64 n) {
-    for (const i64 lap : chain<DiffusionRecord>(iw_, head)) {
-      if (!step() || !record(lap, phrec::kWords)) return false;
+    return walk(head, [&](i64 lap) {
+      if (!record(lap, phrec::kWords)) return false;
       const PhaseView ph(iw_, lap);
       if (!area(ph[phrec::kArea], ph[phrec::kAreaSize]) || !condition(ph[phrec::kCondition]) ||
           !counted(ph[phrec::kStart5]) || !counted(ph[phrec::kStart6]) ||
@@ -216,14 +225,13 @@ class StoreEntryCheck {
         const i64 m = iw_[y + kArrayCount];
         if (m < 0 || m > size_ / n || !record(y, n * m + 2)) return false;
       }
-      for (const i64 s : chain<DiffusionRecord>(iw_, ph[phrec::kSites])) {
-        if (!step() || !record(s, siterec::kWords)) return false;
+      const bool sites = walk(ph[phrec::kSites], [&](i64 s) {
+        if (!record(s, siterec::kWords)) return false;
         const i64 place = SiteView(iw_, s)[siterec::kValueIndex];
-        if (place > 0 && !inside(place, std::max<i64>(n, 1))) return false;
-      }
-      if (!sized_chain(ph[phrec::kElements], elrec::kWords)) return false;
-    }
-    return true;
+        return place <= 0 || inside(place, std::max<i64>(n, 1));
+      });
+      return sites && sized_chain(ph[phrec::kElements], elrec::kWords);
+    });
   }
 
   Ws iw_;

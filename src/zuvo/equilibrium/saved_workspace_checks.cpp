@@ -107,24 +107,15 @@ class Checker {
     return s <= 0 || bits == 0 || (w_[bits] >= 1 && s <= kBitsPerWord * (w_[bits] - 1));
   }
 
-  // A component's element: 0 (the vacancy) or a number the equation
-  // system has a column for.
-  bool component(i64 rec) const {
-    const i64 element = w_[rec + cmw::kElement];
-    return element >= 0 && element <= kMaxComponentColumn;
-  }
+  // A component's element: the electron and the vacancy (below 1) or a
+  // number the equation system has a column for.
+  bool component(i64 rec) const { return w_[rec + cmw::kElement] <= kMaxComponentColumn; }
 
-  // The chemical potential of a component names the element of one of
-  // the equilibrium's components.
-  bool potential(i64 rec, i64 eq) const {
-    if (w_[rec + ptw::kKind] != kComponentPotential) return true;
-    const i64 element = w_[rec + ptw::kComponent];
-    i64 steps = 0;
-    for (const i64 c : chain(w_, w_[eq + eqw::kComponents])) {
-      if (++steps > used_) return false;
-      if (w_[c + cmw::kElement] == element) return true;
-    }
-    return false;
+  // The chemical potential of a component names an element the equation
+  // system has a column for, or the electron or the vacancy (below 1).
+  bool potential(i64 rec) const {
+    return w_[rec + ptw::kKind] != kComponentPotential ||
+           w_[rec + ptw::kComponent] <= kMaxComponentColumn;
   }
 
   bool equilibrium(i64 eq) const {
@@ -136,7 +127,7 @@ class Checker {
                 [&](i64 rec) { return species(rec, w_[eq + eqw::kSpeciesBits]); }) &&
            list(eq + eqw::kPhases, zpw::kFixedWords, [&](i64 rec) { return phase(rec); }) &&
            list(eq + eqw::kPotentials, kPotentialWords,
-                [&](i64 rec) { return potential(rec, eq); }) &&
+                [&](i64 rec) { return potential(rec); }) &&
            list(eq + eqw::kConditions, kConditionWords,
                 [&](i64 rec) { return condition(rec); });
   }
