@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -513,6 +514,60 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
       EXPECT_FALSE(listed_value(list, "V7 ", v)) << r.out;
     }
   }
+}
+
+// Store files of a fit with one word changed, drawn from a fixed seed in
+// turn in the REZ workspace, the RURIDE workspace and the experiment block:
+// one session reads them all, each refused with an error or used whole,
+// never the fatal stop; the sound file then optimises as before.
+TEST_F(Ruride, StoreFilesWithARandomWordChangedAreRefusedOrRead) {
+  const RunResult made = vn(assessed_system() +
+                            "CREATE_NEW_STORE_FILE good\n"
+                            "COMPILE_EXPERIMENTS " + pop_file() + " NULL N expfil\n"
+                            "SET_OPTIMIZING_VARIABLE 1 4000\n"
+                            "SET_OPTIMIZING_VARIABLE 2 1\n"
+                            "SAVE_RURIDE_WORKSPACES\n"
+                            "EXIT\n");
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::vector<std::int64_t> good = store_words(dir_ / "good.PAR");
+  const std::size_t records = good.size() / 512;
+  // The first entry of lists 1 to 3 (file header words 4, 7, 10) and the
+  // words each stores (word 4 of its header record), from the next record.
+  struct Part {
+    std::int64_t first_word;
+    std::int64_t words;
+  };
+  std::vector<Part> parts;
+  for (const std::size_t head : {3u, 6u, 9u}) {
+    const std::int64_t entry = good[head];
+    ASSERT_GT(entry, 1);
+    const std::int64_t words = good[static_cast<std::size_t>((entry - 1) * 512 + 3)];
+    ASSERT_GT(words, 0);
+    parts.push_back({entry * 512, words});
+  }
+  std::mt19937_64 rng(203);
+  constexpr int kFiles = 24;
+  std::string input = "GOTO_MODULE RURIDE\n";
+  for (int i = 0; i < kFiles; ++i) {
+    const Part& part = parts[static_cast<std::size_t>(i) % parts.size()];
+    std::vector<std::int64_t> words = good;
+    const std::int64_t k = std::uniform_int_distribution<std::int64_t>(0, part.words - 1)(rng);
+    std::int64_t& w = words[static_cast<std::size_t>(part.first_word + k)];
+    const std::int64_t changed[] = {-1, 0, std::int64_t{1} << 40, w + 1, w + 600};
+    w = changed[std::uniform_int_distribution<int>(0, 4)(rng)];
+    const std::string name = "damaged" + std::to_string(i);
+    write_store_words(dir_ / (name + ".PAR"), words, records);
+    input += "SET_STORE_FILE " + name + "\nOPTIMIZE_VARIABLES 1\n";
+  }
+  input += "SET_STORE_FILE good\nOPTIMIZE_VARIABLES 3\nLIST_ALL_VARIABLES SCREEN\nEXIT\n";
+  const RunResult r = vn(input);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "DSTOP")) << r.out;
+  EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
+  EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+  const std::string list = from_line(r.out, " == OPTIMIZING VARIABLES ==");
+  double v = 0.0;
+  EXPECT_TRUE(listed_value(list, "V1 ", v)) << r.out;
 }
 
 TEST_F(Ruride, TooManyExperimentsIsAnErrorAndTheModuleGoesOn) {
