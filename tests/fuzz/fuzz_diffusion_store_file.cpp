@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "api/vn_cf.h"
+#include "fuzz/host_fuzz_session.hpp"
 #include "diffusion/diffusion.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
@@ -35,11 +36,8 @@
 namespace vn::fuzz {
 namespace {
 
-// A unit of the file range for the output that nobody reads.
-constexpr i64 kQuietUnit = 61;
 constexpr std::size_t kRecordWords = 512;
 
-std::int64_t length(const std::string& s) { return static_cast<std::int64_t>(s.size()); }
 
 struct Session {
   std::string folder;
@@ -67,18 +65,7 @@ struct Session {
 
 // The couple of the example, saved and run.
 bool set_up(Session& s) {
-  std::int64_t logging = 0;
-  // The source tree is the installation folder: its data/ lists the
-  // databases.
-  const std::string installation = VN_SOURCE_DIR;
-  if (::cfvni3(s.folder.data(), installation.data(), &logging, length(s.folder),
-               length(installation)) != 0) {
-    s.note("start");
-    return false;
-  }
-  mlopen(kQuietUnit, "/dev/null", "", 0, 0, 0);
-  set_output_unit(kQuietUnit);
-  set_error_unit(kQuietUnit);
+  if (!start_quiet_host(s.folder, s.failure)) return false;
   const std::string database = std::string("USER ") + VN_SOURCE_DIR + "/examples/ab_mobility.tdb";
   if (::cfopda(database.data(), length(database)) != 0 || ::cfsele("A B", 3) != 0 ||
       ::cfgdat() != 0) {
@@ -117,7 +104,6 @@ Session& session() {
   return *s;
 }
 
-bool fatal_stop() { return fel1.code == kFatalStopCode && trim_blanks(fel2.name) == "DSTOP"; }
 
 // Reads the file as a host does; false when a read met the fatal stop.
 bool read_as_host(Session& s) {
@@ -257,13 +243,7 @@ int mutations(Session& s, long count, unsigned long seed) {
       ++stopped;
     }
   }
-  if (!sound_run(s)) {
-    std::printf("the sound run after the damaged files failed: %ld %s\n",
-                static_cast<long>(fel1.code), std::string(trim_blanks(fel2.message)).c_str());
-    return 1;
-  }
-  std::printf("%ld damaged files read, %d met the fatal stop\n", count, stopped);
-  return stopped == 0 ? 0 : 1;
+  return mutation_summary(count, stopped, sound_run(s), "files");
 }
 
 }  // namespace

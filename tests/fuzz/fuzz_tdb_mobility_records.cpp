@@ -26,6 +26,7 @@
 
 #include "api/host_conventions.hpp"
 #include "api/vn_cf.h"
+#include "fuzz/host_fuzz_session.hpp"
 #include "diffusion/diffusion.hpp"
 #include "support/diffusion_files.hpp"
 #include "support/support.hpp"
@@ -33,10 +34,7 @@
 namespace vn::fuzz {
 namespace {
 
-// A unit of the file range for the output that nobody reads.
-constexpr i64 kQuietUnit = 61;
 
-std::int64_t length(const std::string& s) { return static_cast<std::int64_t>(s.size()); }
 
 struct Session {
   std::string folder;
@@ -46,7 +44,6 @@ struct Session {
   std::string failure;
 };
 
-bool fatal_stop() { return fel1.code == kFatalStopCode && trim_blanks(fel2.name) == "DSTOP"; }
 
 // One diffusion command line; false when it met the fatal stop.
 bool line(const std::string& text) {
@@ -111,17 +108,7 @@ Session& session() {
     made->file = made->folder + "mobility.tdb";
     std::ifstream in(std::string(VN_SOURCE_DIR) + "/examples/ab_mobility.tdb");
     made->sound.assign(std::istreambuf_iterator<char>(in), {});
-    std::int64_t logging = 0;
-    const std::string installation = VN_SOURCE_DIR;
-    if (made->sound.empty() ||
-        ::cfvni3(made->folder.data(), installation.data(), &logging, length(made->folder),
-                 length(installation)) != 0) {
-      made->failure = "start: " + std::string(trim_blanks(fel2.message));
-      return made;
-    }
-    mlopen(kQuietUnit, "/dev/null", "", 0, 0, 0);
-    set_output_unit(kQuietUnit);
-    set_error_unit(kQuietUnit);
+    if (made->sound.empty() || !start_quiet_host(made->folder, made->failure)) return made;
     made->ready = true;
     reserr();
     return made;
@@ -178,13 +165,8 @@ int mutations(Session& s, long count, unsigned long seed) {
   }
   write_file(s.file, s.sound);
   bool ran = false;
-  if (!read_and_run(s, ran) || !ran) {
-    std::printf("the sound run after the damaged files failed: %ld %s\n",
-                static_cast<long>(fel1.code), std::string(trim_blanks(fel2.message)).c_str());
-    return 1;
-  }
-  std::printf("%ld damaged databases read, %d met the fatal stop\n", count, stopped);
-  return stopped == 0 ? 0 : 1;
+  const bool sound = read_and_run(s, ran) && ran;
+  return mutation_summary(count, stopped, sound, "databases");
 }
 
 }  // namespace

@@ -382,6 +382,17 @@ TEST_F(Ruride, LensFitGoesOnPastTieLinesThatFail) {
   EXPECT_NEAR(std::abs(v2[3] * v2[2]), sigma[1], 0.05 * sigma[1]) << r.out;
 }
 
+// A session that compiles the experiments of the Pb-Sn fit, sets two
+// variables and saves its workspaces in the store file `name`.PAR.
+std::string saved_fit(const std::string& name) {
+  return assessed_system() + "CREATE_NEW_STORE_FILE " + name + "\n"
+         "COMPILE_EXPERIMENTS " + pop_file() + " NULL N expfil\n"
+         "SET_OPTIMIZING_VARIABLE 1 4000\n"
+         "SET_OPTIMIZING_VARIABLE 2 1\n"
+         "SAVE_RURIDE_WORKSPACES\n"
+         "EXIT\n";
+}
+
 // A store file as 8-byte words, each 512-word record whole.
 std::vector<std::int64_t> store_words(const fs::path& path) {
   const std::string bytes = read_file(path);
@@ -414,13 +425,7 @@ void write_store_words(const fs::path& path, const std::vector<std::int64_t>& wo
 // Each ends SET_STORE_FILE or OPTIMIZE_VARIABLES with an error, the live
 // workspaces as they were, and the next command works.
 TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
-  const RunResult made = vn(assessed_system() +
-                            "CREATE_NEW_STORE_FILE good\n"
-                            "COMPILE_EXPERIMENTS " + pop_file() + " NULL N expfil\n"
-                            "SET_OPTIMIZING_VARIABLE 1 4000\n"
-                            "SET_OPTIMIZING_VARIABLE 2 1\n"
-                            "SAVE_RURIDE_WORKSPACES\n"
-                            "EXIT\n");
+  const RunResult made = vn(saved_fit("good"));
   ASSERT_EQ(made.status, 0) << made.out;
   const std::vector<std::int64_t> good = store_words(dir_ / "good.PAR");
   const std::size_t records = good.size() / 512;
@@ -521,13 +526,7 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
 // one session reads them all, each refused with an error or used whole,
 // never the fatal stop; the sound file then optimises as before.
 TEST_F(Ruride, StoreFilesWithARandomWordChangedAreRefusedOrRead) {
-  const RunResult made = vn(assessed_system() +
-                            "CREATE_NEW_STORE_FILE good\n"
-                            "COMPILE_EXPERIMENTS " + pop_file() + " NULL N expfil\n"
-                            "SET_OPTIMIZING_VARIABLE 1 4000\n"
-                            "SET_OPTIMIZING_VARIABLE 2 1\n"
-                            "SAVE_RURIDE_WORKSPACES\n"
-                            "EXIT\n");
+  const RunResult made = vn(saved_fit("good"));
   ASSERT_EQ(made.status, 0) << made.out;
   const std::vector<std::int64_t> good = store_words(dir_ / "good.PAR");
   const std::size_t records = good.size() / 512;

@@ -28,10 +28,16 @@ std::string after(const std::string& out, const std::string& marker) {
   return at == std::string::npos ? std::string() : out.substr(at);
 }
 
+// Cu-Ni read and set at 1000 K without its composition: one condition
+// short, so that the calculation fails.
+std::string cu_ni_one_condition_short() {
+  return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared +
+         "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
+         "GOTO_MODULE ROVA3\nSET_CONDITION P=101325 N=1 T=1000\n";
+}
+
 TEST_F(FailedCalculation, ShowValueReportsThatNoEquilibriumIsCalculated) {
-  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared +
-                         "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
-                         "GOTO_MODULE ROVA3\nSET_CONDITION P=101325 N=1 T=1000\n"
+  const RunResult r = vn(cu_ni_one_condition_short() +
                          "COMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\nSHOW_VALUE NP(*)\n"
                          "SET_CONDITION X(NI)=0.4\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
@@ -54,9 +60,7 @@ TEST_F(FailedCalculation, ShowValueReportsThatNoEquilibriumIsCalculated) {
 // no amounts, no activities, no potentials; after a calculation that
 // succeeds it lists the equilibrium again.
 TEST_F(FailedCalculation, ListEquilibriumReportsThatNoEquilibriumIsCalculated) {
-  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared +
-                         "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
-                         "GOTO_MODULE ROVA3\nSET_CONDITION P=101325 N=1 T=1000\n"
+  const RunResult r = vn(cu_ni_one_condition_short() +
                          "COMPUTE_EQUILIBRIUM\nLIST_EQUILIBRIUM SCREEN\n"
                          "SET_CONDITION X(NI)=0.4\nCOMPUTE_EQUILIBRIUM\nLIST_EQUILIBRIUM SCREEN\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
