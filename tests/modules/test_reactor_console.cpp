@@ -248,6 +248,18 @@ TEST_F(ConsoleHost, RunsEndWithAnErrorWhereTheyCannotGoOn) {
   EXPECT_TRUE(has(r.out, " Number:  1 name: SEGMENT_1 ")) << r.out;
 }
 
+// The byte offset of word k of record r (1-based) of a workspace file,
+// walking the record markers.
+std::size_t word_offset(const std::string& bytes, std::size_t record, std::int64_t word) {
+  std::size_t at = 0;
+  for (std::size_t r = 1; r < record; ++r) {
+    std::int32_t length = 0;
+    std::memcpy(&length, bytes.data() + at, 4);
+    at += 8 + static_cast<std::size_t>(length);
+  }
+  return at + 4 + 8 * static_cast<std::size_t>(word);
+}
+
 std::vector<std::vector<std::int64_t>> records_of(const std::string& bytes) {
   std::vector<std::vector<std::int64_t>> records;
   std::size_t at = 0;
@@ -320,16 +332,8 @@ TEST_F(ConsoleHost, WorkspaceFileOfAnotherVersionOrDamagedIsRefused) {
       {{4, 10, 3}},                                // a stage box inside the reserved words
       {{4, 13, -far}, {4, 10, 25}},               // the record counter and a box off its record
   };
-  // The byte offset of word k of record r (1-based), walking the record
-  // markers.
   const auto word_at = [&bytes](int record, std::int64_t word) {
-    std::size_t at = 0;
-    for (int r = 1; r < record; ++r) {
-      std::int32_t length = 0;
-      std::memcpy(&length, bytes.data() + at, 4);
-      at += 8 + static_cast<std::size_t>(length);
-    }
-    return at + 4 + 8 * static_cast<std::size_t>(word);
+    return word_offset(bytes, static_cast<std::size_t>(record), word);
   };
   std::string session = cuni_reactor() + "CREATE_STAGE_BOXES 1\n\n" + box(false, kCuNi) +
                         "READ_WORKSPACE old\n";
@@ -364,16 +368,8 @@ TEST_F(ConsoleHost, WorkspaceFilesWithARandomWordChangedAreRefusedOrRead) {
   const std::string bytes = read_file(dir_ / "plant.RCT");
   const std::vector<std::vector<std::int64_t>> records = records_of(bytes);
   ASSERT_EQ(records.size(), 4u);
-  // The byte offset of word k of record r (1-based), walking the record
-  // markers.
   const auto word_at = [&bytes](std::size_t record, std::int64_t word) {
-    std::size_t at = 0;
-    for (std::size_t r = 1; r < record; ++r) {
-      std::int32_t length = 0;
-      std::memcpy(&length, bytes.data() + at, 4);
-      at += 8 + static_cast<std::size_t>(length);
-    }
-    return at + 4 + 8 * static_cast<std::size_t>(word);
+    return word_offset(bytes, record, word);
   };
   std::mt19937_64 rng(203);
   constexpr int kFiles = 30;
