@@ -33,12 +33,12 @@ namespace {
 
 struct OxideState {
   const char* file;
-  const char* elements;       // as the database read takes them
+  const char* elements;  // as the database read takes them
   std::vector<const char*> components;
   double t;
-  std::vector<double> x;      // mole fraction of each component
+  std::vector<double> x;            // mole fraction of each component
   std::vector<std::string> stable;  // sorted, without composition sets
-  bool as_amounts = true;  // also with the conditions given as amounts
+  bool as_amounts = true;           // also with the conditions given as amounts
 };
 
 // X(AL):X(FE) = 0.3:0.12 across the metal + spinel + corundum field and
@@ -51,15 +51,23 @@ std::vector<OxideState> states() {
       std::vector<std::string> stable = {"CORUNDUM", "SPINEL_B"};
       if (o < 0.575) stable.insert(stable.begin(), t < 1600 ? "FCC_A1" : "BCC_B2");
       std::sort(stable.begin(), stable.end());
-      s.push_back({"alfeo_pyc.tdb", "VA /- AL FE O", {"AL", "FE", "O"}, t,
-                   {metal * 0.3 / 0.42, metal * 0.12 / 0.42, o}, stable});
+      s.push_back({"alfeo_pyc.tdb",
+                   "VA /- AL FE O",
+                   {"AL", "FE", "O"},
+                   t,
+                   {metal * 0.3 / 0.42, metal * 0.12 / 0.42, o},
+                   stable});
     }
   }
   // Spinel with halite.
-  s.push_back({"alfeo_pyc.tdb", "VA /- AL FE O", {"AL", "FE", "O"}, 1500, {0.1, 0.35, 0.55},
+  s.push_back({"alfeo_pyc.tdb",
+               "VA /- AL FE O",
+               {"AL", "FE", "O"},
+               1500,
+               {0.1, 0.35, 0.55},
                {"HALITE", "SPINEL_B"}});
   // The Fe-O liquid on the oxygen side of FeO.
-  for (const double o : {0.51, 0.53, 0.55}) {
+  for (const double o : {0.51, 0.52, 0.53, 0.54, 0.55}) {
     s.push_back({"feo_pyc.tdb", "VA /- FE O", {"FE", "O"}, 1800, {1.0 - o, o}, {"IONIC_LIQ"}});
   }
   // Cu-O at 1500 K: the oxide-rich ionic liquid with the metal-rich one,
@@ -68,13 +76,22 @@ std::vector<OxideState> states() {
   // inside the gap (0.9 J/mol higher), which the sample below shows: the
   // global minimiser's repeated-point rule, not the iteration, so that form
   // is left out here.
-  s.push_back({"cuo_pyc.tdb", "VA /- CU O", {"CU", "O"}, 1500, {0.7, 0.3},
-               {"IONIC_LIQ", "IONIC_LIQ"}, false});
+  s.push_back({"cuo_pyc.tdb",
+               "VA /- CU O",
+               {"CU", "O"},
+               1500,
+               {0.7, 0.3},
+               {"IONIC_LIQ", "IONIC_LIQ"},
+               false});
   // On the ND2O3-ZrO2 section: every oxide lies on it, so the phases fix
   // no potential across it, and the iteration once stopped there with
   // potentials of 1E12 J/mol, over 1 kJ/mol above the lowest tie line.
-  s.push_back({"al2o3_nd2o3_zro2_pyc.tdb", "VA /- ND ZR O", {"ND", "ZR", "O"}, 1400,
-               {0.25, 0.125, 0.625}, {"ND2O3_A", "PYRO"}});
+  s.push_back({"al2o3_nd2o3_zro2_pyc.tdb",
+               "VA /- ND ZR O",
+               {"ND", "ZR", "O"},
+               1400,
+               {0.25, 0.125, 0.625},
+               {"ND2O3_A", "PYRO"}});
   return s;
 }
 
@@ -115,8 +132,8 @@ class OxideEquilibria : public EquilibriumTest {
       std::vector<double> charges(200);
       std::array<double, 10> sites{};
       std::array<double, 5> sums{};
-      gsphq(phase, set, nsub, counts.data(), species.data(), y.data(), sites.data(),
-            charges.data(), sums.data(), w);
+      gsphq(phase, set, nsub, counts.data(), species.data(), y.data(), sites.data(), charges.data(),
+            sums.data(), w);
       EXPECT_EQ(code(), 0) << message();
       const std::vector<double> kept = y;
       for (int k = 0; k < 4000; ++k) {
@@ -174,12 +191,11 @@ class OxideEquilibria : public EquilibriumTest {
     return lowest;
   }
 
-  void expect_equilibrium(const OxideState& s, bool by_fractions, double accuracy,
-                          bool sample) {
+  void expect_equilibrium(const OxideState& s, bool by_fractions, double accuracy, bool sample) {
     SCOPED_TRACE(std::string(s.file) + " at " + std::to_string(s.t) + " K, X(" +
                  s.components.back() + ")=" + std::to_string(s.x.back()) +
-                 (by_fractions ? ", mole fractions" : ", amounts") +
-                 ", accuracy " + std::to_string(accuracy));
+                 (by_fractions ? ", mole fractions" : ", amounts") + ", accuracy " +
+                 std::to_string(accuracy));
     load(shared_tdb(s.file), s.elements);
     // The electron is no component: the phases' charges are held by
     // their neutrality.
