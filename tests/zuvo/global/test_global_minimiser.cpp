@@ -270,8 +270,8 @@ TEST_F(GlobalMinimiser, RefiningFromTheLastTestsConstitutionsReachesWhatTheGridP
 // Successive computes with T stepped by 0.25 K, each tested from the
 // refinements of the one before, end with the Gibbs energy that a test
 // refining every candidate from its grid point gives, and fail where it
-// fails. Systems of the shared databases: Cu-Ni, Al-Fe (B2 ordering) and
-// Cr-Ti-V (a BCC gap).
+// fails. Systems of the shared databases: Cu-Ni, Al-Fe (B2 ordering),
+// Cr-Ti-V (BCC and Laves) and Al-Zn below the top of its FCC gap.
 TEST_F(GlobalMinimiser, SuccessiveComputesEndAsComputesFromTheGridPoints) {
   struct System {
     const char* file;
