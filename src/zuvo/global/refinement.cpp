@@ -35,6 +35,24 @@ constexpr double kSameConstitution = 0.06;
 constexpr double kSameProperty = 0.001;
 constexpr double kOnThePlane = 1e-6;
 constexpr double kClearForce = 1e-4;
+// A state counts as moved little from an earlier call's when T differs by
+// at most kCloseTemperature K, P not at all, no potential (divided by RT) by
+// more than kClosePotential, and the equilibrium has the same phase records
+// with the same statuses and stable sets. A 0.25 K step of a compute moves
+// the potentials by about 2e-3.
+constexpr double kCloseTemperature = 1.0;
+constexpr double kClosePotential = 0.01;
+// A run started from an earlier constitution that ends farther from it than
+// this in any fraction has met a changed landscape (a minimum that moves
+// fast near a gap's top, or another basin): the candidate is refined again
+// from its grid point.
+constexpr double kMovedLittle = 0.01;
+// Two runs of one phase whose starts differ by no more than this in any
+// fraction reach the same constitution: the second takes the first's end.
+constexpr double kSameStart = 1e-10;
+// Earlier calls whose refinements may start a call's candidates: a compute
+// tests its result several times as its phase set grows.
+constexpr std::size_t kKeptCalls = 4;
 struct Candidate {
   i64 point = 0;
   i64 phase = 0;
@@ -118,20 +136,18 @@ bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double
   return false;
 }
 
-// A refined candidate as the next call may start from it: the candidate,
-// the site fractions of its grid point when it was refined, the state it
-// was refined at, and what the refinement reached.
+// A refined candidate as a later call may start from it: the candidate,
+// the site fractions of its grid point when it was refined, and what the
+// refinement reached.
 struct Remembered {
   RefinedCandidate refined;
   std::vector<double> grid_y;
-  double t = 0.0;
-  double p = 0.0;
-  std::vector<double> potentials;
 };
 
-// What one call refined, for the next call: the first `count` entries of
-// `entries`, and the workspaces and Gibbs energy system they were refined
-// in.
+// What one call refined, for later calls: the first `count` entries of
+// `entries`, the workspaces and Gibbs energy system they were refined in,
+// and the state they were refined at (T, P, the potentials and the phase
+// records of the equilibrium as phase, set, status and whether stable).
 struct Refinements {
   std::vector<Remembered> entries;
   std::size_t count = 0;
@@ -139,6 +155,26 @@ struct Refinements {
   const i64* rez = nullptr;
   i64 stamp = 0;
   i64 elements = 0;
+  double t = 0.0;
+  double p = 0.0;
+  std::vector<double> potentials;
+  std::vector<i64> phase_set;
+};
+
+// A run of the current call started from an earlier constitution: the
+// start, whether it converged, what it reached and left, and the amount,
+// element fractions, G and S of the refined set when they were read.
+struct WarmRun {
+  i64 phase = 0;
+  std::vector<double> start;
+  bool converged = false;
+  double force = 0.0;
+  std::vector<double> reached;
+  bool properties = false;
+  double moles = 0.0;
+  double gibbs = 0.0;
+  double entropy = 0.0;
+  std::vector<double> xr;
 };
 
 // What one call knows of a phase: whether it is ideal, where its grid is
@@ -178,8 +214,15 @@ struct Scratch {
   std::vector<Refined> tried;
   std::vector<double> y, other, saved, reached, xr;
   KnownSets sets;
-  Refinements last;
+  // The refinements of the last calls, the latest first, and those of the
+  // current call.
+  std::array<Refinements, kKeptCalls> last;
   Refinements now;
+  // The runs of the current call from earlier constitutions: the first
+  // `warm_used` entries.
+  std::vector<WarmRun> warm;
+  std::size_t warm_used = 0;
+  std::vector<i64> phase_set;
   // The constitutions of taking-part sets that the nearness test read since
   // the last refinement changed a constitution: the first `reads_used`
   // entries hold, each the record, the count and the fractions as read.
@@ -213,51 +256,95 @@ PhaseLook& phase_look(Scratch& s, i64 phase) {
   return s.looks[at];
 }
 
-// The refinement of the last call that may start this candidate: the same
-// grid point with the same site fractions, refined in these workspaces and
-// this Gibbs energy system at the current state.
-const Remembered* earlier_refinement(const Refinements& last, i64 phase, i64 point,
+// The phase records of equilibrium eq as the refinements' state counts
+// them: phase, set, status and whether stable, record after record.
+void phase_set_of(i64 eq, std::vector<i64>& out, Ws w) {
+  out.clear();
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    out.push_back(w[loc + zpw::kPhase]);
+    out.push_back(w[loc + zpw::kSet]);
+    out.push_back(w[loc + zpw::kStatus]);
+    out.push_back(w[loc + zpw::kStablePosition] > 0 ? 1 : 0);
+  }
+}
+
+// Whether the refinements of an earlier call were made at this state
+// (exact) or at one moved little from it, with the same phase set (close).
+enum class Nearness { none, close, exact };
+
+Nearness nearness(const Refinements& r, const double* tp, const double* potentials, i64 n,
+                  const std::vector<i64>& phase_set) {
+  if (r.count == 0 || static_cast<i64>(r.potentials.size()) != n || r.p != tp[1]) {
+    return Nearness::none;
+  }
+  bool exact = r.t == tp[0];
+  double moved = 0.0;
+  for (i64 i = 0; i < n; ++i) {
+    const double d = std::abs(r.potentials[static_cast<std::size_t>(i)] - potentials[i]);
+    exact = exact && d == 0.0;
+    // A potential that is not a number never counts as close.
+    moved = std::isnan(d) ? kClosePotential + 1.0 : std::max(moved, d);
+  }
+  if (exact) return Nearness::exact;
+  if (std::abs(r.t - tp[0]) <= kCloseTemperature && moved <= kClosePotential &&
+      r.phase_set == phase_set) {
+    return Nearness::close;
+  }
+  return Nearness::none;
+}
+
+// The refinement of an earlier call that may start this candidate: the
+// same grid point with the same site fractions, refined in these
+// workspaces and this Gibbs energy system at this state or one moved
+// little from it (the latest such call that refined it); exact tells which.
+const Remembered* earlier_refinement(const Scratch& s, i64 phase, i64 point,
                                      const std::vector<double>& y, i64 count, const double* tp,
-                                     const double* potentials, i64 n, std::size_t rows) {
-  for (std::size_t k = 0; k < last.count; ++k) {
-    const Remembered& r = last.entries[k];
-    if (r.refined.phase != phase || r.refined.point != point) continue;
-    if (static_cast<i64>(r.grid_y.size()) != count || r.refined.y.size() != rows ||
-        !std::equal(r.grid_y.begin(), r.grid_y.end(), y.begin())) {
-      return nullptr;
+                                     const double* potentials, i64 n, std::size_t rows,
+                                     bool& exact) {
+  for (const Refinements& last : s.last) {
+    const Nearness near = nearness(last, tp, potentials, n, s.phase_set);
+    if (near == Nearness::none) continue;
+    for (std::size_t k = 0; k < last.count; ++k) {
+      const Remembered& r = last.entries[k];
+      if (r.refined.phase != phase || r.refined.point != point) continue;
+      if (static_cast<i64>(r.grid_y.size()) != count || r.refined.y.size() != rows ||
+          !std::equal(r.grid_y.begin(), r.grid_y.end(), y.begin())) {
+        break;
+      }
+      exact = near == Nearness::exact;
+      return &r;
     }
-    // Only at the same T, P and potentials: a phase with several minima
-    // (a gap near its top, an ordered phase) may have moved the grid point
-    // into another minimum's basin after even a small step, and the run
-    // from the earlier constitution would stay in the old one.
-    if (r.t != tp[0] || r.p != tp[1]) return nullptr;
-    for (i64 i = 0; i < n; ++i) {
-      if (r.potentials[static_cast<std::size_t>(i)] != potentials[i]) return nullptr;
-    }
-    return &r;
   }
   return nullptr;
 }
 
-// Begins the refinements of a call: those of the last call may serve only
+// Begins the refinements of a call: those of the last calls may serve only
 // in the same workspaces and Gibbs energy system with the same elements.
-void begin_refinements(Scratch& s, i64 n, Ws w, Ws g) {
+void begin_refinements(Scratch& s, i64 n, const double* tp, const double* potentials, i64 eq,
+                       Ws w, Ws g) {
   const i64 stamp = g[rezh::kStamp];
-  if (s.last.rova3 != w.data() || s.last.rez != g.data() || s.last.stamp != stamp ||
-      s.last.elements != n) {
-    s.last.count = 0;
+  for (Refinements& last : s.last) {
+    if (last.rova3 != w.data() || last.rez != g.data() || last.stamp != stamp ||
+        last.elements != n) {
+      last.count = 0;
+    }
   }
   s.now.count = 0;
   s.now.rova3 = w.data();
   s.now.rez = g.data();
   s.now.stamp = stamp;
   s.now.elements = n;
+  s.now.t = tp[0];
+  s.now.p = tp[1];
+  s.now.potentials.assign(potentials, potentials + n);
+  phase_set_of(eq, s.phase_set, w);
+  s.now.phase_set.assign(s.phase_set.begin(), s.phase_set.end());
+  s.warm_used = 0;
 }
 
 // Notes a refined candidate among the refinements of the current call.
 void remember(Refinements& now, const Refined& t, bool from_earlier, double force,
-              const std::vector<double>& reached, const std::vector<double>& grid_y, i64 count,
-              const double* tp, const double* potentials, i64 n) {
+              const std::vector<double>& reached, const std::vector<double>& grid_y, i64 count) {
   if (now.count == now.entries.size()) now.entries.emplace_back();
   Remembered& r = now.entries[now.count++];
   r.refined.phase = t.phase;
@@ -266,15 +353,17 @@ void remember(Refinements& now, const Refined& t, bool from_earlier, double forc
   r.refined.force = force;
   r.refined.y.assign(reached.begin(), reached.end());
   r.grid_y.assign(grid_y.begin(), grid_y.begin() + count);
-  r.t = tp[0];
-  r.p = tp[1];
-  r.potentials.assign(potentials, potentials + n);
 }
 
-// Ends a call: its refinements become those the next call may start from.
+// Ends a call: its refinements become the latest that later calls may
+// start from, and the oldest kept are dropped (their storage serves the
+// next call).
 struct HandOver {
   Scratch& s;
-  ~HandOver() { std::swap(s.last, s.now); }
+  ~HandOver() {
+    std::swap(s.last.back(), s.now);
+    std::rotate(s.last.begin(), s.last.end() - 1, s.last.end());
+  }
 };
 
 i64 total_points(const std::vector<grid::phasegrid_t*>& grids) {
@@ -316,7 +405,7 @@ double refined_driving_force(i64 loc, i64 eq, Ws w, Ws g) {
 }
 
 std::vector<RefinedCandidate> last_refined_candidates() {
-  const Refinements& last = scratch().last;
+  const Refinements& last = scratch().last.front();
   std::vector<RefinedCandidate> out;
   for (std::size_t k = 0; k < last.count; ++k) out.push_back(last.entries[k].refined);
   return out;
@@ -324,7 +413,7 @@ std::vector<RefinedCandidate> last_refined_candidates() {
 
 void forget_refined_candidates() {
   Scratch& s = scratch();
-  s.last.count = 0;
+  for (Refinements& last : s.last) last.count = 0;
   s.now.count = 0;
 }
 
@@ -448,7 +537,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   // The refinements change constitutions only: T, P and every function
   // stay, so each parameter's function is evaluated once for all of them.
   const TpValueMemory same_t_and_p;
-  begin_refinements(scratch_of_calls, n, w, g);
+  begin_refinements(scratch_of_calls, n, tp, potentials, eq, w, g);
   const HandOver hand_over{scratch_of_calls};
   const i64 call = ++scratch_of_calls.calls;
   // The look of the phase of the last candidate (the candidates come phase
@@ -567,58 +656,117 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     scratch_of_calls.reads_used = 0;
 
     // Refine the candidate in set 1 and put set 1 back afterwards. A
-    // candidate the last call refined at this same state starts from
-    // the constitution it reached then.
+    // candidate that an earlier call refined at this state, or at one moved
+    // little from it, starts from the constitution it reached then.
     saved.assign(rows, 0.0);
     i64 m = 0;
     gsphgy(ph, 1, m, saved.data(), g);
-    const Remembered* earlier = earlier_refinement(scratch_of_calls.last, ph, cand.point, y, count,
-                                                   tp, potentials, n, rows);
-    i64 set = 1;
-    if (earlier != nullptr) {
-      reached.assign(earlier->refined.y.begin(), earlier->refined.y.end());
-      gspyf(ph, set, reached.data(), g);
-    } else {
-      gspyf(ph, set, y.data(), g);
-    }
-    reserr();
     i64 loc = 0;
     qffind(loc, ph, 1, w);
     if (loc <= 0) {
       st2err(3050, "ROPTSTZ", "Phase not found in list");
       return;
     }
-    qtrany(loc, w, g);
     const i64 saved_force = w[loc + zpw::kDrivingForce];
     bool converged = false;
-    const double force = refine_record(loc, eq, converged, w, g);
-    // The constitution reached, for the next call to start from.
-    if (converged) {
-      reached.assign(rows, 0.0);
-      m = 0;
-      gsphgy(ph, 1, m, reached.data(), g);
-      converged = !error_pending() && m == static_cast<i64>(rows);
-      reserr();
-    }
+    double force = 0.0;
     // The amount, element fractions, G and S of the refined set only
     // decide whether a force above the best may replace it: a force that
     // is not above the best needs none of them.
-    const bool may_replace = force > best;
+    bool may_replace = false;
     double moles = 0.0;
     double gibbs = 0.0;
     double entropy = 0.0;
-    if (may_replace) {
-      qpmass(0, -1, ph, 1, moles, w, g);
-      std::fill(xr.begin(), xr.end(), 0.0);
-      gsgxf(ph, 1, xr.data(), g);
-      gmc(ph, 1, gibbs, g);
-      smc(ph, 1, entropy, g);
+    bool touched = false;
+    // One refinement of set 1 from start; the constitution reached is read
+    // for later calls to start from.
+    const auto run_from = [&](const double* start) {
+      touched = true;
+      i64 set = 1;
+      gspyf(ph, set, start, g);
       reserr();
+      qtrany(loc, w, g);
+      force = refine_record(loc, eq, converged, w, g);
+      if (converged) {
+        reached.assign(rows, 0.0);
+        i64 got = 0;
+        gsphgy(ph, 1, got, reached.data(), g);
+        converged = !error_pending() && got == static_cast<i64>(rows);
+        reserr();
+      }
+      may_replace = force > best;
+      if (may_replace) {
+        qpmass(0, -1, ph, 1, moles, w, g);
+        std::fill(xr.begin(), xr.end(), 0.0);
+        gsgxf(ph, 1, xr.data(), g);
+        gmc(ph, 1, gibbs, g);
+        smc(ph, 1, entropy, g);
+        reserr();
+      }
+    };
+    bool exact = false;
+    const Remembered* earlier = earlier_refinement(scratch_of_calls, ph, cand.point, y, count, tp,
+                                                   potentials, n, rows, exact);
+    bool from_earlier = false;
+    if (earlier != nullptr) {
+      const std::vector<double>& start = earlier->refined.y;
+      from_earlier = true;
+      // Candidates whose earlier runs reached one constitution start the
+      // same run: it is made once.
+      WarmRun* same = nullptr;
+      for (std::size_t k = 0; k < scratch_of_calls.warm_used && same == nullptr; ++k) {
+        WarmRun& r = scratch_of_calls.warm[k];
+        if (r.phase == ph && r.start.size() == rows &&
+            within(r.start.data(), start.data(), static_cast<i64>(rows), kSameStart)) {
+          same = &r;
+        }
+      }
+      if (same != nullptr && (same->force <= best || same->properties)) {
+        converged = same->converged;
+        force = same->force;
+        reached.assign(same->reached.begin(), same->reached.end());
+        may_replace = force > best;
+        if (may_replace) {
+          moles = same->moles;
+          gibbs = same->gibbs;
+          entropy = same->entropy;
+          std::copy(same->xr.begin(), same->xr.end(), xr.begin());
+        }
+      } else {
+        run_from(start.data());
+        if (same == nullptr) {
+          auto& warm = scratch_of_calls.warm;
+          if (scratch_of_calls.warm_used == warm.size()) warm.emplace_back();
+          same = &warm[scratch_of_calls.warm_used++];
+        }
+        same->phase = ph;
+        same->start.assign(start.begin(), start.end());
+        same->converged = converged;
+        same->force = force;
+        same->reached.assign(reached.begin(), reached.end());
+        same->properties = may_replace;
+        same->moles = moles;
+        same->gibbs = gibbs;
+        same->entropy = entropy;
+        same->xr.assign(xr.begin(), xr.end());
+      }
+      // A run that did not converge, or that went far from where it
+      // started after the state moved, is made again from the grid point.
+      const bool far = !exact && converged &&
+                       !within(reached.data(), start.data(), static_cast<i64>(rows), kMovedLittle);
+      if (!converged || far) {
+        from_earlier = false;
+        run_from(y.data());
+      }
+    } else {
+      run_from(y.data());
     }
-    w[loc + zpw::kDrivingForce] = saved_force;
-    set = 1;
-    gspyf(ph, set, saved.data(), g);
-    if (!error_pending()) qtrany(loc, w, g);
+    if (touched) {
+      w[loc + zpw::kDrivingForce] = saved_force;
+      i64 set = 1;
+      gspyf(ph, set, saved.data(), g);
+      if (!error_pending()) qtrany(loc, w, g);
+    }
     if (error_pending()) return;
     Refined t;
     t.point = cand.point;
@@ -628,9 +776,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     tried.push_back(t);
     if (ph >= 1) tried_of(look, call).push_back(tried.size() - 1);
     ++refined;
-    if (converged)
-      remember(scratch_of_calls.now, t, earlier != nullptr, force, reached, y, count, tp,
-               potentials, n);
+    if (converged) remember(scratch_of_calls.now, t, from_earlier, force, reached, y, count);
 
     if (!may_replace || std::abs(moles) < 0.01) continue;
     i64 nlim = 0;

@@ -2,9 +2,13 @@
 // hyperplane of given potentials are refined with the single-set
 // iteration, and the one whose refined constitution has the largest
 // driving force, and is no composition set of the equilibrium yet, is
-// returned. A candidate that the call before refined at the same T, P and
-// potentials starts from the constitution it reached then: its runs
-// converge to the same constitution in fewer iterations.
+// returned. A candidate that one of the last calls refined at the same T,
+// P and potentials, or at a state moved little from it with the same phase
+// set (T within 1 K, the potentials divided by RT within 0.01), starts from
+// the constitution it reached then: its runs converge in fewer iterations,
+// and candidates that reached one constitution share one run. A run that
+// does not converge from there, or after a move ends far from where it
+// started, is made again from the grid point.
 #pragma once
 
 #include <vector>
@@ -20,7 +24,7 @@ namespace vn {
 void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g);
 
 // A candidate that the last call of roptstz2 refined: its grid point,
-// whether its runs started from the constitution that the call before
+// whether its runs started from the constitution that an earlier call
 // refined the same point to (rather than from the grid point), the
 // constitution of set 1 they reached and the driving force they left.
 struct RefinedCandidate {

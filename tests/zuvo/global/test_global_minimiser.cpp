@@ -142,6 +142,17 @@ class GlobalMinimiser : public EquilibriumTest {
     }
     return from_earlier;
   }
+  // The phase and set of every stable record of the current equilibrium.
+  std::vector<i64> stable_sets() {
+    std::vector<i64> out;
+    const i64 eq = z[r3h::kCurrent];
+    for (i64 loc = z[eq + eqw::kPhases]; loc > 0; loc = z[loc]) {
+      if (z[loc + zpw::kStatus] != 1) continue;
+      out.push_back(z[loc + zpw::kPhase]);
+      out.push_back(z[loc + zpw::kSet]);
+    }
+    return out;
+  }
   // One FCC_A1 phase with the Gibbs energy of the copper-nickel fixture.
   void expect_copper_nickel() {
     EXPECT_EQ(status("FCC_A1"), 1);
@@ -227,8 +238,8 @@ TEST_F(GlobalMinimiser, CopperNickelFromItsConditionsAlone) {
 // A test repeated at the state of the test before starts each candidate it
 // refines again from the constitution reached then: it reaches the
 // constitutions and driving forces that the runs from the grid points
-// reach. A state moved even by 0.25 K starts every candidate from its grid
-// point.
+// reach. So do the runs of a test at a state moved by 0.25 K from the one
+// before; a state moved by 10 K starts every candidate from its grid point.
 TEST_F(GlobalMinimiser, RefiningFromTheLastTestsConstitutionsReachesWhatTheGridPointsReach) {
   copper_nickel();
   ASSERT_EQ(minimise(0), 0) << message();
@@ -248,15 +259,76 @@ TEST_F(GlobalMinimiser, RefiningFromTheLastTestsConstitutionsReachesWhatTheGridP
   ASSERT_FALSE(cold.empty());
   EXPECT_GT(expect_same_refinements(warm, cold), 0);
   test_at(1000.5);
-  for (const RefinedCandidate& c : last_refined_candidates()) EXPECT_FALSE(c.from_earlier);
+  const std::vector<RefinedCandidate> moved = last_refined_candidates();
+  forget_refined_candidates();
+  ASSERT_EQ(minimise(30), 0) << message();
+  EXPECT_GT(expect_same_refinements(moved, last_refined_candidates()), 0);
   test_at(1010.0);
   for (const RefinedCandidate& c : last_refined_candidates()) EXPECT_FALSE(c.from_earlier);
 }
 
+// Successive computes with T stepped by 0.25 K, each tested from the
+// refinements of the one before, end with the Gibbs energy that a test
+// refining every candidate from its grid point gives, and fail where it
+// fails. Systems of the shared databases: Cu-Ni, Al-Fe (B2 ordering),
+// Cr-Ti-V (BCC and Laves) and Al-Zn below the top of its FCC gap.
+TEST_F(GlobalMinimiser, SuccessiveComputesEndAsComputesFromTheGridPoints) {
+  struct System {
+    const char* file;
+    const char* elements;
+    std::vector<std::pair<const char*, double>> x;
+    double t0;
+  };
+  constexpr int kSteps = 6;
+  bool loaded = false;
+  for (const System& c :
+       {System{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.5}}, 1000},
+        System{"alfe.tdb", "AL FE", {{"X(AL)", 0.3}}, 1000},
+        System{"crtiv_ghosh.tdb", "CR TI V", {{"X(TI)", 0.3}, {"X(V)", 0.3}}, 1000},
+        System{"alzn_mey.tdb", "AL ZN", {{"X(ZN)", 0.39}}, 610}}) {
+    SCOPED_TRACE(c.file);
+    const auto set_up = [&](double t) {
+      if (loaded) command("REJECT_SYSTEM");
+      loaded = true;
+      load(shared_tdb(c.file), c.elements);
+      conditions(t, 1e5, 1);
+      for (const auto& [variable, x] : c.x) condition(variable, x);
+      suspend_electron();
+      forget_refined_candidates();
+    };
+    set_up(c.t0);
+    ASSERT_EQ(minimise(0), 0) << message();
+    std::vector<double> warm_gm;
+    std::vector<i64> warm_code;
+    int from_earlier = 0;
+    for (int k = 1; k <= kSteps; ++k) {
+      condition("T", c.t0 + 0.25 * k);
+      i64 result = 0;
+      qequil(0, result, z, w);
+      reserr();
+      warm_code.push_back(minimise(30));
+      reserr();
+      for (const RefinedCandidate& r : last_refined_candidates()) from_earlier += r.from_earlier;
+      warm_gm.push_back(value("GM"));
+    }
+    EXPECT_GT(from_earlier, 0);
+    for (int k = 1; k <= kSteps; ++k) {
+      SCOPED_TRACE(k);
+      set_up(c.t0 + 0.25 * k);
+      const i64 cold_code = minimise(0);
+      reserr();
+      EXPECT_EQ(warm_code[static_cast<std::size_t>(k - 1)], cold_code);
+      EXPECT_NEAR(warm_gm[static_cast<std::size_t>(k - 1)], value("GM"), 1e-3);
+    }
+  }
+}
+
 // Stepping T in small steps near the top of the Al-Zn FCC gap, where the
-// phase has two minima close together, every test reaches the
-// constitutions and driving forces that a test starting every candidate
-// from its grid point reaches (the cold run is the reference).
+// phase has two minima close together and candidates started from the
+// last test's constitutions may end elsewhere than from their grid points,
+// every test ends with what a test starting every candidate from its grid
+// point then finds: no phase or set to add, the same Gibbs energy (the
+// cold run is the reference).
 TEST_F(GlobalMinimiser, SteppingThroughAGapsTopRefinesAsFromTheGridPoints) {
   struct Steps {
     double x_zn, t0, t1, dt;
@@ -278,13 +350,14 @@ TEST_F(GlobalMinimiser, SteppingThroughAGapsTopRefinesAsFromTheGridPoints) {
       ASSERT_EQ(code(), 0) << message();
       const i64 warm_code = minimise(30);
       reserr();
-      const std::vector<RefinedCandidate> warm = last_refined_candidates();
+      const double warm_gm = value("GM");
+      const std::vector<i64> warm_set = stable_sets();
       forget_refined_candidates();
       const i64 cold_code = minimise(30);
       reserr();
-      const std::vector<RefinedCandidate> cold = last_refined_candidates();
       EXPECT_EQ(warm_code, cold_code);
-      expect_same_refinements(warm, cold);
+      EXPECT_EQ(warm_set, stable_sets());
+      EXPECT_NEAR(warm_gm, value("GM"), 1e-3);
     }
   }
 }
