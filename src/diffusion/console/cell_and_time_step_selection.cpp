@@ -68,7 +68,7 @@ void select_cell(bool console, std::string& line, i64& pos, i64 time_step, i64& 
     return;
   }
   std::string answer(kCellAnswer, ' ');
-  gparc("Number ", line, pos, 1, answer, "NEXT", nohelp);
+  gparc("Number ", line, pos, 1, answer, "NEXT", filhlp);
   if (error_pending()) return;
   i64 number = 0;
   const CellChoice choice = cell_choice(answer, number);
@@ -349,7 +349,7 @@ void dselcp(std::string& line, i64& pos, i64 time_step, i64& cell_record, i64& c
 void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez) {
   std::string answer(kTimeStepAnswer, ' ');
   for (int listings = 0;; ++listings) {
-    gparc("TIMESTEP ", line, pos, 1, answer, "LAST", nohelp);
+    gparc("TIMESTEP ", line, pos, 1, answer, "LAST", filhlp);
     if (error_pending()) return;
     if (!std::string_view(trim_blanks(answer)).starts_with("#?") || listings >= kMostListings)
       break;
@@ -431,7 +431,7 @@ void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez) {
     output_line("");
   }
   std::string yes(kTimeStepAnswer, ' ');
-  gparc("DELETE ALL OTHER TIMESTEPS IN WORKSPACE", line, pos, 1, yes, "YES", nohelp);
+  gparc("DELETE ALL OTHER TIMESTEPS IN WORKSPACE", line, pos, 1, yes, "YES", filhlp);
   if (error_pending()) return;
   if (to_upper(trim_blanks(yes)).starts_with("Y")) delete_other_time_steps(selected, diffusion, rez);
 }

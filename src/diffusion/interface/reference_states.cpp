@@ -37,9 +37,9 @@ bool ask(std::string_view prompt, std::string_view def, bool show_default, std::
          i64& ipos, std::string& answer) {
   answer.assign(kAnswer, ' ');
   if (show_default) {
-    gparcd(prompt, cmd, ipos, 1, answer, def, nohelp);
+    gparcd(prompt, cmd, ipos, 1, answer, def, filhlp);
   } else {
-    gparc(prompt, cmd, ipos, 1, answer, def, nohelp);
+    gparc(prompt, cmd, ipos, 1, answer, def, filhlp);
   }
   if (error_pending()) return false;
   capson(answer);
@@ -128,7 +128,7 @@ void voksrs(std::string& cmd, i64& ipos, Ws iwd, Ws lws, Ws lwp, i64 /*len*/) {
       getrel(tanswer, at, t);
       if (error_pending()) return;
     }
-    gparrd("Pressure ", cmd, ipos, p, kDefaultPressure, nohelp);
+    gparrd("Pressure ", cmd, ipos, p, kDefaultPressure, filhlp);
     if (error_pending()) return;
   }
   // The texts as typed go into the command line: each must stay one item.

@@ -221,7 +221,7 @@ void phase_start(Entry entry, std::string& line, i64& last, i64 lrg, i64 lap, i6
     const std::string name = phase_name(lap, iw, p3, rez);
     if (line_exhausted(line, last)) message("PHASE: " + name);
     std::string answer(kAnswerWidth, ' ');
-    gparcd("MAJOR CONSTITUENTS IN PHASE " + name, line, last, 5, answer, "", nohelp);
+    gparcd("MAJOR CONSTITUENTS IN PHASE " + name, line, last, 5, answer, "", filhlp);
     if (error_pending()) return;
     std::string given(trim_blanks(answer));
     if (given.empty()) given.push_back('*');
@@ -261,7 +261,7 @@ void dsscf4(std::string& line, i64& last, i64 lrg, i64 lap, i64 npt, Ws iw, Ws p
 
 void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
   std::string answer(kAnswerWidth, ' ');
-  gparcd("AUTOMATIC STARTING VALUES FOR PHASE COMPOSITIONS", line, last, 1, answer, "YES", nohelp);
+  gparcd("AUTOMATIC STARTING VALUES FOR PHASE COMPOSITIONS", line, last, 1, answer, "YES", filhlp);
   if (error_pending() || its <= 0) return;
   i64 lts = its;
   while (TimeStepView(iw, lts).next() > 0) lts = TimeStepView(iw, lts).next();

@@ -175,7 +175,7 @@ bool Dialogue::temperature_step() {
   if (!asks()) return true;
   message("START VALUE FOR TEMPERATURE STEP");
   double dt = loadr(m + mainrec::kTemperatureStep, iw_);
-  gparrd("dT", line_, last_, dt, dt, nohelp);
+  gparrd("dT", line_, last_, dt, dt, filhlp);
   if (error_pending()) return false;
   storr(m + mainrec::kTemperatureStep, iw_, dt);
   return true;
@@ -204,7 +204,7 @@ Stop Dialogue::varying_element(const std::string& prompt, i64 given, i64 previou
   element = chosen;
   if (!asks()) return Stop::kNone;
   std::string answer(kTextWidth, ' ');
-  gparcd(prompt, line_, last_, 1, answer, element_name(chosen, rez_), nohelp);
+  gparcd(prompt, line_, last_, 1, answer, element_name(chosen, rez_), filhlp);
   if (error_pending()) return Stop::kNoStartValues;
   capson(answer);
   if (dcma2(trim_blanks(answer), element, rez_)) return Stop::kNoStartValues;
@@ -222,7 +222,7 @@ Stop Dialogue::potential(const std::string& prompt_head, double& value, i64& ele
   std::string answer(kTextWidth, ' ');
   for (;;) {
     if (asks()) {
-      gparcd(prompt, line_, last_, 1, answer, shown, nohelp);
+      gparcd(prompt, line_, last_, 1, answer, shown, filhlp);
       if (error_pending()) return Stop::kNoStartValues;
     } else {
       copy_to_width(answer, interactive_ ? shown : std::string(kAutomatic));
@@ -308,7 +308,7 @@ Stop Dialogue::cell_interfaces(i64 cell) {
     }
     if (dzero(v)) v = 1.0;
     if (asks()) {
-      gparrd(" VELOCITY ", line_, last_, v, v, nohelp);
+      gparrd(" VELOCITY ", line_, last_, v, v, filhlp);
       i64 code = 0;
       if (sg1err(code)) return Stop::kNoStartValues;
     } else if (!interactive_) {

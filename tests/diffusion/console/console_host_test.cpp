@@ -267,13 +267,16 @@ TEST_F(DiffusionAtThePrompt, HelpListsTheFirst58CommandsAndDescribesThem) {
 }
 
 // "?" at a question explains it from the module's help file: the output
-// file of LIST_REGION, the time-step control of SET_SIMULATION_TIME and the
-// grid questions of HOMOGENIZATION_MODEL's own settings.
+// file of LIST_REGION, the time-step control of SET_SIMULATION_TIME, the
+// grid questions of HOMOGENIZATION_MODEL's own settings, a global condition
+// of SET_CONDITION and the cell of SELECT_CELL.
 TEST_F(DiffusionAtThePrompt, QuestionsAreExplainedByTheHelpFile) {
   const RunResult r = vn("GOTO_MODULE DIFFUSION\nENTER_REGION R\n"
                          "LIST_REGION ?\nSCREEN\n?\nALL\n"
                          "SET_SIMULATION_TIME 100 ?\nYES\n10\n1E-4\n1E-7\n"
                          "HOMOGENIZATION_MODEL Y N N N N N N 0.9 ?\n-1\n?\n1\n0.005 3 1\n"
+                         "SET_CONDITION ?\nGLOBAL TIME_TEMPERATURE_PAIRS ?\n0,1000\n*,1000\n"
+                         "SELECT_CELL ?\n1\n"
                          "EXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   for (const char* explained :
@@ -281,7 +284,10 @@ TEST_F(DiffusionAtThePrompt, QuestionsAreExplainedByTheHelpFile) {
         " The region to list, or ALL for every region of the current cell.",
         " Y lets the run choose each time step between the smallest and the",
         " A fixed width of the interface in metres; below 0 none.",
-        " The fineness of the grid away from the interfaces."}) {
+        " The fineness of the grid away from the interfaces.",
+        " GLOBAL for the temperature, pressure or Q of the whole system,",
+        " A time in seconds and a temperature in kelvin, written as 0,1000.",
+        " A cell number, or NEXT, PREVIOUS, FIRST or LAST."}) {
     EXPECT_TRUE(has(r.out, explained)) << explained << "\n" << r.out;
   }
   for (const char* bad : {"NO HELP FOR", "UNKNOWN QUESTION", "NO EXPLANATION", "READING HELP FILE"}) {
