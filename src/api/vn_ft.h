@@ -12,9 +12,10 @@
  *   it set 1 is meant.
  *
  * Order of calls
- *   ftinit; ftspd (thermodynamic data); ftsuda (allocates a set-up);
- *   ftsdef (defaults); then the setters in any order. A setter before
- *   ftinit gives 1, before ftsuda 2.
+ *   The library's start-up (cfvni0 or cfvni3, vn_cf.h), which finds the
+ *   databases that ftspd names; ftinit; ftspd (thermodynamic data);
+ *   ftsuda (allocates a set-up); ftsdef (defaults); then the setters in
+ *   any order. A setter before ftinit gives 1, before ftsuda 2.
  *
  * Results and errors
  *   The functions return 0 or the code of the module's error record. The
@@ -241,6 +242,21 @@ void frglnd(double* t, double* fractions, double* size, int64_t* n, int64_t* opt
 void frxlnd(double* t, double* fractions, double* size, int64_t* n, int64_t* option);
 void frgldd(double* t, double* numbers, double* size, int64_t* n, int64_t* option);
 void frgldx(double* t, double* numbers, double* size, int64_t* n, int64_t* option);
+
+/* expmat1: an EXP plot file (DIRI's QUICK_EXPERIMENTAL_PLOT draws it),
+ * written afresh, of a table of columns of 10,000 rows (column c from
+ * data[(c - 1) * 10000]; the host's array holds every column named, and
+ * column 17 with xcol 9). xcol 1 takes column 1 as time, rows 2 .. nrows
+ * (row 1 is not drawn); xcol 9 column 9 as size, rows 1 .. nrows. The ny
+ * column numbers of ycols choose the curves and, by the first, the axes:
+ * with time, 5 a volume fraction and 4 a molar phase fraction on a linear
+ * axis, others on logarithmic axes (2 and 3 from at least 1e-10, 6 and 7
+ * from at least 1e10). Mode 0 gives each curve a colour (at most 5
+ * curves), mode 1 writes the points without the header. unit: a unit
+ * number that no file open in the engine holds (71, say). */
+void expmat1(int64_t* mode, int64_t* unit, const char* name, const char* title, int64_t* nrows,
+             int64_t* xcol, int64_t* ycols, int64_t* ny, double* data, int64_t name_len,
+             int64_t title_len);
 
 #ifdef __cplusplus
 }
