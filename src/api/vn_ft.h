@@ -67,7 +67,11 @@ int64_t ftspd_old(void);
 int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
 /* ftspre, ftsmat and ftsma2 refuse a name that is no phase of the system
  * with the look-up's error (1115 "NO PHASE NAMED " and the name) and store
- * nothing; a precipitate or class setter given such a name gives 3. */
+ * nothing; a precipitate or class setter given such a name gives 3. A
+ * matrix named by the disordered part of an ordered phase (FCC_A1 where
+ * FCC_L12 has it as its disordered part) is that ordered phase; a
+ * precipitate of the matrix's own phase gets a composition set of its
+ * own. */
 int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
 int64_t ftsmat(const char* phase, int64_t phase_len);
 int64_t ftsma2(const char* phase, int64_t phase_len);
@@ -160,7 +164,9 @@ int64_t ftsttt(void* unused1, void* unused2, double* t1, double* t2, double* ste
                int64_t* kind);
 int64_t ftsidf(void);
 /* ftssim and ftscosi run nothing while an error is pending or the end time
- * is 0 (9) or unusable (13, as ftseti). ftscosi mode 1 continues from the
+ * is 0 (9) or unusable (13, as ftseti), or when a class has the binary
+ * growth model (0, the default) in a system of more than two elements
+ * (3411 "THIS IS NOT A BINARY SYSTEM!"). ftscosi mode 1 continues from the
  * result file, 2 from the TTT file, other modes from the state as it is; a
  * state that cannot be loaded, or a set-up that never ran or was allocated
  * anew, runs nothing and gives its error (2132 "NO STATE TO CONTINUE
