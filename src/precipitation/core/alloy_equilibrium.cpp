@@ -132,12 +132,13 @@ void preqcalc(i64* matrix, i64* matrix_set, const i64* precipitates, i64* precip
   std::vector<std::pair<i64, int>> ordered_shared;
   for (i64 i = 0; i < npre && !error_pending(); ++i) {
     for (int m = 0; m < 2; ++m) {
-      if (matrix[m] == 0 || precipitates[i] != matrix[m] ||
-          precipitate_sets[i] != matrix_set[m])
-        continue;
-      const std::string name = phase_set_name(matrix[m], matrix_set[m], rova3, rez);
-      precipitate_sets[i] = 2;
-      miscibility_gap(name, "PREQCALC", rova3, scratch, rez);
+      if (matrix[m] == 0 || precipitates[i] != matrix[m]) continue;
+      // A set of its own from an earlier run is kept.
+      if (precipitate_sets[i] == matrix_set[m]) {
+        const std::string name = phase_set_name(matrix[m], matrix_set[m], rova3, rez);
+        precipitate_sets[i] = 2;
+        miscibility_gap(name, "PREQCALC", rova3, scratch, rez);
+      }
       if (gstsph(phase_bit::kOrdered, matrix[m], rez)) ordered_shared.emplace_back(i, m);
       break;
     }

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "precipitation/core/driving_forces.hpp"
 
 #include <array>
@@ -85,7 +84,6 @@ void gchem(i64 cond_record, i64 first_precipitate, i64 idmat, i64 imcs, const i6
   };
 
   SiteFractions y = enter_alloy_matrix(c, idmat, imcs, rova3, scratch, rez);
-  fprintf(stderr, "DBG gchem mat %lld/%lld pre %lld/%lld y %g %g %g %g %g %g %g\n", (long long)idmat, (long long)imcs, (long long)idpre[0], (long long)ipcs[0], y[0], y[1], y[2], y[3], y[4], y[5], y[6]);
   i64 i = 0;
   for (const i64 p : chain<PrecipitateRecord>(w, first_precipitate)) {
     if (++i > npre || error_pending()) break;

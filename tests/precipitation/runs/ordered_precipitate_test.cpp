@@ -195,5 +195,30 @@ TEST_F(OrderedPrecipitate, TheBinaryGrowthModelIsRefusedOnATernary) {
   EXPECT_FALSE(error_pending());
 }
 
+// A run keeps the precipitate in the set of its own that the alloy's
+// equilibrium gave it, and a second run starts from the same two sets.
+TEST_F(OrderedPrecipitate, TheRunsKeepThePrecipitatesOwnSet) {
+  set_up("FCC_A1");
+  if (HasFatalFailure()) return;
+  const std::string elements = "AL CR NI";
+  const std::string l12 = "FCC_L12";
+  std::int64_t three = 3, bulk = 0, growth = pgrowth::kMobilities, interface = 0;
+  std::array<double, 3> x = {kXal, kXcr, 1.0 - kXal - kXcr};
+  ASSERT_EQ(::ftscom(elements.data(), x.data(), &three, len(elements)), 0) << module_message();
+  ASSERT_EQ(::ftsdpc("NI", 2), 0) << module_message();
+  ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
+  double t = kT, end = 1.0;
+  ASSERT_EQ(::ftstem(&t), 0);
+  ASSERT_EQ(::ftseti(&end), 0);
+  const Ws w = tkapid.workspace();
+  const i64 root = w[kRootWord];
+  const i64 precipitate = RootView(w, root)[proot::kFirstPrecipitate];
+  for (int run = 1; run <= 2; ++run) {
+    ::ftssim();
+    ::ftrerr();
+    EXPECT_EQ(PrecipitateView(w, precipitate)[pprec::kSet], 2) << "run " << run;
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
