@@ -14,15 +14,13 @@
 #include <regex>
 #include <string>
 
-#include "api/host_session_fixture.hpp"
-#include "api/vn_ft.h"
-#include "common/console_host_fixture.hpp"
 #include "precipitation/core/growth_rates.hpp"
 #include "precipitation/host/host_checks.hpp"
 #include "precipitation/precipitation.hpp"
-#include "support/engine_workspaces.hpp"
+#include "precipitation/runs/precipitation_host_fixture.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
 
 namespace vn::testing {
@@ -31,17 +29,6 @@ namespace {
 constexpr double kT = 1073.0;
 constexpr double kXal = 0.098;
 constexpr double kXcr = 0.083;
-
-// The console host with a private folder of its own.
-class ConsoleRunner : public ConsoleHost {
- public:
-  void start() { SetUp(); }
-  void finish() { TearDown(); }
-  RunResult run(const std::string& input) { return vn(input); }
-
- private:
-  void TestBody() override {}
-};
 
 // The values "NAME=value" that SHOW_VALUE printed.
 std::map<std::string, double> shown(const std::string& out) {
@@ -52,9 +39,8 @@ std::map<std::string, double> shown(const std::string& out) {
   return v;
 }
 
-class OrderedPrecipitate : public HostSession {
+class OrderedPrecipitate : public PrecipitationHost {
  protected:
-  static std::int64_t len(const std::string& s) { return static_cast<std::int64_t>(s.size()); }
   void SetUp() override {
     HostSession::SetUp();
     if (HasFatalFailure()) return;
@@ -66,21 +52,6 @@ class OrderedPrecipitate : public HostSession {
   void TearDown() override {
     fresh_module();
     HostSession::TearDown();
-  }
-  static void fresh_module() {
-    tkapid.workspace_initiated() = 0;
-    tkapid.structures_initiated() = 0;
-    tkapid.workspace()[kRootWord] = 0;
-    tkrerr();
-    clmessc();
-    setabort(0);
-    reserr();
-  }
-  static std::string module_message() {
-    std::string buffer(80, ' ');
-    std::int64_t code = -1;
-    ::ftcerr(buffer.data(), &code, len(buffer));
-    return std::string(trim_blanks(buffer.substr(0, buffer.find('\0'))));
   }
   // The system, one FCC_L12 precipitate and the matrix by the name given.
   void set_up(const std::string& matrix) {
