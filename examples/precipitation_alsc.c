@@ -2,7 +2,7 @@
  * Al-0.2 at.% Sc, from the bundled database ALSCZR, through the
  * precipitation module's C header.
  *
- *   precipitation_alsc [end time in s, default 1e7]
+ *   vn_precipitation_alsc [end time in s, default 1e7]
  *
  * Writes, in the working folder, the run's result file TKDATA.NUV, the
  * table alsc_precipitation.tab (time, number density, mean radius, volume
