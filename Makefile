@@ -8,7 +8,11 @@
 #                diagram as HP-GL and HP-GL/2: diagram_page.hpgl, diagram_page.pcl),
 #                then a diffusion couple of the bundled A-B mobility database
 #                saved, run and plotted (build/release/couple_profiles.ps,
-#                couple_profiles.png and the table couple_profiles.tab)
+#                couple_profiles.png and the table couple_profiles.tab), then
+#                Al3Sc precipitating in Al-0.2 at.% Sc at 673.15 K through the
+#                precipitation module's C header (build/release/
+#                alsc_precipitation.tab and the EXP files drawn as
+#                alsc_fraction, alsc_radius and alsc_density .ps and .png)
 
 PACKAGES := cmake ninja-build g++ make libgtest-dev liblapack-dev libblas-dev \
             minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3 \
@@ -37,12 +41,15 @@ test: setup
 
 demo: setup
 	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF
-	cmake --build $(DEMO_DIR) -j $(JOBS) --target vn_host vn_plot_page
+	cmake --build $(DEMO_DIR) -j $(JOBS) --target vn_host vn_plot_page vn_precipitation_alsc
 	cp examples/demo.vnm $(DEMO_DIR)/demo.vnm
 	cd $(DEMO_DIR) && ./host/vn < demo.vnm
 	cd $(DEMO_DIR) && ./examples/vn_plot_page plot_page.ps
 	cp examples/couple.vnm examples/ab_mobility.tdb $(DEMO_DIR)/
 	cd $(DEMO_DIR) && ./host/vn < couple.vnm
+	cp examples/alsc_plots.vnm $(DEMO_DIR)/
+	cd $(DEMO_DIR) && VNPATH=$(CURDIR) ./examples/vn_precipitation_alsc
+	cd $(DEMO_DIR) && ./host/vn < alsc_plots.vnm
 
 clean:
 	rm -rf build

@@ -128,3 +128,8 @@ VN_FT_VOID_ROW(vn::frglnd, frglnd, (VN_D(t), VN_DA(fractions), VN_DA(size), VN_I
 VN_FT_VOID_ROW(vn::frxlnd, frxlnd, (VN_D(t), VN_DA(fractions), VN_DA(size), VN_IP(n), VN_I(option)))
 VN_FT_VOID_ROW(vn::frgldd, frgldd, (VN_D(t), VN_DA(numbers), VN_DA(size), VN_IP(n), VN_I(option)))
 VN_FT_VOID_ROW(vn::frgldx, frgldx, (VN_D(t), VN_DA(numbers), VN_DA(size), VN_IP(n), VN_I(option)))
+
+// The EXP plot file of a table of result columns.
+VN_FT_VOID_ROW(vn::expmat1, expmat1,
+               (VN_I(mode), VN_I(unit), VN_S(name), VN_S(title), VN_I(nrows), VN_I(xcol), VN_IA(ycols),
+                VN_I(ny), VN_DA(data)))

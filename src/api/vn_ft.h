@@ -12,9 +12,10 @@
  *   it set 1 is meant.
  *
  * Order of calls
- *   ftinit; ftspd (thermodynamic data); ftsuda (allocates a set-up);
- *   ftsdef (defaults); then the setters in any order. A setter before
- *   ftinit gives 1, before ftsuda 2.
+ *   The library's start-up (cfvni0 or cfvni3, vn_cf.h), which finds the
+ *   databases that ftspd names; ftinit; ftspd (thermodynamic data);
+ *   ftsuda (allocates a set-up); ftsdef (defaults); then the setters in
+ *   any order. A setter before ftinit gives 1, before ftsuda 2.
  *
  * Results and errors
  *   The functions return 0 or the code of the module's error record. The
@@ -66,7 +67,11 @@ int64_t ftspd_old(void);
 int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
 /* ftspre, ftsmat and ftsma2 refuse a name that is no phase of the system
  * with the look-up's error (1115 "NO PHASE NAMED " and the name) and store
- * nothing; a precipitate or class setter given such a name gives 3. */
+ * nothing; a precipitate or class setter given such a name gives 3. A
+ * matrix named by the disordered part of an ordered phase (FCC_A1 where
+ * FCC_L12 has it as its disordered part) is that ordered phase; a
+ * precipitate of the matrix's own phase gets a composition set of its
+ * own. */
 int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
 int64_t ftsmat(const char* phase, int64_t phase_len);
 int64_t ftsma2(const char* phase, int64_t phase_len);
@@ -159,7 +164,9 @@ int64_t ftsttt(void* unused1, void* unused2, double* t1, double* t2, double* ste
                int64_t* kind);
 int64_t ftsidf(void);
 /* ftssim and ftscosi run nothing while an error is pending or the end time
- * is 0 (9) or unusable (13, as ftseti). ftscosi mode 1 continues from the
+ * is 0 (9) or unusable (13, as ftseti), or when a class has the binary
+ * growth model (0, the default) in a system of more than two elements
+ * (3411 "THIS IS NOT A BINARY SYSTEM!"). ftscosi mode 1 continues from the
  * result file, 2 from the TTT file, other modes from the state as it is; a
  * state that cannot be loaded, or a set-up that never ran or was allocated
  * anew, runs nothing and gives its error (2132 "NO STATE TO CONTINUE
@@ -241,6 +248,21 @@ void frglnd(double* t, double* fractions, double* size, int64_t* n, int64_t* opt
 void frxlnd(double* t, double* fractions, double* size, int64_t* n, int64_t* option);
 void frgldd(double* t, double* numbers, double* size, int64_t* n, int64_t* option);
 void frgldx(double* t, double* numbers, double* size, int64_t* n, int64_t* option);
+
+/* expmat1: an EXP plot file (DIRI's QUICK_EXPERIMENTAL_PLOT draws it),
+ * written afresh, of a table of columns of 10,000 rows (column c from
+ * data[(c - 1) * 10000]; the host's array holds every column named, and
+ * column 17 with xcol 9). xcol 1 takes column 1 as time, rows 2 .. nrows
+ * (row 1 is not drawn); xcol 9 column 9 as size, rows 1 .. nrows. The ny
+ * column numbers of ycols choose the curves and, by the first, the axes:
+ * with time, 5 a volume fraction and 4 a molar phase fraction on a linear
+ * axis, others on logarithmic axes (2 and 3 from at least 1e-10, 6 and 7
+ * from at least 1e10). Mode 0 gives each curve a colour (at most 5
+ * curves), mode 1 writes the points without the header. unit: a unit
+ * number that no file open in the engine holds (71, say). */
+void expmat1(int64_t* mode, int64_t* unit, const char* name, const char* title, int64_t* nrows,
+             int64_t* xcol, int64_t* ycols, int64_t* ny, double* data, int64_t name_len,
+             int64_t title_len);
 
 #ifdef __cplusplus
 }

@@ -12,7 +12,9 @@
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
 #include "rez/data/elements.hpp"
+#include "rez/data/default_constitutions.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "rez/data/phases.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/record_chain.hpp"
@@ -20,6 +22,7 @@
 #include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
@@ -58,6 +61,44 @@ void global_minimisation(Ws rova3, Ws rez) {
   qmjbsv1(0, 6, newphl.data(), rova3, rez);
 }
 
+// How far set `set` of the phase is ordered: the difference of the
+// dependent element's site fractions on the first two sublattices (0 when
+// it cannot be read).
+double order_of(i64 phase, i64 set, i64 dependent, Ws rova3, Ws rez) {
+  std::string element(2, ' ');
+  gselb(element, dependent, rez);
+  const std::string set_name = phase_set_name(phase, set, rova3, rez);
+  const std::string stem = concat({"Y(", set_name.find('#') == std::string::npos
+                                             ? concat({set_name, "#", std::to_string(set)})
+                                             : set_name,
+                                   ",", trim_blanks(element), "#"});
+  double first = 0.0;
+  double second = 0.0;
+  qgval(stem + "1)", first, rova3, rez);
+  if (!error_pending()) qgval(stem + "2)", second, rova3, rez);
+  if (error_pending()) {
+    reserr();
+    return 0.0;
+  }
+  return std::abs(first - second);
+}
+
+// An ordered precipitate in its own disordered matrix (gamma' in gamma):
+// the global minimisation of the alloy places the two states in the
+// phase's sets; the more ordered one becomes the precipitate's set, and
+// the major constituents of both are marked from the fractions found, so
+// that the local calculations keep each state in its own set.
+void ordered_and_disordered_sets(i64 phase, i64& matrix_set, i64& precipitate_set, i64 dependent,
+                                 Ws rova3, Ws rez) {
+  global_minimisation(rova3, rez);
+  if (error_pending()) return;
+  if (order_of(phase, matrix_set, dependent, rova3, rez) >
+      order_of(phase, precipitate_set, dependent, rova3, rez))
+    std::swap(matrix_set, precipitate_set);
+  gssmc(phase, matrix_set, rez);
+  if (!error_pending()) gssmc(phase, precipitate_set, rez);
+}
+
 double& composition_entry(double* compositions, i64 i, i64 j) {
   return compositions[(i - 1) + kPrecipitateLead * (j - 1)];
 }
@@ -86,21 +127,33 @@ void preqcalc(i64* matrix, i64* matrix_set, const i64* precipitates, i64* precip
   if (!error_pending()) qphsts(matrix[0], matrix_set[0], kPhaseEntered, 1.0, rova3, rez);
   if (matrix[1] != 0 && !error_pending())
     qphsts(matrix[1], matrix_set[1], kPhaseEntered, 0.0, rova3, rez);
+  // Precipitates of an ordered phase sharing its matrix phase: (index,
+  // matrix position).
+  std::vector<std::pair<i64, int>> ordered_shared;
   for (i64 i = 0; i < npre && !error_pending(); ++i) {
     for (int m = 0; m < 2; ++m) {
-      if (matrix[m] == 0 || precipitates[i] != matrix[m] ||
-          precipitate_sets[i] != matrix_set[m])
-        continue;
-      const std::string name = phase_set_name(matrix[m], matrix_set[m], rova3, rez);
-      precipitate_sets[i] = 2;
-      miscibility_gap(name, "PREQCALC", rova3, scratch, rez);
+      if (matrix[m] == 0 || precipitates[i] != matrix[m]) continue;
+      // A set of its own from an earlier run is kept.
+      if (precipitate_sets[i] == matrix_set[m]) {
+        const std::string name = phase_set_name(matrix[m], matrix_set[m], rova3, rez);
+        precipitate_sets[i] = 2;
+        miscibility_gap(name, "PREQCALC", rova3, scratch, rez);
+      }
+      if (gstsph(phase_bit::kOrdered, matrix[m], rez)) ordered_shared.emplace_back(i, m);
       break;
     }
     if (!error_pending())
       qphsts(precipitates[i], precipitate_sets[i], kPhaseEntered, 0.0, rova3, rez);
   }
+  for (const auto& [i, m] : ordered_shared) {
+    if (error_pending()) break;
+    ordered_and_disordered_sets(matrix[m], matrix_set[m], precipitate_sets[i], dependent, rova3,
+                                rez);
+  }
   if (error_pending()) return fail();
-  send_line("SET-ALL-START F;!", rova3, scratch, rez);
+  // Automatic start values would put the ordered and the disordered state
+  // into one set again: those sets start from the global minimisation.
+  if (ordered_shared.empty()) send_line("SET-ALL-START F;!", rova3, scratch, rez);
   if (!error_pending()) {
     rova3[r3h::kDrivingForces] = -1;
     send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);

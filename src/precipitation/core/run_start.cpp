@@ -121,8 +121,9 @@ void alloy_equilibrium(RunStart& s, Ws rova3, Ws scratch, Ws rez) {
            s.matrix_volume, s.xmat.data(), s.xprec.data(), rova3, scratch, rez);
 }
 
-// The matrix phases (which the alloy equilibrium may have exchanged) back
-// into the records.
+// The matrix phases (which the alloy equilibrium may have exchanged) and
+// the precipitates' composition sets (a precipitate on the matrix's phase
+// gets a set of its own there) back into the records.
 void write_back_matrix(const RunStart& s, Ws w) {
   const PrecipitationConditionView c(w, s.cond_record);
   c[pcond::kSecondMatrixPhase] = s.idmat[1];
@@ -130,6 +131,11 @@ void write_back_matrix(const RunStart& s, Ws w) {
   const TimeView tr(w, s.time_record);
   tr[ptime::kMatrixPhase] = s.idmat[0];
   tr[ptime::kMatrixSet] = s.imcs[0];
+  i64 i = 0;
+  for (const i64 p : chain<PrecipitateRecord>(w, s.first_precipitate)) {
+    if (++i > s.npre) break;
+    PrecipitateView(w, p)[pprec::kSet] = s.ipcs[static_cast<std::size_t>(i - 1)];
+  }
 }
 
 template <class Kind>

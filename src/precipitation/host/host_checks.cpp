@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "precipitation/core/growth_rates.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/host/host.hpp"
@@ -169,6 +170,21 @@ i64 find_precipitate_class(std::string_view phase, i64 class_number) {
   }
   no_such_phase();
   return 0;
+}
+
+bool growth_models_serve_system() {
+  const Ws w = workspace();
+  if (element_count(root(), w) == 2) return true;
+  const i64 total = getnsize(root(), w);
+  i64 walked = 0;
+  for (const i64 k : chain<ClassRecord>(w, RootView(w, root())[proot::kFirstClass])) {
+    if (++walked > total) break;
+    if (ClassView(w, k)[pclass::kGrowthModel] <= pgrowth::kBinary) {
+      tkserr("THIS IS NOT A BINARY SYSTEM!", kNotBinaryCode);
+      return false;
+    }
+  }
+  return true;
 }
 
 i64 find_class(std::string_view phase, i64 class_number) {

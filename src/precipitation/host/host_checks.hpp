@@ -76,6 +76,11 @@ bool usable_value(double value, Usable kind, std::string_view setting);
 // kLongestEndTime seconds; else error 9 (0) or 13, false.
 inline constexpr double kLongestEndTime = 1e20;
 bool usable_end_time(double end);
+// Every class's growth model serves the system: the binary model (growth
+// model 0 and below, the default) needs two elements; else error 3411
+// "THIS IS NOT A BINARY SYSTEM!" and false, before anything runs.
+inline constexpr i64 kNotBinaryCode = 3411;
+bool growth_models_serve_system();
 
 // Records error 3 "NO SUCH PHASE INDEX IN LIST": no precipitate or class
 // of that name.

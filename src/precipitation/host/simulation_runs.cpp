@@ -63,7 +63,7 @@ std::vector<i64> precipitation_host::host_settings_copy(Ws w) {
 
 i64 ftssim() {
   if (error_recorded()) return result();
-  if (ready() && usable_end_time(gftime(root(), workspace()))) run();
+  if (ready() && usable_end_time(gftime(root(), workspace())) && growth_models_serve_system()) run();
   return result();
 }
 
@@ -84,6 +84,7 @@ i64 ftscosi(double tend, i64 mode) {
     record_engine_error("NO STORED STATE TO CONTINUE FROM", kNoStoredState);
     return result();
   }
+  if (!growth_models_serve_system()) return result();
   tkapid.root() = w[kRootWord];
   sftime(root(), tend, w);
   {

@@ -151,7 +151,11 @@ i64 ftsmat(std::string_view phase) {
   if (ready()) {
     i64 iph = 0;
     i64 ics = 0;
-    if (phase_given(trim_blanks(phase), iph, ics)) smpind_singl_mat(root(), iph, ics, workspace());
+    // A matrix named by the disordered part of an ordered phase (FCC_A1 of
+    // FCC_L12) is that phase's set: the part itself is no phase of the
+    // equilibria.
+    if (phase_given(trim_blanks(phase), iph, ics))
+      smpind_singl_mat(root(), ordered_phase_of(iph, rez()), ics, workspace());
   }
   return result();
 }
@@ -162,7 +166,7 @@ i64 ftsma2(std::string_view phase) {
     i64 ics = 1;
     if (phase_given(trim_blanks(phase), iph, ics)) {
       const PrecipitationConditionView c = condition_of(root(), workspace());
-      c[pcond::kSecondMatrixPhase] = iph;
+      c[pcond::kSecondMatrixPhase] = ordered_phase_of(iph, rez());
       c[pcond::kSecondMatrixSet] = 1;
     }
   }

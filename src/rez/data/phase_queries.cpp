@@ -369,6 +369,20 @@ i64 nocs(i64 phase, Ws w) {
   return rec == 0 ? 0 : w[rec + phw::kSets];
 }
 
+i64 ordered_phase_of(i64 phase, Ws w) {
+  if (error_pending()) return phase;
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, w);
+  if (error_pending() || rec <= 0) {
+    reserr();
+    return phase;
+  }
+  const i64 cross = w[rec + phw::kDisorderLink];
+  if (cross <= 0 || !testb(phase_bit::kDisorderedPart, w.at(rec + phw::kBits))) return phase;
+  const i64 ordered = w[cross + crossw::kOrdered];
+  return ordered > 0 ? w[ordered + phw::kIndex] : phase;
+}
+
 bool gstsph(i64 b, i64 phase, Ws w) {
   const i64 rec = find_phase(phase, w);
   return rec != 0 && bit(w, rec + phw::kBits, b);

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "api/host_session_fixture.hpp"
 #include "api/vn_ft.h"
 #include "precipitation/precipitation.hpp"
 #include "precipitation/runs/abprec_tdb.hpp"
+#include "precipitation/runs/precipitation_host_fixture.hpp"
 #include "support/support.hpp"
 
 namespace vn::testing {
@@ -81,7 +81,7 @@ inline double slope(const std::vector<double>& x, const std::vector<double>& y) 
   return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
-class BinaryRun : public HostSession {
+class BinaryRun : public PrecipitationHost {
  protected:
   static constexpr double kR = 8.31451;
   static constexpr double kT = 773.0;
@@ -90,7 +90,6 @@ class BinaryRun : public HostSession {
   static constexpr double kVm = 7e-6;
   static constexpr double kSigma = 0.2;
 
-  static std::int64_t len(const std::string& s) { return static_cast<std::int64_t>(s.size()); }
   static double xe() { return std::exp(kGBeta / (kR * kT)); }
 
   void SetUp() override {
@@ -113,21 +112,6 @@ class BinaryRun : public HostSession {
     setwd(trim_blanks(saved_));
     fresh_module();
     HostSession::TearDown();
-  }
-  static void fresh_module() {
-    tkapid.workspace_initiated() = 0;
-    tkapid.structures_initiated() = 0;
-    tkapid.workspace()[kRootWord] = 0;
-    tkrerr();
-    clmessc();
-    setabort(0);
-    reserr();
-  }
-  static std::string module_message() {
-    std::string buffer(80, ' ');
-    std::int64_t code = -1;
-    ::ftcerr(buffer.data(), &code, len(buffer));
-    return std::string(trim_blanks(buffer.substr(0, buffer.find('\0'))));
   }
   static Ws pw() { return tkapid.workspace(); }
   static i64 root() { return pw()[kRootWord]; }

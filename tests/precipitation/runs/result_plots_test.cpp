@@ -9,24 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "common/console_host_fixture.hpp"
 #include "post/diagram_picture.hpp"
 #include "precipitation/runs/lsw_run_fixture.hpp"
+#include "precipitation/runs/precipitation_host_fixture.hpp"
 
 namespace vn::testing {
 namespace {
-
-// The console host with a private folder of its own, beside the run.
-class ConsoleRunner : public ConsoleHost {
- public:
-  void start() { SetUp(); }
-  void finish() { TearDown(); }
-  RunResult run(const std::string& input) { return vn(input); }
-  const std::filesystem::path& folder() const { return dir_; }
-
- private:
-  void TestBody() override {}
-};
 
 constexpr std::int64_t kRows = 10'000;
 

@@ -1,0 +1,195 @@
+// An ordered precipitate in its own disordered matrix, gamma' (FCC_L12) in
+// gamma, on the public Ni-Cr-Al database as read (FCC_L12 with FCC_A1 as
+// its disordered part): the matrix may be named by either name, and the
+// equilibrium of the alloy at the start of a run puts gamma and gamma' into
+// two sets of FCC_L12 in the amounts of the alloy's equilibrium, computed
+// here at the vn prompt.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "precipitation/core/growth_rates.hpp"
+#include "precipitation/host/host_checks.hpp"
+#include "precipitation/precipitation.hpp"
+#include "precipitation/runs/precipitation_host_fixture.hpp"
+#include "rez/data/elements.hpp"
+#include "rez/data/phase_queries.hpp"
+#include "support/engine_workspaces.hpp"
+#include "support/support.hpp"
+
+namespace vn::testing {
+namespace {
+
+constexpr double kT = 1073.0;
+constexpr double kXal = 0.098;
+constexpr double kXcr = 0.083;
+
+// The values "NAME=value" that SHOW_VALUE printed.
+std::map<std::string, double> shown(const std::string& out) {
+  std::map<std::string, double> v;
+  const std::regex pair(R"(([A-Z_]+\([A-Z_0-9#,]+\))=([-+0-9.E]+))");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), pair); it != std::sregex_iterator(); ++it)
+    v[(*it)[1].str()] = std::stod((*it)[2].str());
+  return v;
+}
+
+class OrderedPrecipitate : public PrecipitationHost {
+ protected:
+  void SetUp() override {
+    HostSession::SetUp();
+    if (HasFatalFailure()) return;
+    fresh_module();
+    std::ofstream(folder_ / "data" / "vn_initd.tdb", std::ios::app)
+        << "NICRAL " + shared_tdb("nicral_kawin.tdb") + " Ni-Cr-Al !\n";
+    forget_databases();
+  }
+  void TearDown() override {
+    fresh_module();
+    HostSession::TearDown();
+  }
+  // The system, one FCC_L12 precipitate and the matrix by the name given.
+  void set_up(const std::string& matrix) {
+    ASSERT_EQ(::ftinit(), 0);
+    const std::string db = "NICRAL";
+    const std::string with_va = "AL CR NI VA";
+    const std::string elements = "AL CR NI";
+    std::int64_t one = 1, three = 3, four = 4;
+    ASSERT_EQ(::ftspd(db.data(), with_va.data(), &four, len(db), len(with_va)), 0) << module_message();
+    std::int64_t classes[] = {1};
+    ASSERT_EQ(::ftsuda(&one, classes, &three), 0) << module_message();
+    ASSERT_EQ(::ftsdef(), 0) << module_message();
+    ASSERT_EQ(::ftsele(elements.data(), &three, len(elements)), 0) << module_message();
+    const std::string l12 = "FCC_L12";
+    ASSERT_EQ(::ftspre(&one, l12.data(), len(l12)), 0) << module_message();
+    ASSERT_EQ(::ftsmat(matrix.data(), len(matrix)), 0) << module_message();
+  }
+  static i64 phase_number(const std::string& name) {
+    i64 phase = 0;
+    gspha(name, phase, host::rez());
+    return phase;
+  }
+};
+
+TEST_F(OrderedPrecipitate, TheMatrixNamedByEitherNameIsTheOrderedPhase) {
+  for (const std::string name : {"FCC_A1", "FCC_L12"}) {
+    set_up(name);
+    if (HasFatalFailure()) return;
+    const i64 l12 = phase_number("FCC_L12");
+    ASSERT_GT(l12, 0);
+    ASSERT_NE(phase_number("FCC_A1"), l12);
+    EXPECT_EQ(gmpind(tkapid.workspace()[kRootWord], tkapid.workspace()), l12) << name;
+  }
+  // A phase that is no disordered part keeps its own number.
+  set_up("LIQUID");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(gmpind(tkapid.workspace()[kRootWord], tkapid.workspace()), phase_number("LIQUID"));
+}
+
+TEST_F(OrderedPrecipitate, GammaAndGammaPrimeInTwoSetsAsInTheAlloysEquilibrium) {
+  ConsoleRunner console;
+  console.start();
+  const RunResult eq = console.run(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + shared_tdb("nicral_kawin.tdb") +
+      "\nDEFINE_ELEMENTS AL CR NI VA\nGET_DATA\nGOTO_MODULE ROVA3\n"
+      "SET_CONDITION T=1073 P=101325 N=1 X(AL)=0.098 X(CR)=0.083\nCOMPUTE_EQUILIBRIUM\n"
+      "SHOW_VALUE NP(FCC_L12#1) NP(FCC_L12#2) X(FCC_L12#2,AL)\nEXIT\n");
+  console.finish();
+  std::map<std::string, double> v = shown(eq.out);
+  ASSERT_EQ(v.count("NP(FCC_L12#2)"), 1u) << eq.out;
+  // gamma' is the minor state at this composition.
+  const double gamma_prime = std::min(v["NP(FCC_L12#1)"], v["NP(FCC_L12#2)"]);
+  ASSERT_GT(gamma_prime, 0.05) << eq.out;
+
+  set_up("FCC_A1");
+  if (HasFatalFailure()) return;
+  const i64 l12 = phase_number("FCC_L12");
+  std::array<i64, 2> matrix = {l12, 0};
+  std::array<i64, 2> matrix_set = {1, 1};
+  i64 precipitate_set = 1;
+  // The alloy's mole fractions in the elements' order, NI dependent.
+  std::array<double, 3> x{};
+  i64 ni = 0, al = 0;
+  for (i64 e = 1; e <= 3; ++e) {
+    std::string name(2, ' ');
+    gselb(name, e, host::rez());
+    const std::string_view n = trim_blanks(name);
+    if (n == "NI") ni = e;
+    if (n == "AL") al = e;
+    x[static_cast<std::size_t>(e - 1)] = n == "AL" ? kXal : n == "CR" ? kXcr : 1.0 - kXal - kXcr;
+  }
+  ASSERT_GT(ni, 0);
+  ASSERT_GT(al, 0);
+  const std::array<double, 2> cond = {kT, 101325.0};
+  double amount = -1.0, matrix_amount = -1.0, volume = 0.0, matrix_volume = 0.0;
+  std::array<double, 3> matrix_x{};
+  std::array<double, kPrecipitateLead * 3> precipitate_x{};
+  preqcalc(matrix.data(), matrix_set.data(), &l12, &precipitate_set, 1, ni, 3, cond.data(), x.data(),
+           &amount, matrix_amount, &volume, matrix_volume, matrix_x.data(), precipitate_x.data(), host::rova3(),
+           host::scratch(), host::rez());
+  ASSERT_FALSE(error_pending()) << trim_blanks(fel2.message);
+  EXPECT_EQ(matrix[0], l12);
+  EXPECT_NE(precipitate_set, matrix_set[0]);
+  EXPECT_NEAR(amount, gamma_prime, 1e-6);
+  EXPECT_NEAR(matrix_amount, 1.0 - gamma_prime, 1e-6);
+  // gamma' holds more Al than the alloy, gamma less.
+  EXPECT_GT(precipitate_x[static_cast<std::size_t>(kPrecipitateLead * (al - 1))], 0.15);
+  EXPECT_LT(matrix_x[static_cast<std::size_t>(al - 1)], kXal);
+}
+
+// The binary growth model (the default) cannot serve the ternary: the run
+// is refused with its error before anything runs, and a model for many
+// elements is not.
+TEST_F(OrderedPrecipitate, TheBinaryGrowthModelIsRefusedOnATernary) {
+  set_up("FCC_A1");
+  if (HasFatalFailure()) return;
+  double t = kT;
+  double end = 10.0;
+  ASSERT_EQ(::ftstem(&t), 0);
+  ASSERT_EQ(::ftseti(&end), 0);
+  EXPECT_EQ(::ftssim(), 3411);
+  EXPECT_EQ(module_message(), "THIS IS NOT A BINARY SYSTEM!");
+  std::int64_t mode = 0;
+  EXPECT_EQ(::ftscosi(&end, &mode), 3411);
+  ::ftrerr();
+  const std::string l12 = "FCC_L12";
+  std::int64_t bulk = 0;
+  std::int64_t growth = pgrowth::kMobilities;
+  std::int64_t interface = 0;
+  ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
+  EXPECT_TRUE(precipitation_host::growth_models_serve_system());
+  EXPECT_FALSE(error_pending());
+}
+
+// A run keeps the precipitate in the set of its own that the alloy's
+// equilibrium gave it, and a second run starts from the same two sets.
+TEST_F(OrderedPrecipitate, TheRunsKeepThePrecipitatesOwnSet) {
+  set_up("FCC_A1");
+  if (HasFatalFailure()) return;
+  const std::string elements = "AL CR NI";
+  const std::string l12 = "FCC_L12";
+  std::int64_t three = 3, bulk = 0, growth = pgrowth::kMobilities, interface = 0;
+  std::array<double, 3> x = {kXal, kXcr, 1.0 - kXal - kXcr};
+  ASSERT_EQ(::ftscom(elements.data(), x.data(), &three, len(elements)), 0) << module_message();
+  ASSERT_EQ(::ftsdpc("NI", 2), 0) << module_message();
+  ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
+  double t = kT, end = 1.0;
+  ASSERT_EQ(::ftstem(&t), 0);
+  ASSERT_EQ(::ftseti(&end), 0);
+  const Ws w = tkapid.workspace();
+  const i64 root = w[kRootWord];
+  const i64 precipitate = RootView(w, root)[proot::kFirstPrecipitate];
+  for (int run = 1; run <= 2; ++run) {
+    ::ftssim();
+    ::ftrerr();
+    EXPECT_EQ(PrecipitateView(w, precipitate)[pprec::kSet], 2) << "run " << run;
+  }
+}
+
+}  // namespace
+}  // namespace vn::testing
