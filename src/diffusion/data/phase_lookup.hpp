@@ -17,7 +17,8 @@ namespace vn {
 // data model keeps it hidden behind its ordered phase, whose Gibbs energy
 // holds it): the ordered phase stands in for it, and setting the ordered
 // phase's fractions leaves the averaged ones in the disordered part. Any
-// other phase stands for itself. An error the caller holds is kept.
+// other phase stands for itself. An error the caller holds is kept
+// (the data model's ordered_phase_of).
 i64 equilibrium_phase(i64 phase, Ws rez);
 
 // The ghost phase of the homogenization module: its current phase index
