@@ -16,7 +16,9 @@ namespace vn {
 GhostPhaseBlock ghost_phase;
 
 i64 equilibrium_phase(i64 phase, Ws rez) {
-  if (error_pending()) return phase;
+  // Without a data model, or one without phases, there is no ordered
+  // phase to stand in.
+  if (!rez || rez[rezh::kPhaseTable] <= 0 || error_pending()) return phase;
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, rez);
   if (error_pending() || rec <= 0) {
