@@ -236,6 +236,25 @@ TEST_F(DatabaseCouples, TheRunOfTheDisorderedPartMatchesTheRunOfThePhaseAlone) {
   }
 }
 
+// A region holding FCC_A1 and FCC_L12 in one composition set would hold
+// one phase twice in the equilibria: the homogenization run says so and
+// does not start.
+TEST_F(DatabaseCouples, TheHomogenizationModelRefusesADisorderedPartBesideItsOrderedPhase) {
+  std::string input = nicral_mole_couple("", 11);
+  const std::string matrix = "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n";
+  input.insert(input.find(matrix) + matrix.size(), "ENTER_PHASE_IN_REGION ACTIVE R SPHEROID FCC_L12\n");
+  const RunResult r = vn(input +
+                         "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
+                         "SET_SIMULATION_TIME 3.6E3 YES 3.6E3 1E-4 1E-7\n"
+                         "HOMOGENIZATION_MODEL Y Y\n"
+                         "SIMULATE_REACTION Y\nEXIT\n");
+  EXPECT_TRUE(has(r.out, "FCC_A1 IS THE DISORDERED PART OF FCC_L12\n"
+                         " BOTH IN ONE COMPOSITION SET NOT POSSIBLE WITH HOMOGENIZATION MODEL"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "ERROR  1234 IN WSINIT")) << r.out;
+  EXPECT_FALSE(has(r.out, "TIMESTEP AT")) << r.out;
+}
+
 // The two models on the file as read, 100 h on 101 points: the profiles
 // agree within what the grid resolves (the classic profile taken between
 // its grid points where the grids differ).
