@@ -253,20 +253,6 @@ void apply_model_restrictions(const Run& r) {
           restrict_to_classic("HOMOGENIZATION MODEL NOT ALLOWED WITH PEARLITE MODEL", "");
           return;
         }
-        // The homogenization model's equilibria name the region's phases
-        // themselves; a disordered part is known to them only as its
-        // ordered phase, which the classic model stands in for it.
-        const i64 phase = PhaseView(r.iw, lap)[phrec::kPhase];
-        const i64 ordered = equilibrium_phase(phase, r.rez);
-        if (ordered != phase) {
-          std::string part(kNameWidth, ' ');
-          std::string whole(kNameWidth, ' ');
-          gsphb(part, phase, r.rez);
-          gsphb(whole, ordered, r.rez);
-          restrict_to_classic(concat({trim_blanks(part), " IS THE DISORDERED PART OF ", trim_blanks(whole)}),
-                              "NOT POSSIBLE WITH HOMOGENIZATION MODEL");
-          return;
-        }
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/interface/reference_states.hpp"
 #include "ips/ips.hpp"
@@ -115,17 +116,36 @@ bool initialization_error(i64& error) {
 }  // namespace
 
 std::vector<std::string> branch_function_texts(i64 settings, i64 no_derivatives,
-                                               i64 thermal_gradient, i64 vpm, Ws iw) {
+                                               i64 thermal_gradient, i64 vpm, Ws iw, Ws rez) {
   RecordView<HomRootRecord> root(iw, settings);
   RecordView<HomSystemRecord> system(iw, root[hroot::kSystemRecord]);
-  const i64 nph = system[hsys::kPairs];
   const i64 functions = root[hroot::kFunctionRecord];
   const i64 names = system[hsys::kPhaseNames];
   const i64 kinds = system[hsys::kPhaseKinds];
   std::vector<std::string> texts = {"MUR(*)"};
+  const i64 nph = system[hsys::kPairs];
+  const i64 nel = system[hsys::kElements];
+  const i64 phases = system[hsys::kPhaseIndices];
   for (i64 p = 1; p <= nph; ++p) {
     if (iw[kinds + p - 1] == 3 || iw[functions + hfunc::kMobilityFlags.word + p - 1] != 1) continue;
-    texts.push_back("M(" + trimmed(loadc(kNameWidth, &iw[names + 3 * (p - 1)])) + ",*)");
+    const std::string pair = trimmed(loadc(kNameWidth, &iw[names + 3 * (p - 1)]));
+    const i64 phase = phases > 0 ? iw[phases + p - 1] : 0;
+    if (phase <= 0 || equilibrium_phase(phase, rez) == phase) {
+      texts.push_back("M(" + pair + ",*)");
+      continue;
+    }
+    // The mobilities of a disordered part are its own, while the scheme
+    // knows the pair by its ordered phase: one value per element, named
+    // as they are read, in the order of the run's elements.
+    std::string name(kNameWidth, ' ');
+    gsphb(name, phase, rez);
+    const std::size_t hash = pair.find('#');
+    const std::string own =
+        concat({trim_blanks(name), hash == std::string::npos ? std::string("#1") : pair.substr(hash)});
+    for (i64 e = 0; e < nel; ++e) {
+      const std::string element = trimmed(loadc(kNameWidth, &iw[system[hsys::kElementNames] + 3 * e]));
+      texts.push_back(concat({"M(", own, ",", element, ")"}));
+    }
   }
   texts.push_back("X(*,*)");
   texts.push_back("NPM(*)");
@@ -158,7 +178,7 @@ void mrxinit_branch(Ws iw, Ws rez, Ws rova3, Ws scratch, i64 settings, i64 t_con
                               x_min,        x_max};
 
   std::vector<std::string> texts =
-      branch_function_texts(settings, no_derivatives, thermal_gradient, vpm, iw);
+      branch_function_texts(settings, no_derivatives, thermal_gradient, vpm, iw, rez);
   if (options[hutil::kPotentialContribution] == 1) {
     texts.push_back(
         "FUNCTION " +
@@ -207,7 +227,7 @@ void mrxinit_branch(Ws iw, Ws rez, Ws rova3, Ws scratch, i64 settings, i64 t_con
       if (phase_status[j - 1] != 1 || iw[rez_index + j - 1] != phase || iw[sets + j - 1] != set) {
         continue;
       }
-      phase_addition(rez, rova3, branch, phase, set, addition, error);
+      phase_addition(rez, rova3, branch, equilibrium_phase(phase, rez), set, addition, error);
       if (error != 0) {
         say("ERROR SETTING PHASE ADDITION");
         return;

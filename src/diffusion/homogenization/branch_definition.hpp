@@ -2,7 +2,8 @@
 // reused), given the diffusion module's reference states and the constant
 // phase additions, and its functions registered in the order in which the
 // grid-point routines read their values:
-//   "MUR(*)"; "M(<phase>,*)" for each phase of kind other than 3 whose
+//   "MUR(*)"; "M(<phase>,*)" (for a disordered part "M(<part>,<element>)"
+//   per element) for each phase of kind other than 3 whose
 //   mobility flag is 1; "X(*,*)"; "NPM(*)"; "VPM(*)" (VPM switch);
 //   "MUR(*).T" (thermal-gradient switch 1); "N(*,*).N(*)" (derivatives
 //   wanted); "FUNCTION <user text>" (potential contribution switch).
@@ -18,7 +19,7 @@ namespace vn {
 // The function texts (trimmed) of a branch for these settings, in
 // registration order.
 std::vector<std::string> branch_function_texts(i64 settings, i64 no_derivatives,
-                                               i64 thermal_gradient, i64 vpm, Ws iw);
+                                               i64 thermal_gradient, i64 vpm, Ws iw, Ws rez);
 
 // Defines the branch of a region; branch returns its number. The settings
 // of init_branch are handed on as they are (t_condition, t_constant,

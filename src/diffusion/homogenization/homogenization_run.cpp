@@ -42,7 +42,6 @@ constexpr i64 kLabyrinthFunction = hfunc::kLabyrinthFunction;
 constexpr i64 kScanPoints = 100;
 constexpr std::size_t kMostBranchesListed = 10;
 constexpr std::string_view kUnfitModel = "FOR HOMOGENIZATION MODEL";
-constexpr std::string_view kDisorderedPartRefused = "NOT POSSIBLE WITH HOMOGENIZATION MODEL";
 
 std::string element_name(i64 e, Ws rez) {
   std::string name(kNameWidth, ' ');
@@ -112,6 +111,7 @@ bool refuse(std::string_view first, std::string_view second = {}) {
 bool problem_fits(Ws iw, Ws rez, i64 step) {
   const i64 first = step > 0 ? i64(TimeStepView(iw, step)[tsrec::kFirstCell]) : 0;
   if (first <= 0) return refuse("NO REGION ENTERED");
+  std::vector<std::pair<i64, i64>> seen;  // (phase, composition set) of the regions
   for (const i64 dcell : chain<DiffusionRecord>(iw, first)) {
     const CellView cell(iw, dcell);
     if (cell[cellrec::kInterfaceProperties] != 0)
@@ -128,14 +128,19 @@ bool problem_fits(Ws iw, Ws rez, i64 step) {
         if (lap[phrec::kSiteFractions] == 0)
           return refuse(
               concat({"NO COMPOSITION ENTERED FOR ", phase_name(lap[phrec::kPhase], rez)}));
-        // The model's equilibria and phase records name the region's phases
-        // themselves; a disordered part, which the equilibria know only as
-        // its ordered phase, is said so rather than failing later.
-        const i64 ordered = equilibrium_phase(lap[phrec::kPhase], rez);
-        if (ordered != lap[phrec::kPhase])
-          return refuse(concat({phase_name(lap[phrec::kPhase], rez), " IS THE DISORDERED PART OF ",
-                                phase_name(ordered, rez)}),
-                        kDisorderedPartRefused);
+        // The equilibria hold a disordered part as its ordered phase: the
+        // two in one composition set would be one phase there.
+        const i64 phase = lap[phrec::kPhase];
+        const i64 computed = equilibrium_phase(phase, rez);
+        for (const auto& [other, set] : seen) {
+          if (other != phase && set == lap[phrec::kSet] && equilibrium_phase(other, rez) == computed) {
+            const i64 part = computed == phase ? other : phase;
+            return refuse(concat({phase_name(part, rez), " IS THE DISORDERED PART OF ",
+                                  phase_name(computed, rez)}),
+                          "BOTH IN ONE COMPOSITION SET NOT POSSIBLE WITH HOMOGENIZATION MODEL");
+          }
+        }
+        seen.emplace_back(phase, lap[phrec::kSet]);
       }
     }
   }

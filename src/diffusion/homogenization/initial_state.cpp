@@ -10,6 +10,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
+#include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/initial_mesh.hpp"
@@ -20,6 +21,7 @@
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/solver_setup.hpp"
 #include "rez/data/data.hpp"
+#include "rez/data/element_fractions.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -150,6 +152,7 @@ struct CompositionSource {
   i64 nel = 0;
   std::vector<i64> flags;
   std::vector<std::string> element_names;
+  std::vector<i64> element_indices;
   FileValues* file = nullptr;
   bool per_volume = false;
 };
@@ -173,6 +176,19 @@ bool phase_composition(const CompositionSource& src, i64 def, i64 lap, i64 p,
   if (failed.empty()) {
     gsphb(name, iph, src.rez);
     if (error_pending()) failed = "GSELB";
+  }
+  if (failed.empty() && equilibrium_phase(iph, src.rez) != iph) {
+    // The equilibria know a disordered part only as its ordered phase,
+    // whose own fractions these are not: the element fractions come from
+    // the constitution just set.
+    std::vector<double> x(static_cast<std::size_t>(kMaxElementIndex), 0.0);
+    gsgxf(iph, set, x.data(), src.rez);
+    if (error_pending()) failed = "GSGXF";
+    for (i64 e = 0; failed.empty() && e < src.nel; ++e) {
+      const i64 index = src.element_indices[e];
+      part[e] = index >= 1 && index <= kMaxElementIndex ? x[index - 1] : 0.0;
+    }
+    if (failed.empty()) return true;
   }
   for (i64 e = 0; failed.empty() && e < src.nel; ++e) {
     const std::string text = concat({"X(", trim_blanks(name), "#", std::to_string(phase[phrec::kSet]),
@@ -487,14 +503,17 @@ void mrxws2(Ws iw, Ws rova3, Ws rez, Ws scratch, i64 no_questions, i64& error,
     if (!take_volume_arrays(iw, hom_cell_grid(iw, cell), z, error)) return;
   }
 
-  CompositionSource src{iw, rova3, rez, z.nel, {}, {}, nullptr, false};
+  CompositionSource src{iw, rova3, rez, z.nel, {}, {}, {}, nullptr, false};
   src.flags.assign(static_cast<std::size_t>(z.nel), 1);
   if (system[hsys::kSubstitutional] > 0) {
     for (i64 e = 0; e < z.nel; ++e) src.flags[e] = iw[system[hsys::kSubstitutional] + e];
   }
-  for (const i64 e : chain<HomElementRecord>(iw, system[hsys::kFirstElement]))
+  for (const i64 e : chain<HomElementRecord>(iw, system[hsys::kFirstElement])) {
     src.element_names.emplace_back(trim_blanks(RecordView<HomElementRecord>(iw, e).text(helem::kName)));
+    src.element_indices.push_back(RecordView<HomElementRecord>(iw, e)[helem::kRezIndex]);
+  }
   src.element_names.resize(static_cast<std::size_t>(z.nel));
+  src.element_indices.resize(static_cast<std::size_t>(z.nel), 0);
 
   FileValues file;
   if (utilities[hutil::kReadInitialComposition] == 1) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/outside_services.hpp"
+#include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
@@ -65,6 +66,9 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
     reserr();
     error = 1;
   };
+  // The equilibria hold the disordered part of an ordered phase as that
+  // ordered phase, which is the one the walk below meets.
+  const auto computed = [&](i64 phase) { return equilibrium_phase(phase, rez); };
   std::vector<i64> rez_phases;
   std::vector<std::string> names;
   i64 ph = 0;
@@ -118,16 +122,16 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
   for (std::size_t k = 0; k < rez_phases.size(); ++k)
     for (i64 c = 1; c <= set_counts[k]; ++c) {
       CheckPair pair{rez_phases[k], c, set_name(names[k], c)};
-      for (i64 j = 0; j < nph; ++j) pair.simulated = pair.simulated || (phases[j] == pair.phase && sets[j] == c);
+      for (i64 j = 0; j < nph; ++j) pair.simulated = pair.simulated || (computed(phases[j]) == pair.phase && sets[j] == c);
       pairs.push_back(pair);
     }
   for (i64 x = 0; x < std::min(excluded, kMostExcluded); ++x) {
     bool simulated = false;
     for (i64 j = 0; j < nph; ++j)
-      simulated = simulated || (phases[j] == excluded_phases[x] && sets[j] == excluded_sets[x]);
+      simulated = simulated || (computed(phases[j]) == computed(excluded_phases[x]) && sets[j] == excluded_sets[x]);
     if (simulated) continue;
     for (CheckPair& pair : pairs) {
-      if (pair.phase != excluded_phases[x] || pair.set != excluded_sets[x]) continue;
+      if (pair.phase != computed(excluded_phases[x]) || pair.set != excluded_sets[x]) continue;
       pair.simulated = true;
       if (!command(concat({"CHANGE_STATUS PHASES ", pair.name, "=SUSPENDED,,,,;!"}), rova3, scratch, rez))
         return error_exit(true);

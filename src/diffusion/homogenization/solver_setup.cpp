@@ -12,6 +12,7 @@
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
+#include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/boundary_flux.hpp"
 #include "diffusion/homogenization/branch_definition.hpp"
@@ -285,16 +286,19 @@ bool pair_tables(SetUp& s) {
     const RecordView<HomPhaseRecord> pair(iw, p);
     iw[phases + j] = s.pair_phase[j];
     iw[sets + j] = s.pair_set[j];
-    const auto at = std::find(order.begin(), order.end(), s.pair_phase[j]);
+    // The names go into the equilibria's command lines and value names:
+    // a disordered part is named there by its ordered phase.
+    const i64 computed = equilibrium_phase(s.pair_phase[j], s.rez);
+    const auto at = std::find(order.begin(), order.end(), computed);
     if (at == order.end()) {
-      order.push_back(s.pair_phase[j]);
+      order.push_back(computed);
       highest.push_back(s.pair_set[j]);
     } else {
       i64& h = highest[static_cast<std::size_t>(at - order.begin())];
       h = std::max(h, s.pair_set[j]);
     }
     std::string name(kNameWidth, ' ');
-    gsphb(name, s.pair_phase[j], s.rez);
+    gsphb(name, computed, s.rez);
     const std::string label = fixed_width(concat({trim_blanks(name), "#", std::to_string(s.pair_set[j])}), kNameWidth);
     storc(kNameWidth, iw.at(s.system[hsys::kPhaseNames] + 3 * j), label);
     pair.set_text(hphase::kPairName, label);

@@ -9,6 +9,7 @@
 
 #include "database/outside_services.hpp"
 #include "diffusion/data/molar_volumes.hpp"
+#include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
@@ -144,8 +145,10 @@ void mrxsurften(i64 cell, i64 settings, double timestep, bool initialising, Ws i
     const double contribution = c[hcell::kSurfaceEnergyContribution];
     for (i64 j = 0; j < nph; ++j) {
       if (iw[flags + j] != 1) continue;
-      phase_addition(rez, rova3, region[hsubregion::kBranch], iw[phases + j], iw[sets + j],
-                     contribution, error);
+      // The equilibria hold a disordered part as its ordered phase.
+      const i64 computed = equilibrium_phase(iw[phases + j], rez);
+      phase_addition(rez, rova3, region[hsubregion::kBranch], computed, iw[sets + j], contribution,
+                     error);
       if (error != 0) {
         say("ERROR SETTING PHASE ADDITION");
         return;
@@ -153,7 +156,7 @@ void mrxsurften(i64 cell, i64 settings, double timestep, bool initialising, Ws i
       if (interface > 0 && RecordView<HomVolumeRecord>(iw, interface)[hvol::kRegion] < 0) {
         i64 ignored = 0;
         phase_addition(rez, rova3, RecordView<HomVolumeRecord>(iw, interface)[hvol::kBranch],
-                       iw[phases + j], iw[sets + j], contribution, ignored);
+                       computed, iw[sets + j], contribution, ignored);
       }
     }
     if (interface <= 0 || RecordView<HomVolumeRecord>(iw, interface)[hvol::kRegion] >= 0) return;

@@ -370,7 +370,9 @@ i64 nocs(i64 phase, Ws w) {
 }
 
 i64 ordered_phase_of(i64 phase, Ws w) {
-  if (error_pending()) return phase;
+  // Without a data model, or one without phases, there is no ordered
+  // phase to stand in.
+  if (!w || w[rezh::kPhaseTable] <= 0 || error_pending()) return phase;
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending() || rec <= 0) {

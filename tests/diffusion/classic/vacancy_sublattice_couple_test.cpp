@@ -2,7 +2,7 @@
 // (CU,NI)1(VA)1, with every mobility giving D = 1E-14 m2/s, set up and run
 // through the diffusion monitor's command lines: a couple with a pure end
 // and one with an end of x(Ni) = 1E-3, with the trapezoidal rule and fully
-// implicit. The amount of each element in the system stays what it was at
+// implicit, and the latter with the homogenization model. The amount of each element in the system stays what it was at
 // the start, and the pure end's profile is the error function of the
 // step, x(Ni) = 0.25 (1 - erf((x - x0) / (2 sqrt(D t)))).
 #include <cmath>
@@ -46,6 +46,7 @@ struct Case {
   const char* name;
   double end;        // x(Ni) of the right-hand end
   const char* rule;  // degree of implicitness
+  bool homogenization = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -108,6 +109,7 @@ TEST_P(VacancySublatticeCouple, KeepsTheAmountsAndThePureEndFollowsTheErf) {
             "SET_SIMULATION_TIME " + std::to_string(kEndTime) + " YES 50 1E-2 1E-7",
             std::string("SET_SIMULATION_CONDITION 0 1 2 AUTO ACT YES NO ") + c.rule +
                 " 2 AUTO YES NO"});
+  if (c.homogenization) commands({"HOMOGENIZATION_MODEL Y Y"});
   const i64 first = word(mainrec::kCurrentTimeStep);
   ASSERT_GT(first, 0);
   const Profile start = profile_of(first);
@@ -120,6 +122,7 @@ TEST_P(VacancySublatticeCouple, KeepsTheAmountsAndThePureEndFollowsTheErf) {
   if (fel1.code == 1234 && trim_blanks(fel2.name) == "DSELTS") reserr();
   ASSERT_EQ(fel1.code, 0) << message();
   ASSERT_EQ(vokfil.status, 0);
+  EXPECT_EQ(iw()[dws::kModelSelection], c.homogenization ? 1 : 0);
   const i64 last = word(mainrec::kCurrentTimeStep);
   ASSERT_GT(last, 0);
   EXPECT_NEAR(time_of(last), kEndTime, 1e-9 * kEndTime);
@@ -144,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, VacancySublatticeCouple,
                          ::testing::Values(Case{"PureTrapezoidal", 0.0, "0.5"},
                                            Case{"PureImplicit", 0.0, "1"},
                                            Case{"DiluteTrapezoidal", 1e-3, "0.5"},
-                                           Case{"DiluteImplicit", 1e-3, "1"}),
+                                           Case{"DiluteImplicit", 1e-3, "1"},
+                                           Case{"DiluteHomogenization", 1e-3, "1", true}),
                          [](const ::testing::TestParamInfo<Case>& i) { return i.param.name; });
 
 }  // namespace

@@ -173,69 +173,113 @@ TEST_F(DatabaseCouples, CompositionsOfTheDisorderedPartOfAnOrderedPhaseAreEntere
   }
 }
 
-// The γ couple of nicral_kawin.tdb (1473.15 K, 2 mm, Ni-7.7Cr-5.4Al |
-// Ni-35.9Cr-6.2Al in mole fractions) run with the classic model on the
-// file as read, where FCC_A1 is the disordered part of FCC_L12, gives the
-// profile of the same run with FCC_A1 alone.
-TEST_F(DatabaseCouples, TheClassicRunOfTheDisorderedPartMatchesTheRunOfThePhaseAlone) {
-  auto run = [&](const std::string& selection, const std::string& table) {
-    return vn(nicral_mole_couple(selection, 21) +
-              "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
-              "SET_SIMULATION_TIME 3.6E4 YES 3.6E3 1E-4 1E-7\n"
-              "SIMULATE_REACTION Y\n"
-              "POST_PROCESSOR\n"
-              "SET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
-              "ENTER_SYMBOL TABLE TB X(FCC_A1,CR) X(FCC_A1,AL)\n"
-              "SET_PLOT_CONDITION TIME 3.6E4\n"
-              "TABULATE TB " + table + "\nBACK\nEXIT\n");
-  };
-  const std::string whole = (dir_ / "whole.tab").string();
-  const std::string alone = (dir_ / "alone.tab").string();
-  const RunResult read = run("", whole);
-  const RunResult a1 = run("REJECT PHASES *\nRESTORE PHASES FCC_A1\n", alone);
-  EXPECT_EQ(read.status, 0) << read.out;
-  EXPECT_FALSE(has(read.out, "ERROR")) << read.out;
-  EXPECT_FALSE(has(read.out, "SWITCHING TO HOMOGENIZATION MODEL")) << read.out;
-  auto columns = [](const std::filesystem::path& file) {
-    std::vector<std::vector<double>> rows;
-    std::istringstream lines(read_file(file));
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream row(line);
-      double x = 0.0, cr = 0.0, al = 0.0;
-      if (row >> x >> cr >> al) rows.push_back({x, cr, al});
-    }
-    return rows;
-  };
-  const auto got = columns(whole);
-  const auto want = columns(alone);
-  ASSERT_GE(want.size(), 21u) << a1.out;
-  ASSERT_EQ(got.size(), want.size()) << read.out;
-  double spread = 0.0;  // how far the run moved the profile from the step
-  for (std::size_t k = 0; k < got.size(); ++k) {
-    EXPECT_NEAR(got[k][0], want[k][0], 1e-12);
-    EXPECT_NEAR(got[k][1], want[k][1], 1e-6) << got[k][0];
-    EXPECT_NEAR(got[k][2], want[k][2], 1e-6) << got[k][0];
-    spread = std::max(spread, std::abs(got[k][1] - (got[k][0] < 1e-3 ? 0.077 : 0.359)));
+// The columns (distance, X(FCC_A1,CR), X(FCC_A1,AL)) of a table of the
+// nicral couple.
+std::vector<std::vector<double>> nicral_columns(const std::filesystem::path& file) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream lines(read_file(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream row(line);
+    double x = 0.0, cr = 0.0, al = 0.0;
+    if (row >> x >> cr >> al) rows.push_back({x, cr, al});
   }
-  EXPECT_GT(spread, 0.01);
+  return rows;
 }
 
-// The homogenization model cannot take the disordered part as a phase of
-// its own: with that model selected the run says why and runs the classic
-// model, which ends at the end time.
-TEST_F(DatabaseCouples, TheHomogenizationModelNamesTheDisorderedPartAndLeavesTheRunToTheClassicModel) {
-  const RunResult r = vn(
-      nicral_mole_couple("", 11) +
-      "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
-      "SET_SIMULATION_TIME 3.6E3 YES 3.6E3 1E-4 1E-7\n"
-      "HOMOGENIZATION_MODEL Y Y\n"
-      "SIMULATE_REACTION Y\nEXIT\n");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(has(r.out, "FCC_A1 IS THE DISORDERED PART OF FCC_L12\nNOT POSSIBLE WITH HOMOGENIZATION MODEL"))
+// The nicral couple on `points` points at 1473.15 K run to `end` seconds
+// in steps of at most `largest_step` with `model` before the run, and its
+// Cr and Al profiles at the end tabulated into `table`.
+std::string nicral_run(const std::string& selection, int points, const std::string& end,
+                       const std::string& largest_step, const std::string& model,
+                       const std::string& table) {
+  return nicral_mole_couple(selection, points) +
+         "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
+         "SET_SIMULATION_TIME " + end + " YES " + largest_step + " 1E-4 1E-7\n" + model +
+         "SIMULATE_REACTION Y\n"
+         "POST_PROCESSOR\n"
+         "SET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
+         "ENTER_SYMBOL TABLE TB X(FCC_A1,CR) X(FCC_A1,AL)\n"
+         "SET_PLOT_CONDITION TIME " + end + "\n"
+         "TABULATE TB " + table + "\nBACK\nEXIT\n";
+}
+
+// The γ couple of nicral_kawin.tdb (1473.15 K, 2 mm, Ni-7.7Cr-5.4Al |
+// Ni-35.9Cr-6.2Al in mole fractions) run with either model on the file as
+// read, where FCC_A1 is the disordered part of FCC_L12 and the equilibria
+// know it only as FCC_L12, gives the profile of the same run with FCC_A1
+// alone.
+TEST_F(DatabaseCouples, TheRunOfTheDisorderedPartMatchesTheRunOfThePhaseAlone) {
+  for (const std::string model : {"", "HOMOGENIZATION_MODEL Y Y\n"}) {
+    SCOPED_TRACE(model.empty() ? "classic model" : "homogenization model");
+    const std::string whole = (dir_ / "whole.tab").string();
+    const std::string alone = (dir_ / "alone.tab").string();
+    const RunResult read = vn(nicral_run("", 21, "3.6E4", "3.6E3", model, whole));
+    const RunResult a1 =
+        vn(nicral_run("REJECT PHASES *\nRESTORE PHASES FCC_A1\n", 21, "3.6E4", "3.6E3", model, alone));
+    EXPECT_EQ(read.status, 0) << read.out;
+    EXPECT_FALSE(has(read.out, "ERROR")) << read.out;
+    EXPECT_EQ(has(read.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL"), !model.empty()) << read.out;
+    EXPECT_FALSE(has(read.out, "is stable but not entered")) << read.out;
+    EXPECT_TRUE(has(read.out, "TIMESTEP AT    36000.000000000 SELECTED")) << read.out;
+    const auto got = nicral_columns(whole);
+    const auto want = nicral_columns(alone);
+    ASSERT_GE(want.size(), 21u) << a1.out;
+    ASSERT_EQ(got.size(), want.size()) << read.out;
+    double spread = 0.0;  // how far the run moved the profile from the step
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_NEAR(got[k][0], want[k][0], 1e-12);
+      EXPECT_NEAR(got[k][1], want[k][1], 1e-6) << got[k][0];
+      EXPECT_NEAR(got[k][2], want[k][2], 1e-6) << got[k][0];
+      spread = std::max(spread, std::abs(got[k][1] - (got[k][0] < 1e-3 ? 0.077 : 0.359)));
+    }
+    EXPECT_GT(spread, 0.01);
+  }
+}
+
+// A region holding FCC_A1 and FCC_L12 in one composition set would hold
+// one phase twice in the equilibria: the homogenization run says so and
+// does not start.
+TEST_F(DatabaseCouples, TheHomogenizationModelRefusesADisorderedPartBesideItsOrderedPhase) {
+  std::string input = nicral_mole_couple("", 11);
+  const std::string matrix = "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n";
+  input.insert(input.find(matrix) + matrix.size(), "ENTER_PHASE_IN_REGION ACTIVE R SPHEROID FCC_L12\n");
+  const RunResult r = vn(input +
+                         "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
+                         "SET_SIMULATION_TIME 3.6E3 YES 3.6E3 1E-4 1E-7\n"
+                         "HOMOGENIZATION_MODEL Y Y\n"
+                         "SIMULATE_REACTION Y\nEXIT\n");
+  EXPECT_TRUE(has(r.out, "FCC_A1 IS THE DISORDERED PART OF FCC_L12\n"
+                         " BOTH IN ONE COMPOSITION SET NOT POSSIBLE WITH HOMOGENIZATION MODEL"))
       << r.out;
-  EXPECT_FALSE(has(r.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << r.out;
-  EXPECT_FALSE(has(r.out, "ERROR")) << r.out;
-  EXPECT_TRUE(has(r.out, "TIMESTEP AT     3600.000000000 SELECTED")) << r.out;
+  EXPECT_TRUE(has(r.out, "ERROR  1234 IN WSINIT")) << r.out;
+  EXPECT_FALSE(has(r.out, "TIMESTEP AT")) << r.out;
+}
+
+// The two models on the file as read, 100 h on 101 points: the profiles
+// agree within what the grid resolves (the classic profile taken between
+// its grid points where the grids differ).
+TEST_F(DatabaseCouples, TheClassicAndHomogenizationModelsAgreeOnTheDisorderedPart) {
+  const std::string classic = (dir_ / "classic.tab").string();
+  const std::string homogenization = (dir_ / "homogenization.tab").string();
+  const RunResult c = vn(nicral_run("", 101, "3.6E5", "3.6E4", "", classic));
+  const RunResult h = vn(nicral_run("", 101, "3.6E5", "3.6E4", "HOMOGENIZATION_MODEL Y Y\n", homogenization));
+  EXPECT_FALSE(has(c.out, "ERROR")) << c.out;
+  EXPECT_FALSE(has(h.out, "ERROR")) << h.out;
+  EXPECT_TRUE(has(h.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << h.out;
+  const auto want = nicral_columns(classic);
+  const auto got = nicral_columns(homogenization);
+  ASSERT_GE(want.size(), 101u) << c.out;
+  ASSERT_EQ(got.size(), 101u) << h.out;
+  auto classic_at = [&](double x, std::size_t column) {
+    std::size_t k = 1;
+    while (k + 1 < want.size() && want[k][0] < x) ++k;
+    const double t = (x - want[k - 1][0]) / (want[k][0] - want[k - 1][0]);
+    return want[k - 1][column] + t * (want[k][column] - want[k - 1][column]);
+  };
+  for (const auto& row : got) {
+    EXPECT_NEAR(row[1], classic_at(row[0], 1), 3e-4) << row[0];
+    EXPECT_NEAR(row[2], classic_at(row[0], 2), 3e-4) << row[0];
+  }
 }
 
 }  // namespace
