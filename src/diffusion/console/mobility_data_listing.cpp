@@ -57,11 +57,11 @@ void reference_list(i64 unit) {
 void dmplst(std::string& line, i64& pos, i64 unit, Ws rez) {
   dref.count = 0;
   std::string option(24, ' ');
-  gparcd("OPTION :", line, pos, 1, option, "$", nohelp);
+  gparcd("OPTION :", line, pos, 1, option, "$", filhlp);
   if (error_pending()) return;
   bool references = to_upper(trim_blanks(option)).starts_with("R");
   std::string answer(24, ' ');
-  gparcd("PHASE ", line, pos, 1, answer, "*", nohelp);
+  gparcd("PHASE ", line, pos, 1, answer, "*", filhlp);
   if (error_pending()) return;
   std::string selected = to_upper(trim_blanks(answer));
   if (selected.empty()) return;

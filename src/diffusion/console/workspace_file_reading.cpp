@@ -185,7 +185,7 @@ void dredaw(std::string& line, i64& pos, i64 unit, std::string& name, std::strin
                         fmt_i(dws::kVersionValue, 2)}));
     reserr();
     std::string answer(8, ' ');
-    gparc("CONTINUE ANYWAY ", line, pos, 1, answer, "NO", nohelp);
+    gparc("CONTINUE ANYWAY ", line, pos, 1, answer, "NO", filhlp);
     const bool go_on = !error_pending() && to_upper(trim_blanks(answer)).starts_with("Y");
     if (!go_on) {
       // The REZ data of the file are taken, the diffusion set-up is not.

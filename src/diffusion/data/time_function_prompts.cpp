@@ -121,13 +121,13 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
   double low = 0.0;
   switch (entry.limits) {
     case Limits::temperature:
-      gparrd("LOW TEMPERATURE LIMIT", line, pos, low, 298.15, nohelp);
+      gparrd("LOW TEMPERATURE LIMIT", line, pos, low, 298.15, filhlp);
       break;
     case Limits::time:
-      gparrd("LOW TIME LIMIT", line, pos, low, 0.0, nohelp);
+      gparrd("LOW TIME LIMIT", line, pos, low, 0.0, filhlp);
       break;
     case Limits::matrix:
-      gparrd("LOW V_MATRIX LIMIT", line, pos, low, 0.0, nohelp);
+      gparrd("LOW V_MATRIX LIMIT", line, pos, low, 0.0, filhlp);
       break;
   }
   if (error_pending()) return;
@@ -140,7 +140,7 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
     putprp(trim_blanks(fname), static_cast<i64>(shown.size()), shown, prompt, ppos);
     prompt = std::string(trim_blanks(prompt)) + " ";
     std::string text(kExpressionWidth, ' ');
-    gzrfun(prompt, line, pos, text, nohelp);
+    gzrfun(prompt, line, pos, text, filhlp);
     if (error_pending()) return;
 
     bool series = false;
@@ -162,13 +162,13 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
     double high = 0.0;
     switch (entry.limits) {
       case Limits::temperature:
-        gparrd("HIGH TEMPERATURE LIMIT", line, pos, high, 6000.0, nohelp);
+        gparrd("HIGH TEMPERATURE LIMIT", line, pos, high, 6000.0, filhlp);
         break;
       case Limits::matrix:
-        gparrd("HIGH V_MATRIX LIMIT", line, pos, high, 1.0, nohelp);
+        gparrd("HIGH V_MATRIX LIMIT", line, pos, high, 1.0, filhlp);
         break;
       case Limits::time:
-        gparr("HIGH TIME LIMIT /*/:", line, pos, high, kMissingReal, nohelp);
+        gparr("HIGH TIME LIMIT /*/:", line, pos, high, kMissingReal, filhlp);
         if (error_pending() && star_read(line, pos)) {
           reserr();
           high = 1.0 / allbl3[1];
@@ -200,7 +200,7 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
     low = high;
 
     std::string answer(8, ' ');
-    gparcd("ANY MORE RANGES", line, pos, 1, answer, "N", nohelp);
+    gparcd("ANY MORE RANGES", line, pos, 1, answer, "N", filhlp);
     if (error_pending()) return;
     if (!yeschk(answer)) return;
   }

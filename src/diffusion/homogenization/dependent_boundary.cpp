@@ -158,7 +158,7 @@ void enter_bc_for_dependent(std::string& line, i64& pos, i64 side, i64& failure,
   dprmp2("f", line, pos, f_word, iw);
   if (failed()) return;
   double exponent = 1.0;
-  gparrd("N", line, pos, exponent, 1.0, nohelp);
+  gparrd("N", line, pos, exponent, 1.0, filhlp);
   if (failed()) return;
   dprmp2("g", line, pos, g_word, iw);
   if (failed()) return;
