@@ -5,8 +5,7 @@
 // reads the store file, keeps its first time step, saves it to the
 // temporary store file, enters the trial mobilities, runs the simulation
 // to 1E5 s and forms the residuals and the EXP file; the post-processor's
-// plotting and the pause between plots are left out (they are outside the
-// optimisation's own work). Goal: at most 0.5 s per evaluation (Release).
+// plotting is left out (it is outside the optimisation's own work). Goal: at most 0.5 s per evaluation (Release).
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +69,6 @@ class Evaluation : public vn::bench::ClassicRunSession {
       if (vn::error_pending()) return;
     }
     vn::profopt_services().post_command = [](std::string&, const vn::ProfoptWorkspaces&) {};
-    vn::profopt_services().pause = [] {};
     ok_ = true;
   }
   bool evaluate() {

@@ -370,7 +370,8 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
 
   const Point m = at(0.5 * (pltclp.x_first + pltclp.x_second), pltclp.y_second);
   const double e = bit(iopt, kTopAxis) ? std::max(0.5 * cs, t) : 0.0;
-  p3ppos[5] = m.x - 0.5 * gslens(title);
+  // Centred over the plot, but kept inside the device's page.
+  p3ppos[5] = gsxfit(std::max(0.0, m.x - 0.5 * gslens(title)), title);
   p3ppos[6] = m.y + cs + e;
   gsmove(p3ppos[5], p3ppos[6]);
   gspstr(title);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "plot/character_state.hpp"
+#include "plot/device_switch.hpp"
 #include "plot/pen.hpp"
 #include "plot/postscript_text.hpp"
 #include "plot/stroke_font_store.hpp"
@@ -158,6 +159,15 @@ double gslens(std::string_view text, i64 n) {
 }
 
 double gslens(std::string_view text) { return gslens(text, static_cast<i64>(text.size())); }
+
+double gsxfit(double x, std::string_view text) { return gsxfit(x, gslens(text)); }
+
+double gsxfit(double x, double width) {
+  // A stroke of the last character may reach its advance: a tenth of a
+  // centimetre is kept free.
+  constexpr double kMargin = 0.1;
+  return std::max(0.0, std::min(x, gsxlcm() - kMargin - width));
+}
 
 void gsgrek(i64& font) {
   switch (postps.text_mode) {

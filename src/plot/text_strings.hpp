@@ -38,6 +38,12 @@ void gsccmp(i64 dx, i64 dy, double x0, double y0, double& x, double& y);
 // Length in cm of the first n characters without escape codes.
 double gslens(std::string_view text, i64 n);
 double gslens(std::string_view text);
+// Where a text meant to start at x starts so that it ends inside the
+// device's page: x, or further left when the text would come within
+// 0.1 cm of the right edge (never left of the page).
+double gsxfit(double x, std::string_view text);
+// The same for a text of the given width in cm.
+double gsxfit(double x, double width);
 // Stroke-font length in cm.
 double gslen2(std::string_view text, i64 n);
 // The Greek font of the current mode.

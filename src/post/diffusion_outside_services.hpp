@@ -19,7 +19,7 @@ namespace vn {
 
 inline constexpr i64 kPlotRegionValues = 20000;  // values of one axis in pstv1
 inline constexpr i64 kPlotGroups = 500;
-inline constexpr i64 kPlotLinesPerGroup = 20;
+inline constexpr i64 kPlotLinesPerGroup = 21;  // the condition values of a diagram
 inline constexpr i64 kPlotColumns = 100;     // columns (and names) of one axis
 inline constexpr i64 kPlotNameChars = 48;
 inline constexpr double kPlotNoValue = -1.0e-37;
@@ -29,8 +29,8 @@ inline constexpr double kPlotNoValue = -1.0e-37;
 extern RealBlock<3 * kPlotRegionValues> pstv1;
 // Word g: X columns of group g; 500 + g: Y columns; 1000 + g: Z columns.
 extern WordBlock<3 * kPlotGroups> pstv2;
-// Word 20(g-1) + l: points of line l of group g; word 10,001: the number of
-// groups; word 10,001 + g: the lines of group g.
+// Word 21(g-1) + l: points of line l of group g; word 10,501: the number of
+// groups; word 10,501 + g: the lines of group g.
 inline constexpr i64 kPlotGroupCountWord = kPlotGroups * kPlotLinesPerGroup + 1;
 extern WordBlock<kPlotGroupCountWord + kPlotGroups> pstv3;
 // The column names (48 characters each) of the three axes and the number of
@@ -57,9 +57,9 @@ bool drnone(double x);
 
 // Limits of one block triple of np points (x, y and, with z_on, z; value
 // k at x[k - 1]) from 1e14 and -1e14, over the points without a no-value
-// coordinate. Restricted (1): only points inside the manual X and Y
-// ranges of the axis records count, and an axis without automatic
-// scaling gets its manual range. np < 1: 1000 "NO VALUES" (XYZMNX).
+// coordinate. Restricted (1): only points inside the manual ranges of the
+// X and Y axes scaled by hand count, and such an axis gets its manual
+// range. np < 1: 1000 "NO VALUES" (XYZMNX).
 void xyzmnx(i64 np, bool z_on, Ws post, i64 restricted, i64 x_axis, const double* x, double& xmin,
             double& xmax, i64 y_axis, const double* y, double& ymin, double& ymax, i64 z_axis,
             const double* z, double& zmin, double& zmax);
@@ -114,7 +114,7 @@ struct CollectedLine {
 // Calls visit(line) for every line of the collected blocks in the walking
 // order, lines without points included (their points <= 0, offsets
 // unchanged). Counts are held to the blocks' sizes: at most 500 groups of
-// at most 20 lines and 100 columns per axis; the walk ends before a line
+// at most 21 lines and 100 columns per axis; the walk ends before a line
 // whose runs would reach beyond its region, so nothing outside the blocks
 // is ever read. visit returns false to end the walk.
 template <class Visit>

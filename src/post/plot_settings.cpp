@@ -239,17 +239,24 @@ void pstsss(std::string& line, i64& pos, i64& axis, i64& status, double& min, do
   }
 }
 
+// The longest tick marks, in units of the tick type.
+constexpr double kLongestTicks = 5.0;
+
 void pststt(std::string& line, i64& pos, Ws post) {
   const i64 p = post[psth::kPlotRecord];
   if (p <= 0) return;
-  double value = loadr(p + plw::kTicType, post);
-  // An answer that is not a number is told and asked once more at the
-  // prompt; a second one ends the command, so that the lines after it are
-  // not read as answers.
-  for (i64 asked = 1;; ++asked) {
-    gparrd("TIC TYPE ", line, pos, value, loadr(p + plw::kTicType, post), filhlp);
-    if (!error_pending()) break;
-    if (!ask_once_more(asked, line, pos)) return;
+  const double current = loadr(p + plw::kTicType, post);
+  double value = current;
+  // The factor scales the tick marks by the character size (negative:
+  // inside the frame); beyond five character sizes a tick would cross the
+  // labels and titles the frame leaves room for. An answer that is no
+  // number or lies outside is told and asked once more at the prompt; a
+  // second one ends the command, so that the lines after it are not read
+  // as answers.
+  const auto drawable = [](double t) { return t >= -kLongestTicks && t <= kLongestTicks; };
+  if (!ask_real_within("TIC TYPE ", line, pos, value, current, filhlp, drawable,
+                       {3008, "LPOSTP", "TIC TYPE MUST LIE FROM -5 TO 5"})) {
+    return;
   }
   storr(p + plw::kTicType, post, value);
   if (front_end_plot(post, p)) {

@@ -261,13 +261,36 @@ void doxyp(double x, double y, std::string& line, i64& pos, std::string_view def
   }
 }
 
+namespace {
+
+// The width in cm of a text as dpexpr draws it.
+double drawn_width(std::string_view text) {
+  std::string t(trimmed_right(text));
+  if (postps.text_mode == 1) return gslens(t);
+  std::string expanded = t;
+  expanded.resize(std::max<std::size_t>(kWorkTextChars, t.size()), ' ');
+  strexp(expanded);
+  double width = 0.0;
+  gsexpr(1, trimmed_right(expanded), 0.0, 0.0, exint[4], exsize[1], width);
+  return width;
+}
+
+}  // namespace
+
 void dopstr(std::string_view text, i64 n, bool virtual_anchor) {
   std::string t(text.substr(0, static_cast<std::size_t>(std::max<i64>(0, std::min<i64>(n, static_cast<i64>(text.size()))))));
   t.push_back('\0');
   double cx = 0, cy = 0;
   if (virtual_anchor) {
-    cx = gcvpos.x;
+    // A text placed beside the plot (a label at x = 1.05) is moved left
+    // where it would pass the page's right edge.
+    cx = gsxfit(gcvpos.x, drawn_width(t.substr(0, t.size() - 1)));
     cy = gcvpos.y;
+    if (cx != gcvpos.x) {
+      // The text is drawn from the pen.
+      gsmove(cx, cy);
+      p3zmv2(cx, cy, 0, 0.0, 0.0);
+    }
   } else {
     dscle(excurr[1], excurr[2], cx, cy);
   }

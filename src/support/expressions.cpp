@@ -836,6 +836,38 @@ void wrtfun(std::string& line, i64& pos, i64 root, std::span<const std::string> 
   }
 }
 
+ExpressionNode expression_node(i64 node, Ws w) {
+  ExpressionNode n;
+  if (node == 0) {
+    n.kind = ExpressionNode::Kind::constant;
+    return n;
+  }
+  if (!inside(w, node, kOperatorWords)) return n;
+  const i64 code = w[node];
+  if (w[node + kLeftOperand] == 0) {
+    if (!inside(w, node, kDataWords) || code < 0) return n;
+    if (code == 0) {
+      n.kind = ExpressionNode::Kind::constant;
+      n.value = loadr(node + kConstant, w);
+    } else {
+      n.kind = ExpressionNode::Kind::symbol;
+      n.symbol = code;
+    }
+    return n;
+  }
+  if (code >= kPlus && code <= kPower) {
+    n.kind = ExpressionNode::Kind::operation;
+    n.code = code;
+    n.left = w[node + kLeftOperand];
+    n.right = w[node + kRightOperand];
+  } else if (code <= -2 && code >= -(kFunctionCount + 1)) {
+    n.kind = ExpressionNode::Kind::function;
+    n.code = -code - 1;
+    n.left = w[node + kLeftOperand];
+  }
+  return n;
+}
+
 void delfun(i64& root, Ws w) {
   const i64 r = root;
   root = 0;

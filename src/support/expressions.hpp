@@ -59,6 +59,21 @@ void wrtfun(std::string& line, i64& pos, i64 root, std::span<const std::string> 
 // goes) and sets root to 0.
 void delfun(i64& root, Ws w);
 
+// One node of a tree, for callers that turn a formula into another form.
+// kind: a constant (value), symbol j (symbol), an operator (code 1-5 as
+// above, left and right its operand nodes) or function k of the table
+// (code k, left its argument node). A node outside the workspace or of an
+// unknown code is `bad`. Node 0 is the empty formula, a constant 0.
+struct ExpressionNode {
+  enum class Kind { constant, symbol, operation, function, bad } kind = Kind::bad;
+  i64 code = 0;
+  i64 left = 0;
+  i64 right = 0;
+  i64 symbol = 0;
+  double value = 0.0;
+};
+ExpressionNode expression_node(i64 node, Ws w);
+
 // Collects a formula typed over several lines, up to the first piece that
 // holds a ";", into text (its size is the declared length). A blank prompt
 // never reads a line: an exhausted line then gives ";".

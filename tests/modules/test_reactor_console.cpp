@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,18 @@ TEST_F(ConsoleHost, RunsEndWithAnErrorWhereTheyCannotGoOn) {
   EXPECT_TRUE(has(r.out, " Number:  1 name: SEGMENT_1 ")) << r.out;
 }
 
+// The byte offset of word k of record r (1-based) of a workspace file,
+// walking the record markers.
+std::size_t word_offset(const std::string& bytes, std::size_t record, std::int64_t word) {
+  std::size_t at = 0;
+  for (std::size_t r = 1; r < record; ++r) {
+    std::int32_t length = 0;
+    std::memcpy(&length, bytes.data() + at, 4);
+    at += 8 + static_cast<std::size_t>(length);
+  }
+  return at + 4 + 8 * static_cast<std::size_t>(word);
+}
+
 std::vector<std::vector<std::int64_t>> records_of(const std::string& bytes) {
   std::vector<std::vector<std::int64_t>> records;
   std::size_t at = 0;
@@ -319,16 +332,8 @@ TEST_F(ConsoleHost, WorkspaceFileOfAnotherVersionOrDamagedIsRefused) {
       {{4, 10, 3}},                                // a stage box inside the reserved words
       {{4, 13, -far}, {4, 10, 25}},               // the record counter and a box off its record
   };
-  // The byte offset of word k of record r (1-based), walking the record
-  // markers.
   const auto word_at = [&bytes](int record, std::int64_t word) {
-    std::size_t at = 0;
-    for (int r = 1; r < record; ++r) {
-      std::int32_t length = 0;
-      std::memcpy(&length, bytes.data() + at, 4);
-      at += 8 + static_cast<std::size_t>(length);
-    }
-    return at + 4 + 8 * static_cast<std::size_t>(word);
+    return word_offset(bytes, static_cast<std::size_t>(record), word);
   };
   std::string session = cuni_reactor() + "CREATE_STAGE_BOXES 1\n\n" + box(false, kCuNi) +
                         "READ_WORKSPACE old\n";
@@ -350,6 +355,47 @@ TEST_F(ConsoleHost, WorkspaceFileOfAnotherVersionOrDamagedIsRefused) {
   EXPECT_EQ(values_of(r.out, "T").size(), 1u) << r.out;
   EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
   EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+}
+
+// Workspace files with one word changed, drawn from a fixed seed in turn in
+// the REZ, ROVA-3 and REACTOR records: one session reads them all, each
+// refused with an error or read whole and then listed and run, never a
+// signal or the fatal stop; the sound file then runs as before.
+TEST_F(ConsoleHost, WorkspaceFilesWithARandomWordChangedAreRefusedOrRead) {
+  const RunResult saved = vn(cuni_reactor() + "CREATE_STAGE_BOXES 1\n\n" + box(false, kCuNi) +
+                             "SAVE_WORKSPACE plant\nEXIT\n");
+  ASSERT_EQ(saved.status, 0) << saved.out;
+  const std::string bytes = read_file(dir_ / "plant.RCT");
+  const std::vector<std::vector<std::int64_t>> records = records_of(bytes);
+  ASSERT_EQ(records.size(), 4u);
+  const auto word_at = [&bytes](std::size_t record, std::int64_t word) {
+    return word_offset(bytes, record, word);
+  };
+  std::mt19937_64 rng(203);
+  constexpr int kFiles = 30;
+  std::string session = "GOTO_MODULE REACTOR\n";
+  for (int i = 0; i < kFiles; ++i) {
+    const std::size_t record = 2 + static_cast<std::size_t>(i) % 3;
+    const std::int64_t words = static_cast<std::int64_t>(records[record - 1].size()) - 1;
+    const std::int64_t k = std::uniform_int_distribution<std::int64_t>(1, words)(rng);
+    std::int64_t old = 0;
+    std::memcpy(&old, bytes.data() + word_at(record, k), 8);
+    const std::int64_t changed[] = {-1, 0, std::int64_t{1} << 40, old + 1, old + 600};
+    const std::int64_t value = changed[std::uniform_int_distribution<int>(0, 4)(rng)];
+    std::string damaged = bytes;
+    std::memcpy(damaged.data() + word_at(record, k), &value, 8);
+    const std::string name = "damaged" + std::to_string(i);
+    std::ofstream(dir_ / (name + ".RCT"), std::ios::binary) << damaged;
+    session += "READ_WORKSPACE " + name + "\nLIST_RECORDS\nSTART_SIMULATION 1 SCREEN N T\n";
+  }
+  session += "READ_WORKSPACE plant\nSTART_SIMULATION 1 SCREEN N T\nEXIT\n";
+  const RunResult r = vn(session);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "DSTOP")) << r.out;
+  EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
+  EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+  // The sound file read last runs: its run writes the last temperature.
+  EXPECT_FALSE(values_of(r.out, "T").empty()) << r.out;
 }
 
 // A negative number of boxes or dividers, a negative record to pipe from,

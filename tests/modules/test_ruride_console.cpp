@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -381,6 +382,17 @@ TEST_F(Ruride, LensFitGoesOnPastTieLinesThatFail) {
   EXPECT_NEAR(std::abs(v2[3] * v2[2]), sigma[1], 0.05 * sigma[1]) << r.out;
 }
 
+// A session that compiles the experiments of the Pb-Sn fit, sets two
+// variables and saves its workspaces in the store file `name`.PAR.
+std::string saved_fit(const std::string& name) {
+  return assessed_system() + "CREATE_NEW_STORE_FILE " + name + "\n"
+         "COMPILE_EXPERIMENTS " + pop_file() + " NULL N expfil\n"
+         "SET_OPTIMIZING_VARIABLE 1 4000\n"
+         "SET_OPTIMIZING_VARIABLE 2 1\n"
+         "SAVE_RURIDE_WORKSPACES\n"
+         "EXIT\n";
+}
+
 // A store file as 8-byte words, each 512-word record whole.
 std::vector<std::int64_t> store_words(const fs::path& path) {
   const std::string bytes = read_file(path);
@@ -413,13 +425,7 @@ void write_store_words(const fs::path& path, const std::vector<std::int64_t>& wo
 // Each ends SET_STORE_FILE or OPTIMIZE_VARIABLES with an error, the live
 // workspaces as they were, and the next command works.
 TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
-  const RunResult made = vn(assessed_system() +
-                            "CREATE_NEW_STORE_FILE good\n"
-                            "COMPILE_EXPERIMENTS " + pop_file() + " NULL N expfil\n"
-                            "SET_OPTIMIZING_VARIABLE 1 4000\n"
-                            "SET_OPTIMIZING_VARIABLE 2 1\n"
-                            "SAVE_RURIDE_WORKSPACES\n"
-                            "EXIT\n");
+  const RunResult made = vn(saved_fit("good"));
   ASSERT_EQ(made.status, 0) << made.out;
   const std::vector<std::int64_t> good = store_words(dir_ / "good.PAR");
   const std::size_t records = good.size() / 512;
@@ -442,6 +448,16 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
   ASSERT_GT(first_experiment, 0);
   const std::int64_t first_phase = good[entry_word(block, first_eq + eqw::kPhases)];
   ASSERT_GT(first_phase, 0);
+  // The first chemical potential of a component (potential kind 7) and the
+  // first component.
+  std::int64_t first_potential = 0;
+  for (std::int64_t p = good[entry_word(block, first_eq + eqw::kPotentials)];
+       p > 0 && first_potential == 0; p = good[entry_word(block, p)]) {
+    if (good[entry_word(block, p + ptw::kKind)] == 7) first_potential = p;
+  }
+  ASSERT_GT(first_potential, 0);
+  const std::int64_t first_component = good[entry_word(block, first_eq + eqw::kComponents)];
+  ASSERT_GT(first_component, 0);
   // The REZ workspace's first information record names the database.
   ASSERT_GT(good[entry_word(rez, rezh::kInfoChain)], 0);
   constexpr std::int64_t kFar = std::int64_t{1} << 40;
@@ -466,6 +482,10 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
        [&](auto& w, auto&) { w[entry_word(block, first_phase + zpw::kMatrixDimension)] = kFar; }, false},
       {"phase's Gibbs-energy addition",
        [&](auto& w, auto&) { w[entry_word(block, first_phase + zpw::kAdditionKind)] = kFar; }, false},
+      {"element number of a component's potential",
+       [&](auto& w, auto&) { w[entry_word(block, first_potential + ptw::kComponent)] = 600; }, false},
+      {"element number of a component",
+       [&](auto& w, auto&) { w[entry_word(block, first_component + cmw::kElement)] = 600; }, false},
       {"file cut inside the block",
        [&](auto&, auto& n) { n = static_cast<std::size_t>(block) + 1; }, false},
   };
@@ -483,6 +503,7 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
     EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+    EXPECT_FALSE(has(r.out, "DSTOP")) << r.out;
     EXPECT_TRUE(has(r.out, "*** ERROR")) << r.out;
     EXPECT_FALSE(has(r.out, "subroutine VA05A")) << r.out;
     const std::string list = from_line(r.out, " == OPTIMIZING VARIABLES ==");
@@ -498,6 +519,54 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
       EXPECT_FALSE(listed_value(list, "V7 ", v)) << r.out;
     }
   }
+}
+
+// Store files of a fit with one word changed, drawn from a fixed seed in
+// turn in the REZ workspace, the RURIDE workspace and the experiment block:
+// one session reads them all, each refused with an error or used whole,
+// never the fatal stop; the sound file then optimises as before.
+TEST_F(Ruride, StoreFilesWithARandomWordChangedAreRefusedOrRead) {
+  const RunResult made = vn(saved_fit("good"));
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::vector<std::int64_t> good = store_words(dir_ / "good.PAR");
+  const std::size_t records = good.size() / 512;
+  // The first entry of lists 1 to 3 (file header words 4, 7, 10) and the
+  // words each stores (word 4 of its header record), from the next record.
+  struct Part {
+    std::int64_t first_word;
+    std::int64_t words;
+  };
+  std::vector<Part> parts;
+  for (const std::size_t head : {3u, 6u, 9u}) {
+    const std::int64_t entry = good[head];
+    ASSERT_GT(entry, 1);
+    const std::int64_t words = good[static_cast<std::size_t>((entry - 1) * 512 + 3)];
+    ASSERT_GT(words, 0);
+    parts.push_back({entry * 512, words});
+  }
+  std::mt19937_64 rng(203);
+  constexpr int kFiles = 24;
+  std::string input = "GOTO_MODULE RURIDE\n";
+  for (int i = 0; i < kFiles; ++i) {
+    const Part& part = parts[static_cast<std::size_t>(i) % parts.size()];
+    std::vector<std::int64_t> words = good;
+    const std::int64_t k = std::uniform_int_distribution<std::int64_t>(0, part.words - 1)(rng);
+    std::int64_t& w = words[static_cast<std::size_t>(part.first_word + k)];
+    const std::int64_t changed[] = {-1, 0, std::int64_t{1} << 40, w + 1, w + 600};
+    w = changed[std::uniform_int_distribution<int>(0, 4)(rng)];
+    const std::string name = "damaged" + std::to_string(i);
+    write_store_words(dir_ / (name + ".PAR"), words, records);
+    input += "SET_STORE_FILE " + name + "\nOPTIMIZE_VARIABLES 1\n";
+  }
+  input += "SET_STORE_FILE good\nOPTIMIZE_VARIABLES 3\nLIST_ALL_VARIABLES SCREEN\nEXIT\n";
+  const RunResult r = vn(input);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "DSTOP")) << r.out;
+  EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
+  EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+  const std::string list = from_line(r.out, " == OPTIMIZING VARIABLES ==");
+  double v = 0.0;
+  EXPECT_TRUE(listed_value(list, "V1 ", v)) << r.out;
 }
 
 TEST_F(Ruride, TooManyExperimentsIsAnErrorAndTheModuleGoesOn) {

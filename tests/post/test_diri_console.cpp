@@ -60,8 +60,8 @@ TEST_F(DiriHost, AfterStepTheAxesAreSetListedAndKept) {
   (void)none;
 }
 
-// Sizes the page cannot show and a tick type that is no number are told
-// and asked once more; a second bad answer ends the command, and the lines
+// Sizes the page cannot show and tick types that are no number or too long
+// to draw are told and asked once more; a second bad answer ends the command, and the lines
 // after it are commands again.
 TEST_F(DiriHost, NumbersOutsideTheirRangeAreToldAndAskedAgain) {
   const RunResult run = vn(kStep +
@@ -72,6 +72,11 @@ TEST_F(DiriHost, NumbersOutsideTheirRangeAreToldAndAskedAgain) {
                            "1E300\n"
                            "SET_TIC_TYPE NaN\n"
                            "NaN\n"
+                           "SET_TIC_TYPE -7\n"
+                           "1E300\n"
+                           "SET_TIC_TYPE -0.5\n"
+                           "SET_TIC_TYPE\n"
+                           "\n"
                            "LIST_PLOT_SETTINGS\n"
                            "BACK\n"
                            "EXIT\n");
@@ -82,7 +87,10 @@ TEST_F(DiriHost, NumbersOutsideTheirRangeAreToldAndAskedAgain) {
   EXPECT_EQ(count_of(out, "GLOBAL PLOT SIZE /1/:"), 1U) << out;
   EXPECT_EQ(count_of(out, "GLOBAL PLOT SIZE /.5/:"), 1U) << out;
   EXPECT_EQ(count_of(out, "IN GETREL: NO DIGIT"), 2U) << out;
-  EXPECT_EQ(count_of(out, "TIC TYPE /1/:"), 1U) << out;
+  EXPECT_EQ(count_of(out, "3008 IN LPOSTP: TIC TYPE MUST LIE FROM -5 TO 5"), 2U) << out;
+  // The refused factors leave the default; -0.5 is kept.
+  EXPECT_EQ(count_of(out, "TIC TYPE /1/:"), 2U) << out;
+  EXPECT_EQ(count_of(out, "TIC TYPE /-.5/:"), 1U) << out;
   EXPECT_TRUE(has(out, "       X-AXIS VARIABLE IS :TEMPERATURE_KELVIN")) << out;
 }
 

@@ -1,9 +1,9 @@
 #include "diffusion/console/workspace_file_reading.hpp"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
+#include "database/diffusion_data_check.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/store_entry_check.hpp"
@@ -12,13 +12,16 @@
 #include "rez/data/loaded_workspace.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/species.hpp"
+#include "rez/data/workspace_files.hpp"
 #include "support/free_words.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/saved_workspace_checks.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 #include "zuvo/equilibrium/species_table.hpp"
+#include "zuvo/stepmap/result_store.hpp"
 
 namespace vn {
 
@@ -33,12 +36,12 @@ constexpr i64 kLongestRova3Line = 512;
 
 // The first entry of a list, read and checked for a workspace of the
 // receiver's size; false with the reader's error set. The copy holds the
-// saved words only: the receiver's words behind them are cleared when it
-// is taken over, so that a read costs what the saved workspace holds, not
-// the receiver's declared size.
-bool first_entry(i64 unit, i64 list, Ws receiver, std::vector<i64>& copy) {
+// saved words only (`used` of them): the receiver's words behind them are
+// cleared when it is taken over, so that a read costs what the saved
+// workspace holds, not the receiver's declared size.
+bool first_entry(i64 unit, i64 list, Ws receiver, std::vector<i64>& copy, i64& used) {
   const i64 capacity = receiver[2];
-  i64 used = 0;
+  used = 0;
   if (capacity < 100) {
     st2err(1644, "FSREAD", "TOO LARGE WORKSPACE");
     return false;
@@ -49,6 +52,38 @@ bool first_entry(i64 unit, i64 list, Ws receiver, std::vector<i64>& copy) {
   }
   return true;
 }
+
+// The four workspaces of a file, read and checked before any of them
+// replaces a live one.
+struct SavedSetUp {
+  std::vector<i64> rez, diffusion, rova3, scratch;
+  i64 rez_used = 0, diffusion_used = 0, rova3_used = 0, scratch_used = 0;
+
+  bool read(i64 unit, Ws rez_ws, Ws diffusion_ws, Ws rova3_ws, Ws scratch_ws) {
+    return first_entry(unit, kRezList, rez_ws, rez, rez_used) &&
+           first_entry(unit, kDiffusionList, diffusion_ws, diffusion, diffusion_used) &&
+           first_entry(unit, kRova3List, rova3_ws, rova3, rova3_used) &&
+           first_entry(unit, kScratchList, scratch_ws, scratch, scratch_used);
+  }
+  // The REZ data with their mobilities and volumes, the equilibria and the
+  // scratch result store, each by the check of its own readers; the scratch
+  // store is checked at the size it will have, its words behind the saved
+  // ones free.
+  bool others_fit(Ws scratch_ws) {
+    if (!rez_workspace_fits(Ws(rez.data()), rez_used) ||
+        !diffusion_data_fits(Ws(rez.data()), rez_used) ||
+        !rova3_records_fit(Ws(rova3.data()), rova3_used)) {
+      return false;
+    }
+    std::vector<i64> store(static_cast<std::size_t>(scratch_ws[freelist::kWorkspaceSize]), 0);
+    std::copy_n(scratch.begin(), std::min(scratch.size(), store.size()), store.begin());
+    return store_chains_fit(Ws(store.data()));
+  }
+  bool diffusion_fits() const {
+    return diffusion_store_entry_fits(Ws(const_cast<i64*>(diffusion.data())),
+                                      static_cast<i64>(diffusion.size()));
+  }
+};
 
 // The copy replaces the receiver word for word, the head of its free list
 // (word 1) included: a receiver that kept its own head, after a run took
@@ -131,26 +166,19 @@ void dredaw(std::string& line, i64& pos, i64 unit, std::string& name, std::strin
     unit_close(unit);
     return;
   }
-  std::array<std::vector<i64>, 4> copies;
-  const bool read = first_entry(unit, kRezList, rez, copies[0]) &&
-                    first_entry(unit, kDiffusionList, diffusion, copies[1]) &&
-                    first_entry(unit, kRova3List, rova3, copies[2]) &&
-                    first_entry(unit, kScratchList, scratch, copies[3]);
-  if (read && !diffusion_store_entry_fits(Ws(copies[1].data()), static_cast<i64>(copies[1].size()))) {
+  // Every part is read and checked before any workspace is replaced: a
+  // damaged file leaves all four as they were.
+  SavedSetUp saved;
+  const bool read = saved.read(unit, rez, diffusion, rova3, scratch);
+  const i64 version = read ? saved.diffusion[dws::kVersion - 1] : 0;
+  if (read && (!saved.others_fit(scratch) ||
+               (version == dws::kVersionValue && !saved.diffusion_fits()))) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
   }
   if (!read || error_pending()) {
     unit_close(unit);
     return;
   }
-  take_over(copies[0], rez);
-  rez_workspace_was_loaded(unit, kRezStateList, rez);
-  if (error_pending()) {
-    unit_close(unit);
-    return;
-  }
-  take_over(copies[1], diffusion);
-  const i64 version = diffusion[dws::kVersion];
   if (version != dws::kVersionValue) {
     st1err(1234, "DREDAW", "WRONG VERSION OF WORKSPACE");
     output_line(concat({"  WORKSPACE VERSION ", fmt_i(version, 2), "  VOLKEN VERSION ",
@@ -160,6 +188,9 @@ void dredaw(std::string& line, i64& pos, i64 unit, std::string& name, std::strin
     gparc("CONTINUE ANYWAY ", line, pos, 1, answer, "NO", nohelp);
     const bool go_on = !error_pending() && to_upper(trim_blanks(answer)).starts_with("Y");
     if (!go_on) {
+      // The REZ data of the file are taken, the diffusion set-up is not.
+      take_over(saved.rez, rez);
+      rez_workspace_was_loaded(unit, kRezStateList, rez);
       const i64 size = diffusion[freelist::kWorkspaceSize];
       std::fill(diffusion.at(1), diffusion.at(size + 1), 0);
       dpfini(size, diffusion);
@@ -167,10 +198,24 @@ void dredaw(std::string& line, i64& pos, i64 unit, std::string& name, std::strin
       unit_close(unit);
       return;
     }
+    // Data of another version are used as read only when they can be
+    // walked.
+    if (!saved.diffusion_fits()) {
+      st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
+      unit_close(unit);
+      return;
+    }
   }
+  take_over(saved.rez, rez);
+  rez_workspace_was_loaded(unit, kRezStateList, rez);
+  if (error_pending()) {
+    unit_close(unit);
+    return;
+  }
+  take_over(saved.diffusion, diffusion);
   rova3_line("!", rova3, scratch, rez);
-  take_over(copies[2], rova3);
-  take_over(copies[3], scratch);
+  take_over(saved.rova3, rova3);
+  take_over(saved.scratch, scratch);
   qinit(rova3[freelist::kWorkspaceSize], rova3);
   if (!error_pending()) qcinit(rova3, rez);
   if (!error_pending()) qptini(rova3, rez);

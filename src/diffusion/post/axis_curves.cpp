@@ -285,7 +285,7 @@ void pstaxv(i64& status, i64 axis, i64* progress, i64 code, const i64* desc, Axi
   const i64 start = progress[1];
   for (i64 index = start; index < values; ++index) {
     const i64 curve = index - start + 1;
-    if (curve > AxisCurveStore::kMostCurves) {
+    if (index >= AxisCurveStore::kMostCurves) {
       status = -1;
       return;
     }

@@ -19,7 +19,9 @@ namespace vn {
 struct AxisCurveStore {
   static constexpr i64 kMostPoints = 20'000;
   static constexpr i64 kMostBlocks = 100;
-  static constexpr i64 kMostCurves = 20;
+  // Condition values of one diagram (indices 0 to 20), and so the
+  // curves of one stored time step.
+  static constexpr i64 kMostCurves = 21;
   static constexpr i64 kTextChars = 48;
   double* values;        // the axis's value area, value j at values[j - 1]
   i64* curve_points;     // points of curve c at curve_points[c - 1]
@@ -31,7 +33,8 @@ struct AxisCurveStore {
 // The curves of the variable code (descriptor desc) on the axis record
 // `axis` of the post workspace, from condition value progress[1] on;
 // progress[1] counts the values handled. status -1: the store is full
-// (20,000 values, a 100th block or a 21st curve). progress[0] is the last
+// (20,000 values, a 100th block, or a condition value after the 21st:
+// progress[1] is then kMostCurves). progress[0] is the last
 // stepping verdict; -3 with progress[1] the value to resume from when a
 // time lies after the time steps read so far. Errors (routine "PSTAXV"):
 // 1000 "NO SUCH STATE VARIABLE", 1010 "NO SUCH INTEGRAL QUANTITY", 1003

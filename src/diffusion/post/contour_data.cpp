@@ -108,6 +108,14 @@ bool ask_range(std::string& line, i64& pos, double& lo, double& hi) {
   return !error_pending();
 }
 
+// An axis of a mole or mass fraction: its points are kept off the edges
+// of the composition triangle. Any other axis (a temperature, a
+// pressure) takes its values as they are.
+bool fraction_axis(std::string_view text) {
+  const std::string t = to_upper(trim_blanks(text));
+  return t.starts_with("X(") || t.starts_with("W(");
+}
+
 // The grid of Z values by one ROVA-3 equilibrium a point; false when the
 // command ends.
 bool compute_grid(Ws rez, Ws rova3) {
@@ -119,21 +127,24 @@ bool compute_grid(Ws rez, Ws rova3) {
   state.n = n;
   std::vector<double>& z_values = gcd4.values();
   std::fill(z_values.begin(), z_values.end(), kNoValue);
+  const bool x_fraction = fraction_axis(gcd1.x), y_fraction = fraction_axis(gcd1.y);
   for (i64 j = 1; j <= n; ++j) {
     progress(" Computing Z values", j - 1);
     for (i64 i = 1; i <= n; ++i) {
       double x = gcd3.xmin + static_cast<double>(i - 1) * dx;
       double y = gcd3.ymin + static_cast<double>(j - 1) * dy;
       // Away from the edges of the composition triangle.
-      if (x <= 1e-36) x += 1e-10;
-      if (y <= 1e-36) y += 1e-10;
-      if (x >= 1.0) x -= 1e-10;
-      if (y >= 1.0) y -= 1e-10;
-      if (x + y >= 1.0) {
-        if (x > 2e-10) x -= 1e-10;
-        if (y > 2e-10) y -= 1e-10;
+      if (x_fraction && x <= 1e-36) x += 1e-10;
+      if (y_fraction && y <= 1e-36) y += 1e-10;
+      if (x_fraction && x >= 1.0) x -= 1e-10;
+      if (y_fraction && y >= 1.0) y -= 1e-10;
+      if (x_fraction && y_fraction) {
+        if (x + y >= 1.0) {
+          if (x > 2e-10) x -= 1e-10;
+          if (y > 2e-10) y -= 1e-10;
+        }
+        if (x + y >= 1.004) continue;
       }
-      if (x + y >= 1.004) continue;
       i64 at = 0;
       qbstcr(gcd1.x, at, 1, x, rova3, rez);
       if (error_pending()) return false;
@@ -155,6 +166,12 @@ bool compute_grid(Ws rez, Ws rova3) {
     }
   }
   txtell(" Computing Z values DONE!");
+  if (state.zmin > state.zmax) {
+    // Not one equilibrium: there are no levels to trace.
+    gcd2.z_present = 0;
+    st2err(1000, "PSTGCD", "NO Z VALUE COULD BE COMPUTED");
+    return false;
+  }
   logged(" Computing Z values DONE!");
   gcd2.z_present = 1;
   return true;

@@ -53,6 +53,7 @@ struct Builder {
   bool dumping = false;
   i64 dump_unit = 0;
   i64 chunks = 0;
+  bool values_full = false;
   std::vector<i64> copy;
 
   bool z_on() const {
@@ -89,10 +90,17 @@ struct Builder {
   Step evaluate(i64 s, i64& remembered) {
     progress[0] = 0;
     remembered = progress[1];
+    bool all_values = false;
     for (int which = 0; which < (z_on() ? 3 : 2); ++which) {
       progress[1] = remembered;
       const Axis a = axis(which, s);
       if (a == Axis::stop) return Step::stop;
+      // More condition values than a diagram holds: the curves of the
+      // first ones are kept and the diagram ends here.
+      if (a == Axis::full && progress[1] >= AxisCurveStore::kMostCurves) {
+        all_values = true;
+        continue;
+      }
       if (a == Axis::full) return Step::overflow;
       if (a == Axis::dropped || (which == 0 && progress[0] == -2)) {
         // The time step gives nothing: dropped.
@@ -102,6 +110,10 @@ struct Builder {
       }
     }
     pstv3[kPlotGroupCountWord + s] = progress[1] - remembered;
+    if (all_values) {
+      values_full = true;
+      return Step::finish;
+    }
     if (progress[0] == -1) progress[1] = 0;
     return progress[0] == -1 || progress[0] == -3 ? Step::next : Step::finish;
   }
@@ -273,6 +285,11 @@ struct Builder {
       finished = result == Step::finish;
     }
     unit_close(vokfil.unit);
+    if (values_full) {
+      unit_write_line(output_unit(),
+                      concat({" CURVE STORE FULL: ONLY THE FIRST ", std::to_string(AxisCurveStore::kMostCurves),
+                              " VALUES OF THE PLOT CONDITION ARE USED"}));
+    }
     finish();
   }
 
@@ -304,7 +321,7 @@ void pstlcp(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws /*scratch*/, i64& mode, 
     st2err(1001, "PSTLCP", "NO DATA TO PLOT");
     return;
   }
-  Builder b{post, diffusion, rez, rova3, mode, unit, valid, {0, 0}, 0, false, 0, 0, {}};
+  Builder b{post, diffusion, rez, rova3, mode, unit, valid, {0, 0}, 0, false, 0, 0, false, {}};
   b.collect();
 }
 

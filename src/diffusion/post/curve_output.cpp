@@ -91,8 +91,11 @@ void exp_header(i64 unit, Ws post) {
   unit_write_line(unit, " DATASET 1");
   unit_write_line(unit, " CLIP OFF");
   putpct(unit, post);
-  unit_write_line(unit, concat({" 1.05 1.05 MNA' CELL # ", fmt_i(pstcel[1], 3)}));
-  if (z_in_use(post)) putztx(unit, post);
+  // With a Z axis its text takes the line above the plot: the cell goes
+  // up to the plot condition's line.
+  const bool z_on = z_in_use(post);
+  unit_write_line(unit, concat({z_on ? " 1.05 1.12" : " 1.05 1.05", " MNA' CELL # ", fmt_i(pstcel[1], 3)}));
+  if (z_on) putztx(unit, post);
   unit_write_line(unit, " CLIP ON");
 }
 
@@ -140,7 +143,7 @@ void table_rows(i64 unit, const CollectedLine& line) {
     const std::vector<std::string> r = fformat(trim_blanks(format), {v});
     return r.empty() ? std::string() : r.front();
   };
-  const i64 right = unit == allbl2.default_output ? kNarrowMargin : kWideMargin;
+  const i64 right = table_right_margin(unit);
   for (i64 yc = 1; yc <= line.y_columns; ++yc) {
     for (i64 k = 1; k <= line.points; ++k) {
       std::string row(kTableLineChars, ' ');
@@ -353,7 +356,8 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
     dscle(xm, ym, px, py);
     gsmove(px, py + 0.2 * cs);
     gspstr(concat({number, std::string(1, '\0')}));
-    gsmove(legend_x, legend_y);
+    // Moved left where it would pass the page's right edge.
+    gsmove(gsxfit(legend_x, legend), legend_y);
     gspstr(concat({legend, std::string(1, '\0')}));
     if (post[post[psth::kPlotRecord] + plw::kDiagramType] != 3) zsqclp(false);
   } else {
@@ -362,7 +366,10 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
     label_line(unit, normalised(xm, pstv5[1], pstv5[2], axis_type_of(post, psth::kXAxis)),
                normalised(ym, pstv5[3], pstv5[4], axis_type_of(post, psth::kYAxis)) + 0.2 * cs / ly,
                number);
-    label_line(unit, (legend_x - mapdat.x_origin) / lx, (legend_y - mapdat.y_origin) / ly, legend);
+    // A ";" would end the label's text in the EXP file.
+    std::string shown = legend;
+    std::replace(shown.begin(), shown.end(), ';', ',');
+    label_line(unit, (legend_x - mapdat.x_origin) / lx, (legend_y - mapdat.y_origin) / ly, shown);
     unit_write_line(unit, concat({" CHARSIZE ", fmt_f(plot_cs, 6, 3)}));
     unit_write_line(unit, " CLIP ON");
   }
@@ -449,6 +456,8 @@ void psticz(const double* x, const double* y, const double* z, i64 np, double cs
     gssetc(cs, 0.0);
   }
 }
+
+i64 table_right_margin(i64 unit) { return unit == allbl2.default_output ? kNarrowMargin : kWideMargin; }
 
 void write_collected_curves(Ws post, i64 mode, i64 unit, bool header) {
   if (pstv4.count < 1) {

@@ -39,6 +39,10 @@ std::string eight_digit_text(double v);
 // variable) then every X column. No collected value: 1001 "NO DATA TO
 // PLOT" (PSTLCP).
 void write_collected_curves(Ws post, i64 mode, i64 unit, bool header);
+// The right margin of the lines of a table on the unit: the terminal's
+// width on the default output unit, a file's lines unbroken. The header
+// and the rows share it, so that the columns stay under their titles.
+i64 table_right_margin(i64 unit);
 
 // One line through the np points (value k at x[k - 1]) in axis values;
 // points with the plot no-value marker are skipped, so the line bridges

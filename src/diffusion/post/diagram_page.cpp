@@ -172,7 +172,7 @@ void pstscl(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
     lscale(xmin, xmax, ymin, ymax, post);
     return;
   }
-  // One axis by hand: only points inside both current ranges count.
+  // One axis by hand: only points inside its range count.
   xmin = ymin = 1e14;
   xmax = ymax = -1e14;
   const i64 za = post[psth::kZAxis];
@@ -339,9 +339,14 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
       if (post[p + plw::kCellNumber] == 1 && pstcel[1] > 0) {
         const std::string cell = concat({"CELL #", fmt_i(pstcel[1], 0)});
         // Beside the top right corner of the plot; moved left so that it
-        // ends at the device's right edge when it would pass it.
+        // ends inside the device's page when it would pass its edge. The
+        // Z axis's text stands above the plot: the cell goes up to the
+        // line of the plot condition, at its right end.
         const double x = tics ? xo + lx + std::fabs(tic) + 2.0 * cs : xo + lx + 2.5 * cs;
-        page_text(std::min(x, gsxlcm() - gslens(cell)), yo + ly + 0.5 * cs, cell);
+        const double y = !z_in_use(post) ? yo + ly + 0.5 * cs
+                         : tics          ? yo + ly + std::fabs(tic) + 2.0 * cs + b
+                                         : yo + ly + 2.5 * cs + b;
+        page_text(gsxfit(x, cell), y, cell);
       }
     }
   }

@@ -35,9 +35,12 @@ void xyzmnx(i64 np, bool z_on, Ws post, i64 restricted, i64 x_axis, const double
     return;
   }
   const bool limited = restricted == 1;
+  // Only an axis scaled by hand limits the points: an automatic axis's
+  // range words hold no range the user chose.
   const auto manual = [&](i64 axis, double& lo, double& hi) {
-    lo = axis > 0 ? loadr(axis + paw::kMin, post) : -start;
-    hi = axis > 0 ? loadr(axis + paw::kMax, post) : start;
+    if (axis <= 0 || post[axis + paw::kScalingAuto] == 1) return;
+    lo = loadr(axis + paw::kMin, post);
+    hi = loadr(axis + paw::kMax, post);
   };
   double mx0 = -start, mx1 = start, my0 = -start, my1 = start;
   if (limited) {

@@ -563,9 +563,11 @@ Next run(Call& c, i64 command, i64& pos) {
         psipvl(d[psth::kXAxis], d[psth::kYAxis], d[psth::kZAxis], d);
       }
       {
-        double v[6] = {};
-        psmnmx(d[psth::kXAxis], v[0], v[1], d[psth::kYAxis], v[2], v[3], d[psth::kZAxis], v[4], v[5],
-               0, d);
+        // The collected limits follow the values: an EXP file written
+        // next carries the scale of what it holds.
+        double zmin = 0.0, zmax = 0.0;
+        psmnmx(d[psth::kXAxis], pstv5[1], pstv5[2], d[psth::kYAxis], pstv5[3], pstv5[4],
+               d[psth::kZAxis], zmin, zmax, 0, d);
       }
       break;
     case kGenerateContour:

@@ -1,6 +1,8 @@
 #include "diffusion/post/table_command.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "diffusion/post/curve_output.hpp"
 #include "diffusion/post/output_file_question.hpp"
@@ -24,9 +26,7 @@ constexpr i64 kDistanceInRegion = -1;
 constexpr std::size_t kRegionNameChars = 16;
 constexpr std::size_t kColumnField = 18;
 constexpr std::size_t kFirstColumn = 19;  // column 20, from 0
-constexpr std::size_t kExpressionChars = 11;
 constexpr std::size_t kHeaderChars = 512;
-constexpr i64 kHeaderMargin = 80;
 
 std::string independent_text(Ws post) {
   const i64 c = post[psth::kCurveLabels];
@@ -73,13 +73,36 @@ void header(i64 unit, Ws post, i64 record, std::string_view name) {
   for (i64 k = 1; k <= count; ++k) {
     std::string expression(
         trim_blanks(loadc(symrec::kArgumentTextChars, post.at(record + symrec::argument_text(k)))));
-    expression = expression.substr(0, std::min(expression.size(), kExpressionChars));
-    const std::string field = concat({fmt_i(k, 0), "=", fixed_width(expression, 13)});
+    // The title is "k=" and the expression, whole as long as it leaves a
+    // blank before the next column's title.
+    std::string field = concat({fmt_i(k, 0), "=", expression});
+    field.resize(std::min(field.size(), kColumnField - 1));
     const std::size_t at = kFirstColumn + static_cast<std::size_t>(k - 1) * kColumnField;
     if (at + field.size() <= columns.size()) columns.replace(at, field.size(), field);
   }
-  wrice(unit, kHeaderMargin, trim_blanks(std::string_view(columns).substr(1)));
+  wrice(unit, table_right_margin(unit), trim_blanks(std::string_view(columns).substr(1)));
 }
+
+// The X and Y axis records as they were before TABULATE set them, put
+// back on every way out: the table's axes are its own, not the diagram's.
+class KeptAxes {
+ public:
+  explicit KeptAxes(Ws post) : post_(post) {
+    for (const i64 header : {psth::kXAxis, psth::kYAxis}) {
+      const i64 a = post_[header];
+      records_.emplace_back(a, std::vector<i64>(post_.at(a), post_.at(a) + paw::kSize));
+    }
+  }
+  ~KeptAxes() {
+    for (const auto& [a, words] : records_) std::copy(words.begin(), words.end(), post_.at(a));
+  }
+  KeptAxes(const KeptAxes&) = delete;
+  KeptAxes& operator=(const KeptAxes&) = delete;
+
+ private:
+  Ws post_;
+  std::vector<std::pair<i64, std::vector<i64>>> records_;
+};
 
 }  // namespace
 
@@ -103,6 +126,7 @@ void tabulate(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rov
     st2err(3011, "VOKPST", "PLOT CONDITION NOT SET");
     return;
   }
+  const KeptAxes kept(post);
   set_axes(post, record);
   i64 unit = 0;
   if (!open_post_output(line, pos, "Output file ", "tab", unit)) return;
@@ -111,6 +135,9 @@ void tabulate(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rov
   valid = 0;
   i64 mode = kCurveTableMode;
   pstlcp(post, diffusion, rez, rova3, scratch, mode, unit, valid);
+  // The blocks now hold the table's curves: the diagram is collected
+  // afresh for its own axes.
+  valid = 0;
   if (unit != output_unit()) unit_close(unit);
 }
 

@@ -226,6 +226,9 @@ void volken_check_parameter(std::string_view name, Ws rez) {
   i64 result = 0;
   double values[2] = {1.0, 1.0};
   gsphpd(0, result, values, p, rez);
+  // A name that finds no stored parameter would be entered into a record
+  // that no simulation reads: the fit would change nothing.
+  if (!error_pending() && result == 0) profopt_error("NO SUCH PARAMETER");
 }
 
 void volken_list_mobility_parameters() {
@@ -249,7 +252,9 @@ void volken_list_mobility_parameters() {
     i64 mode = -k;
     bool references = false;
     const char separator[2] = {names.separator, '\0'};
-    dsppsx(0, output_unit(), references, mode, record, separator, names.q, names.f, rez);
+    // Names only, each with its pseudo-phase: the form the parameter
+    // question takes.
+    dsppsx(1, output_unit(), references, mode, record, separator, names.q, names.f, rez);
     if (error_pending()) {
       reserr();
       break;

@@ -20,8 +20,9 @@ void volken_list_optimization_variables(const double* x);
 void volken_list_optimization_variables_no_x();
 // LIST_OPTIMIZATION_PARAMETERS.
 void volken_prof_list_parameter();
-// CHECK_PARAMETER's test: leaves an error when the name does not decode or
-// does not fit its phase.
+// CHECK_PARAMETER's test: leaves an error when the name does not decode,
+// does not fit its phase or names no stored parameter (1234 "NO SUCH
+// PARAMETER").
 void volken_check_parameter(std::string_view name, Ws rez);
 // LIST_PARAMETERS on the REZ workspace of the sub-monitor.
 void volken_list_mobility_parameters();

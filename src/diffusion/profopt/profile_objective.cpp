@@ -4,8 +4,6 @@
 // each measured profile.
 #include "diffusion/profopt/profile_objective.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "diffusion/post/diagram_dump.hpp"
 #include "diffusion/post/post_processor_monitor.hpp"
 #include "diffusion/profopt/measured_profiles.hpp"
+#include "diffusion/profopt/parameter_function_text.hpp"
 #include "diffusion/profopt/profile_optimization_state.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/parameter_names.hpp"
@@ -44,8 +43,6 @@ void default_post_command(std::string& line, const ProfoptWorkspaces& ws) {
   cvokps(text, ws.scratch, ws.diri, ws.rova3, ws.iw, ws.rez, vndata(), large_scratch().size(),
          large_scratch(), small_scratch(), next);
 }
-
-void default_pause() { ::sleep(1); }
 
 // A file name that goes into a command line (of the workspace files or the
 // post-processor) must stay the one item it stands for.
@@ -105,23 +102,22 @@ std::string parameter_function(const ProfoptParameter& p, const double* x) {
   i64 start = 1;
   putfun(expr, start, 1, t, addresses, root, used, s.symbols());
   if (error_pending()) return {};
-  std::string back(4096, ' ');
-  at = 1;
-  wrtfun(back, at, root, t, s.symbols());
+  // The REZ function reader takes a sum of terms: "-250000+(-17)*T" or
+  // "T*(-17)" is handed over as "-250000-17*T" and "-17*T".
+  std::string function;
+  temperature_function_text(root, s.symbols(), function);
   delfun(root, s.symbols());
   if (error_pending()) return {};
-  return std::string(trim_blanks(back));
+  return function;
 }
 
 // Enters the trial function of one mobility parameter into the REZ
-// workspace. A name that cannot be decoded or stored leaves the parameter
-// as it was, silently; an error in the function text is reported.
-void enter_parameter(const ProfoptParameter& p, const double* x, Ws rez) {
+// workspace; false with the error set when it cannot be entered, which
+// ends the evaluation: a parameter left as it was would make the fit
+// report values that never entered the simulation.
+bool enter_parameter(const ProfoptParameter& p, const double* x, Ws rez) {
   const std::string function = parameter_function(p, x);
-  if (error_pending()) {
-    reserr();
-    return;
-  }
+  if (error_pending()) return false;
   // The whole text is kept, however long the expression.
   std::string line = concat({trim_blanks(p.name), " 298.15 ", function, "; 6000 N"});
   line = fixed_width(line, line.size() + 8);
@@ -134,24 +130,24 @@ void enter_parameter(const ProfoptParameter& p, const double* x, Ws rez) {
   double values[2] = {1.0, 1.0};
   i64 result = 0;
   if (!error_pending()) gsphpd(2, result, values, name, rez);
-  if (error_pending()) {
-    reserr();
-    return;
-  }
+  if (error_pending()) return false;
   // The parameter's function as read from the store file may be shared
   // with other parameters of the same text: it is left in place, not
-  // released (the next evaluation reads the REZ workspace afresh).
-  rez[std::abs(result)] = 0;
+  // released (the next evaluation reads the REZ workspace afresh), and
+  // put back when the new text is refused.
+  const i64 slot = std::abs(result);
+  const i64 kept = rez[slot];
+  rez[slot] = 0;
   {
     AnswersFromLineOnly line_only;
-    gsrnew("*", line, pos, {"T", "P"}, {values[0], values[1]}, rezh::kSymbolTable, std::abs(result),
-           rez);
+    gsrnew("*", line, pos, {"T", "P"}, {values[0], values[1]}, rezh::kSymbolTable, slot, rez);
   }
   if (error_pending()) {
-    reserr();
-    return;
+    rez[slot] = kept;
+    return false;
   }
   gsfc(rez);
+  return true;
 }
 
 // The simulated profile at the last time step: global distances and the
@@ -256,18 +252,17 @@ bool process_data_set(const ProfoptSimulation& sim, const ProfoptDataSet& d, i64
     profopt_services().post_command(line, ws);
     if (error_pending()) return false;
   }
-  if (!front_end) profopt_services().pause();
   return true;
 }
 
 }  // namespace
 
 ProfoptServices& profopt_services() {
-  static ProfoptServices services{default_post_command, default_pause};
+  static ProfoptServices services{default_post_command};
   return services;
 }
 
-void reset_profopt_services() { profopt_services() = ProfoptServices{default_post_command, default_pause}; }
+void reset_profopt_services() { profopt_services() = ProfoptServices{default_post_command}; }
 
 bool profopt_front_end(Ws diri) { return diagram_on_front_end(diri); }
 
@@ -330,7 +325,7 @@ void volken_prof_opt_fun(i64 m, i64 /*n*/, double* f, double* x, void* data, voi
     volken_prof_init_file(sim.store_file, s.tmpstrfil, sim.end_time, ws);
     if (error_pending()) return;
     for (const ProfoptParameter& p : s.parameters) {
-      if (p.set_number == 0) enter_parameter(p, x, ws.rez);
+      if (p.set_number == 0 && !enter_parameter(p, x, ws.rez)) return;
     }
     std::vector<i64>& work = run_work();
     static std::vector<i64> grid(static_cast<std::size_t>(kMostGridPoints) + 1, 0);

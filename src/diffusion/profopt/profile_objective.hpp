@@ -21,11 +21,9 @@ struct ProfoptWorkspaces {
 };
 
 // What an evaluation calls outside the engine's numbers: the
-// post-processor's command-line entry and the pause after each plot outside
-// front-end mode. Tests replace them.
+// post-processor's command-line entry. Tests replace it.
 struct ProfoptServices {
   std::function<void(std::string& line, const ProfoptWorkspaces& ws)> post_command;
-  std::function<void()> pause;
 };
 ProfoptServices& profopt_services();
 // The services of a library just loaded.

@@ -223,8 +223,9 @@ void temperature_step(Call& c) {
   double v = 1.0;
   if (!ask_real_until_readable("Temperature step (C)", c, 1.0, v)) return;
   drop_rest(c);
-  // The run lowers T by the step: zero or less would never end.
-  if (scheil_step_is_positive(v)) saved().tstep = v;
+  // The run lowers T by the step: zero or less, or a step too small to
+  // change the temperature, would never end.
+  if (scheil_step_is_usable(v)) saved().tstep = v;
 }
 
 void termination_criteria(Call& c) {

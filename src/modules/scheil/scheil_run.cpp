@@ -2,6 +2,7 @@
 #include "modules/scheil/scheil_run.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -63,8 +64,13 @@ constexpr double kFinestBracket = 0.1;
 // set (the equilibrium model has no meaning at 0 K).
 constexpr double kLowestTemperature = 1.0;
 // Steps made beyond what the temperature range asks for (boundaries,
-// retries) before the loop counts the run as stuck.
+// retries) before the loop counts the run as stuck, and the most steps of
+// any run, whatever its range and step.
 constexpr double kSpareSteps = 1000.0;
+constexpr double kMostSteps = 1.0e6;
+// The highest temperature a run is taken to start from (the upper limit of
+// the databases' data): a step must lower it.
+constexpr double kHighestStartTemperature = 1.0e4;
 constexpr double kPrimaryCheckLimit = 0.05;
 constexpr double kRetryFactor = 100.0;
 constexpr double kGiveUpLiquid = 0.1;
@@ -239,10 +245,16 @@ ScheilUserEquilibrium::~ScheilUserEquilibrium() {
   }
 }
 
-bool scheil_step_is_positive(double tstep) {
-  if (tstep > 0.0) return true;
-  st2err(kScheilStepNotPositive, "SCHEIL", "Temperature step must be positive");
-  return false;
+bool scheil_step_is_usable(double tstep) {
+  if (!(tstep > 0.0)) {
+    st2err(kScheilStepNotPositive, "SCHEIL", "Temperature step must be positive");
+    return false;
+  }
+  if (!(kHighestStartTemperature - tstep < kHighestStartTemperature)) {
+    st2err(kScheilStepTooSmall, "SCHEIL", "Temperature step too small to change the temperature");
+    return false;
+  }
+  return true;
 }
 
 bool scheil_condition_texts(Ws w, Ws g, std::vector<std::string>& texts) {
@@ -564,7 +576,8 @@ ScheilLoop::Exit ScheilLoop::steps() {
   const double lowest = std::max(s_.tend, kLowestTemperature);
   bool at_lowest = t_ <= lowest;
   // Twice the steps of the range at the finest bracket, and some spare.
-  const double most_steps = 2.0 * std::ceil(std::max(0.0, t_ - lowest) / bracket) + kSpareSteps;
+  const double most_steps =
+      std::min(2.0 * std::ceil(std::max(0.0, t_ - lowest) / bracket) + kSpareSteps, kMostSteps);
   double made = 0.0;
   bool go_on = true;
   while (go_on && !at_lowest) {
@@ -713,8 +726,10 @@ ScheilLoop::Exit ScheilLoop::steps() {
         upper_ = t_;
       }
       const double d = 0.5 * (upper_ + lower_) - t_;
-      t_ += (d > 0.0 ? 1.0 : -1.0) * std::min(tstep, std::abs(d));
-      trial = true;
+      const double next = t_ + (d > 0.0 ? 1.0 : -1.0) * std::min(tstep, std::abs(d));
+      // A bracket narrower than the temperature can resolve is closed.
+      trial = next != t_;
+      t_ = next;
     }
     if (trial) {
       set_condition("T", t_);
@@ -740,6 +755,12 @@ ScheilLoop::Exit ScheilLoop::steps() {
       // T + step is the last temperature reached.
       at_lowest = t_ <= lowest;
       const double next = std::max(t_ - std::min(step_, s_.tstep), lowest);
+      // A step that leaves the temperature where it was would repeat the
+      // same state for ever.
+      if (!(next < t_) && !at_lowest) {
+        st2err(kScheilStepTooSmall, "SCHEIL", "Temperature step too small to change the temperature");
+        return Exit::done;
+      }
       step_ = t_ - next;
       t_ = next;
       set_condition("T", t_);
@@ -984,6 +1005,20 @@ void ScheilLoop::run() {
   }
 }
 
+// The segregation profile is written when the run ends, and the run
+// changes the working folder on its way (its buffer and curve files live
+// in a folder of their own): a relative name is taken in the folder the
+// run starts in.
+namespace {
+std::string segregation_profile_path(std::string_view name) {
+  std::string path(trim_blanks(name));
+  if (path.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.string();
+}
+}  // namespace
+
 void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_global, i64 liquid,
                      i64 bcc, i64 fcc, double max_remaining_liquid, double tend,
                      i64 n_backdiffusers, const i64* backdiffusers, bool use_back_diffusion,
@@ -993,7 +1028,7 @@ void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_globa
                      i64 nr_segr_gp, i64 backward_mode, std::string_view xfname, Ws g, Ws w,
                      Ws further) {
   restart = 0;
-  if (!scheil_step_is_positive(tstep)) return;
+  if (!scheil_step_is_usable(tstep)) return;
   ScheilLoopSettings s;
   s.liquidus = liquidus;
   s.tstep = tstep;
@@ -1018,7 +1053,7 @@ void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_globa
   s.segregation = eval_segr_prof;
   s.segregation_slices = nr_segr_gp;
   s.backward_mode = backward_mode;
-  s.xfname = std::string(trim_blanks(xfname));
+  s.xfname = segregation_profile_path(xfname);
   {
     ScheilLoop loop(s, g, w, further);
     loop.run();
@@ -1040,8 +1075,9 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
     i64 code = 0;
     sg1err(code);
   };
-  if (!scheil_step_is_positive(tstep)) return report();
+  if (!scheil_step_is_usable(tstep)) return report();
   scheil_temperatures::initialize_scheil_temperatures_module();
+  const std::string profile = segregation_profile_path(xfname);
   const bool primary_given = (use_back_diffusion || use_solute_trapping) && primary != -1;
   // The run starts from the conditions in force. The post-processor may
   // have loaded stored steps into the current equilibrium, temperature
@@ -1094,7 +1130,7 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
                     n_backdiffusers, backdiffusers, use_back_diffusion, primary, primary_set,
                     cooling_rate, arm_spacing, primary_given, use_solute_trapping,
                     global_test_interval, calc_above_liquidus, tstart, eval_segr_prof, nr_segr_gp,
-                    backward_mode, xfname, g, w, further);
+                    backward_mode, profile, g, w, further);
     if (error_pending()) return report();
     if (restart != 1) break;
     log_line(" Restarting ");

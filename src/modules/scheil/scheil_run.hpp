@@ -19,11 +19,13 @@
 
 namespace vn {
 
-// Errors of a run: a temperature step that is not positive (the run is not
-// started), and a stepping loop that made more steps than its temperature
-// range can need.
+// Errors of a run: a temperature step that is not positive or too small
+// to change the temperature (the run is not started), and a stepping loop
+// that made more steps than its temperature range can need or a step that
+// left the temperature where it was.
 inline constexpr i64 kScheilStepNotPositive = 7857;
 inline constexpr i64 kScheilTooManySteps = 7858;
+inline constexpr i64 kScheilStepTooSmall = 7859;
 
 // Each phase with its number of composition sets.
 using CompositionSetCounts = std::vector<std::pair<i64, i64>>;
@@ -71,9 +73,10 @@ class ScheilUserEquilibrium {
   Ws g_;
 };
 
-// True for a positive temperature step; otherwise false with error
-// kScheilStepNotPositive set (not reported).
-bool scheil_step_is_positive(double tstep);
+// True for a temperature step that lowers every temperature a run can
+// start from; otherwise false with error kScheilStepNotPositive (a step
+// that is not positive) or kScheilStepTooSmall set (not reported).
+bool scheil_step_is_usable(double tstep);
 
 // One Scheil simulation with the monitor's settings (in the monitor's
 // order; the primary phase and set, the cooling rate and the arm spacing

@@ -2,6 +2,8 @@
 // and the first and second derivatives of its Gibbs energy (first ones also
 // of its enthalpy, entropy and volume) in the site fractions.
 #include <array>
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,20 @@ constexpr i64 kFirstListUnit = 20;
 constexpr i64 kLastListUnit = 81;
 
 std::string e15(double v) { return fmt_e(v, 15, 8, 1); }
+
+constexpr i64 kOutsideTheData = 1000;
+
+// True when every value is a finite number; otherwise false with the
+// error set, so that no value is listed as a result.
+bool all_finite(std::initializer_list<double> values) {
+  for (const double v : values) {
+    if (!std::isfinite(v)) {
+      st2err(kOutsideTheData, "TABDER", "THE PROPERTIES ARE NOT FINITE AT THIS STATE");
+      return false;
+    }
+  }
+  return true;
+}
 
 // Every line goes to the table unit and, when that is a file, to the
 // terminal as well.
@@ -113,6 +129,13 @@ void tabulate_derivatives(std::string& line, i64& pos, Ws rez) {
   if (!error_pending()) vcbc(phase, 1, kappa, rez);
   if (!error_pending()) cpc(phase, 1, cp, rez);
   if (error_pending()) return;
+  // Outside the temperature ranges of the phase's data the values are no
+  // results; nor is a value that is not finite.
+  if (gstsph(phase_bit::kOutOfRange, phase, rez)) {
+    st2err(kOutsideTheData, "TABDER", "TEMPERATURE OUTSIDE THE RANGE OF THE DATA");
+    return;
+  }
+  if (!all_finite({g, v, h, entropy, alpha, kappa, cp})) return;
   const double p = tp[1];
   const std::array<std::pair<const char*, double>, 9> integral = {{
       {"Gibbs energy: ..................... ", g},
@@ -159,7 +182,7 @@ void tabulate_derivatives(std::string& line, i64& pos, Ws rez) {
       if (!error_pending()) dhmc(phase, 1, key, dh, rez);
       if (!error_pending()) dsmc(phase, 1, key, ds, rez);
       if (!error_pending()) dvmc(phase, 1, key, dv, rez);
-      if (error_pending()) return;
+      if (error_pending() || !all_finite({dg, dh, ds, dv})) return;
       emit(lut, "   of Gibbs energy: ................ " + std::string(" ") + e15(dg));
       emit(lut, "   of enthalpy: .................... " + std::string(" ") + e15(dh));
       emit(lut, "   of entropy: ..................... " + std::string(" ") + e15(ds));
@@ -175,7 +198,7 @@ void tabulate_derivatives(std::string& line, i64& pos, Ws rez) {
           const i64 pair[4] = {m, sp, m2, sp2};
           double d2g = 0;
           d2gmc(phase, 1, pair, d2g, rez);
-          if (error_pending()) return;
+          if (error_pending() || !all_finite({d2g})) return;
           emit(lut, std::string(7, ' ') + fixed_width(sp2_name, 24) + " in " + fmt_i(m2, 2) + ": " +
                         e15(d2g));
         }

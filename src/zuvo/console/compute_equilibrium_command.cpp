@@ -444,6 +444,19 @@ CommandEnd compute_equilibrium(Rova3Call& c, i64& pos) {
   return end;
 }
 
+bool current_results_calculated(std::string_view routine, Ws w) {
+  if (!calculated_results(routine, w)) return false;
+  const Rova3ConsoleState& st = rova3_console_state();
+  // A failed calculation that put the workspace back leaves its mark with
+  // the console only.
+  if (st.failed_equilibrium != 0 && st.failed_workspace == w.at(1) &&
+      st.failed_equilibrium == w[r3h::kCurrent]) {
+    st2err(1692, routine, "No equilibrium calculated");
+    return false;
+  }
+  return true;
+}
+
 CommandEnd compute_for_diagram(Rova3Call& c, i64& pos) {
   ComputeSequence sequence(c, pos);
   const CommandEnd end = sequence.run();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "support/types.hpp"
 #include "zuvo/console/console_call.hpp"
@@ -36,6 +37,10 @@ CommandEnd compute_equilibrium(Rova3Call& c, i64& pos);
 // The same calculation for a diagram definition: the listing flag is left
 // as it is.
 CommandEnd compute_for_diagram(Rova3Call& c, i64& pos);
+// Whether the current equilibrium holds the results of a calculation: false
+// with 1692 "No equilibrium calculated" (under `routine`) set after the last
+// calculation of it failed, so that nothing is shown as a result.
+bool current_results_calculated(std::string_view routine, Ws w);
 // Short cuts that define a system through the console build's hooks and
 // calculate it; the diagram is then saved, stepped and shown.
 CommandEnd define_material(Rova3Call& c, i64& pos);

@@ -47,6 +47,10 @@ CommandEnd list_equilibrium(Rova3Call& c, i64& pos) {
     qnewva(count, apply, 1.0, w, g);
     if (error_pending()) return CommandEnd::leave;
   }
+  // After a failed calculation there are no results to list.
+  if (c.mode != MonitorMode::edit && !current_results_calculated("QBQUIM", w)) {
+    return CommandEnd::check;
+  }
   const i64 comment = w[eq + eqw::kComment];
   if (comment > kCommentIndexFloor) {
     const i64 length = std::clamp<i64>(w[comment], 0, kCommentLength);

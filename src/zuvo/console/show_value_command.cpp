@@ -107,12 +107,7 @@ CommandEnd show_value_step(Rova3Call& c, std::string_view answer, const double* 
     const std::string_view name = trim_blanks(item);
     if (name == kMissingText) return CommandEnd::loop;
     // After a failed calculation the values are those of no equilibrium.
-    if (!calculated_results("QBQUIM", w)) return CommandEnd::check;
-    if (st.failed_equilibrium != 0 && st.failed_workspace == w.at(1) &&
-        st.failed_equilibrium == w[r3h::kCurrent]) {
-      st2err(1692, "QBQUIM", "No equilibrium calculated");
-      return CommandEnd::check;
-    }
+    if (!current_results_calculated("QBQUIM", w)) return CommandEnd::check;
     const i64 s = iqcons(name, w);
     if (s > 0) {
       evaluate_all_symbols(w, c.rez);

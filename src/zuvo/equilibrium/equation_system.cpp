@@ -29,8 +29,6 @@ using iteration::phase_data;
 
 namespace {
 
-constexpr i64 kMaxComponentColumn = 500;
-
 // Pivot lists of the solver, kept between calls.
 std::array<i64, kSystemDimension> pivot_rows{};
 std::array<i64, kSystemDimension> pivot_columns{};

@@ -38,6 +38,8 @@ extern QmatdBlock qmatd;
 // potential of component c (0 when not an unknown), 2501 that of T, 2502
 // that of P, 2503 the number of potential unknowns.
 inline constexpr i64 kPotentialColumnBase = 2000;
+// The highest component (element) number that has such a column.
+inline constexpr i64 kMaxComponentColumn = 500;
 inline constexpr i64 kTColumnWord = 2501;
 inline constexpr i64 kPColumnWord = 2502;
 inline constexpr i64 kPotentialUnknownsWord = 2503;

@@ -130,7 +130,16 @@ void qvader(bool reference, i64 fraction, i64 loc, i64 family, const i64* indice
     return;
   }
   if (!ensure_phase(loc, w, g)) return;
-  const bool variable_sites = iteration::phase_bit(phase_bit::kMayBeCharged, phase, g);
+  // Only the ionic liquid's site numbers follow its constitution, and only
+  // its matrix record (that of a phase not ideal) keeps their derivatives behind the inverse. Phase bit
+  // 12 marks constituents that carry charges on sites of fixed number (a
+  // spinel, a corundum) and is clear for the ionic liquid: taken as the
+  // test, it added words read past such a phase's matrix record to the
+  // derivatives of its amounts, which broke the mass balance of the Newton
+  // step for charged sublattice phases, and it left out the site-number
+  // terms of the ionic liquid's amounts.
+  const bool variable_sites = iteration::phase_bit(phase_bit::kIonicLiquid, phase, g) &&
+                              !iteration::phase_bit(phase_bit::kIdeal, phase, g);
   const i64 icon[2] = {sublattice, species};
   auto derivative = [&](void (*entry)(i64, i64, const i64*, double&, Ws)) {
     double v = 0.0;

@@ -24,6 +24,7 @@
 #include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/species_table.hpp"
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 
@@ -99,8 +100,11 @@ void ionic_liquid_correction(i64 phase, i64 set, double* e, Ws w, Ws g) {
       double c = 0.0;
       if (a[0] != 0.0) c = a[0] * iteration::potential_sum(d.species[jj], ptw::kValue, w);
       if (a[1] != 0.0) c += a[1] * iteration::potential_sum(d.species[ii], ptw::kValue, w);
+      // The cation's charge is its species' own: the structure loaded for
+      // the liquid carries no charges (the liquid is neutral whatever its
+      // constitution), so the charge list of the load holds only zeros.
       if (d.sublattice[ii] == 2 && d.sublattice[jj] == 1 && iteration::is_vacancy(d.species[ii])) {
-        c += d.z[jj] * sublattice1_sum;
+        c += species_charge(d.species[jj]) * sublattice1_sum;
       }
       e[packed_index(j, i) - 1] -= c;
     }

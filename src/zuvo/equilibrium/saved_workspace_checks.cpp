@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "support/record_chain.hpp"
+#include "zuvo/equilibrium/iteration_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/symbols.hpp"
 
@@ -22,6 +23,8 @@ constexpr i64 kEvaluationWords = evw::kSize;
 constexpr i64 kExperimentWords = exw::kSize;
 constexpr i64 kSymbolWords = syw::kSize;
 constexpr i64 kBitsPerWord = 64;
+// The potential kind of a component's chemical potential.
+constexpr i64 kComponentPotential = 7;
 
 class Checker {
  public:
@@ -104,15 +107,27 @@ class Checker {
     return s <= 0 || bits == 0 || (w_[bits] >= 1 && s <= kBitsPerWord * (w_[bits] - 1));
   }
 
+  // A component's element: the electron and the vacancy (below 1) or a
+  // number the equation system has a column for.
+  bool component(i64 rec) const { return w_[rec + cmw::kElement] <= kMaxComponentColumn; }
+
+  // The chemical potential of a component names an element the equation
+  // system has a column for, or the electron or the vacancy (below 1).
+  bool potential(i64 rec) const {
+    return w_[rec + ptw::kKind] != kComponentPotential ||
+           w_[rec + ptw::kComponent] <= kMaxComponentColumn;
+  }
+
   bool equilibrium(i64 eq) const {
     return comment(w_[eq + eqw::kComment]) && species_bits(w_[eq + eqw::kSpeciesBits]) &&
            list(eq + eqw::kEvaluations, kEvaluationWords) &&
            list(eq + eqw::kExperiments, kExperimentWords) && list(eq + eqw::kAxes, 1) &&
-           list(eq + eqw::kComponents, kComponentWords) &&
+           list(eq + eqw::kComponents, kComponentWords, [&](i64 rec) { return component(rec); }) &&
            list(eq + eqw::kSpecies, kSpeciesWords,
                 [&](i64 rec) { return species(rec, w_[eq + eqw::kSpeciesBits]); }) &&
            list(eq + eqw::kPhases, zpw::kFixedWords, [&](i64 rec) { return phase(rec); }) &&
-           list(eq + eqw::kPotentials, kPotentialWords) &&
+           list(eq + eqw::kPotentials, kPotentialWords,
+                [&](i64 rec) { return potential(rec); }) &&
            list(eq + eqw::kConditions, kConditionWords,
                 [&](i64 rec) { return condition(rec); });
   }

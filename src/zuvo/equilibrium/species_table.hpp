@@ -40,6 +40,12 @@ inline SpeciesEntries species_entries(i64 species) {
   return {std::clamp<i64>(iqspec[kSpeciesCountBase + species], 0, kMaxSpeciesEntries),
           &iqspec[kSpeciesEntryBase + first], qspec.at(kSpeciesEntryBase + first)};
 }
+// The charge of a species in the table (0 for an index outside it), read in
+// place as species_entries reads its elements.
+inline double species_charge(i64 species) {
+  if (species < 1 || species > kSpeciesTableSpecies) return 0.0;
+  return qspec[kSpeciesCountBase + species];
+}
 void qgsspz(i64 species, i64& n, i64* elements, double* factors, double& atoms,
             double& charge);
 // As qgssps, nothing done when the species is the one handed out last.

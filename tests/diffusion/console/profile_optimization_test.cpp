@@ -15,6 +15,7 @@
 
 #include "common/unit_capture.hpp"
 #include "diffusion/console/monitor_session.hpp"
+#include "diffusion/profopt/parameter_function_text.hpp"
 #include "diffusion/profopt/profopt.hpp"
 #include "numerics/least_squares.hpp"
 #include "post/post_records.hpp"
@@ -33,7 +34,6 @@ class ProfileOptimizationTest : public MonitorSession {
     kept_ = vokfil;
     reset_profopt_state();
     reset_profopt_services();
-    profopt_services().pause = [] {};
     ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
     std::filesystem::current_path(folder_);
   }
@@ -46,13 +46,13 @@ class ProfileOptimizationTest : public MonitorSession {
   }
 
   // A one-region set-up of `points` grid points over 100 um with a linear
-  // u(B) from 0.1 to 0.9, T and P set, the run's time settings and the
-  // store file saved.
-  void set_up(i64 points = 101) {
+  // u(B) from 0.1 to 0.9 (or the given profile), T and P set, the run's
+  // time settings and the store file saved.
+  void set_up(i64 points = 101, const std::string& profile = "LINEAR 0.1 0.9") {
     commands({"ENTER_REGION R",
               "ENTER_GRID_COORDINATES R 1E-4 LINEAR " + std::to_string(points),
               "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA",
-              "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B LINEAR 0.1 0.9",
+              "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B " + profile,
               "SET_CONDITION GLOBAL T 0 1000; * N", "SET_CONDITION GLOBAL P 0 1E5; * N",
               "SET_SIMULATION_TIME 1E5 YES 1E4 1E4 1E-7"});
     store_ = (folder_ / "mysim.VOK").string();
@@ -284,6 +284,38 @@ TEST_F(ProfileOptimizationTest, ParametersNeedVariablesAndDataSets) {
   EXPECT_EQ(set("DISPLACEMENT 2 NOSUCH"), "NO SUCH VARIABLE");
   EXPECT_EQ(set("DISPLACEMENT 2 V1"), "");
   EXPECT_EQ(profopt_state().parameters.back().set_number, 2);
+}
+
+// LIST_PARAMETERS names every mobility parameter with its pseudo-phase
+// (the shadow phase of the mobilities of one species, "#1" its
+// sublattice) and no function, as the parameter question takes it: each
+// listed name is accepted. A name that drives no stored parameter is
+// refused.
+TEST_F(ProfileOptimizationTest, ListedParametersAreTheNamesThatCanBeFitted) {
+  opt("LIST_PARAMETERS\nBACK\n");
+  std::vector<std::string> lines;
+  std::istringstream in(out_);
+  for (std::string l; std::getline(in, l);) {
+    const std::size_t first = l.find_first_not_of(' ');
+    if (first == std::string::npos || l.starts_with("VOKOPT:")) continue;
+    lines.emplace_back(trim_blanks(l.substr(first)));
+  }
+  const std::vector<std::string> names = {"MQ(ALPHA&A#1,A;0)", "MQ(ALPHA&A#1,B;0)", "MQ(ALPHA&B#1,A;0)",
+                                          "MQ(ALPHA&B#1,B;0)"};
+  std::vector<std::string> expected = {"USE ONE OF:", "DISPLACEMENT"};
+  expected.insert(expected.end(), names.begin(), names.end());
+  EXPECT_EQ(lines, expected) << out_;
+  const auto check = [&](const std::string& name) {
+    return error_of([&] { volken_check_parameter(name, rez()); });
+  };
+  for (const std::string& name : names) EXPECT_EQ(check(name), "") << name;
+  EXPECT_EQ(check("MQ(ALPHA&A,B;0)"), "");
+  EXPECT_EQ(check("MQ(ALPHA,A;0)"), "NO SUCH PARAMETER");
+  EXPECT_EQ(check("MF(ALPHA&A,B;0)"), "NO SUCH PARAMETER");
+  profopt_state().variables.push_back({"V1", 1.0, kMissingReal, 1});
+  opt("SET_OPTIMIZATION_PARAMETER MQ(ALPHA,A;0) V1*T;\nBACK\n");
+  EXPECT_TRUE(profopt_state().parameters.empty());
+  EXPECT_TRUE(has(errors_, "NO SUCH PARAMETER")) << errors_;
 }
 
 TEST_F(ProfileOptimizationTest, ReadProfileConvertsDistancesAndStopsOnABadLine) {
@@ -663,6 +695,128 @@ TEST_F(ProfileFit, AParameterTextLongerThanALineIsEnteredWhole) {
   ASSERT_NE(whole[0], 1.0);
   EXPECT_NEAR(whole[0], twice[0], 1e-9);
   EXPECT_NEAR(whole[1], twice[1], 1e-9);
+}
+
+// A diffusion couple with a step of u(B) from 0.1 to 0.3 spreads in
+// 1E4 s as 0.2 + 0.1 erf((x - centre) / (2 sqrt(D t))). Points of that
+// curve with D = 2E-14 are fitted through the mobilities of the ideal
+// solution, whose D is exp(MQ / RT), in every way of writing MQ with one
+// variable: each run recovers D.
+class ErfFit : public ProfileOptimizationTest {
+ protected:
+  void SetUp() override {
+    ProfileOptimizationTest::SetUp();
+    if (HasFatalFailure()) return;
+    set_up(21, "FUNCTION 0.2+0.1*SIGN(X-5E-5);");
+    commands({"SET_SIMULATION_TIME 1E4 YES 500 1E-4 1E-7"});
+    ASSERT_EQ(command("SAVE_WORKSPACES " + store_ + " Y"), 0) << message();
+    // The step lies half-way between the last point below 0.2 and the next.
+    const std::vector<double> x = x_of(current());
+    const std::vector<double> u = y_b(current());
+    std::size_t step = 0;
+    while (step < u.size() && u[step] < 0.2) ++step;
+    ASSERT_GT(step, 0u);
+    ASSERT_LT(step, u.size());
+    centre_ = 0.5 * (x[step - 1] + x[step]);
+    std::ofstream out(folder_ / "erf.dat");
+    out.precision(17);
+    for (int k = 0; k <= 10; ++k) {
+      const double at = centre_ - 25e-6 + 5e-6 * k;
+      out << at << " " << 0.2 + 0.1 * std::erf((at - centre_) / (2.0 * std::sqrt(kD * 1e4))) << "\n";
+    }
+  }
+  static constexpr double kD = 2e-14;
+  static constexpr double kRT = 8.31451 * 1000.0;
+  double centre_ = 0.0;
+};
+
+TEST_F(ErfFit, EveryFormOfTheVariableRecoversTheDiffusivity) {
+  struct Form {
+    const char* expression;
+    double start;                                   // at D = 1.5 kD
+    std::function<double(double)> diffusivity;     // of the fitted value
+  };
+  const double rt = kRT, start_d = 1.5 * kD;
+  const std::vector<Form> forms = {
+      {"V1", rt * std::log(start_d), [=](double v) { return std::exp(v / rt); }},
+      {"V1*T", rt * std::log(start_d) / 1000.0, [=](double v) { return std::exp(v * 1000.0 / rt); }},
+      {"-100000+V1*T", (rt * std::log(start_d) + 100000.0) / 1000.0,
+       [=](double v) { return std::exp((v * 1000.0 - 100000.0) / rt); }},
+      {"T*V1", rt * std::log(start_d) / 1000.0, [=](double v) { return std::exp(v * 1000.0 / rt); }},
+      {"8.31451*T*LOG(V1)", start_d, [](double v) { return v; }},
+  };
+  profopt_services().post_command = [](std::string&, const ProfoptWorkspaces&) {};
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.expression);
+    ASSERT_EQ(command("READ_WORKSPACES " + store_), 0) << message();
+    reset_profopt_state();
+    std::ostringstream typed;
+    typed.precision(17);
+    typed << "ENTER_OPTIMIZATION_VARIABLE V1 " << form.start << "\n";
+    for (const char* p : {"MQ(ALPHA&A,A;0)", "MQ(ALPHA&A,B;0)", "MQ(ALPHA&B,A;0)", "MQ(ALPHA&B,B;0)"}) {
+      typed << "SET_OPTIMIZATION_PARAMETER " << p << " " << form.expression << ";\n";
+    }
+    typed << "READ_PROFILE erf.dat 1 METERS 2 MOLE_FRACTION B\n"
+             "SET_OPTIMIZING_CONDITION 12,,,,\nRUN\nBACK\n";
+    opt(typed.str());
+    ASSERT_EQ(profopt_state().parameters.size(), 4u) << errors_;
+    const ProfoptVariable& v = profopt_state().variables.at(0);
+    ASSERT_NE(v.current_value, kMissingReal) << errors_;
+    EXPECT_FALSE(has(errors_, "ERROR")) << errors_;
+    EXPECT_NEAR(form.diffusivity(v.current_value) / kD, 1.0, 0.03) << errors_;
+  }
+}
+
+// Formulas over T, as they stand once the variables are numbers, in the
+// sum-of-terms form of a temperature function: constants computed,
+// products multiplied out, like terms gathered; forms without one are
+// refused.
+TEST_F(ProfileOptimizationTest, FormulasBecomeSumsOfTerms) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-250000+(-17)*T", "-250000.0-17.0*T"},
+      {"T*(-17)", "-17.0*T"},
+      {"(-17)*T+1", "-17.0*T+1.0"},
+      {"1+(+2.5E-3)*T", "1.0+0.0025*T"},
+      {"8.31451*T*LOG(2)", "5.76317916423747*T"},
+      {"(T+1)**2-T*T", "2.0*T+1.0"},
+      {"5/T+T/2", "5.0*T**(-1)+0.5*T"},
+      {"-T*LOG(T)", "-1.0*T*LN(1.0*T)"},
+      {"EXP(-1000/T)", "1.0*EXP(-1000.0*T**(-1))"},
+      {"SQRT(T)", nullptr},
+      {"T**0.5", nullptr},
+      {"LOG(T)*EXP(T)", nullptr},
+  };
+  for (const auto& [formula, want] : cases) {
+    std::array<std::string, 1> t = {fixed_width("T", kProfoptVariableWidth)};
+    std::array<i64, 1> addresses{};
+    i64 root = 0, used = 0, start = 1;
+    putfun(formula, start, 1, t, addresses, root, used, profopt_state().symbols());
+    ASSERT_EQ(fel1.code, 0) << formula << ": " << message();
+    std::string text;
+    const bool made = temperature_function_text(root, profopt_state().symbols(), text);
+    delfun(root, profopt_state().symbols());
+    if (want == nullptr) {
+      EXPECT_FALSE(made) << formula << " gave " << text;
+      EXPECT_EQ(message(), "NO TEMPERATURE FUNCTION FOR THIS EXPRESSION") << formula;
+    } else {
+      EXPECT_TRUE(made) << formula << ": " << message();
+      EXPECT_EQ(text, want) << formula;
+    }
+    reserr();
+  }
+}
+
+// A formula that no temperature function can hold ends the run with the
+// error: the start value is not reported as a result.
+TEST_F(ErfFit, AParameterThatCannotBeEnteredEndsTheRun) {
+  profopt_services().post_command = [](std::string&, const ProfoptWorkspaces&) {};
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 -268\n"
+      "SET_OPTIMIZATION_PARAMETER MQ(ALPHA&B,B;0) V1*SQRT(T);\n"
+      "READ_PROFILE erf.dat 1 METERS 2 MOLE_FRACTION B\nRUN\nBACK\n");
+  ASSERT_EQ(profopt_state().parameters.size(), 1u) << errors_;
+  EXPECT_EQ(profopt_state().variables.at(0).current_value, kMissingReal);
+  EXPECT_EQ(last_solver_status(), kVa05Cancelled);
+  EXPECT_TRUE(has(errors_, "NO TEMPERATURE FUNCTION FOR THIS EXPRESSION")) << errors_;
 }
 
 }  // namespace

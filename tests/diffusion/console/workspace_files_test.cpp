@@ -216,10 +216,15 @@ TEST_F(StoreFile, AReadForTheLatticeFixedFrameParksTheZeroVolumeFlags) {
   system[hsys::kSavedZeroVolume] = 1;
   for (const i64 model : {0, 1}) {
     iw()[dws::kModelSelection] = model;
-    rez()[data + ddr::kZeroVolumeSpecies] = 77;
+    // A list of flags for two species.
+    i64 flags = 0;
+    dtake(flags, 4, rez());
+    ASSERT_GT(flags, 0);
+    rez()[flags + 1] = 2;
+    rez()[data + ddr::kZeroVolumeSpecies] = flags;
     ASSERT_EQ(command("SAVE_WORKSPACES " + file_ + " Y"), 0) << message();
     ASSERT_EQ(command("READ_WORKSPACES " + file_), 0) << message();
-    EXPECT_EQ(rez()[lgwvok(rez()) + ddr::kZeroVolumeSpecies], model == 1 ? 0 : 77) << model;
+    EXPECT_EQ(rez()[lgwvok(rez()) + ddr::kZeroVolumeSpecies], model == 1 ? 0 : flags) << model;
     rez()[lgwvok(rez()) + ddr::kZeroVolumeSpecies] = 0;
   }
 }

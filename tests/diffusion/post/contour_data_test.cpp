@@ -121,6 +121,31 @@ class ContourData : public ClassicRunSession {
   std::unique_ptr<UnitCapture> capture_;
 };
 
+// A temperature axis takes its values as they are: GM over T and X(C)
+// at X(B) = 0.2 is computed at every grid point. A grid where no point
+// can be computed (all beyond the composition triangle) is refused.
+TEST_F(ContourData, ATemperatureAxisIsComputedAndAGridWithoutValuesRefused) {
+  const std::string file = path("t.exp");
+  generate(file + " 5 T 800 1200 X(C) 0.1 0.5 GM 1 Y 3 N N");
+  ASSERT_EQ(fel1.code, 0) << message() << out();
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const double t = 800.0 + 100.0 * i, y = 0.1 + 0.1 * j;
+      const double gm = ideal_gm(0.2, y) * t / kT;
+      EXPECT_NEAR(gcd4.at(i + 1, j + 1), gm, 1e-6 * std::fabs(gm)) << i << " " << j;
+    }
+  const ContourFile f = read_contours(file);
+  ASSERT_EQ(f.levels.size(), 3U) << out();
+  for (const double level : f.levels) {
+    EXPECT_LT(level, 0.0);
+    EXPECT_GT(level, -1e5);
+  }
+  generate(path("none.exp") + " N 5 X(B) 0.6 0.9 X(C) 0.6 0.9 GM 1 Y 3 N N");
+  EXPECT_EQ(message(), "NO Z VALUE COULD BE COMPUTED");
+  EXPECT_EQ(gcd2.z_present, 0);
+  reserr();
+}
+
 TEST_F(ContourData, AutomaticLevelsFollowTheIdealSolutionAndTheDumpHoldsTheGrid) {
   const std::string file = path("gm.exp");
   generate(file + " 11 X(B) 0 1 X(C) 0 1 GM 1 Y 5 N N");

@@ -224,6 +224,37 @@ TEST_F(CurveBuilder, PlotDiagramOfTooMuchDataMakesNoPage) {
   EXPECT_EQ(blocks, 500U);
 }
 
+// A TIME condition of 25 values: the diagram holds the curves of the
+// first 21, says so once, and is drawn; no dump file is asked for.
+TEST_F(CurveBuilder, MoreTimeValuesThanADiagramHoldsDrawTheFirstOnes) {
+  const i64 c = diri()[psth::kCurveLabels];
+  const double first = time_of(time_steps().front());
+  diri()[c + pcond::kKind] = 1;
+  diri()[c + pcond::kCount] = 25;
+  for (i64 k = 0; k < 25; ++k)
+    storr(c + pcond::kFirstValue + k, diri(), first + (2.0 - first) * static_cast<double>(k) / 24.0);
+  diri()[c + pcond::kIndependent] = 2;
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
+  const std::string page = dir_ + "/page.ps";
+  std::string line = fixed_width(page, 256);
+  i64 pos = 0, valid = 0;
+  vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(valid, 1);
+  EXPECT_TRUE(std::filesystem::exists(page));
+  i64 curves = 0;
+  for (i64 s = 1; s <= pstv3[kPlotGroupCountWord]; ++s) curves += pstv3[kPlotGroupCountWord + s];
+  EXPECT_EQ(curves, 21);
+  const std::string status = " CURVE STORE FULL: ONLY THE FIRST 21 VALUES OF THE PLOT CONDITION ARE USED";
+  const std::size_t at = out().find(status);
+  EXPECT_NE(at, std::string::npos) << out();
+  EXPECT_EQ(out().find(status, at + 1), std::string::npos) << out();
+  EXPECT_EQ(out().find("TOO MUCH DATA"), std::string::npos) << out();
+  std::ifstream in(page);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("showpage"), std::string::npos);
+}
+
 // The dump file's question when the data do not fit, put to the terminal:
 // "Screen" dumps on the output unit; an existing file is offered for
 // overwriting, and "N" asks for another name.

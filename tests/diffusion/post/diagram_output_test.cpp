@@ -74,10 +74,34 @@ class DiagramOutput : public OneRegionPost {
     storr(a + paw::kMax, diri(), hi);
   }
   i64 plot(i64 w) { return diri()[diri()[psth::kPlotRecord] + w]; }
-  void profiles_at_start_and_end() {
+  // A table symbol from its definition ("TB X(ALPHA,B) W(ALPHA,B)").
+  void define_table(const std::string& text) {
+    AnswersFromLineOnly line_only;
+    std::string line = fixed_width(text, 256);
+    i64 pos = 0, code = 0;
+    std::string name(8, ' ');
+    pstifn(1, line, pos, code, name, diri(), rez(), p3());
+  }
+  // DISTANCE against X(ALPHA,B) at the given times ("0 " and the end
+  // time when none are given).
+  void distance_profiles(const std::string& times = "0 ") {
     command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
     command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-    command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
+    command(concat({"SET_PLOT_CONDITION TIME ", times, fmt_g(kEndTime, 12, 6)}));
+  }
+  void profiles_at_start_and_end() { distance_profiles(); }
+  // TABULATE of the table TB at the end time over the global distance
+  // into the file; the file's lines.
+  std::vector<std::string> tabulated(const std::string& file) {
+    command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+    command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
+    std::string line = fixed_width(concat({"TB ", file}), 256);
+    i64 pos = 0, valid = 0;
+    tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
   }
   // What DUMP_DIAGRAM must put back.
   struct Settings {
@@ -145,15 +169,38 @@ TEST_F(DiagramOutput, PageShowsBothProfilesWhereTheErrorFunctionPutsThem) {
 // grid point; the mole fractions follow the error function to 1 % of the
 // step and the mass fractions follow from them (molar masses 10 and 20:
 // w = 20x/(10 + 10x)).
+// X scaled by hand, Y automatic: the page's Y range is that of the
+// points inside the X range (the end profile there runs from the error
+// function's value at 40 um to its value at 60 um), not the empty range
+// of the automatic axis.
+TEST_F(DiagramOutput, OneAxisByHandScalesTheOtherToThePointsInsideIt) {
+  distance_profiles("");
+  command("SET_SCALING_STATUS X N 4E-5 6E-5");
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
+  command(concat({"PLOT_DIAGRAM ", dir_, "/one_axis.ps"}));
+  double lo = 1e14, hi = -1e14;
+  walk_collected_lines([&](const CollectedLine& line) {
+    for (i64 k = 1; k <= line.points; ++k) {
+      if (line.x(1, k) < 4e-5 || line.x(1, k) > 6e-5) continue;
+      lo = std::min(lo, line.y(1, k));
+      hi = std::max(hi, line.y(1, k));
+    }
+    return true;
+  });
+  ASSERT_LT(lo, hi);
+  EXPECT_NEAR(lo, erf_profile(40e-6, kEndTime), 0.02);
+  EXPECT_NEAR(hi, erf_profile(60e-6, kEndTime), 0.02);
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  pstscl(xmin, xmax, ymin, ymax, diri());
+  EXPECT_DOUBLE_EQ(xmin, 4e-5);
+  EXPECT_DOUBLE_EQ(xmax, 6e-5);
+  EXPECT_DOUBLE_EQ(ymin, lo);
+  EXPECT_DOUBLE_EQ(ymax, hi);
+}
+
 TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
-  {
-    AnswersFromLineOnly line_only;
-    std::string line = fixed_width("TB X(ALPHA,B) W(ALPHA,B)", 256);
-    i64 pos = 0, code = 0;
-    std::string name(8, ' ');
-    pstifn(1, line, pos, code, name, diri(), rez(), p3());
-    ASSERT_EQ(fel1.code, 0) << message();
-  }
+  define_table("TB X(ALPHA,B) W(ALPHA,B)");
+  ASSERT_EQ(fel1.code, 0) << message();
   const i64 c = diri()[psth::kCurveLabels];
   i64 valid = 0;
   const std::string file = dir_ + "/tb.tab";
@@ -170,15 +217,8 @@ TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
     EXPECT_EQ(message(), text);
     reserr();
   }
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
-  command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
-  std::string line = fixed_width(concat({"TB ", file}), 256);
-  i64 pos = 0;
-  tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  const std::vector<std::string> lines = tabulated(file);
   ASSERT_EQ(fel1.code, 0) << message();
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
   const auto at = std::find(lines.begin(), lines.end(), " TABLE: TB");
   ASSERT_NE(at, lines.end());
   ASSERT_GE(lines.end() - at, 5 + kRegionPoints);
@@ -193,6 +233,106 @@ TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
     EXPECT_NEAR(x, erf_profile(d, kEndTime), 0.01 * 0.2) << k;
     EXPECT_NEAR(w, 20.0 * x / (10.0 + 10.0 * x), 1e-10) << k;
   }
+}
+
+// A table of four columns to a file: its header is one line with every
+// column's title whole ("2=X(ALPHA#1,B)"), each above its column.
+TEST_F(DiagramOutput, TableHeadersStayWholeAboveTheirColumns) {
+  define_table("TB X(ALPHA,B) X(ALPHA#1,B) W(ALPHA,B) X(ALPHA,A)");
+  ASSERT_EQ(fel1.code, 0) << message();
+  const std::vector<std::string> lines = tabulated(dir_ + "/tb.tab");
+  ASSERT_EQ(fel1.code, 0) << message();
+  const auto at = std::find(lines.begin(), lines.end(), " TABLE: TB");
+  ASSERT_GE(lines.end() - at, 6);
+  const std::string& header = at[4];
+  const std::vector<std::string> titles = {"1=X(ALPHA,B)", "2=X(ALPHA#1,B)", "3=W(ALPHA,B)",
+                                           "4=X(ALPHA,A)"};
+  std::istringstream words(header);
+  std::vector<std::string> got;
+  for (std::string w; words >> w;) got.push_back(w);
+  EXPECT_EQ(got, (std::vector<std::string>{"col-0", titles[0], titles[1], titles[2], titles[3]})) << header;
+  // Each number of the first row ends under its title's field.
+  const std::string& row = at[5];
+  for (std::size_t k = 0; k < titles.size(); ++k) {
+    const std::size_t field_end = header.find(titles[k]) + 18;
+    ASSERT_LE(field_end, row.size() + 1) << row;
+    EXPECT_NE(row[field_end - 2], ' ') << row;
+  }
+}
+
+// Commands leave the axes they did not set as they were: after TABULATE
+// the diagram's axes are those of before and the next EXP file holds the
+// profile against the distance; after DIFFERENTIATE_VALUES the EXP file's
+// scale is that of the difference quotients it holds.
+TEST_F(DiagramOutput, TabulateAndDifferentiateLeaveConsistentAxes) {
+  define_table("TB W(ALPHA,B) X(ALPHA,B)");
+  ASSERT_EQ(fel1.code, 0) << message();
+  distance_profiles("");
+  command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
+  // What an axis shows: its variable, descriptor, table columns, use and
+  // texts (the limits found for it may change).
+  const auto record = [&](i64 header) {
+    const i64 a = diri()[header];
+    std::vector<i64> words = {diri()[a + paw::kVariableCode], diri()[a + paw::kInUse],
+                              diri()[a + dpaxis::kColumnBits]};
+    for (i64 k = 1; k <= stvdesc::kWords; ++k) words.push_back(diri()[a + dpaxis::kDescriptor + k]);
+    return std::pair{words, loadc(kPostLongTextChars, diri().at(a + paw::kVariableText)) +
+                                loadc(kPostTextChars, diri().at(a + paw::kText))};
+  };
+  const auto x_before = record(psth::kXAxis), y_before = record(psth::kYAxis);
+  // One console session, so that the collected curves are kept between
+  // its commands.
+  {
+    constexpr i64 kTyped = 3473;
+    UnitInput feed(kTyped, concat({"TABULATE TB ", dir_, "/tb.tab\n", "MAKE_EXPERIMENTAL_DATAFILE ", dir_,
+                                   "/profile.exp\n", "DIFFERENTIATE_VALUES\n", "MAKE_EXPERIMENTAL_DATAFILE ",
+                                   dir_, "/slopes.exp\n", "BACK\n"}));
+    const i64 saved = sgteio.input();
+    sgteio.input() = kTyped;
+    i64 next = 99;
+    std::vector<i64> scratch(1000, 0);
+    vokpst(next, Ws(scratch.data()), diri(), p3(), iw(), rez(), Ws(), 0, Ws(), Ws());
+    sgteio.input() = saved;
+  }
+  EXPECT_EQ(record(psth::kXAxis), x_before);
+  EXPECT_EQ(record(psth::kYAxis), y_before);
+  // The EXP file's header and points: (distance, mole fraction) pairs.
+  const auto exp_file = [&](const std::string& name) {
+    std::ifstream in(dir_ + "/" + name);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  };
+  const auto points = [](const std::vector<std::string>& lines) {
+    std::vector<std::pair<double, double>> out;
+    bool block = false;
+    for (const std::string& l : lines) {
+      if (l.starts_with(" BLOCK")) block = l != " BLOCKEND";
+      std::istringstream row(l);
+      double x = 0.0, y = 0.0;
+      if (block && row >> x >> y) out.emplace_back(x, y);
+    }
+    return out;
+  };
+  const std::vector<std::string> profile = exp_file("profile.exp");
+  const auto pairs = points(profile);
+  ASSERT_EQ(static_cast<i64>(pairs.size()), kRegionPoints);
+  for (const auto& [x, y] : pairs) EXPECT_NEAR(y, erf_profile(x, kEndTime), 0.01 * 0.2) << x;
+
+  const std::vector<std::string> slopes = exp_file("slopes.exp");
+  const auto quotients = points(slopes);
+  ASSERT_EQ(quotients.size(), pairs.size());
+  double lo = 1e300, hi = -1e300;
+  for (const auto& [x, y] : quotients) lo = std::min(lo, y), hi = std::max(hi, y);
+  ASSERT_GT(hi, 1000.0);  // the slope of the erf profile, 1/m
+  const auto yscale = std::find_if(slopes.begin(), slopes.end(),
+                                   [](const std::string& l) { return l.starts_with(" YSCALE"); });
+  ASSERT_NE(yscale, slopes.end());
+  std::istringstream scale(yscale->substr(7));
+  double y0 = 0, y1 = 0;
+  scale >> y0 >> y1;
+  EXPECT_NEAR(y0, lo, 1e-4 * hi) << *yscale;
+  EXPECT_NEAR(y1, hi, 1e-4 * hi) << *yscale;
 }
 
 // DUMP_DIAGRAM PNG16 MEDIUM: a PNG of 1684 x 1190 pixels, and the plot
@@ -254,9 +394,7 @@ TEST_F(DiagramOutput, GhostscriptGetsSafeArgumentsAndThePrivateTemporaryPage) {
 // written points where the error function puts them.
 TEST_F(DiagramOutput, QuickPlotOfTheWrittenFileShowsTheProfile) {
   ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles("");
   const std::string exp = dir_ + "/profile.exp";
   command(concat({"MAKE_EXPERIMENTAL_DATAFILE ", exp}));
   ASSERT_TRUE(std::filesystem::exists(exp)) << out();
@@ -339,6 +477,7 @@ struct Segment {
 std::vector<Segment> device_segments;
 double device_x = 0.0, device_y = 0.0;
 double pen_x = 0.0, pen_y = 0.0;
+double device_width = 25.0, device_height = 18.0;
 void text_recording_driver(i64 operation, double* a1, double* a2) {
   if (operation == 3) pen_x = a1[0], pen_y = a2[0];
   if (operation == 4) {
@@ -346,7 +485,7 @@ void text_recording_driver(i64 operation, double* a1, double* a2) {
     pen_x = a1[0], pen_y = a2[0];
   }
   if (operation == 7) {
-    const double characteristics[8] = {12.0, 25.0, 18.0, 47.6, 47.6, 7.0, 1.0, 1.0};
+    const double characteristics[8] = {12.0, device_width, device_height, 47.6, 47.6, 7.0, 1.0, 1.0};
     for (int k = 0; k < 8; ++k) a1[k] = characteristics[k];
   }
   if (operation == 1) a2[0] = 0.0;
@@ -357,32 +496,44 @@ void text_recording_driver(i64 operation, double* a1, double* a2) {
   }
 }
 
+// The diagram of the current settings collected and drawn on the
+// recording device (number 12) of the given size, its texts sent as
+// hardware texts when asked; false when the curves were not collected.
+bool page_on_recording_device(Ws diri, Ws iw, Ws rez, Ws p3, bool hardware_texts, double width = 25.0,
+                              double height = 18.0) {
+  constexpr i64 kDevice = 12;
+  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
+  device_width = width, device_height = height;
+  device_texts.clear();
+  device_segments.clear();
+  const i64 p = diri[psth::kPlotRecord];
+  diri[p + plw::kDevice] = kDevice;
+  storc(kPostTextChars, diri.at(p + plw::kPlotFile), fixed_width("", 256));
+  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
+  pstlcp(diri, iw, rez, p3, Ws(), mode, unit, valid);
+  if (valid == 1) {
+    const i64 kept_mode = postps.text_mode;
+    if (hardware_texts) postps.text_mode = 1;
+    pstplt(diri, iw, rez, p3, Ws(), valid);
+    postps.text_mode = kept_mode;
+  }
+  set_device_driver(kDevice, saved);
+  device_width = 25.0, device_height = 18.0;
+  return valid == 1;
+}
+
 // The page on the recording device in PostScript text mode, with axis
 // lengths 0 and curve labels on, over three profiles: the axes take the
 // device's room less the margins, the appendix holds the header with the
 // title, the logo escape, the condition and the cell, and the third line
 // drawn is numbered 3 with its legend three character sizes below the top.
 TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
-  constexpr i64 kDevice = 12;
-  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
-  device_texts.clear();
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME 0 5000 ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles("0 5000 ");
   command("SET_TITLE MY PROFILES");
   diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
   for (const i64 header : {psth::kXAxis, psth::kYAxis}) storr(diri()[header] + paw::kLength, diri(), 0.0);
   const i64 p = diri()[psth::kPlotRecord];
-  diri()[p + plw::kDevice] = kDevice;
-  storc(kPostTextChars, diri().at(p + plw::kPlotFile), fixed_width("", 256));
-  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
-  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
-  ASSERT_EQ(valid, 1) << message();
-  const i64 kept_mode = postps.text_mode;
-  postps.text_mode = 1;
-  pstplt(diri(), iw(), rez(), p3(), Ws(), valid);
-  postps.text_mode = kept_mode;
-  set_device_driver(kDevice, saved);
+  ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), true)) << message();
   ASSERT_EQ(fel1.code, 0) << message();
 
   const double cs = loadr(p + plw::kCharSize, diri());
@@ -416,11 +567,74 @@ TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
   // Without both axes: no page.
   diri()[diri()[psth::kXAxis] + paw::kInUse] = 0;
   std::string line = fixed_width("", 256);
-  i64 pos = 0;
+  i64 pos = 0, valid = 0;
   vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
   EXPECT_EQ(fel1.code, 3010);
   EXPECT_EQ(message(), "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
   reserr();
+}
+
+// The same page on a device of the PostScript portrait page's size (18 cm
+// by 22 cm), its texts drawn in strokes: the curve legends and the cell
+// beside the plot are moved left so that no stroke of them is cut at the
+// page's right edge.
+TEST_F(DiagramOutput, TextsBesideThePlotStayOnAPortraitPage) {
+  distance_profiles();
+  diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
+  ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), false, 18.0, 22.0)) << message();
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_GT(device_segments.size(), 100U);
+  double right = 0.0;
+  for (const Segment& g : device_segments) right = std::max({right, g.x0, g.x1});
+  EXPECT_LT(right, 18.0 - 1e-6);
+  EXPECT_GT(right, mapdat.x_origin + mapdat.x_length);
+
+  // The profile's EXP file drawn on the same page: its cell label, placed
+  // beside the plot, is not cut either.
+  const std::string exp = dir_ + "/labels.exp";
+  command(concat({"MAKE_EXPERIMENTAL_DATAFILE ", exp}));
+  {
+    // The legends whole: no ";", which would end an EXP text.
+    std::ifstream in(exp);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" NAM' 2:  X= DISTANCE, Y= X(ALPHA,B), PC= 2\n"), std::string::npos) << text;
+  }
+  command(concat({"QUICK_EXPERIMENTAL_PLOT ", exp, " 1 1"}));
+  ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), false, 18.0, 22.0)) << message();
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_GT(device_segments.size(), 100U);
+  right = 0.0;
+  for (const Segment& g : device_segments) right = std::max({right, g.x0, g.x1});
+  EXPECT_LT(right, 18.0 - 1e-6);
+}
+
+// With a Z axis its text stands above the plot: the cell goes up to the
+// line of the plot condition, on the page and in the EXP file.
+TEST_F(DiagramOutput, TheCellMakesRoomForTheZAxisText) {
+  distance_profiles();
+  command("SET_DIAGRAM_AXIS Z W(ALPHA,B)");
+  ASSERT_TRUE(page_on_recording_device(diri(), iw(), rez(), p3(), true)) << message();
+  ASSERT_EQ(fel1.code, 0) << message();
+  const auto find = [&](const std::string& what) -> const TextOnDevice* {
+    for (const TextOnDevice& t : device_texts)
+      if (t.text.find(what) != std::string::npos) return &t;
+    return nullptr;
+  };
+  const TextOnDevice* cell = find("CELL #1");
+  const TextOnDevice* condition = find("TIME = ");
+  const TextOnDevice* z = find("Z-AXIS = ");
+  ASSERT_TRUE(cell != nullptr && condition != nullptr && z != nullptr);
+  EXPECT_DOUBLE_EQ(cell->y, condition->y);
+  EXPECT_GT(cell->x, condition->x);
+  EXPECT_GT(cell->y, z->y);
+
+  const std::string exp = dir_ + "/z.exp";
+  command(concat({"MAKE_EXPERIMENTAL_DATAFILE ", exp}));
+  std::ifstream in(exp);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" 1.05 1.12 MNA' CELL #   1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    0.00000    1.12000 NAM' TIME = "), std::string::npos) << text;
+  EXPECT_NE(text.find("    0.00000    1.05000 NAM'  Z-AXIS = "), std::string::npos) << text;
 }
 
 // The front end's device: each begin-plot hand-over is counted with the
@@ -443,9 +657,7 @@ void front_end_recording_driver(i64 operation, double* a1, double* a2) {
 TEST_F(DiagramOutput, KirkendallPlanesStandAcrossADistancePlot) {
   constexpr i64 kDevice = 12;
   const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  distance_profiles("");
   command("DETERMINE_KIRK_PLANE 50.5E-6");
   manual_scale(psth::kXAxis, 0.0, kRegionWidth);
   manual_scale(psth::kYAxis, 0.0, 0.4);

@@ -26,8 +26,8 @@ TEST_F(DiffusionPlotBlocks, NoValueMarkerIsTheOnlyNoValue) {
 
 // Limits of one block: no-value points are skipped, a block without a
 // complete point keeps the start limits, the restricted mode counts only
-// points inside the manual ranges and takes the manual range of an axis
-// without automatic scaling.
+// points inside the manual ranges of the axes scaled by hand and gives
+// such an axis its manual range.
 TEST_F(DiffusionPlotBlocks, BlockLimitsSkipNoValuesAndKeepToManualRanges) {
   const double nv = kPlotNoValue;
   double l[6] = {};
@@ -50,7 +50,15 @@ TEST_F(DiffusionPlotBlocks, BlockLimitsSkipNoValuesAndKeepToManualRanges) {
   post()[kX + paw::kScalingAuto] = 1;
   post()[kY + paw::kScalingAuto] = 0;
   xyzmnx(4, false, post(), 1, kX, x.data(), l[0], l[1], kY, y.data(), l[2], l[3], kZ, nullptr, l[4], l[5]);
-  EXPECT_EQ(std::vector<double>(l, l + 4), std::vector<double>({2.0, 2.0, 0.0, 10.0}));
+  EXPECT_EQ(std::vector<double>(l, l + 4), std::vector<double>({2.0, 3.0, 0.0, 10.0}));
+  // X by hand, Y automatic with an empty range: only the point at x = 2
+  // lies inside X's range, and Y spans it.
+  post()[kX + paw::kScalingAuto] = 0;
+  post()[kY + paw::kScalingAuto] = 1;
+  storr(kY + paw::kMin, post(), 0.0);
+  storr(kY + paw::kMax, post(), 0.0);
+  xyzmnx(4, false, post(), 1, kX, x.data(), l[0], l[1], kY, y.data(), l[2], l[3], kZ, nullptr, l[4], l[5]);
+  EXPECT_EQ(std::vector<double>(l, l + 4), std::vector<double>({0.0, 2.5, 4.0, 4.0}));
 }
 
 // Two groups, so that the second line's runs are found behind the first's;

@@ -247,7 +247,7 @@ TEST_F(DiffusionPlotDiagram, DifferenceQuotientsAreBuiltAndTheirRangeComputed) {
   EXPECT_EQ(real_of(kY, "LADAMX"), 3.0);
 }
 
-// Five groups of 20 lines: the running value number passes the 50 values of
+// Five full groups of lines: the running value number passes the 50 values of
 // the plot-condition record, whose words end the workspace, and the group
 // count passes the blocks. Nothing outside them is read (ASan would say so);
 // lines beyond the values show no value.
@@ -257,13 +257,14 @@ TEST_F(DiffusionPlotDiagram, NothingBeyondTheBlocksOrTheConditionRecordIsRead) {
     for (i64 l = 1; l <= kPlotLinesPerGroup; ++l) line(g, {{1, 2}}, {{3, 4}});
   pstv3[kPlotGroupCountWord] = 100000;
   build();
-  EXPECT_EQ(curves().size(), 100U);
+  const std::size_t lines = 5 * kPlotLinesPerGroup;
+  EXPECT_EQ(curves().size(), lines);
   std::vector<std::string> legends;
   for (const label_data* l : labels())
     if (l->label_kind == 2) legends.push_back(text_of(l));
-  ASSERT_EQ(legends.size(), 100U);
+  ASSERT_EQ(legends.size(), lines);
   EXPECT_EQ(legends[1], "2:  TIME=2");
-  EXPECT_EQ(legends[99], "100:  TIME=");
+  EXPECT_EQ(legends[lines - 1], std::to_string(lines) + ":  TIME=");
 }
 
 }  // namespace

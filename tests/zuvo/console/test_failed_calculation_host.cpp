@@ -28,10 +28,16 @@ std::string after(const std::string& out, const std::string& marker) {
   return at == std::string::npos ? std::string() : out.substr(at);
 }
 
+// Cu-Ni read and set at 1000 K without its composition: one condition
+// short, so that the calculation fails.
+std::string cu_ni_one_condition_short() {
+  return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared +
+         "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
+         "GOTO_MODULE ROVA3\nSET_CONDITION P=101325 N=1 T=1000\n";
+}
+
 TEST_F(FailedCalculation, ShowValueReportsThatNoEquilibriumIsCalculated) {
-  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared +
-                         "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
-                         "GOTO_MODULE ROVA3\nSET_CONDITION P=101325 N=1 T=1000\n"
+  const RunResult r = vn(cu_ni_one_condition_short() +
                          "COMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\nSHOW_VALUE NP(*)\n"
                          "SET_CONDITION X(NI)=0.4\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
@@ -48,6 +54,25 @@ TEST_F(FailedCalculation, ShowValueReportsThatNoEquilibriumIsCalculated) {
   const std::size_t at = failed.find(" GM=");
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_NEAR(std::strtod(failed.c_str() + at + 4, nullptr), -48606.574, 0.005) << r.out;
+}
+
+// LIST_EQUILIBRIUM after the failed calculation lists nothing as a result:
+// no amounts, no activities, no potentials; after a calculation that
+// succeeds it lists the equilibrium again.
+TEST_F(FailedCalculation, ListEquilibriumReportsThatNoEquilibriumIsCalculated) {
+  const RunResult r = vn(cu_ni_one_condition_short() +
+                         "COMPUTE_EQUILIBRIUM\nLIST_EQUILIBRIUM SCREEN\n"
+                         "SET_CONDITION X(NI)=0.4\nCOMPUTE_EQUILIBRIUM\nLIST_EQUILIBRIUM SCREEN\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string failed = after(r.out, " *** ERROR  2003 IN QMJBSV: Degrees of freedom not zero");
+  ASSERT_FALSE(failed.empty()) << r.out;
+  const std::string before_success = failed.substr(0, failed.find("Using global minimization"));
+  EXPECT_EQ(count_of(before_success, " *** ERROR  1692 IN QBQUIM: No equilibrium calculated"), 1u)
+      << r.out;
+  EXPECT_FALSE(has(before_success, "Number of moles of components")) << r.out;
+  EXPECT_FALSE(has(before_success, "Activity")) << r.out;
+  const std::string computed = after(failed, "Using global minimization");
+  EXPECT_TRUE(has(computed, "Number of moles of components")) << r.out;
 }
 
 // An ideal lens: A melts at 1200 K and B at 1600 K, both with an entropy

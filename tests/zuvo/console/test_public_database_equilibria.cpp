@@ -487,14 +487,51 @@ TEST_F(PublicDatabaseEquilibria, AnswerMeetsTheEquilibriumConditions) {
   for (const Case& c : cases()) expect_sound_equilibrium(c);
 }
 
-// Disabled: the engine fails on these oxide states of alfeo_pyc.tdb. The
-// spinel with corundum at 1800 K (0.3, 0.12, 0.58) is found, its amounts
-// 1E-7 off those asked for, but at N(O) = 0.58 +- 1E-4 the iteration ends
-// with TOO MANY ITERATIONS; spinel with halite at 1500 K (0.1, 0.35, 0.55)
-// ends with CONDITIONS CAN NOT BE FULLFILLED given as amounts, though it is
-// found given as N = 1 and mole fractions.
-TEST_F(PublicDatabaseEquilibria, DISABLED_OxidesNearCorundumAndHaliteConverge) {
-  const std::vector<Case> failing = {
+// A state on the ND2O3-ZrO2 section of al2o3_nd2o3_zro2_pyc.tdb: every
+// oxide lies on the section, so the phases and the amounts fix no
+// potential across it (X(O) = 1.5 X(ND) + 2 X(ZR)). The iteration used to
+// stop there with potentials of some 1E12 J/mol and a Gibbs energy over a
+// kJ/mol above the lowest tie line of the phases it listed, reported as a
+// success. Whatever the conditions, the calculation may end with an error
+// but never with such values: any GM it shows has its potentials within
+// the limits of a physical equilibrium and lies on their tangent plane
+// (the tie line itself is held against a sample of constitutions in
+// test_oxide_equilibria).
+TEST_F(PublicDatabaseEquilibria, UndeterminedPotentialsAreNoEquilibrium) {
+  for (const std::string conditions :
+       {"N(ND)=0.25 N(ZR)=0.125 N(O)=0.625", "N=1 X(ND)=0.25 X(O)=0.625"}) {
+    SCOPED_TRACE(conditions);
+    const RunResult run = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " VN_SHARED_TDB_DIR
+                             "/al2o3_nd2o3_zro2_pyc.tdb\nDEFINE_ELEMENTS VA /- ND ZR O\n"
+                             "GET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION T=1400 P=1E5 " +
+                             conditions +
+                             "\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE GM MU(ND) MU(ZR) MU(O) X(ND) "
+                             "X(ZR) X(O)\nEXIT\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::size_t last = run.out.rfind("COMPUTE_EQUILIBRIUM");
+    const std::string out = run.out.substr(last == std::string::npos ? 0 : last);
+    const std::optional<ShownValue> gm = shown_value(out, "GM");
+    if (!gm) {
+      EXPECT_TRUE(has(out, "*** ERROR")) << out;
+      continue;
+    }
+    double plane = 0.0;
+    for (const char* e : {"ND", "ZR", "O"}) {
+      const double mu = value(out, std::string("MU(") + e + ")");
+      EXPECT_LT(std::abs(mu), 1e7) << e << "\n" << out;
+      plane += value(out, std::string("X(") + e + ")") * mu;
+    }
+    EXPECT_NEAR(gm->value, plane, 1e-6 * std::abs(gm->value)) << out;
+  }
+}
+
+// Oxide states of alfeo_pyc.tdb at the prompt: spinel with corundum at
+// 1800 K, also at N(O) = 0.58 +- 1E-4 for the finite differences, and
+// spinel with halite at 1500 K given as amounts. The Newton step of these
+// phases once took their amounts' derivatives from words past their matrix
+// records and ran out of iterations.
+TEST_F(PublicDatabaseEquilibria, OxidesNearCorundumAndHaliteConverge) {
+  const std::vector<Case> oxides = {
       {.file = "alfeo_pyc.tdb",
        .elements = "AL FE O",
        .t = 1800,
@@ -510,7 +547,7 @@ TEST_F(PublicDatabaseEquilibria, DISABLED_OxidesNearCorundumAndHaliteConverge) {
        .charged = kAlFeOOxides,
        .loose = true},
   };
-  for (const Case& c : failing) expect_sound_equilibrium(c);
+  for (const Case& c : oxides) expect_sound_equilibrium(c);
 }
 
 }  // namespace
