@@ -89,6 +89,15 @@ void small_inverse(const double* u, i64 m, double* e) {
 
 bool small_factorised_inverse(double* e, i64 m, double level) {
   const double shift = unmoved_from(level);
+  // One row: the eigenvalue is the element itself, and the inverse that
+  // the regularisation leaves is its reciprocal.
+  if (m == 1) {
+    if (!(e[0] - shift > 0.0)) return false;
+    const double inverse = 1.0 / e[0];
+    if (!std::isfinite(inverse)) return false;
+    e[0] = inverse;
+    return true;
+  }
   double shifted[3] = {e[0] - shift, m == 2 ? e[1] : 0.0, m == 2 ? e[2] - shift : 0.0};
   double u[3] = {};
   if (!small_factor(shifted, m, u) || !small_factor(e, m, u)) return false;

@@ -45,26 +45,21 @@ double* scratch(i64 place) { return qmat.at(place); }
 
 bool header_bit(i64 b, Ws w) { return testb(b, w.at(r3h::kOptions)); }
 
-// Set while a FactorisedPhaseInverses lives.
-bool factorised_inverses = false;
-
 void ill_conditioned(const char* routine) {
   st2err(1610, routine, "PHASE MATRIX ILL-CONDITIONED");
 }
 
-// Inverts the packed m x m matrix e in place: regularised (by Cholesky
-// factorisation where that changes nothing while a FactorisedPhaseInverses
-// lives, else eigen-decomposition) when the header asks for positive
-// definite matrices and no charge row is bordered, otherwise by
-// elimination. Reports 1610 under routine.
+// Inverts the packed m x m matrix e in place: regularised when the header
+// asks for positive definite matrices and no charge row is bordered,
+// otherwise by elimination. A matrix whose eigenvalues all lie above the
+// regularisation limit, which the regularisation would leave as they are,
+// is inverted by Cholesky factorisation; only the others (ill-conditioned
+// or indefinite) go through the eigen-decomposition. Reports 1610 under
+// routine.
 bool invert(double* a, double* e, i64 m, bool charged, const char* routine, Ws w) {
   i64 ier = 0;
   if (header_bit(rova3_option::kPositiveHessian, w) && !charged) {
-    if (factorised_inverses) {
-      qinvr2_definite(a, e, m, ier);
-    } else {
-      qinvr2(a, e, m, kNoTolerance, ier, a + m * m);
-    }
+    qinvr2_definite(a, e, m, ier);
     if (ier != 0) reserr();
   } else {
     qinvrt(a, e, m, kNoTolerance, ier, scratch(kScratchB));
@@ -839,12 +834,6 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, const L
 }
 
 }  // namespace
-
-FactorisedPhaseInverses::FactorisedPhaseInverses() : before_(factorised_inverses) {
-  factorised_inverses = true;
-}
-
-FactorisedPhaseInverses::~FactorisedPhaseInverses() { factorised_inverses = before_; }
 
 void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;

@@ -16,27 +16,6 @@ namespace vn {
 // stored inverses. Error 1633 "NO WORK RECORDS FOR A PHASE" (routine
 // "QPHINV"); errors of the Gibbs energy entries pass through.
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g);
-// While one lives, the regularised inverses of phase matrices whose
-// eigenvalues all lie above the regularisation limit are formed by Cholesky
-// factorisation rather than eigen-decomposition: the same inverse but for
-// rounding. The refinement of grid candidates, whose single-set runs need
-// only the constitutions they converge to, opens one around them.
-// Everything else keeps the eigen-decomposition: the equilibrium
-// iteration's numbers are the answer, and the other rounding moves their
-// last bits, enough to change the points a map's step control stores, a
-// fraction printed to 15 digits, or whether a phase amount shows as "1" or
-// as "1.".
-class FactorisedPhaseInverses {
- public:
-  FactorisedPhaseInverses();
-  ~FactorisedPhaseInverses();
-  FactorisedPhaseInverses(const FactorisedPhaseInverses&) = delete;
-  FactorisedPhaseInverses& operator=(const FactorisedPhaseInverses&) = delete;
-
- private:
-  bool before_;
-};
-
 // The work of qphinv for one phase record, whatever its status. With lift
 // false header bit 5 is never cleared around the inversion (qphinv clears
 // it while its mode is not 0).

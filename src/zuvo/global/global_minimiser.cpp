@@ -115,7 +115,6 @@ void give_fractions(i64 loc, const std::vector<double>& y, Ws w, Ws g) {
 }
 
 void refine(i64 loc, Ws w, Ws g) {
-  const FactorisedPhaseInverses factorised;
   i64 counter = 0;
   i64 flag = 1;
   i64 add = 0;

@@ -379,7 +379,6 @@ namespace {
 // The two single-set runs of refined_driving_force; converged := both ended
 // without an error.
 double refine_record(i64 loc, i64 eq, bool& converged, Ws w, Ws g) {
-  const FactorisedPhaseInverses factorised;
   w[eq + eqw::kIterations] = 0;
   i64 counter = 0;
   i64 flag = 1;

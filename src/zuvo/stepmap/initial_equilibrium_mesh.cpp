@@ -83,7 +83,12 @@ double qsxcond(Ws w, Ws /*store*/, Ws g) {
   return count == w[r3h::kComponentCount] - 1 ? sum : 0.0;
 }
 
-void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
+namespace {
+
+// The two axis values put into the axis records (direction 1 for every
+// axis) and the conditions, and the iteration prepared; false with the
+// error set when that fails.
+bool place_mesh_point(double x1, double x2, Ws w, Ws g) {
   const double values[2] = {x1, x2};
   for (i64 k = 1; k <= qispax.count; ++k) {
     const i64 la = qispax.record(k);
@@ -97,30 +102,82 @@ void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
   if (!error_pending()) qnewva(count, apply, 0.0, w, g);
   if (!error_pending()) qiniid(w, g);
   if (!error_pending()) qcomix(w, g);
-  if (error_pending()) return;
-  const i64 output = output_unit();
+  return !error_pending();
+}
+
+bool global_minimisation_on(Ws w) {
+  return roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, &w[r3h::kOptions]);
+}
+
+// The equilibrium of the prepared point from the constitution the
+// workspace holds, that of the mesh point calculated just before next to
+// it: calculated locally and accepted when the grid test finds no phase
+// below its hyperplane. False, with the error cleared, when it does not
+// converge or fails the test; the caller then starts afresh.
+bool from_neighbour(Ws w, Ws g) {
+  i64 result = 0;
+  qequil(0, result, w, g);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
+  qmjbsv1(30, 0, newphl.data(), w, g);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  return true;
+}
+
+// The equilibrium of the prepared point from the conditions: by global
+// minimisation when it is on, else from start values.
+void from_conditions(Ws w, Ws g) {
   i64 result = 0;
   std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
-  if (roptim2.mode < 0 || testb(rova3_option::kGlobalOff, &w[r3h::kOptions])) {
+  if (!global_minimisation_on(w)) {
     i64 kph = 0;
     qbquil(0, kph, w, g);
     qequil(0, result, w, g);
-  } else {
-    qmjbsv1(0, 0, newphl.data(), w, g);
-    if (fel1.code == 2004) {
-      reserr();
-      qequil(0, result, w, g);
-      reserr();
-      qmjbsv1(30, 0, newphl.data(), w, g);
-    }
-    if (error_pending()) {
-      reserr();
-      qequil(0, result, w, g);
+    return;
+  }
+  qmjbsv1(0, 0, newphl.data(), w, g);
+  if (fel1.code == 2004) {
+    reserr();
+    qequil(0, result, w, g);
+    reserr();
+    qmjbsv1(30, 0, newphl.data(), w, g);
+  }
+  if (error_pending()) {
+    reserr();
+    qequil(0, result, w, g);
+  }
+}
+
+// qmpsexy, started from the equilibrium in the workspace when `neighbour`
+// (the point calculated just before lies next to this one) and global
+// minimisation can test the result.
+void mesh_point(double x1, double x2, const i64* codes, bool neighbour, Ws w, Ws g) {
+  if (!place_mesh_point(x1, x2, w, g)) return;
+  const i64 output = output_unit();
+  bool done = false;
+  if (neighbour && global_minimisation_on(w)) {
+    done = from_neighbour(w, g);
+    if (!done && !place_mesh_point(x1, x2, w, g)) {
+      set_output_unit(output);
+      return;
     }
   }
+  if (!done) from_conditions(w, g);
   set_output_unit(output);
   if (error_pending()) return;
   for (i64 k = 0; k < 4 && codes[k] != 0 && !error_pending(); ++k) qbseql(kInitialList, codes[k], w, g);
+}
+
+}  // namespace
+
+void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
+  mesh_point(x1, x2, codes, false, w, g);
 }
 
 void qmpsea(i64 /*unused*/, Ws store, Ws w, Ws g) {
@@ -149,6 +206,9 @@ void qmpsea(i64 /*unused*/, Ws store, Ws w, Ws g) {
       mesh_axis(outer, pair && composition(qispax.condition(outer)), fixed, std::max<i64>(n, 1));
   const bool inside = testb(rova3_option::kInsideMesh, &w[r3h::kOptions]);
   i64 points = 0;
+  // The mesh point calculated last, -1 when the last one failed.
+  i64 last_i = -1;
+  i64 last_k = -1;
   for (i64 k = 0; k <= n; ++k) {
     const double xo = mo.first + static_cast<double>(k) * mo.step;
     for (i64 i = 0; i <= n; ++i) {
@@ -173,11 +233,15 @@ void qmpsea(i64 /*unused*/, Ws store, Ws w, Ws g) {
       }
       const double x1 = inner == 1 ? xi : xo;
       const double x2 = inner == 1 ? xo : xi;
-      qmpsexy(x1, x2, codes.data(), store, w, g);
+      const bool neighbour = last_i >= 0 && std::abs(i - last_i) + std::abs(k - last_k) == 1;
+      mesh_point(x1, x2, codes.data(), neighbour, w, g);
       if (error_pending()) {
         reserr();
+        last_i = -1;
         continue;
       }
+      last_i = i;
+      last_k = k;
       ++points;
       const std::string line = concat({" Generating start equilibrium ", fmt_i(points, 2)});
       output_line(line);

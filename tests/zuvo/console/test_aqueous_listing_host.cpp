@@ -70,8 +70,15 @@ TEST_F(AqueousListing, SpeciesMolalitiesActivitiesAndPh) {
   const double a_h = kWaterMoles * std::exp((mu_h - mu_ze) / kRT);
   const double a_oh = kWaterMoles * std::exp((mu_o + mu_h + mu_ze + 157220.0) / kRT);
   // Species in decreasing site fraction: the solvent, the salt's two ions,
-  // the water's two.
+  // the water's two. The two ions have the same fraction but for rounding,
+  // which decides their order.
   const char* order[5] = {"H2O", "NA+1", "CL-1", "OH-1", "H+1"};
+  const auto expected_name = [&](int k, const std::string& name) -> std::string {
+    if (k == 0) return order[0];
+    if (k <= 2) return name == "CL-1" || name == "NA+1" ? name : order[k];
+    return name;
+  };
+  std::string salt_ions;
   double aw = 0.0;
   for (int k = 0; k < 5; ++k) {
     const std::string& l = t[static_cast<std::size_t>(k + 1)];
@@ -79,7 +86,8 @@ TEST_F(AqueousListing, SpeciesMolalitiesActivitiesAndPh) {
     ASSERT_EQ(l.size(), 76u);
     const std::string name = std::string(trim_blanks(l.substr(1, 24)));
     const double y = field(l, 25, 12), m = field(l, 39, 12), a = field(l, 53, 12), lg = field(l, 66, 10);
-    EXPECT_EQ(name, k < 3 ? order[k] : name);
+    EXPECT_EQ(name, expected_name(k, name));
+    if (k == 1 || k == 2) salt_ions += name;
     EXPECT_NEAR(y, value_after(r.out, "Y(AQUEOUS," + name + ")="), 1e-5 * y);
     EXPECT_NEAR(m, kWaterMoles * y / yw, 1e-5 * m);
     EXPECT_NEAR(lg, std::log10(a), 1e-4);
@@ -94,6 +102,7 @@ TEST_F(AqueousListing, SpeciesMolalitiesActivitiesAndPh) {
       EXPECT_NEAR(a, a_oh, 2e-3 * a_oh);
     }
   }
+  EXPECT_TRUE(salt_ions == "NA+1CL-1" || salt_ions == "CL-1NA+1") << salt_ions;
   // The solution's properties.
   ASSERT_TRUE(t[6].starts_with(" Solution Properties:   pH =")) << t[6];
   EXPECT_NEAR(field(t[6], 28, 9), -std::log10(a_h), 1e-3) << t[6];

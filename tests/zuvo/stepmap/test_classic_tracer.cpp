@@ -866,7 +866,9 @@ TEST_F(ClassicRecovery, ActivityExtrapolationAtTheEdgeOfTheCompositionAxis) {
     EXPECT_EQ(z[x_axis + axw::kDirection], 1);
     EXPECT_EQ(points(), before + (c.stored ? 1 : 0));
     if (c.stored) {
-      EXPECT_DOUBLE_EQ(loadr(x_axis + axw::kValue, z), 0.005);
+      // The axis takes the stored point's X(SN): the calculated 0.005 to
+      // rounding.
+      EXPECT_NEAR(loadr(x_axis + axw::kValue, z), 0.005, 1e-12);
       qsload(rword(s, region, region::kLinkPoint), s, z, w);
       EXPECT_NEAR(value("X(SN)"), 0.005, 1e-12);
     }
