@@ -27,6 +27,7 @@
 #include "support/support.hpp"
 
 #include "classic_run_session.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -97,6 +98,7 @@ OneRegion& region() {
 void BM_ClassicRunOf100FixedSteps(benchmark::State& state) {
   vn::bench::time_runs(state, region(), kSteps);
 }
-BENCHMARK(BM_ClassicRunOf100FixedSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClassicRunOf100FixedSteps)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(3));
 
 }  // namespace

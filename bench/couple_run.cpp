@@ -31,6 +31,7 @@
 #include "support/support.hpp"
 
 #include "classic_run_session.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -92,6 +93,7 @@ Couple& couple() {
 void BM_CoupleRunOf100FixedSteps(benchmark::State& state) {
   vn::bench::time_runs(state, couple(), kSteps);
 }
-BENCHMARK(BM_CoupleRunOf100FixedSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CoupleRunOf100FixedSteps)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(3));
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console_couple_session.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -49,14 +50,15 @@ CoupleSession& session() {
 
 void BM_SimulateReactionOfTheCouple(benchmark::State& state) { time_couple_runs(state, session(), "", classic_steps);
 }
-BENCHMARK(BM_SimulateReactionOfTheCouple)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SimulateReactionOfTheCouple)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(3));
 
 void BM_SimulateReactionOfTheCoupleWithTheHomogenizationModel(benchmark::State& state) {
   time_couple_runs(state, session(), "HOMOGENIZATION_MODEL Y Y", homogenization_steps);
 }
 BENCHMARK(BM_SimulateReactionOfTheCoupleWithTheHomogenizationModel)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(vn_bench::fixed_count(3));
 
 void BM_PlotDiagramOfTheCouple(benchmark::State& state) {
   silence();

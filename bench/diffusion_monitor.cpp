@@ -14,6 +14,7 @@
 #include "monitor_lines.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -80,6 +81,7 @@ BENCHMARK(BM_SetSimulationTimeLine)->Unit(benchmark::kMicrosecond);
 void BM_MoleFractionEntryOn101Points(benchmark::State& state) {
   run_lines(state, "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-5E-5);");
 }
-BENCHMARK(BM_MoleFractionEntryOn101Points)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MoleFractionEntryOn101Points)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(5));
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "diffusion/interface/outside_services.hpp"
 
 #include "classic_run_session.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -104,6 +105,7 @@ DispersedRegion& region() {
 void BM_DispersedRegionAfterAStep(benchmark::State& state) {
   vn::bench::time_runs(state, region(), kPoints);
 }
-BENCHMARK(BM_DispersedRegionAfterAStep)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DispersedRegionAfterAStep)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(5));
 
 }  // namespace

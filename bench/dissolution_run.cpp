@@ -30,6 +30,7 @@
 #include "support/support.hpp"
 
 #include "classic_run_session.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -78,6 +79,7 @@ Couple& couple() {
 }
 
 void BM_DissolvingLayerRun(benchmark::State& state) { vn::bench::time_runs(state, couple()); }
-BENCHMARK(BM_DissolvingLayerRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DissolvingLayerRun)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(3));
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "monitor_lines.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -115,9 +116,10 @@ void time_steps(benchmark::State& state, const std::string& set_up) {
 }
 
 void BM_LayerAtEquilibrium(benchmark::State& state) { time_steps(state, "0.26526"); }
-BENCHMARK(BM_LayerAtEquilibrium)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LayerAtEquilibrium)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(3));
 
 void BM_GrowingLayer(benchmark::State& state) { time_steps(state, "0.35"); }
-BENCHMARK(BM_GrowingLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GrowingLayer)->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(3));
 
 }  // namespace

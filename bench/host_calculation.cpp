@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,6 +40,13 @@ const std::string& start_up() {
     // The database directory file in the data folder of the database
     // folder given at start-up.
     fs::create_directories(folder / "data");
+    // The folder goes when the program ends.
+    static fs::path made;
+    made = folder;
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(made, ignored);
+    });
     const std::string cuni = std::string(VN_SHARED_TDB_DIR) + "/cuni_nims.tdb";
     std::ofstream(folder / "data" / "vn_initd.tdb") << "CUNI " << cuni << " Cu-Ni !\n";
     const std::string path = folder.string();

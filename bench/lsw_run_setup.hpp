@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,6 +50,13 @@ inline bool start_engine() {
   char pattern[] = "/tmp/vn_bench_lsw_XXXXXX";
   if (mkdtemp(pattern) == nullptr) return false;
   const std::string folder = pattern;
+  // The folder goes when the program ends (the run's files are in it).
+  static std::string made;
+  made = folder;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(made, ignored);
+  });
   const std::string data = folder + "/data";
   const std::string run = folder + "/run";
   if (::mkdir(data.c_str(), 0700) != 0 || ::mkdir(run.c_str(), 0700) != 0) return false;

@@ -21,6 +21,7 @@
 #include "support/support.hpp"
 
 #include "classic_run_session.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -102,4 +103,5 @@ void BM_ProfileOptimizationEvaluation(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ProfileOptimizationEvaluation)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProfileOptimizationEvaluation)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(5));

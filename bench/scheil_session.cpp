@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host_runs.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -51,5 +52,7 @@ void step_of_the_same_range(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(scheil_session)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(step_of_the_same_range)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(scheil_session)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(3))->UseRealTime();
+BENCHMARK(step_of_the_same_range)
+    ->Unit(benchmark::kMillisecond)->Iterations(vn_bench::fixed_count(3))->UseRealTime();

@@ -20,6 +20,7 @@
 #include "monitor_lines.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
+#include "smoke_runs.hpp"
 
 namespace {
 
@@ -135,9 +136,11 @@ void time_steps(benchmark::State& state, const std::string& set_up) {
 }
 
 void BM_StepClosedEnds(benchmark::State& state) { time_steps(state, "closed"); }
-BENCHMARK(BM_StepClosedEnds)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StepClosedEnds)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(vn_bench::fixed_count(5));
 
 void BM_StepStateVariables(benchmark::State& state) { time_steps(state, "kind2"); }
-BENCHMARK(BM_StepStateVariables)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StepStateVariables)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(vn_bench::fixed_count(5));
 
 }  // namespace

@@ -54,6 +54,38 @@ for line in "GM=-48456.949" "MU(NI)=-47434.286" "Phase region boundary   1 at:";
   grep -q -F "$line" "$tmp/session.out" || { cat "$tmp/session.out"; fail "no '$line' in the session"; }
 done
 
+# The diffusion session of its "vn-diffusion-session" block, which is the
+# text of examples/couple.vnm (make demo runs that file), fed to the
+# installed `vn` in an empty folder holding the example's mobility
+# database: no error line, the profile page, its image and the table
+# written, the run to its end time, and the table's profile holding the
+# B the couple started with: a mean X(B) of 0.199 (the grid point at the
+# step lies a rounding below 5E-5, on the side of 0.1).
+block vn-diffusion-session >"$tmp/couple.vnm"
+cmp -s "$tmp/couple.vnm" "$source/examples/couple.vnm" ||
+  fail "the README's vn-diffusion-session block is not examples/couple.vnm"
+mkdir "$tmp/couple"
+cp "$source/examples/ab_mobility.tdb" "$tmp/couple/"
+(cd "$tmp/couple" && env -i HOME="$tmp/couple" VNTESTPATH="$tmp/" PATH=/usr/bin:/bin \
+   "$prefix/bin/vn" <"$tmp/couple.vnm" >"$tmp/couple.out" 2>&1) ||
+  { cat "$tmp/couple.out"; fail "vn ended with an error status on the diffusion session"; }
+if grep -i -n 'error' "$tmp/couple.out"; then
+  cat "$tmp/couple.out"
+  fail "the diffusion session printed an error line"
+fi
+for f in couple_profiles.ps couple_profiles.png couple_profiles.tab couple.VOK; do
+  [ -s "$tmp/couple/$f" ] || { cat "$tmp/couple.out"; fail "the diffusion session did not write $f"; }
+  echo "diffusion session wrote $f"
+done
+grep -q -F "TIMESTEP AT   100000.000000000 SELECTED" "$tmp/couple.out" ||
+  { cat "$tmp/couple.out"; fail "the diffusion run did not reach 1E5 s"; }
+balance=$(awk '$1 ~ /^[0-9.E+-]+$/ && NF == 2 { if (n) s += ($1 - x) * ($2 + y) / 2; x = $1; y = $2; n++ }
+               END { printf "%d %.6f", n, s / x }' "$tmp/couple/couple_profiles.tab")
+case $balance in
+  "101 0.1989"*|"101 0.1990"*) echo "diffusion table: points and mean X(ALPHA,B) $balance" ;;
+  *) cat "$tmp/couple/couple_profiles.tab"; fail "the diffusion table (points, mean X(ALPHA,B)): $balance" ;;
+esac
+
 expected=$(sed -n 's/.*It prints `\([^`]*\)`.*/\1/p' "$readme")
 [ -n "$expected" ] || fail "the README names no printed line"
 pc=$(find "$prefix" -name vn.pc)

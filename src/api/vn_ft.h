@@ -46,17 +46,27 @@ int64_t ftcerr(char* message, int64_t* code, int64_t message_len);
 /* ftrmes: 50 texts of messages_len characters each; count the number of
  * messages stored (the texts are written only when count > 0). */
 int64_t ftrmes(char* messages, int64_t* count, int64_t messages_len);
-/* The simulated time (s) of a running simulation; a stop request (1). */
+/* ftgtim: the simulated time (s) of a running simulation. ftsabor(1),
+ * from the event callback or another thread, stops a running simulation
+ * at its next record: the records stored so far are kept and read back,
+ * and the run returns 0. The next ftssim starts afresh. */
 int64_t ftgtim(double* time);
 int64_t ftsabor(int64_t* flag);
 
-/* System, elements, phases and database. */
+/* System, elements, phases and database. ftspd's element list names
+ * every element the phases need, VA (vacancies) included where a phase has
+ * an interstitial or vacancy sublattice (FCC_A1, BCC_A2, HCP_A3 of most
+ * databases): without it those phases are not entered and a run with such
+ * a matrix fails. */
 int64_t ftspd(const char* database, const char* elements, int64_t* n, int64_t database_len,
               int64_t elements_len);
 /* ftspd_old: the elements' property data from the built-in database
  * "PROPERTY_DB"; always 0. */
 int64_t ftspd_old(void);
 int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
+/* ftspre, ftsmat and ftsma2 refuse a name that is no phase of the system
+ * with the look-up's error (1115 "NO PHASE NAMED " and the name) and store
+ * nothing; a precipitate or class setter given such a name gives 3. */
 int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
 int64_t ftsmat(const char* phase, int64_t phase_len);
 int64_t ftsma2(const char* phase, int64_t phase_len);
@@ -72,6 +82,7 @@ int64_t ftsbmat(int64_t* unused, double* xa, double* xb, double* r4, double* r5,
 int64_t ftsbprp(const char* phase, double* xa, double* xb, double* d0, double* q, double* volume,
                 double* sigma, int64_t phase_len);
 int64_t ftsdpc(const char* element, int64_t element_len);
+/* ftsmvol: the matrix's molar volume, m3/mol; negative or not finite: 13. */
 int64_t ftsmvol(double* volume);
 /* ftspath: the working directory for result files named without one. */
 int64_t ftspath(const char* path, int64_t path_len);
@@ -94,6 +105,7 @@ int64_t ftssurf(const char* expression, const char* phase, int64_t* class_number
 int64_t ftsfse(double* sigma, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsnuc(int64_t* model, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsifra(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
+/* ftspvol: the class's molar volume, m3/mol; negative or not finite: 13. */
 int64_t ftspvol(double* volume, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftspshp(int64_t* shape, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsgrmd(int64_t* growth, int64_t* interface, const char* phase, int64_t* class_number,
@@ -107,7 +119,9 @@ int64_t ftspbm(double* value, const char* phase, int64_t* class_number, int64_t 
 int64_t ftsadf(const char* phase, int64_t* flag, int64_t phase_len);
 int64_t ftspea(double* value, const char* phase, int64_t phase_len);
 /* ftnsit numbers the next class of the precipitate and converts the site
- * density (per m3); it returns 0 even when the phase is not found. */
+ * density (per m3) to sites per mole with a fixed 7e-6 m3/mol, whatever
+ * molar volume ftsmvol set; it returns 0 even when the phase is not found
+ * (the error 3 is then read with ftcerr). */
 int64_t ftnsit(const char* phase, int64_t* site, double* density, int64_t phase_len);
 int64_t ftsmelc(double* a, double* b, double* c);
 int64_t ftsigsd(int64_t* n, double* sizes, double* values);
@@ -126,11 +140,12 @@ int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
  * and the CCT list 50 rates (error 8 beyond). ftaddt (an expression of
  * TIME) and ftevat (its values at t0 + (i-1)(t1-t0)/n) return nothing:
  * their errors are read with ftcerr. fstcct sorts the host's rates in
- * place; ftsttt may change the host's temperatures, step and target (the
- * first two arguments are not read). ftssim and ftscosi run nothing while
- * an error is pending or the end time is 0 (9). ftscosi mode 1 continues
- * from the result file, 2 from the TTT file, other modes from the state as
- * it is. ftread of a missing file writes "No such file" and returns 0. */
+ * place (a rate not finite or not above 0: 13); ftsttt may change the
+ * host's temperatures, step and target (the first two arguments are not
+ * read; temperatures not finite or not above 0: 13). */
+/* ftstem (K) and ftseti (s) refuse a value that is not finite or not above
+ * 0, and an end time above 1e20 s (13; an end time of 0: 9); ftadtt
+ * refuses a table with such a temperature or a negative time (13). */
 int64_t ftstem(double* t);
 int64_t ftseti(double* tend);
 int64_t ftadtt(double* temperatures, double* times, int64_t* n);
@@ -143,12 +158,33 @@ int64_t fstcct(double* rates, int64_t* n);
 int64_t ftsttt(void* unused1, void* unused2, double* t1, double* t2, double* step, double* target,
                int64_t* kind);
 int64_t ftsidf(void);
+/* ftssim and ftscosi run nothing while an error is pending or the end time
+ * is 0 (9) or unusable (13, as ftseti). ftscosi mode 1 continues from the
+ * result file, 2 from the TTT file, other modes from the state as it is; a
+ * state that cannot be loaded, or a set-up that never ran or was allocated
+ * anew, runs nothing and gives its error (2132 "NO STATE TO CONTINUE
+ * FROM"). A run that ends abnormally (a failed equilibrium, an error met
+ * during the run, "ABNORMAL EXIT") returns non-zero with the error that
+ * ended it pending for ftcerr: its code and message, or 1234 and the
+ * message the run wrote. A run stopped by ftsabor returns 0. Both write
+ * their results to "TKDATA.NUV" in the working directory (ftspath),
+ * whatever name ftsave gave before: they reset the result file's name. */
 int64_t ftssim(void);
 int64_t ftscosi(double* tend, int64_t* mode);
+/* ftgnts counts the stored records where a class has value, ftgnts2 those
+ * of one class (the count of ftrtim2). */
 int64_t ftgnts(int64_t* n);
 int64_t ftgnts2(const char* phase, int64_t* class_number, int64_t* n, int64_t phase_len);
+/* ftgnorts: the number of records stored, the count that ftrtim expects.
+ * Read it again after any getter: the getters load stored images into the
+ * workspace, and with them the count that image holds. */
 int64_t ftgnorts(int64_t* n);
+/* ftsave names the result file that the getters and ftscosi mode 1 read;
+ * the next ftssim or ftscosi resets the name to "TKDATA.NUV". */
 int64_t ftsave(const char* name, int64_t name_len);
+/* ftread of a missing, empty, damaged or cut-short file writes its message
+ * ("No such file", "Error in reading workspace from file") and returns
+ * 1640 (or the load's error), the workspace left as it was. */
 int64_t ftread(const char* name, int64_t name_len);
 
 /* Result getters, after a run or ftread. Codes: 1 and 2 before start-up
@@ -161,6 +197,8 @@ int64_t ftread(const char* name, int64_t name_len);
  * (option 1 radii, else diameters) return n points, -1 when the class has
  * no stored record; for ftrszd, ftrlnd and ftrldn n as passed in is the
  * capacity of the host's arrays. The unused arguments are not read. */
+/* ftrmpr: the radius of the mean particle volume (for spheres
+ * (sum N r^3 / sum N)^(1/3)), not the number-weighted mean radius. */
 int64_t ftrmpr(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
 int64_t ftrcrr(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
 int64_t ftrmlt(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
@@ -183,6 +221,8 @@ int64_t ftrxcr(double* v);
 int64_t ftrxmr(double* v);
 int64_t ftrgnd(double* v);
 int64_t ftrxnd(double* v);
+/* ftrtim: n in is the count of ftgnorts, read just before (not ftgnts;
+ * else 10); n out the number of times written. */
 int64_t ftrtim(double* times, int64_t* n);
 int64_t ftrtim2(const char* phase, int64_t* class_number, double* times, int64_t* n, int64_t phase_len);
 void ftrttt(const char* phase, int64_t* class_number, double* temperatures, double* times, int64_t* n,

@@ -180,6 +180,24 @@ i64 reference_of(const std::string& record, i64 pos) {
   return 0;
 }
 
+// The error line of a mobility parameter whose phase (the name before "&"
+// or "@") is no phase of the database.
+void refuse_unknown_mobility_phase(const std::string& record, i64 pos, std::string_view phase,
+                                   PassState& s) {
+  const std::string field(trim_blanks(phase));
+  const std::string mother = field.substr(0, field.find_first_of("&@"));
+  const i64 length = std::min<i64>(static_cast<i64>(mother.size()), kTdbNameWidth);
+  if (length > 0 && ncompe(std::string_view(mother).substr(0, static_cast<std::size_t>(length)),
+                           tdbnm3.data(), 1, tdbiii.phases, length, 1) > 0) {
+    return;
+  }
+  const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(record.size())));
+  st1err(1000, "TDBPPA",
+         concat({"NO SUCH PHASE IN MOBILITY PARAMETER", trim_blanks(record.substr(from))}));
+  s.errors_seen = true;
+  reserr();
+}
+
 // A mobility parameter: its shadow phase and the parameter stored there.
 void mobility_record(const std::string& record, i64 pos, std::string& ident, std::string& phase,
                      i64 n, std::vector<std::string>& names, i64 m, std::vector<i64>& subl,
@@ -229,10 +247,17 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
   i64 p = static_cast<i64>(start) + 1;
   gsdpn(record, p, ident, phase, n, names, m, subl, inter, degree);
   if (error_pending()) return;
-  if (!phase_entered(phase)) return;
   const std::string uident = to_upper(trim_blanks(ident));
   const char first = uident.empty() ? ' ' : uident[0];
-  if (first == 'M' || first == 'O' || first == 'D') {
+  const bool mobility = first == 'M' || first == 'O' || first == 'D';
+  if (!phase_entered(phase)) {
+    // A parameter of a phase that is not selected is passed over; one whose
+    // phase the database does not have at all is a damaged record, and
+    // dropping it unseen would leave the data it belongs to incomplete.
+    if (mobility) refuse_unknown_mobility_phase(record, pos, phase, s);
+    return;
+  }
+  if (mobility) {
     mobility_record(record, pos, ident, phase, n, names, m, subl, inter, degree, s, rez);
     return;
   }

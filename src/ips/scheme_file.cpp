@@ -334,13 +334,21 @@ void make_oldest(Branch& b, i64 number) {
 bool write_scheme(ItemFile& f) {
   RootSection r = from_root();
   if (!root_section(f, r)) return false;
+  // Only the slots that hold a grid point are written, and a branch's slot
+  // count is the number of its slot blocks that follow: the file grows
+  // with the points the run computed, not with the memory the branches
+  // were given. The reader takes every block the count announces, so files
+  // that hold unused slots as well read as before.
   for (const auto& owned : ipsroot().branches) {
     BranchSection s = from_branch(*owned);
+    s.nr_of_slots = static_cast<i64>(
+        std::count_if(owned->slots.begin(), owned->slots.end(),
+                      [](const DataSlot& slot) { return slot.in_use; }));
     if (!branch_section(f, s, r.nr_of_phases, r.nr_of_elements)) return false;
   }
   for (const auto& owned : ipsroot().branches) {
     for (DataSlot& s : owned->slots) {
-      if (!slot_block(f, s, owned->nr_of_axes)) return false;
+      if (s.in_use && !slot_block(f, s, owned->nr_of_axes)) return false;
     }
   }
   return true;

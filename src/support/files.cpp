@@ -165,7 +165,14 @@ std::string expand(std::string_view name_in, std::string_view default_extension)
     if (folder_resolved) {
       name = full_path_in_resolved_folder(folder, std::string_view(name).substr(last_slash + 1));
     } else {
-      if (!blank(folder)) name = cut(folder + "/" + name.substr(last_slash + 1));
+      // The folder part keeps its own "/" and no second one is put behind
+      // it, so that a name expanded again (every question, store and
+      // reader of a file name expands what it is handed) stays the name
+      // the user gave instead of gaining a "/" each time.
+      if (!blank(folder)) {
+        const std::string joint = folder.ends_with('/') ? "" : "/";
+        name = cut(folder + joint + name.substr(last_slash + 1));
+      }
       name = full_path_text(name);
     }
   }

@@ -52,6 +52,16 @@ TEST_F(HostKineticValues, DiffusivityThatCannotBeEvaluatedFails) {
   EXPECT_NE(::cfgetv(bad.data(), &v, text_len(bad)), 0) << v;
   EXPECT_NE(fel1.code, 0);
   reserr();
+  // DPH has no mobility data: its tracer diffusivity is no value either.
+  for (const std::string none : {"DT(DPH,D)", "LOGDT(DPH,D)"}) {
+    SCOPED_TRACE(none);
+    EXPECT_NE(::cfgetv(none.data(), &v, text_len(none)), 0) << v;
+    EXPECT_NE(fel1.code, 0);
+    reserr();
+  }
+  const std::string traced = "DT(FCC_A1,A)";
+  EXPECT_EQ(::cfgetv(traced.data(), &v, text_len(traced)), 0) << message();
+  EXPECT_GT(v, 0.0);
 }
 
 }  // namespace

@@ -124,6 +124,28 @@ TEST_F(MobilityData, ParametersWithFewerSublattices) {
   reserr();
 }
 
+// A mobility parameter of a phase the database does not have (a damaged
+// phase name) is refused with an error line that names it, and the
+// retrieval ends with the warning about errors; one of a phase of the
+// file that the selection left out passes silently.
+TEST_F(MobilityData, AMobilityParameterOfNoPhaseOfTheFileIsReported) {
+  const std::string out = run(
+      " PARAMETER MQ(FCC_A1&FE,FE:VA;0) 298.15 -2.86E5; 6000 N !\n"
+      " PARAMETER MQ(FCC_ACU,FE&FE,FE;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(FCC_AX&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(SIG&FE,FE:FE:NI;0) 298.15 -1; 6000 N !\n",
+      "FE C VA");
+  EXPECT_TRUE(has(out, "1000 IN TDBPPA: NO SUCH PHASE IN MOBILITY PARAMETER MQ(FCC_ACU,FE&FE,FE;0)"))
+      << out;
+  EXPECT_TRUE(has(out, "1000 IN TDBPPA: NO SUCH PHASE IN MOBILITY PARAMETER MQ(FCC_AX&FE,FE:VA;0)"))
+      << out;
+  EXPECT_FALSE(has(out, "PARAMETER MQ(SIG")) << out;
+  EXPECT_TRUE(has(out, "There were errors reading from database")) << out;
+  EXPECT_EQ(phase_index("SIG"), 0);
+  EXPECT_TRUE(has_parameter("TC", "FCC_A1&FE#1", {"FE", "VA"})) << out;
+  reserr();
+}
+
 TEST_F(MobilityData, NamesOrderingDataTypesAndVolumes) {
   const std::string out = run(
       " PARAMETER MQ(SIG&FE,FE:FE:NI;0) 298.15 -1; 6000 N !\n"

@@ -16,6 +16,7 @@
 
 #include "common/unit_capture.hpp"
 #include "diffusion/boundary_fixture.hpp"
+#include "diffusion/fe_c_pearlite_tdb.hpp"
 #include "diffusion/pearlite/pearlite_data.hpp"
 #include "diffusion/pearlite/pearlite_setup.hpp"
 #include "rez/data/rez_workspace.hpp"
@@ -32,28 +33,6 @@ inline constexpr double kAlphaC = 29155.3;
 inline constexpr double kBeta = -28466.1;
 inline constexpr double kVolumes[3] = {7.1e-6, 5.9e-6, 6.9e-6};
 inline constexpr double kTensions[3] = {0.7, 0.8, 0.9};  // ALPHA/BETA, ALPHA/GAMMA, BETA/GAMMA
-
-inline constexpr const char* kFeC =
-    " TYPE_DEFINITION % SEQ * !\n"
-    " ELEMENT VA VACUUM 0 0 0 !\n"
-    " ELEMENT C GRAPHITE 12.011 0 0 !\n"
-    " ELEMENT FE BCC_A2 55.847 0 0 !\n"
-    " ZEROVOLUME_SPECIES C VA !\n"
-    " PHASE GAMMA % 2 1 1 !\n"
-    " CONSTITUENT GAMMA :FE : C,VA : !\n"
-    " PHASE ALPHA % 2 1 1 !\n"
-    " CONSTITUENT ALPHA :FE : C,VA : !\n"
-    " PHASE BETA % 2 3 1 !\n"
-    " CONSTITUENT BETA :FE : C : !\n"
-    " PARAMETER G(GAMMA,FE:VA;0) 298.15 0; 6000 N !\n"
-    " PARAMETER G(GAMMA,FE:C;0) 298.15 0; 6000 N !\n"
-    " PARAMETER G(ALPHA,FE:VA;0) 298.15 -287.5; 6000 N !\n"
-    " PARAMETER G(ALPHA,FE:C;0) 298.15 29155.3; 6000 N !\n"
-    " PARAMETER G(BETA,FE:C;0) 298.15 -28466.1; 6000 N !\n"
-    " PARAMETER VS(ALPHA) 298.15 7.1E-6; 6000 N !\n"
-    " PARAMETER VS(BETA) 298.15 5.9E-6; 6000 N !\n"
-    " PARAMETER VS(GAMMA) 298.15 6.9E-6; 6000 N !\n"
-    " ENDOFFILE !\n";
 
 // A phase at a carbon potential: the iron potential and u(C) = y(C).
 struct PhaseAt {

@@ -138,6 +138,37 @@ TEST_F(SchemeFile, MoreSlotsKeepEverySavedGridPoint) {
   EXPECT_TRUE(sc_ce_points().empty());
 }
 
+// The file holds the grid points computed, not the slots the branch was
+// given: the same points in a branch of ten times the slots write a file
+// of the same size, which reads back into a branch of few slots.
+TEST_F(SchemeFile, TheFileGrowsWithThePointsNotWithTheSlots) {
+  auto points_written = [&](i64 slots, std::vector<double>& values) {
+    set_hardwired_nr_of_slots(slots);
+    EXPECT_EQ(top({"LIQUID", "FCC_A1"}), 0) << fresh();
+    const i64 b = add_branch();
+    values.clear();
+    for (int k = 0; k < 3; ++k) {
+      i64 hint = 0;
+      values.push_back(look_up(b, 0.2 + 0.3 * k, hint));
+    }
+    EXPECT_EQ(write(), 0) << fresh();
+    return std::filesystem::file_size(path_);
+  };
+  std::vector<double> few, many;
+  const auto small = points_written(201, few);
+  const auto large = points_written(2001, many);
+  EXPECT_EQ(large, small);
+  EXPECT_EQ(many, few);
+  set_hardwired_nr_of_slots(201);
+  ASSERT_EQ(read(0.0), 0) << fresh();
+  sc_ce_points().clear();
+  for (int k = 0; k < 3; ++k) {
+    i64 hint = 0;
+    EXPECT_EQ(look_up(1, 0.2 + 0.3 * k, hint), many[static_cast<std::size_t>(k)]) << k;
+  }
+  EXPECT_TRUE(sc_ce_points().empty());
+}
+
 TEST_F(SchemeFile, AFileOfAnotherSystemLeavesTheSchemeAsItWas) {
   add_branch();
   // A scheme of a system with a third element, written as such.

@@ -302,7 +302,8 @@ TEST_F(FilesTest, NameExpansion) {
       {"my.dir/k", "ROVA3", d + "/real/k.ROVA3"},
       {"VNTESTBAREFILE", "ROVA3", d + "/elsewhere/file.ROVA3"},
       {"zuvo", "", "zuvo"},
-      {"/abs/no.where/f", "dat", "/abs/no.where//f.dat"},
+      {"/abs/no.where/f", "dat", "/abs/no.where/f.dat"},
+      {"no_such_folder/alloy", "VOK", "no_such_folder/alloy.VOK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,6 +311,9 @@ TEST_F(FilesTest, NameExpansion) {
     fxdflt(name, c.extension);
     EXPECT_EQ(trim_blanks(name), c.expected);
     EXPECT_EQ(name.size(), kFileNameWidth);
+    // An expanded name expanded again stays as it is.
+    fxdflt(name, c.extension);
+    EXPECT_EQ(trim_blanks(name), c.expected);
   }
 }
 

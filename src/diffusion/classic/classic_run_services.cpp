@@ -53,10 +53,8 @@ i64 labyrinth_entry(i64 head, i64 cell, std::string_view region, Ws iw) {
 // it would return at once and the run would end having done nothing.
 constexpr i64 kFewestGridPoints = 3;
 
-// True when every region of the time step has a grid the integrator can
-// run on and, before the first step, no negative start fraction in its
-// matrix phase; otherwise
-// the error names the first region that has not.
+}  // namespace
+
 bool regions_are_runnable(i64 lts, bool first_step, Ws iw) {
   for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     for (const i64 l : chain<DiffusionRecord>(iw, iw[c + cellrec::kFirstLink])) {
@@ -64,6 +62,10 @@ bool regions_are_runnable(i64 lts, bool first_step, Ws iw) {
       if (d <= 0) continue;
       const std::string name(trim_blanks(loadc(24, iw.at(d + regrec::kName))));
       const i64 n = iw[d + regrec::kPoints];
+      if (iw[d + regrec::kFirstPhase] <= 0) {
+        st2err(1234, "DMNSR", concat({"REGION ", name, " HAS NO PHASE"}));
+        return false;
+      }
       if (n < kFewestGridPoints) {
         st2err(1234, "DMNSR", concat({"REGION ", name, " HAS FEWER THAN 3 GRID POINTS"}));
         return false;
@@ -85,8 +87,6 @@ bool regions_are_runnable(i64 lts, bool first_step, Ws iw) {
   }
   return true;
 }
-
-}  // namespace
 
 void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw, double* w,
            double* b) {

@@ -21,6 +21,13 @@ namespace vn {
 void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw, double* w,
            double* b);
 
+// True when every region of time step lts has a phase and a grid of at
+// least three points and, before the first step (first_step), no negative
+// start fraction in its matrix phases; otherwise false with error 1234
+// (routine "DMNSR") naming the first region that has not. dmnsr refuses
+// such a step, and so does SIMULATE_REACTION before either model runs.
+bool regions_are_runnable(i64 lts, bool first_step, Ws iw);
+
 // The largest timestep at time t: 5 % of the length of the range of the
 // temperature function "T" that holds t, not past the range's end, at most
 // a tenth of the end time; a tenth of the end time when no range holds t.

@@ -25,6 +25,7 @@
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "numerics/outside_services.hpp"
+#include "rez/data/iterators.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/console_units.hpp"
@@ -275,6 +276,64 @@ void extrapolate_potentials(const Trial& c, double tnew) {
   }
 }
 
+// The solute-drag model's interface compositions, from a predictor step
+// over [t, t + dt] already in u: every inner interface of every cell takes
+// the side values of the predicted profiles as its two interface
+// compositions (on the side the interface moves into, the mean of what it
+// sweeps; on the growing side the interface value itself), the left
+// region's upper end and the right region's lower end, element by element
+// (REZ element order, the vacancy left out). Then u goes back to the
+// stored profiles for the step proper. All interfaces are read from the
+// predicted profiles before u is rebuilt, so that the second interface of
+// a cell sees the prediction as the first does.
+void drag_interface_compositions(const Trial& c, i64 n, const double* x, double dt, double* u,
+                                 double* gridw, double* w) {
+  Ws iw = c.iw;
+  Ws rez = c.rez;
+  const i64 header = lgwvok(rez);
+  const i64 vacancy = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
+  std::array<double, 80> cexl{}, fexl{}, cexr{}, fexr{};
+  // The side values of one region's first phase into one end word of its
+  // element records.
+  auto set_end = [&](i64 link, i64 end, const std::array<double, 80>& cex) {
+    const i64 lap = iw[iw[link + linkrec::kRegion] + regrec::kFirstPhase];
+    std::size_t k = 0;
+    i64 e = 0;
+    for (ffel(e, rez); e != kMissingInt && k < cex.size(); fnel(e, rez)) {
+      if (e == vacancy) continue;
+      const double value = cex[k++];
+      for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+        if (iw[le + elrec::kElement] == e) storr(le + end, iw, value);
+      }
+    }
+  };
+  const std::span<const double> trial(x, static_cast<std::size_t>(std::max<i64>(n, 0)));
+  for (const i64 cell : chain<CellRecord>(iw, iw[c.ts + tsrec::kFirstCell])) {
+    i64 left = 0;  // the region record before the interface
+    for (const i64 right : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+      if (left == 0 || LinkView(iw, right).next() <= 0) {
+        left = right;
+        continue;
+      }
+      double pos = 0.0;
+      double v = 0.0;
+      dgipau(pos, v, cell, iw[right + linkrec::kBoundary], trial, iw);
+      dgtbcr(right, v, dt, u, gridw, cexr.data(), fexr.data(), iw, c.p3, rez, c.scr);
+      dgtbcl(left, v, dt, u, gridw, cexl.data(), fexl.data(), iw, c.p3, rez, c.scr);
+      unit_write_line(output_unit(), " before ");
+      unit_write_line(output_unit(), " before ");
+      const i64 dl = iw[left + linkrec::kRegion];
+      const i64 dr = iw[right + linkrec::kRegion];
+      if (dl > 0 && dr > 0 && iw[dl + regrec::kFirstPhase] > 0 && iw[dr + regrec::kFirstPhase] > 0) {
+        set_end(left, elrec::kRightU, cexl);
+        set_end(right, elrec::kLeftU, cexr);
+      }
+      left = right;
+    }
+  }
+  dmovpr(c.ts, iw, c.p3, rez, u, w);
+}
+
 }  // namespace
 
 void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez, double* u,
@@ -378,22 +437,26 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
         }
       }
       set_conditions(c, tnew);
+      // Every region over [t, tnew]; false when the step failed and is
+      // to be retried (failures count as success while the solve accepts
+      // residuals as they come).
+      const auto diffusion_step = [&] {
+        err = 0;
+        double t0 = t;
+        double t1 = tnew;
+        dcmuld(t0, t1, c.ts, 0, err, iw, rez, u, gridw, flux, lw, w, p3, x);
+        iflag = err;
+        if ((error_pending() || err != 0) && vokitr.state == 0) {
+          if (err == 0) err = 1;
+          return false;
+        }
+        return true;
+      };
       if (iw[m + mainrec::kSoluteDrag] != 0) {
-        // The predictor pass needs the interface side values of moving
-        // interfaces.
-        st1err(1234, "F", "PREDICTOR PASS NEEDS MOVING INTERFACES");
-        zero(n, fvec);
-        return;
+        if (!diffusion_step()) continue;
+        drag_interface_compositions(c, n, x, dt, u, gridw, w);
       }
-      double t0 = t;
-      double t1 = tnew;
-      dcmuld(t0, t1, c.ts, 0, err, iw, rez, u, gridw, flux, lw, w, p3, x);
-      iflag = err;
-      if ((error_pending() || err != 0) && vokitr.state == 0) {
-        if (err == 0) err = 1;
-        continue;
-      }
-      break;
+      if (diffusion_step()) break;
     }
   }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,43 @@ constexpr i64 kEarlyReturn = 99;
 // Regions of this many points or fewer may fail their integration
 // without a report.
 constexpr i64 kQuietPoints = 5;
+
+// Raises every value of the nc profiles of n points (component-major) to
+// at least kTiny without changing any component's amount over the grid:
+// what a raised point gains is taken from the nearest points above the
+// floor, nearer ones first. A step that undershoots beside a sharp front
+// or a dilute or pure end (the trapezoidal rule oscillates there) would
+// otherwise add that component's matter at every such point. The amount
+// is the trapezoid integral in z^(g+1), the measure of the engine's totals
+// (planar for any other geometry).
+void raise_to_floor(double* values, i64 nc, i64 n, const double* grid, i64 g) {
+  const int power = g >= 1 && g <= 2 ? static_cast<int>(g) + 1 : 1;
+  const auto measure = [&](i64 i) { return std::pow(grid[i], power); };
+  const auto weight = [&](i64 i) {
+    const double below = i > 0 ? measure(i) - measure(i - 1) : 0.0;
+    const double above = i + 1 < n ? measure(i + 1) - measure(i) : 0.0;
+    return 0.5 * (below + above);
+  };
+  for (i64 c = 0; c < nc; ++c) {
+    double* v = values + c * n;
+    for (i64 i = 0; i < n; ++i) {
+      if (!(v[i] < kTiny)) continue;
+      double owed = weight(i) * (kTiny - v[i]);
+      v[i] = kTiny;
+      // The nearest points first, the lower one of two at equal distance.
+      for (i64 d = 1; d < n && owed > 0.0; ++d) {
+        for (const i64 j : {i - d, i + d}) {
+          if (j < 0 || j >= n || !(v[j] > kTiny) || owed <= 0.0) continue;
+          const double w = weight(j);
+          if (!(w > 0.0)) continue;
+          const double taken = std::min(owed, w * (v[j] - kTiny));
+          v[j] -= taken / w;
+          owed -= taken;
+        }
+      }
+    }
+  }
+}
 
 // The copies for phases with charged constituents, kept between calls.
 struct ChargedCopies {
@@ -264,9 +302,7 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
                 ifail = kEarlyReturn;
                 return;
               }
-              if (!mixed) {
-                for (i64 q = 0; q < nc * n; ++q) block[q] = std::max(block[q], kTiny);
-              }
+              if (!mixed) raise_to_floor(block, nc, n, gridw, g);
             } else {
               zuzavo(nc, g, cc.shape.data(), pdef_routine, bndy, t0, t1, cc.rws2.data(), nc, n,
                      cc.grid2.data(), theta, 1e-8, 1e-16, 1, montr, 2, cc.rout.data(), w, lw, -1,
@@ -276,11 +312,8 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
                 ifail = kEarlyReturn;
                 return;
               }
-              for (i64 q = 0; q < nc * n; ++q) {
-                double& v = cc.rws2[static_cast<std::size_t>(q)];
-                v = std::max(v, kTiny);
-                block[q] = v;
-              }
+              raise_to_floor(cc.rws2.data(), nc, n, cc.grid2.data(), g);
+              std::copy(cc.rws2.begin(), cc.rws2.begin() + nc * n, block);
             }
             if (fc != 0) {
               if (fc == zuzavo_fail::kNoConvergence) dcmflg.flag = kSwitchSet;

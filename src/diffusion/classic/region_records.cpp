@@ -451,6 +451,8 @@ void dcrnrn(i64 lcell, i64 phase, i64 set, std::string& name, bool check, Ws iw,
   if (const std::size_t hash = written.find('#'); hash != std::string::npos) written[hash] = '_';
   for (i64 i = 0;; ++i) {
     name = concat({i == 0 ? std::string("R") : concat({"R", std::to_string(i)}), "_", written});
+    // A region name is stored in 24 characters.
+    if (name.size() > static_cast<std::size_t>(kNameChars)) name.resize(kNameChars);
     if (!check || dchrnm(lcell, name, iw)) return;
   }
 }

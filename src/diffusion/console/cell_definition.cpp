@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "diffusion/classic/region_naming.hpp"
+#include "diffusion/classic/region_records.hpp"
 #include "diffusion/classic/timestep_copy.hpp"
 #include "diffusion/console/boundary_conditions.hpp"
 #include "diffusion/console/composition_entry.hpp"
@@ -418,9 +418,10 @@ void inactive_phase(std::string& line, i64& pos, i64 cell_record, std::string& r
   storr(lap + phrec::kFirstSublatticeSites, iw, sum);
   debnd2(line, pos, lap, 0, iw, rova3, rez, static_cast<i64>(line.size()));
   if (error_pending()) return;
-  std::string formed(kNameWidth, ' ');
-  i64 number = 0;
-  dcrnrn(cell_record, phase, set, formed, number, iw, rova3, rez);
+  // The name the run gives the region when the phase appears, so that the
+  // list entry and that region are one.
+  std::string formed;
+  dcrnrn(cell_record, phase, set, formed, false, iw, rova3, rez);
   if (error_pending()) return;
   vok_insert_region_in_list(cell_record, formed, r_name, right, iw);
 }

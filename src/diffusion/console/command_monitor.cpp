@@ -39,6 +39,9 @@
 #include "diffusion/console/workspace_files.hpp"
 #include "diffusion/data/data.hpp"
 #include "diffusion/homogenization/homogenization.hpp"
+#include "diffusion/interface/reference_states.hpp"
+#include "diffusion/interface/start_constitutions.hpp"
+#include "diffusion/interface/start_value_dialogue.hpp"
 #include "numerics/outside_services.hpp"
 #include "support/monitor_loop.hpp"
 #include "support/support.hpp"
@@ -153,11 +156,14 @@ enum Command : i64 {
   kZuvoCommand = 17,
   kListConditions = 18,
   kSimulateReaction = 19,
+  kSetAllStartValues = 20,
+  kSetReferenceState = 21,
   kSetSimulationTime = 22,
   kSetAccuracy = 23,
   kSetNumericalLimits = 24,
   kSetSimulationCondition = 25,
   kDebugging = 26,
+  kSelectCell = 27,
   kEnterMobilityData = 28,
   kListMobilityData = 29,
   kAmendMobilityData = 30,
@@ -264,7 +270,6 @@ class DiffusionMonitor {
   Pass post_processor();
   void coarsening_model();
   void initial_temperature();
-  void not_available();
 
   double* reals(Ws w) const { return reinterpret_cast<double*>(w.data()); }
 
@@ -456,6 +461,18 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     case kSimulateReaction:
       simulate_reaction();
       return Pass::next;
+    case kSetAllStartValues:
+      // The interface unknowns first, then the phase compositions; a
+      // dialogue that failed leaves its error for the next pass.
+      dssisv(line, pos_, lts_, iw_, rova3_, rez_);
+      if (!error_pending()) dsscf0(line, pos_, lts_, iw_, rova3_, rez_);
+      return Pass::next;
+    case kSetReferenceState:
+      voksrs(line, pos_, iw_, rez_, rova3_, static_cast<i64>(line.size()));
+      return Pass::next;
+    case kSelectCell:
+      dselcl(line, pos_, lts_, cell_record_, t.cell, iw_);
+      return Pass::next;
     case kSetFirstInterface:
       dmnsfi(line, pos_, lts_, cell_record_, iw_);
       return Pass::next;
@@ -590,9 +607,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       HomogenizationCommandState state{line,    pos_,           lts_, cell_record_, t.cell,
                                        t.region, switch_models_, iw_,  rez_,         rova3_,
                                        scratch_, large_};
-      if (!run_homogenization_command(command, state) && !run_late_command(command, state)) {
-        not_available();
-      }
+      // Every other number of the table is a homogenization or a late
+      // command.
+      if (!run_homogenization_command(command, state)) run_late_command(command, state);
       return Pass::next;
     }
   }
@@ -727,10 +744,6 @@ void DiffusionMonitor::initial_temperature() {
   storr(main + mainrec::kInitialTemperature, iw_, temperature);
   if (lts_ != 0) storr(lts_ + tsrec::kTemperature, iw_, temperature);
   iw_[main + mainrec::kTemperatureSource] = 1;
-}
-
-void DiffusionMonitor::not_available() {
-  st2err(1234, "VOKMON", "COMMAND NOT AVAILABLE");
 }
 
 void one_line_call(std::string& line, i64& pos, i64& lts, Ws rez, Ws rova3, Ws iw, Ws scratch,

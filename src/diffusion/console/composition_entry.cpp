@@ -8,6 +8,8 @@
 #include "diffusion/console/grid_types.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
+#include "diffusion/console/site_fraction_entry.hpp"
+#include "diffusion/pearlite/pearlite_records.hpp"
 #include "diffusion/data/data.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
@@ -45,7 +47,7 @@ struct PhaseElements {
   std::vector<i64> species;
   std::vector<bool> occurs;  // by element index
   std::vector<bool> fixed;   // every species holding it sits alone on its sublattice
-  i64 vacancy = 0;           // element index of the vacancy, 0 when none
+  i64 vacancy = -1;          // element index of the vacancy, -1 when none
   bool stoichiometric = true;
   i64 constituents() const {
     i64 n = 0;
@@ -99,10 +101,31 @@ bool read_phase(i64 phase, i64 set, PhaseElements& p, Ws rez) {
   gsela("VA", va, rez);
   if (error_pending()) {
     reserr();
-    va = 0;
+    va = -1;
   }
   p.vacancy = va;
   return true;
+}
+
+// The vacancy is a constituent of a sublattice of more than one
+// constituent.
+bool vacancy_mixes(const PhaseElements& p) {
+  if (p.vacancy < 0 || p.vacancy >= static_cast<i64>(p.occurs.size())) return false;
+  const auto at = static_cast<std::size_t>(p.vacancy);
+  return p.occurs[at] && !p.fixed[at];
+}
+
+// Every sublattice holds a constituent that is not zero-volume.
+bool every_sublattice_has_volume(i64 phase, const PhaseElements& p, Ws rez) {
+  i64 k = 0;
+  for (i64 s = 0; s < p.sublattices; ++s) {
+    bool volume = false;
+    for (i64 c = 0; c < p.counts[static_cast<std::size_t>(s)]; ++c, ++k) {
+      if (!dczvsp(p.species[static_cast<std::size_t>(k)], phase, rez)) volume = true;
+    }
+    if (!volume) return false;
+  }
+  return !error_pending();
 }
 
 std::string element_name(i64 element, Ws rez) {
@@ -168,6 +191,19 @@ void choose_scheil_dependent(i64 lap, i64 phase, i64 set, i64 points, i64& depen
   remake_records(lap, phase, set, points, dependent, site_ratio, iw, rez);
 }
 
+// An element's number among the independent elements of phase record
+// lap: its index less the elements of the phase before it, other than the
+// vacancy, that are not independent.
+i64 independent_number(i64 lap, i64 element, i64 vacancy, Ws iw) {
+  i64 number = element;
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+    const ElementView el(iw, e);
+    const i64 index = el[elrec::kElement];
+    if (index < element && index != vacancy && el[elrec::kRole] == 0) --number;
+  }
+  return number;
+}
+
 // The region that the default points at: the first whose phases include
 // one without site fractions.
 i64 default_region(i64 cell_record, Ws iw) {
@@ -199,6 +235,25 @@ class WorkspaceSnapshot {
   Ws iw_;
   std::vector<i64> words_;
 };
+
+// The volume-fraction profile of a spheroid or second-matrix phase over
+// its region's grid: an array of N + 1 words (the values at words 2 to
+// N + 1) in place of the phase record's earlier one.
+void enter_volume_fractions(std::string& line, i64& pos, i64 d, i64 lap, i64 phase, i64 set,
+                            i64 points, const double* grid, double* v, Ws iw, Ws rez) {
+  logtofileandfirelogevent(output_unit(), concat({"VOLUME FRACTION OF ", phase_name(phase, rez),
+                                                  "#", std::to_string(set)}));
+  i64 n = points;
+  dinvct(line, pos, v, n, 0.0, 0.0, false, iw[d + regrec::kAutomaticGrid] == 1, grid, points, iw);
+  if (error_pending()) return;
+  i64 array = 0;
+  dtake(array, points + 1, iw);
+  if (error_pending() || array <= 0) return;
+  for (i64 k = 1; k <= points; ++k) storr(array + k, iw, v[k - 1]);
+  const i64 old = iw[lap + phrec::kVolumeFractions];
+  if (old > 0) drels(old, iw[old], iw);
+  iw[lap + phrec::kVolumeFractions] = array;
+}
 
 void enter_compositions(std::string& line, i64& pos, i64 cell_record, i64 lts,
                         std::string& answer, std::string& region, std::string& text, Ws iw,
@@ -234,8 +289,10 @@ void enter_compositions(std::string& line, i64& pos, i64 cell_record, i64 lts,
     st2err(1705, "DENTCS", "NO PHASE IN REGION");
     return;
   }
+  // A lamellar region takes its lamellae's records from its pearlite
+  // record and asks nothing.
   if (iw[first + phrec::kType] == phrec::kLamellar) {
-    st2err(1234, "DENTCS", "LAMELLAR REGIONS NOT AVAILABLE");
+    pclsrr(d, iw, rez);
     return;
   }
   const std::string def = phase_name(iw[first + phrec::kPhase], rez) + "#" +
@@ -279,7 +336,12 @@ void enter_compositions(std::string& line, i64& pos, i64 cell_record, i64 lts,
     gparcd("USE EQUILIBRIUM VALUE ", line, pos, 1, yes, "Y", filhlp);
     if (error_pending()) return;
     if (!yeschk(yes)) {
-      st2err(1234, "DENTCS", "VOLUME FRACTION PROFILES NOT AVAILABLE");
+      double* v = reinterpret_cast<double*>(values.data());
+      dmecmp(line, pos, dependent, d, lap, points, site_ratio, v, values_room, iw, rova3, rez,
+             scratch, grid, nullptr);
+      if (error_pending()) return;
+      storr(lap + phrec::kFirstSublatticeSites, iw, site_ratio);
+      enter_volume_fractions(line, pos, d, lap, phase, set, points, grid, v, iw, rez);
       return;
     }
     const i64 array = iw[lap + phrec::kSiteFractions];
@@ -366,8 +428,8 @@ void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 poi
       st2err(1000, "DMECMP", "NO SUCH COMPOSITION TYPE");
       return;
     }
-    if (type == kSiteFraction || type == kUFraction) {
-      st2err(1234, "DMECMP", "COMPOSITION TYPE NOT AVAILABLE");
+    if (type == kSiteFraction) {
+      enter_site_fractions(line, pos, d, lap, points, dependent, grid, iw, rez);
       return;
     }
   }
@@ -394,7 +456,7 @@ void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 poi
       st2err(1234, "DMECMP", "NO SUCH ELEMENT");
       return;
     }
-    order.push_back(named);
+    order.push_back(type == kUFraction ? independent_number(lap, named, p.vacancy, iw) : named);
     if (scheil != nullptr) {
       // The profile of the named element, point after point.
       const i64 elements = nelnova(rez);
@@ -412,6 +474,19 @@ void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 poi
   }
   if (type == kMolePercent || type == kWeightPercent) {
     for (i64 k = 0; k < count * points; ++k) values[k] *= 0.01;
+  }
+  if (type == kUFraction) {
+    // The u-fractions of the independent elements, point by point, into
+    // the site fractions behind them.
+    const i64 offset = count * points;
+    std::fill(values + offset, values + offset + c * points, 0.0);
+    neiu2y(values + offset, values, points, order.data(), lap, iw, Ws(), rez, scratch);
+    if (error_pending()) return;
+    dsyfwn(d, lap, values + offset, iw);
+    if (scheil != nullptr) {
+      choose_scheil_dependent(lap, phase, set, points, dependent, site_ratio, iw, rova3, rez);
+    }
+    return;
   }
   const i64 conversion = type == kMoleFraction || type == kMolePercent ? 1 : 2;
   const i64 offset = count * points;
@@ -434,9 +509,9 @@ void dgtdel(std::string& line, i64& pos, i64 phase, i64 set, i64& dependent, std
     output_line(p.sublattices == 2 ? " with 2 sublattices" : " with more than 2 sublattices");
   }
   // A vacancy on a mixed sublattice, every sublattice holding a
-  // constituent of volume, and one real element: the vacancy is dependent.
-  if (p.vacancy > 0 && p.occurs[static_cast<std::size_t>(p.vacancy)] &&
-      !p.fixed[static_cast<std::size_t>(p.vacancy)] && nel(rez) == 2) {
+  // constituent of volume, and one real element besides the vacancy (the
+  // element count leaves the vacancy out): the vacancy is dependent.
+  if (vacancy_mixes(p) && nel(rez) == 1 && every_sublattice_has_volume(phase, p, rez)) {
     dependent = p.vacancy;
     return;
   }

@@ -1,12 +1,9 @@
 // ENTER_COMPOSITIONS: the initial composition profiles of a region's
-// phases, stored as site fractions.
-//
-// Built: the MOLE_FRACTION, MOLE_PERCENT, WEIGHT_FRACTION and
-// WEIGHT_PERCENT types, the equilibrium value of a spheroid phase and the
-// profiles of a Scheil segregation profile. Not yet built: SITE_FRACTION
-// and U_FRACTION (error 1234 "COMPOSITION TYPE NOT AVAILABLE", routine
-// "DMECMP"), lamellar regions and the volume-fraction profile of a spheroid
-// or second matrix phase entered by hand.
+// phases, stored as site fractions, entered as site fractions, mole or
+// weight fractions or percent, or u-fractions, or copied from a Scheil
+// segregation profile. A lamellar region's lamellae take their records
+// from the pearlite record; a spheroid or second matrix phase takes its
+// equilibrium composition or an entered one with its volume fractions.
 #pragma once
 
 #include <string>
@@ -22,7 +19,8 @@ inline constexpr i64 kMaxEntryConstituents = 80;
 
 // ENTER_COMPOSITIONS: "REGION NAME :" (default `region`, which follows the
 // answer), "PHASE NAME: ", for a spheroid or second matrix phase
-// "USE EQUILIBRIUM VALUE ", else the composition (dmecmp). `values` is
+// "USE EQUILIBRIUM VALUE " (on no the composition, then "VOLUME FRACTION
+// OF " and its profile), else the composition (dmecmp). `values` is
 // the console workspace, taken as reals for the profiles and the site
 // fractions; `work` receives the region's grid coordinates.
 void dentcs(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& answer,

@@ -125,8 +125,10 @@ void dwx2yf(i64 type, i64 phase, i64, double* values, i64 points, i64 offset, i6
   if (error_pending()) return;
   send("CHANGE-STATUS SPECIES *=ENT;!", rova3, scratch, rez, true);
   send("CHANGE-STATUS SPECIES *=ENT;!", rova3, scratch, rez, true);
+  // The phase's own fractions are read back below: a disordered part gets
+  // them from its ordered phase, which is the one the equilibrium holds.
   std::string phase_name(24, ' ');
-  gsphb(phase_name, phase, rez);
+  gsphb(phase_name, equilibrium_phase(phase, rez), rez);
   send("CHANGE-STATUS PHASES " + std::string(trim_blanks(phase_name)) + "#1=ENT 1;!", rova3,
        scratch, rez);
   if (error_pending()) return;

@@ -54,8 +54,8 @@ bool run_homogenization_command(i64 command, HomogenizationCommandState& s);
 // The interpolation scheme's memory question, shared by the model and the
 // diffusivity interpolation dialogues: the free physical memory told, the
 // fraction of it asked and stored; a fraction of 0 or less disables the
-// scheme with "INVALID CHOICE".
-void ask_memory_fraction(HomogenizationCommandState& s, const RecordView<HomRootRecord>& root,
+// scheme with "INVALID CHOICE". False when the input ended.
+bool ask_memory_fraction(HomogenizationCommandState& s, const RecordView<HomRootRecord>& root,
                          const RecordView<HomInterpolationSettings>& interp);
 
 // The commands, one routine each.

@@ -48,6 +48,7 @@ bool interpolation_settings(HomogenizationCommandState& s, const RecordView<HomR
   std::string answer(3, ' ');
   gparcd("LINEAR OR LOGARITHMIC DISCRETISATION ", s.line, s.pos, 1, answer,
          interp[hinterp::kDiscretization] == kLogarithmic ? "LOG" : "LIN", filhlp);
+  if (input_ended()) return false;
   answer = to_upper(fixed_width(answer, 3));
   i64 code = kLogarithmic;
   if (answer == "LIN") code = kLinear;
@@ -57,53 +58,67 @@ bool interpolation_settings(HomogenizationCommandState& s, const RecordView<HomR
                    : code == kLogarithmic  ? "DISCRETISATION SET AS LOGARITHMIC"
                                            : "DISCRETISATION SET AS LINEAR");
 
-  ask_memory_fraction(s, root, interp);
+  if (!ask_memory_fraction(s, root, interp)) return false;
   settings_message(kHyphens);
   return true;
 }
 
 // A real question whose answer is stored when `valid`, else `fallback` is
 // stored (with "INVALID CHOICE"); a fallback below -1e300 keeps the word.
+// False when the input ended.
 template <class Kind>
-void checked_real(HomogenizationCommandState& s, std::string_view prompt,
+bool checked_real(HomogenizationCommandState& s, std::string_view prompt,
                   const RecordView<Kind>& rec, RealWord<Kind> word, bool (*valid)(double),
                   const double* fallback) {
   double value = 0.0;
   gparrd(prompt, s.line, s.pos, value, rec[word], filhlp);
+  if (input_ended()) return false;
   if (valid(value)) {
     rec[word] = value;
-    return;
+    return true;
   }
   settings_message("INVALID CHOICE");
   if (fallback != nullptr) rec[word] = *fallback;
+  return true;
 }
 
 void grid_parameters(HomogenizationCommandState& s, const RecordView<HomGridSettings>& grid) {
   settings_message(kHyphens);
   settings_message("GRID PARAMETER SETTINGS:");
-  checked_real(s, "GEOMETRICAL COEFFICIENT (0+ -> 1) ", grid, hgrid::kGeometricCoefficient,
-               [](double v) { return v > 0.0 && v <= 1.0; }, &kDefaultGeometricCoefficient);
+  if (!checked_real(s, "GEOMETRICAL COEFFICIENT (0+ -> 1) ", grid, hgrid::kGeometricCoefficient,
+                    [](double v) { return v > 0.0 && v <= 1.0; },
+                    &kDefaultGeometricCoefficient)) {
+    return;
+  }
   double width = 0.0;
   gparrd("FIXED INTERFACE WIDTH (<0 DISABLES) ", s.line, s.pos, width,
          grid[hgrid::kInterfaceWidth], filhlp);
+  if (input_ended()) return;
   grid[hgrid::kInterfaceWidth] = width;
   double fineness = 0.0;
   gparrd("GRID FINENESS AWAY FROM INTERFACE ", s.line, s.pos, fineness,
          grid[hgrid::kGridFineness], filhlp);
+  if (input_ended()) return;
   grid[hgrid::kGridFineness] = fineness;
-  checked_real(s, "INTERFACE WIDTH FRACTION (0+ -> 0.1) ", grid, hgrid::kInterfaceWidthFraction,
-               [](double v) { return v > 0.0 && v <= kLargestWidthFraction; },
-               &kDefaultWidthFraction);
+  if (!checked_real(s, "INTERFACE WIDTH FRACTION (0+ -> 0.1) ", grid,
+                    hgrid::kInterfaceWidthFraction,
+                    [](double v) { return v > 0.0 && v <= kLargestWidthFraction; },
+                    &kDefaultWidthFraction)) {
+    return;
+  }
   i64 critical = 0;
   gparid("CONSECUTIVE CRITICAL DT TO DELETE REGION ", s.line, s.pos, critical,
          grid[hgrid::kCriticalSteps], filhlp);
+  if (input_ended()) return;
   if (critical >= 1) {
     grid[hgrid::kCriticalSteps] = critical;
   } else {
     settings_message("INVALID CHOICE");
   }
-  checked_real(s, "MAX GRID SPACING PARAMETER (>=1) ", grid, hgrid::kMaxSpacing,
-               [](double v) { return v >= 1.0; }, nullptr);
+  if (!checked_real(s, "MAX GRID SPACING PARAMETER (>=1) ", grid, hgrid::kMaxSpacing,
+                    [](double v) { return v >= 1.0; }, nullptr)) {
+    return;
+  }
   settings_message(kHyphens);
 }
 
@@ -158,7 +173,7 @@ void switch_on_if_off(Ws iw) {
 
 }  // namespace
 
-void ask_memory_fraction(HomogenizationCommandState& s, const RecordView<HomRootRecord>& root,
+bool ask_memory_fraction(HomogenizationCommandState& s, const RecordView<HomRootRecord>& root,
                          const RecordView<HomInterpolationSettings>& interp) {
   i64 free_mb = 0;
   kzgfmm(free_mb);
@@ -166,12 +181,14 @@ void ask_memory_fraction(HomogenizationCommandState& s, const RecordView<HomRoot
   double fraction = 0.0;
   gparrd("FRACTION OF FREE PHYSICAL MEMORY TO BE USED ", s.line, s.pos, fraction,
          interp[hinterp::kMemoryFraction], filhlp);
+  if (input_ended()) return false;
   if (fraction <= 0.0) {
     settings_message("INVALID CHOICE");
     settings_message("INTERPOLATION SCHEME DISABLED");
     root[hroot::kUseInterpolation] = 0;
   }
   interp[hinterp::kMemoryFraction] = fraction;
+  return true;
 }
 
 void homogenization_model(HomogenizationCommandState& s) {
@@ -193,18 +210,24 @@ void homogenization_model(HomogenizationCommandState& s) {
   s.iw[dws::kModelSelection] = 1;
   settings_message("INFO: HOMOGENIZATION MODEL ENABLED");
 
-  if (ask_yes("USE DEFAULT SETTINGS ", s.line, s.pos, true)) {
+  // From here on an error of a question is left for the monitor, but input
+  // that ended abandons the dialogue (the caller puts the workspace back).
+  const bool defaults = ask_yes("USE DEFAULT SETTINGS ", s.line, s.pos, true);
+  if (input_ended()) return;
+  if (defaults) {
     mrxini(true, s.iw);
     return;
   }
 
   const bool ideal = ask_yes("ADD IDEAL FLUX CONTRIBUTION ", s.line, s.pos,
                              grid[hgrid::kIdealFlux] != 0);
+  if (input_ended()) return;
   grid[hgrid::kIdealFlux] = ideal ? 1 : 0;
   if (ideal) {
     double epsilon = 0.0;
     gparrd("FRACTIONAL IDEAL CONTRIBUTION (0->1) ", s.line, s.pos, epsilon,
            grid[hgrid::kIdealFraction], filhlp);
+    if (input_ended()) return;
     if (epsilon < 0.0 || epsilon > 1.0) {
       settings_message("INVALID CHOICE, 0<=EPSILON<=1");
       settings_message("IDEAL CONTRIBUTION DISABLED");
@@ -215,18 +238,22 @@ void homogenization_model(HomogenizationCommandState& s) {
 
   const bool scheme = ask_yes("USE INTERPOLATION SCHEME ", s.line, s.pos,
                               root[hroot::kUseInterpolation] != 0);
+  if (input_ended()) return;
   root[hroot::kUseInterpolation] = scheme ? 1 : 0;
   if (scheme && !interpolation_settings(s, root, interp)) return;
 
-  options[hsys::kGlobalMinimization] =
-      ask_yes("USE GLOBAL MINIMIZATION ", s.line, s.pos, options[hsys::kGlobalMinimization] != 0)
-          ? 1
-          : 0;
+  const bool global =
+      ask_yes("USE GLOBAL MINIMIZATION ", s.line, s.pos, options[hsys::kGlobalMinimization] != 0);
+  if (input_ended()) return;
+  options[hsys::kGlobalMinimization] = global ? 1 : 0;
   // Read and kept for the command lines written for this dialogue; it
   // changes no setting.
   ask_yes("REFRESH JACOBIAN EVERY ITERATION ", s.line, s.pos, false);
+  if (input_ended()) return;
 
-  if (ask_yes("DEFAULT GRID PARAMETER VALUES ", s.line, s.pos, true)) {
+  const bool default_grid = ask_yes("DEFAULT GRID PARAMETER VALUES ", s.line, s.pos, true);
+  if (input_ended()) return;
+  if (default_grid) {
     grid[hgrid::kGeometricCoefficient] = kDefaultGeometricCoefficient;
     grid[hgrid::kInterfaceWidth] = kDefaultInterfaceWidth;
     grid[hgrid::kGridFineness] = kDefaultGridFineness;

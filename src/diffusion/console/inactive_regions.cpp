@@ -3,6 +3,7 @@
 #include <array>
 
 #include "diffusion/classic/outside_services.hpp"
+#include "diffusion/classic/region_records.hpp"
 #include "diffusion/console/boundary_conditions.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
@@ -62,7 +63,9 @@ void match_entries(i64 cell, i64 vacancy, Ws iw, Ws rova3, Ws rez) {
       for (const i64 p : chain<DiffusionRecord>(iw, iw[link + linkrec::kInterfacePhases])) {
         const i64 phase = iw[p + phrec::kPhase];
         const i64 set = iw[p + phrec::kSet];
-        if (!abbreviates(name, inactive_phase_region_name(phase, set, rova3, rez))) continue;
+        std::string formed;
+        dcrnrn(cell, phase, set, formed, false, iw, rova3, rez);
+        if (error_pending() || !abbreviates(name, formed)) continue;
         iw[e + dfrec::kPhaseCount] = 1;
         iw[e + dfrec::kToEvaluate] = -1;
         iw[e + dfrec::kPhases] = phase;
@@ -126,16 +129,6 @@ i64 entry_named(i64 cell, std::string_view name, Ws iw) {
 }
 
 }  // namespace
-
-std::string inactive_phase_region_name(i64 phase, i64 set, Ws rova3, Ws rez) {
-  std::string text(kNameWidth + 8, ' ');
-  i64 at = 1;
-  qphasw(phase, set, text, at, rova3, rez);
-  std::string name = concat({"R_", trim_blanks(text.substr(0, static_cast<std::size_t>(std::max<i64>(at - 1, 0))))});
-  if (const std::size_t hash = name.find('#'); hash != std::string::npos) name[hash] = '_';
-  if (name.size() > kNameWidth) name.resize(kNameWidth);
-  return name;
-}
 
 i64 vok_insert_region_in_list(i64 cell, std::string_view name, std::string_view neighbour,
                               bool right_of, Ws iw) {
@@ -228,7 +221,10 @@ void vok_enter_inactive(std::string& line, i64& pos, i64 cell, bool automatic, W
     sets[count] = set;
     ++count;
     if (automatic) {
-      name = padded(inactive_phase_region_name(phase, set, rova3, rez));
+      std::string formed;
+      dcrnrn(cell, phase, set, formed, true, iw, rova3, rez);
+      if (error_pending()) return;
+      name = padded(formed);
       break;
     }
   }

@@ -33,8 +33,4 @@ void vok_enter_inactive(std::string& line, i64& pos, i64 cell, bool automatic, W
 // unit, one line per phase of an entry; nothing without a time step.
 void vok_list_inactive(i64 lts, Ws iw, Ws rova3, Ws rez);
 
-// The name of the region that phase `phase`, set `set` forms when it
-// precipitates: "R_" and the phase's name, its first "#" written "_".
-std::string inactive_phase_region_name(i64 phase, i64 set, Ws rova3, Ws rez);
-
 }  // namespace vn

@@ -1,6 +1,7 @@
 #include "diffusion/console/simulation_run.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "diffusion/classic/classic_run_services.hpp"
@@ -130,6 +131,23 @@ bool enter_spheroid_composition(const Run& r, i64 cell_record, i64 definition, i
   return false;
 }
 
+// A region none of whose phases has mobility data: nothing diffuses there,
+// which the run says once before it starts rather than leaving the
+// profiles standing without a word.
+void say_when_nothing_diffuses(const Run& r, i64 definition) {
+  const RegionView region(r.iw, definition);
+  bool any = false;
+  for (const i64 lap : chain<DiffusionRecord>(r.iw, region[regrec::kFirstPhase])) {
+    const i64 type = igpmod(PhaseView(r.iw, lap)[phrec::kPhase], r.rez);
+    reserr();
+    if (type >= 0 && type != mobtype::kNone) return;
+    any = true;
+  }
+  if (!any) return;
+  say(concat({"NO MOBILITY DATA FOR ANY PHASE OF REGION ", trim_blanks(region.text(regrec::kName)),
+              ": NO ELEMENT DIFFUSES THERE"}));
+}
+
 // Step 3: the liquid and disordered-part tests of every phase of the
 // current time step and the spheroid compositions; false when a spheroid
 // composition could not be entered. `moving` notes a moving interface.
@@ -160,6 +178,7 @@ bool scan_time_step(const Run& r, const KeptSettings& kept, bool& moving) {
       for (const i64 lap : chain<DiffusionRecord>(r.iw, l[linkrec::kInterfacePhases])) test_phase(lap);
       const i64 d = l[linkrec::kRegion];
       if (d <= 0) continue;
+      say_when_nothing_diffuses(r, d);
       for (const i64 lap : chain<DiffusionRecord>(r.iw, RegionView(r.iw, d)[regrec::kFirstPhase])) {
         test_phase(lap);
         const PhaseView ph(r.iw, lap);
@@ -171,6 +190,31 @@ bool scan_time_step(const Run& r, const KeptSettings& kept, bool& moving) {
     }
   }
   return true;
+}
+
+// The end time and the timesteps of the main record are positive
+// numbers; otherwise error 1234 (routine "VOLKEN"). A workspace or a host
+// may hand in what SET_SIMULATION_TIME refuses, and a step of 0 never
+// advances the time.
+bool timesteps_are_usable(const Run& r) {
+  const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+  const MainView m = r.m();
+  if (positive(double(m[mainrec::kEndTime])) && positive(double(m[mainrec::kTimestep])) &&
+      positive(double(m[mainrec::kMaxTimestep])) &&
+      positive(double(m[mainrec::kSmallestTimestep]))) {
+    return true;
+  }
+  st2err(1234, "VOLKEN", "END TIME AND TIMESTEPS MUST BE POSITIVE");
+  return false;
+}
+
+// What no model can run on, refused before the first model runs: the
+// switch between the models would otherwise take a refused classic run
+// to the homogenization model. False with the error pending.
+bool runnable(const Run& r) {
+  if (!timesteps_are_usable(r)) return false;
+  const i64 lts = r.current_step();
+  return lts <= 0 || regions_are_runnable(lts, lts == r.iw[dws::kFirstTimeStep], r.iw);
 }
 
 // Step 6: what the homogenization model cannot do. Each restriction that
@@ -207,6 +251,20 @@ void apply_model_restrictions(const Run& r) {
       for (const i64 lap : chain<DiffusionRecord>(r.iw, RegionView(r.iw, d)[regrec::kFirstPhase])) {
         if (PhaseView(r.iw, lap)[phrec::kType] == phrec::kLamellar) {
           restrict_to_classic("HOMOGENIZATION MODEL NOT ALLOWED WITH PEARLITE MODEL", "");
+          return;
+        }
+        // The homogenization model's equilibria name the region's phases
+        // themselves; a disordered part is known to them only as its
+        // ordered phase, which the classic model stands in for it.
+        const i64 phase = PhaseView(r.iw, lap)[phrec::kPhase];
+        const i64 ordered = equilibrium_phase(phase, r.rez);
+        if (ordered != phase) {
+          std::string part(kNameWidth, ' ');
+          std::string whole(kNameWidth, ' ');
+          gsphb(part, phase, r.rez);
+          gsphb(whole, ordered, r.rez);
+          restrict_to_classic(concat({trim_blanks(part), " IS THE DISORDERED PART OF ", trim_blanks(whole)}),
+                              "NOT POSSIBLE WITH HOMOGENIZATION MODEL");
           return;
         }
       }
@@ -268,6 +326,7 @@ bool switching_runs(const Run& r) {
     set_cancellation_in_progress(false);
     r.m()[mainrec::kSearchCancelled] = 0;
     if (!paraequilibrium_ready(r)) return pass > 0;
+    if (pass == 0 && !runnable(r)) return false;
     if (pass > 0) {
       say("SWITCHING TO CLASSIC MODEL");
       if (r.m()[mainrec::kInterpolationAllowed] >= 0) {
@@ -349,11 +408,12 @@ void voksmr(bool& switch_models, i64& no_questions, i64& cell, Ws iw, Ws rova3, 
 
   apply_model_restrictions(r);
   if (iw[dws::kModelSelection] == 1) {
+    if (!runnable(r)) return;
     homogenization_to_the_end(r);
   } else if (!switch_models) {
     set_cancellation_in_progress(false);
     r.m()[mainrec::kSearchCancelled] = 0;
-    if (!paraequilibrium_ready(r)) return;
+    if (!paraequilibrium_ready(r) || !runnable(r)) return;
     run_classic(r);
   } else if (!switching_runs(r)) {
     return;

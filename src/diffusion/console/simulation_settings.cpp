@@ -56,17 +56,18 @@ void release_starting_values(Ws iw) {
 }  // namespace
 
 void dmnsst(std::string& line, i64& pos, Ws iw) {
+  // Every answer is kept aside and stored only when all of them were
+  // given and a run can use them: a command abandoned half-way, or
+  // refused, leaves the settings as they were.
   const i64 main = iw[dws::kMainRecord];
   double end_time = 0.0;
   gparrd("END TIME FOR INTEGRATION ", line, pos, end_time, loadr(main + mainrec::kEndTime, iw),
          filhlp);
   if (error_pending()) return;
-  storr(main + mainrec::kEndTime, iw, end_time);
   std::string answer(3, ' ');
   gparcd("AUTOMATIC TIMESTEP CONTROL ", line, pos, 1, answer, "YES", filhlp);
   if (error_pending()) return;
   const bool automatic = yeschk(answer);
-  iw[main + mainrec::kTimestepControl] = automatic ? 0 : 1;
   double largest = 0.0;
   gparrd(automatic ? "MAX TIMESTEP DURING INTEGRATION " : "TIMESTEP DURING INTEGRATION ", line,
          pos, largest, end_time / 10.0, filhlp);
@@ -80,6 +81,18 @@ void dmnsst(std::string& line, i64& pos, Ws iw) {
            std::min(loadr(main + mainrec::kSmallestTimestep, iw), initial), filhlp);
     if (error_pending()) return;
   }
+  // A run needs a positive end time and positive steps: a step of 0 never
+  // advances the time.
+  const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+  if (!positive(end_time)) {
+    st2err(1234, "DMNSST", "END TIME MUST BE POSITIVE");
+    return;
+  }
+  if (!positive(largest) || !positive(initial) || !positive(smallest)) {
+    st2err(1234, "DMNSST", "TIMESTEPS MUST BE POSITIVE");
+    return;
+  }
+  iw[main + mainrec::kTimestepControl] = automatic ? 0 : 1;
   storr(main + mainrec::kTimestep, iw, initial);
   storr(main + mainrec::kSmallestTimestep, iw, smallest);
   storr(main + mainrec::kMaxTimestep, iw, largest);

@@ -11,7 +11,10 @@ namespace vn {
 // CONTROL " (YES), the largest or the fixed timestep (default a tenth of
 // the end time), "INITIAL TIMESTEP :" and, with automatic control,
 // "SMALLEST ACCEPTABLE TIMESTEP :". Stores main-record words 2, 7, 8, 19
-// and 54.
+// and 54 together, once every answer is given: a failing question stores
+// nothing, and so do an end time or a timestep that is not a positive
+// number (error 1234, routine "DMNSST": "END TIME MUST BE POSITIVE",
+// "TIMESTEPS MUST BE POSITIVE").
 void dmnsst(std::string& line, i64& pos, Ws iw);
 
 // SET_ACCURACY: "MAX RELATIVE ERROR " and "MAX ABSOLUTE ERROR " into words

@@ -72,6 +72,18 @@ void species_indices(i64 entry, i64* indy, Ws g) {
   indy[indy::kSublattice - 1] = argument(entry, kinvar::kSecond, g);
 }
 
+// A tracer diffusivity of a phase without mobility data is 0 only for want
+// of data: as for DC the warning is written, and the error is set beside
+// the value so that a host does not take it for a result.
+void refuse_without_mobility_data(i64 phase, Ws g) {
+  if (igpmod(phase, g) != mobtype::kNone) {
+    reserr();
+    return;
+  }
+  output_line("NO MOBILITY DATA, RESULTS MAY BE MISLEADING");
+  st2err(1000, "QEXCAL", "MISSING MOBILITY/DIFFUSIVITY DATA FOR THIS PHASE");
+}
+
 // Decimal logarithm of a mobility or tracer diffusivity, warning about a
 // negative one.
 double warned_logarithm(double v, std::string_view warning) {
@@ -377,6 +389,9 @@ void qexcal(i64& code, const i64* /*indices*/, double& value, Ws w, Ws g) {
         value = warned_logarithm(v, "WARNING: NEGATIVE D-VALUE");
       } else {
         value = v;
+      }
+      if ((k == kinkind::kDt || k == kinkind::kLogDt) && !error_pending()) {
+        refuse_without_mobility_data(indy[indy::kPhase - 1], g);
       }
       return;
     }

@@ -15,6 +15,20 @@ namespace vn {
 
 GhostPhaseBlock ghost_phase;
 
+i64 equilibrium_phase(i64 phase, Ws rez) {
+  if (error_pending()) return phase;
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, rez);
+  if (error_pending() || rec <= 0) {
+    reserr();
+    return phase;
+  }
+  const i64 cross = rez[rec + phw::kDisorderLink];
+  if (!testb(phase_bit::kDisorderedPart, rez.at(rec + phw::kBits)) || cross <= 0) return phase;
+  const i64 ordered = rez[cross + crossw::kOrdered];
+  return ordered > 0 ? rez[ordered + phw::kIndex] : phase;
+}
+
 i64 get_ghost_phase_index(Ws w) {
   // A failed look-up means there is no ghost phase; it must not disturb an
   // error that the caller already holds.

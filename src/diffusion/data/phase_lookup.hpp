@@ -12,6 +12,14 @@
 namespace vn {
 
 
+// The phase that the equilibrium calculations compute for `phase`. The
+// disordered part of an ordered phase is no phase of the equilibria (the
+// data model keeps it hidden behind its ordered phase, whose Gibbs energy
+// holds it): the ordered phase stands in for it, and setting the ordered
+// phase's fractions leaves the averaged ones in the disordered part. Any
+// other phase stands for itself. An error the caller holds is kept.
+i64 equilibrium_phase(i64 phase, Ws rez);
+
 // The ghost phase of the homogenization module: its current phase index
 // (0 when it is not entered) and whether the index has been recorded.
 struct GhostPhaseBlock {

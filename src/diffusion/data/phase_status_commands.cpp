@@ -3,6 +3,8 @@
 // is never touched here.
 #include "diffusion/data/phase_status_commands.hpp"
 
+#include "diffusion/data/phase_lookup.hpp"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -125,7 +127,7 @@ void append_phase_name(std::string& line, i64 phase, i64 set, Ws rova3, Ws rez) 
 void put_line_head(std::string& line, i64 phase, i64 set, i64 status, Ws rova3, Ws rez) {
   line.assign("CHANGE_STATUS PHASE ");
   if (phase >= 0) {
-    append_phase_name(line, phase, set, rova3, rez);
+    append_phase_name(line, equilibrium_phase(phase, rez), set, rova3, rez);
   } else {
     line.append("*");
   }

@@ -209,22 +209,97 @@ bool two_substitutional_elements(i64 iph, i64 vacancy, Ws iwg) {
   return n == 2;
 }
 
-void pure_end(double* yf, i64 lap, const CachedStructure& s, Ws iw, Ws iwg) {
-  bool done = false;
-  SpeciesComposition c;
+// A phase whose site fractions follow from the u-fractions by the
+// balance alone: one sublattice holds more than one constituent, each of
+// them the species of one element that is neither the vacancy nor
+// zero-volume in the phase, one of them the dependent element's; every
+// other sublattice holds one constituent, the vacancy or a zero-volume
+// species. The mixed sublattice then takes every substitutional atom, so
+// y(e) = u(e) there, the dependent element taking the rest, for any
+// u-fractions (a slight undershoot at a dilute end included). False when
+// the phase is not of that kind; yf is then untouched.
+bool balance_alone(double* yf, const double* ue, i64 lap, i64 iph, const CachedStructure& s, Ws iw,
+                   Ws iwg) {
+  i64 mixed = 0;
+  for (i64 sub = 1; sub <= s.nsl; ++sub) {
+    if (s.nkl[static_cast<std::size_t>(sub)] < 2) continue;
+    if (mixed != 0) return false;
+    mixed = sub;
+  }
+  if (mixed == 0) return false;
+  const IndependentPositions position(lap, iw, iwg);
+  // The element of each constituent of the mixed sublattice; -1 for none.
+  static std::vector<i64> element_of;
+  element_of.assign(static_cast<std::size_t>(s.nc() + 1), -1);
+  i64 dependent = 0;
+  for (i64 k = 1; k <= s.nc(); ++k) {
+    const i64 sp = s.knr[static_cast<std::size_t>(k)];
+    if (s.sublattice(k) != mixed) {
+      if (!dcisva(sp, iwg) && !dczvsp(sp, iph, iwg)) return false;
+      continue;
+    }
+    const SpeciesComposition* c = known_composition(sp, iwg);
+    if (c == nullptr || c->elements.size() != 1 || dcisva(sp, iwg) || dczvsp(sp, iph, iwg))
+      return false;
+    element_of[static_cast<std::size_t>(k)] = c->elements[0];
+    if (position(c->elements[0]) < 0) ++dependent;
+  }
+  if (dependent != 1 || error_pending()) return false;
+  double rest = 1.0;
+  i64 last = 0;
+  for (i64 k = 1; k <= s.nc(); ++k) {
+    if (s.sublattice(k) != mixed) {
+      yf[k - 1] = 1.0;
+      continue;
+    }
+    const i64 p = position(element_of[static_cast<std::size_t>(k)]);
+    if (p < 0) {
+      last = k;
+      continue;
+    }
+    yf[k - 1] = ue[p];
+    rest -= ue[p];
+  }
+  yf[last - 1] = rest;
+  return true;
+}
+
+// The pure-end shortcut of a system of two elements (besides the
+// vacancy): the u-fraction of the independent element is 1 (the end is
+// pure in it) or 0 and below (pure in the dependent element). On every
+// sublattice that holds the pure element's own species, that constituent
+// becomes 1 and the others 0; a sublattice without it takes the vacancy
+// when it holds one; any other keeps the cached constitution.
+void pure_end(double* yf, const double* ue, i64 lap, const CachedStructure& s, Ws iw, Ws iwg) {
+  i64 independent = kMissingInt;
+  i64 dependent = kMissingInt;
+  const i64 vacancy = vacancy_element(iwg);
   each_record(lap, iw, [&](i64 e, i64 role) {
-    if (done || role != 1) return;
-    cached_constitution(s, yf);
-    yf[0] = 0.0;
-    if (s.nc() > 1) yf[1] = 0.0;
-    for (i64 k = 1; k <= s.nc() && !done; ++k) {
-      if (species_composition(s.knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(e)) {
-        yf[k - 1] = 1.0;
-        done = true;
+    if (role == 1 && independent == kMissingInt) independent = e;
+    if (role == 0 && e != vacancy && dependent == kMissingInt) dependent = e;
+  });
+  const i64 pure = std::abs(ue[0] - 1.0) < kPureEnd ? independent : dependent;
+  cached_constitution(s, yf);
+  bool found = false;
+  SpeciesComposition c;
+  for (i64 sub = 1; sub <= s.nsl; ++sub) {
+    i64 own = 0;
+    i64 va = 0;
+    for (i64 k = s.first(sub); k <= s.last(sub); ++k) {
+      const i64 sp = s.knr[static_cast<std::size_t>(k)];
+      if (dcisva(sp, iwg)) {
+        va = k;
+      } else if (pure != kMissingInt && species_composition(sp, c, iwg) &&
+                 c.elements.size() == 1 && c.elements[0] == pure) {
+        own = k;
       }
     }
-  });
-  if (!done) st2err(1234, "SPIE2Y", "FATAL ERROR");
+    const i64 one = own != 0 ? own : va;
+    if (one == 0) continue;
+    found = found || own != 0;
+    for (i64 k = s.first(sub); k <= s.last(sub); ++k) yf[k - 1] = k == one ? 1.0 : 0.0;
+  }
+  if (!found) st2err(1234, "SPIE2Y", "FATAL ERROR");
 }
 
 }  // namespace
@@ -308,12 +383,17 @@ void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
     }
     return;
   }
-  if (two_substitutional_elements(iph, vacancy, iwg) && std::abs(ue[0] - 1.0) < kPureEnd) {
-    pure_end(yf, lap, *s, iw, iwg);
+  if (balance_alone(yf, ue, lap, iph, *s, iw, iwg)) return;
+  if (two_substitutional_elements(iph, vacancy, iwg) &&
+      (std::abs(ue[0] - 1.0) < kPureEnd || ue[0] < kPureEnd)) {
+    pure_end(yf, ue, lap, *s, iw, iwg);
     return;
   }
-  // The scratch equilibrium, prepared only when it is needed.
-  elements_by_scratch_equilibrium(yf, ue, lap, iw, iwg, iwx);
+  // The scratch equilibrium, prepared only when it is needed. One that
+  // fails leaves yf as it was; the caller learns of it from the error.
+  if (!elements_by_scratch_equilibrium(yf, ue, lap, iw, iwg, iwx) && !error_pending()) {
+    st2err(1234, "SPIE2Y", "NO CONSTITUTION FOUND FOR THE U-FRACTIONS");
+  }
 }
 
 void spau2y(double* yf, const double* ua, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {

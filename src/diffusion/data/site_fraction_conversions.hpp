@@ -4,12 +4,15 @@
 // (u-fractions of the independent elements), spau2y of the u-fractions of
 // every non-vacancy species of the system. Closed formulas serve a phase
 // of one sublattice, a phase of one substitutional and one interstitial
-// sublattice, and (spie2y) a two-element system at a pure end. Any other
+// sublattice, and (spie2y) a phase whose one mixed sublattice holds every
+// substitutional element (the others a vacancy or a zero-volume species
+// each) and a two-element system at either pure end. Any other
 // phase is converted by a scratch equilibrium of the phase alone in a
 // private ROVA-3 workspace (back_conversion_equilibria.hpp); one that does
-// not converge leaves yf as it was with no error pending. spiu2y and
-// spau2y prepare that workspace on every call, spie2y only when it needs
-// it.
+// not converge leaves yf as it was, with no error pending for spiu2y and
+// spau2y and with error 1234 "NO CONSTITUTION FOUND FOR THE U-FRACTIONS"
+// (routine "SPIE2Y") for spie2y. spiu2y and spau2y prepare that workspace
+// on every call, spie2y only when it needs it.
 //
 // yf holds the site fractions in constituent order; only the constituents
 // a formula assigns are written, except that spie2y first fills yf with

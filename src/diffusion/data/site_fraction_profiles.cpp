@@ -162,8 +162,11 @@ void dmdfvw(i64 lts, Ws iw, Ws p3, Ws rez, double* uw) {
             if (k == kConversionElements) break;
           }
           const GridPointConversionScope at_point(m);
+          // A point whose conversion fails ends the step with the error:
+          // storing what yf holds then would give the point the
+          // constitution of another.
           spie2y(yf.data(), ue.data(), p, iw, p3, rez, vokstp());
-          if (error_pending()) reserr();
+          if (error_pending()) return;
           dsyfw(d, p, m, yf.data(), iw);
         }
       }

@@ -49,7 +49,8 @@ void dmovpr(i64 lts, Ws iw, Ws p3, Ws rez, double* u, double* y);
 // step's solution uw: the solved element profiles of every matrix phase
 // are converted to site fractions and stored point by point; a
 // diffusion-none phase takes its end values from its constituent records
-// at the inner ends. Conversion errors are cleared point by point. A
+// at the inner ends. The first point whose conversion fails ends the call
+// with the error pending, the point's stored site fractions untouched. A
 // region that holds a second matrix phase
 // is split over its phases by its grid-point equilibria instead (dcrwsb,
 // which raises negative entries of uw); its failure ends the call with

@@ -11,6 +11,7 @@
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_records.hpp"
+#include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/data/time_functions.hpp"
@@ -41,6 +42,7 @@ constexpr i64 kLabyrinthFunction = hfunc::kLabyrinthFunction;
 constexpr i64 kScanPoints = 100;
 constexpr std::size_t kMostBranchesListed = 10;
 constexpr std::string_view kUnfitModel = "FOR HOMOGENIZATION MODEL";
+constexpr std::string_view kDisorderedPartRefused = "NOT POSSIBLE WITH HOMOGENIZATION MODEL";
 
 std::string element_name(i64 e, Ws rez) {
   std::string name(kNameWidth, ' ');
@@ -126,6 +128,14 @@ bool problem_fits(Ws iw, Ws rez, i64 step) {
         if (lap[phrec::kSiteFractions] == 0)
           return refuse(
               concat({"NO COMPOSITION ENTERED FOR ", phase_name(lap[phrec::kPhase], rez)}));
+        // The model's equilibria and phase records name the region's phases
+        // themselves; a disordered part, which the equilibria know only as
+        // its ordered phase, is said so rather than failing later.
+        const i64 ordered = equilibrium_phase(lap[phrec::kPhase], rez);
+        if (ordered != lap[phrec::kPhase])
+          return refuse(concat({phase_name(lap[phrec::kPhase], rez), " IS THE DISORDERED PART OF ",
+                                phase_name(ordered, rez)}),
+                        kDisorderedPartRefused);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/outside_services.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
@@ -68,10 +69,8 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
   std::vector<std::string> names;
   i64 ph = 0;
   for (ffph(ph, rez); ph != kMissingInt; fnph(ph, rez)) {
-    std::string name;
-    gsphb(name, ph, rez);
     rez_phases.push_back(ph);
-    names.emplace_back(trim_blanks(name));
+    names.push_back(rez_phase_name(ph, rez));
     // The names go into command lines: each must be one item there.
     if (!one_command_item(names.back(), "MRXCPS")) return error_exit(true);
   }

@@ -152,7 +152,9 @@ void TimeLoop::summary(double t, double dt) {
                      fmt_g(work_[n_ + 1 + i], 16, 8)}));
     ++i;
   }
-  say_line("");
+  // The message routine drops an all-blank line, so the empty line that
+  // sets the summary apart goes to the unit itself.
+  output_line("");
   say_line(concat({"Time-step converged t0=", fmt_g(t, 16, 8), " dt=", fmt_g(dt, 16, 8)}));
   say_line(std::string(34, '-'));
 }

@@ -335,8 +335,10 @@ void StepControl::step(i64& error, bool& reinitialise, bool& jacobian_evaluated,
     if (developer_theta_ && dt < run_.integration[hgrid::kCriticalTimestep])
       run_.integration[hgrid::kTheta] = 0.0;
     if (newton_failed) flags = {};
-    if (dt < dtmin) {
-      if (stage == Stage::kFull && lower_dtmin) {
+    // A dt halved to 0 (or one that was 0 from the start, with a dtmin of
+    // 0) would be solved again for ever.
+    if (dt < dtmin || !(dt > 0.0)) {
+      if (stage == Stage::kFull && lower_dtmin && dt > 0.0) {
         dtmin *= 0.001;
         say("dt<dtmin");
         if (!run_.quiet()) hom_say({"Reducing dtmin to ", dtmin});

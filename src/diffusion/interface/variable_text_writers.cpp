@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "diffusion/data/phase_lookup.hpp"
 #include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
@@ -22,7 +23,9 @@ void write_variable(std::string_view prefix, i64 iph, i64 ics, i64 iel, std::str
   // Everything is written inside the first len characters only.
   std::string buffer = text.substr(0, static_cast<std::size_t>(std::max<i64>(end, 0)));
   write_at_most(buffer, pos, prefix);
-  qphasw(iph, ics, buffer, pos, p3, rez);
+  // The amounts of the elements in a phase are those of the phase that
+  // the equilibrium holds for it (the ordered phase of a disordered part).
+  qphasw(equilibrium_phase(iph, rez), ics, buffer, pos, p3, rez);
   if (error_pending()) {
     text.replace(0, buffer.size(), buffer);
     return;

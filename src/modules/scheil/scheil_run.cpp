@@ -2,6 +2,7 @@
 #include "modules/scheil/scheil_run.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -984,6 +985,20 @@ void ScheilLoop::run() {
   }
 }
 
+// The segregation profile is written when the run ends, and the run
+// changes the working folder on its way (its buffer and curve files live
+// in a folder of their own): a relative name is taken in the folder the
+// run starts in.
+namespace {
+std::string segregation_profile_path(std::string_view name) {
+  std::string path(trim_blanks(name));
+  if (path.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.string();
+}
+}  // namespace
+
 void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_global, i64 liquid,
                      i64 bcc, i64 fcc, double max_remaining_liquid, double tend,
                      i64 n_backdiffusers, const i64* backdiffusers, bool use_back_diffusion,
@@ -1018,7 +1033,7 @@ void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_globa
   s.segregation = eval_segr_prof;
   s.segregation_slices = nr_segr_gp;
   s.backward_mode = backward_mode;
-  s.xfname = std::string(trim_blanks(xfname));
+  s.xfname = segregation_profile_path(xfname);
   {
     ScheilLoop loop(s, g, w, further);
     loop.run();
@@ -1042,6 +1057,7 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
   };
   if (!scheil_step_is_positive(tstep)) return report();
   scheil_temperatures::initialize_scheil_temperatures_module();
+  const std::string profile = segregation_profile_path(xfname);
   const bool primary_given = (use_back_diffusion || use_solute_trapping) && primary != -1;
   // The run starts from the conditions in force. The post-processor may
   // have loaded stored steps into the current equilibrium, temperature
@@ -1094,7 +1110,7 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
                     n_backdiffusers, backdiffusers, use_back_diffusion, primary, primary_set,
                     cooling_rate, arm_spacing, primary_given, use_solute_trapping,
                     global_test_interval, calc_above_liquidus, tstart, eval_segr_prof, nr_segr_gp,
-                    backward_mode, xfname, g, w, further);
+                    backward_mode, profile, g, w, further);
     if (error_pending()) return report();
     if (restart != 1) break;
     log_line(" Restarting ");

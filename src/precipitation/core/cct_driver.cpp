@@ -83,11 +83,14 @@ Label run_point(DiagramRun& r) {
   return Label::RecordLoop;
 }
 
-// One cooling step without precipitation.
-void cool_without_precipitation(DiagramRun& r) {
+// One cooling step without precipitation; false (error set) when the run
+// has made as many steps as it may.
+bool cool_without_precipitation(DiagramRun& r) {
+  if (!another_step(r, "TKSIMCCT")) return false;
   double t = r.t;
   updatetemp(r.root, r.current, t, r.equilibrium_temperature, r.temperature, r.w);
   set_run_time(r, t);
+  return true;
 }
 
 // Step 1: the matrix equilibria when due; without driving force and
@@ -112,8 +115,7 @@ Label equilibrium(DiagramRun& r) {
       prnodrf(r.root, r.current, r.rova3, r.rez, r.w);
       return Label::EndOfRecord;
     }
-    cool_without_precipitation(r);
-    return Label::Equilibrium;
+    return cool_without_precipitation(r) ? Label::Equilibrium : Label::AbnormalExit;
   }
   if (is_true(noniso(r.root, r.w, r.t))) {
     c[pcond::kNewEquilibrium] = 1;
@@ -137,7 +139,7 @@ Label nucleation(DiagramRun& r) {
       if (r.nothing_to_precipitate == 1 && no_particles(r) &&
           (is_true(noniso(r.root, r.w, r.t)) || r.steps == 0)) {
         r.dt = state_time(r, r.current)[ptime::kStep];
-        cool_without_precipitation(r);
+        if (!cool_without_precipitation(r)) return Label::AbnormalExit;
         r.nothing_to_precipitate = 0;
         return Label::Equilibrium;
       }

@@ -1,5 +1,6 @@
 #include "precipitation/core/diagram_steps.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,7 @@ namespace vn {
 namespace {
 
 constexpr i64 kMaxFinishedPoints = 50;
+constexpr i64 kCctType = 3;
 constexpr std::size_t kNameWidth = 256;
 
 // The temperature of the table at the time, into the condition record.
@@ -113,7 +115,7 @@ void run_diagram(const DiagramSteps& steps, i64 mode, i64& root, i64& status, Ws
       case Label::NextPoint: next = steps.next_point(r); break;
       case Label::Finish: next = steps.finish(r); break;
       case Label::AbnormalExit:
-        send_abnormal_exit();
+        send_abnormal_exit(r.stop > 0 ? kDriverStepTooSmall : kDriverAbnormalExit);
         next = Label::Timing;
         break;
       case Label::Timing:
@@ -128,9 +130,15 @@ void run_diagram(const DiagramSteps& steps, i64 mode, i64& root, i64& status, Ws
 
 void say(std::initializer_list<FmtArg> items) { write_list(output_unit(), items); }
 
-std::string point_number(double x) { return std::to_string(static_cast<i64>(std::trunc(x))); }
+std::string point_number(double x) {
+  // A value outside the integers' range names no file of a series; it is
+  // held inside so that the conversion stays defined.
+  constexpr double kLargest = 1e18;
+  const double v = std::isfinite(x) ? std::clamp(std::trunc(x), -kLargest, kLargest) : 0.0;
+  return std::to_string(static_cast<i64>(v));
+}
 
-bool start_diagram_run(DiagramRun& r, std::string_view /*routine*/) {
+bool start_diagram_run(DiagramRun& r, std::string_view routine) {
   i64 seconds = 0;
   syscpu(-1, seconds);
   r.root = r.w[kRootWord];
@@ -164,6 +172,7 @@ bool start_diagram_run(DiagramRun& r, std::string_view /*routine*/) {
 
   c = run_condition(r);
   const i64 newest = c[pcond::kNewestState];
+  if (!state_to_continue_from(r, newest, routine)) return false;
   if (newest != RootView(r.w, r.root)[proot::kFirstStartState]) deltime(newest, r.w);
   r.t_end = c[pcond::kEndTime];
   set_run_time(r, state_time(r, c[pcond::kNewestState])[ptime::kTime]);
@@ -221,8 +230,7 @@ void start_point_records(DiagramRun& r) {
 }
 
 RecordStart new_diagram_record(DiagramRun& r, std::string_view routine) {
-  if (kabort(routine) == 1) {
-    setabort(kDriverAbortRequested);
+  if (run_stop_requested(routine)) {
     i64 newest = run_condition(r)[pcond::kNewestState];
     tksavttt(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
     return error_pending() ? RecordStart::Failed : RecordStart::Interrupted;
@@ -332,6 +340,11 @@ RecordEnd end_diagram_record(DiagramRun& r) {
     return notsave(r.root, r.w) ? RecordEnd::Finished : RecordEnd::PointEnds;
   }
   if (r.t - r.t_end >= tolerance) return RecordEnd::PointEnds;
+  if (!another_step(r, r.type == kCctType ? "TKSIMCCT" : "TKSIMTTT")) {
+    record_run_failure(kDriverAbnormalExit);
+    reserr();
+    return RecordEnd::PointEnds;
+  }
   if (r.records_in_file >= allbl2.largest_integer) {
     ++r.series;
     r.records_in_file = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/isothermal_driver.hpp"
 #include "precipitation/core/kinetic_data.hpp"
 #include "precipitation/core/nucleation_step.hpp"
@@ -12,6 +13,7 @@
 #include "precipitation/core/simulation_defaults.hpp"
 #include "support/error_state.hpp"
 #include "support/process_services.hpp"
+#include "support/text.hpp"
 #include "support/units.hpp"
 
 namespace vn {
@@ -19,6 +21,7 @@ namespace {
 
 constexpr double kSmallestFirstStep = 1e-20;
 constexpr double kNucleatedAtLeast = 1e-10;
+constexpr std::size_t kEngineMessageWidth = 80;
 
 }  // namespace
 
@@ -111,9 +114,46 @@ void put_back_site_numbers(IsothermalRun& r) {
   for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) tr[ptime::sites(k)] = r.sites[static_cast<std::size_t>(k)];
 }
 
-void send_abnormal_exit() {
+bool state_to_continue_from(const IsothermalRun& r, i64 state, std::string_view routine) {
+  const auto inside = [&](i64 a, i64 words) { return a >= 1 && a + words - 1 <= r.w.size(); };
+  if (inside(state, ClassState::kWords) &&
+      inside(StateView(r.w, state)[pstate::kTimeRecord], TimeRecord::kWords)) {
+    return true;
+  }
+  st2err(kDriverNoState, routine, "NO STATE TO CONTINUE FROM");
+  return false;
+}
+
+bool another_step(IsothermalRun& r, std::string_view routine) {
+  if (++r.steps_made < kDriverMostSteps) return true;
+  st2err(kDriverTooManySteps, routine, "TOO MANY TIME STEPS IN ONE RUN");
+  return false;
+}
+
+bool run_stop_requested(std::string_view routine) {
+  bool stop = kabort(routine) == 1;
+  i64 control = 0;
+  getabort(control);
+  stop = stop || control == kDriverAbortRequested;
+  if (stop) setabort(kDriverAbortRequested);
+  return stop;
+}
+
+void record_run_failure(std::string_view cause) {
+  i64 recorded = 0;
+  if (tkcer2(recorded)) return;
+  if (!error_pending()) {
+    tkserr(cause, kDriverRunFailed);
+    return;
+  }
+  const std::string message = pending_message(kEngineMessageWidth);
+  tkserr(trim_blanks(message).empty() ? cause : std::string_view(message), fel1.code);
+}
+
+void send_abnormal_exit(std::string_view cause) {
+  record_run_failure(cause);
   swarnmes(kDriverDashes);
-  swarnmes("**** ABNORMAL EXIT ****");
+  swarnmes(kDriverAbnormalExit);
   swarnmes(kDriverDashes);
 }
 

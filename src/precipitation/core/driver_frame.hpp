@@ -19,6 +19,7 @@ inline constexpr i64 kDriverContinueSeries = 2;   // the abort control: continue
 inline constexpr i64 kDriverAbortRequested = 1;   // the abort control: a stop was asked for
 inline constexpr i64 kDriverWithWorkspaces = 3;   // a result file with the workspaces
 inline constexpr i64 kDriverFinalSave = 1;        // the save at the end of a run
+inline constexpr i64 kDriverRunFailed = 1234;     // a run that failed without an error of its own
 // A rejected step of exactly this length is not redone: the run stops.
 inline constexpr double kDriverLastStep = 2e-15;
 
@@ -62,8 +63,43 @@ void set_run_time(IsothermalRun& r, double time);
 // and put back when it is redone.
 void keep_site_numbers(IsothermalRun& r);
 void put_back_site_numbers(IsothermalRun& r);
-// The abnormal-exit lines to the host, and the timing line.
-void send_abnormal_exit();
+// True when the run is to stop at this poll: the engine's interrupt (the
+// console's key, the interrupt file) or a stop that the host asked for
+// through the run-control flag. The flag is then 1 (a stop asked for).
+bool run_stop_requested(std::string_view routine);
+// True when the state a run goes on from is one: a class-state record
+// inside the workspace whose time record lies inside it too. Else the
+// error 2132 "NO STATE TO CONTINUE FROM" of the routine is set (a
+// continued run of a set-up that was allocated anew); the isothermal
+// driver gives the same error when it is to continue a set-up that never
+// ran.
+inline constexpr i64 kDriverNoState = 2132;
+bool state_to_continue_from(const IsothermalRun& r, i64 state, std::string_view routine);
+
+// At most this many steps (records made, and temperature steps walked
+// without precipitation) in one call of a driver: a run that has not
+// reached its end by then stops with error 2133 "TOO MANY TIME STEPS IN
+// ONE RUN" recorded for the host (the records made are saved).
+inline constexpr i64 kDriverMostSteps = 10'000'000;
+inline constexpr i64 kDriverTooManySteps = 2133;
+// Counts the step just made; false, with the error set, when the run has
+// made as many as it may.
+bool another_step(IsothermalRun& r, std::string_view routine);
+
+// The message of a run that failed without an error of its own.
+inline constexpr std::string_view kDriverAbnormalExit = "**** ABNORMAL EXIT ****";
+// The message of a run that stopped because its step could not be made
+// smaller.
+inline constexpr std::string_view kDriverStepTooSmall = "TIME STEP TOO SMALL! SIMULATION ABORTED!";
+// Leaves the failure that ends a run for the host in the module's error
+// record: an error already recorded there stays; else the engine's pending
+// error (its code and message, the engine's error state kept); else code
+// 1234 with `cause`, the message the run wrote.
+void record_run_failure(std::string_view cause);
+// The run's failure recorded (record_run_failure), then the abnormal-exit
+// lines to the host.
+void send_abnormal_exit(std::string_view cause = kDriverAbnormalExit);
+// The timing line.
 void send_timing_line();
 
 }  // namespace vn

@@ -98,6 +98,11 @@ Label start(IsothermalRun& r) {
     // A continuation keeps the result file and the state as they are.
   } else if (control == kDriverContinueSeries) {
     setabort(0);
+    // A set-up that never ran has no start state to go on from.
+    if (r.steps == 0) {
+      st2err(kDriverNoState, kRoutine, "NO STATE TO CONTINUE FROM");
+      return Label::AbnormalExit;
+    }
     gparfnam(0, tkwio.result_file, r.series);
     if (r.records_in_file >= largest_integer()) {
       ++r.series;
@@ -116,6 +121,7 @@ Label start(IsothermalRun& r) {
   }
 
   r.previous = cond(r)[pcond::kNewestState];
+  if (!state_to_continue_from(r, r.previous, kRoutine)) return Label::AbnormalExit;
   if (r.previous != RootView(r.w, r.root)[proot::kFirstStartState]) deltime(r.previous, r.w);
   set_time(r, time_of(r, r.previous)[ptime::kTime]);
   r.t_end = cond(r)[pcond::kEndTime];
@@ -146,15 +152,14 @@ Label start(IsothermalRun& r) {
 
 // Record loop, steps 1 and 2.
 Label record_loop(IsothermalRun& r) {
-  if (kabort(kRoutine) == 1) {
-    setabort(kDriverAbortRequested);
-    return Label::FinalSave;
-  }
+  if (run_stop_requested(kRoutine)) return Label::FinalSave;
   r.stop = 0;
   r.current = 0;
   tmake(0, r.root, r.previous, r.current, r.rova3, r.rez, r.w);
   if (error_pending()) {
-    swarnmes("TMAKE ERROR!");
+    constexpr std::string_view kNoRecord = "TMAKE ERROR!";
+    swarnmes(kNoRecord);
+    record_run_failure(kNoRecord);
     return Label::ErrorExit;
   }
   return Label::EquilibriumCheck;
@@ -179,6 +184,7 @@ Label equilibrium_check(IsothermalRun& r) {
       prnodrf(r.root, r.current, r.rova3, r.rez, r.w);
       return Label::EndOfRecord;
     }
+    if (!another_step(r, kRoutine)) return Label::AbnormalExit;
     updatetemp(r.root, r.current, r.t, r.equilibrium_temperature, r.temperature, r.w);
     set_time(r, r.t);
     return Label::EquilibriumCheck;
@@ -214,6 +220,7 @@ Label nucleation(IsothermalRun& r) {
         tkserr("NO PRECIPITATION OCCURS  AT FINAL TIME", kNoDrivingForceCode);
         return Label::FinalSave;
       } else {
+        if (!another_step(r, kRoutine)) return Label::AbnormalExit;
         updatetemp(r.root, r.current, r.t, r.equilibrium_temperature, r.temperature, r.w);
         set_time(r, r.t);
         r.nothing_to_precipitate = 0;
@@ -233,7 +240,9 @@ Label growth_set_up(IsothermalRun& r) {
   i64 failed = 0;
   nucbgrow(r.root, r.current, failed, r.rova3, r.rez, r.w, r.scratch);
   if (failed != 0) {
-    swarnmes("Failed to obtain growth rate!");
+    constexpr std::string_view kNoGrowthRate = "Failed to obtain growth rate!";
+    swarnmes(kNoGrowthRate);
+    record_run_failure(kNoGrowthRate);
     return Label::ErrorExit;
   }
   choose_step_length(r);
@@ -250,6 +259,7 @@ Label step(IsothermalRun& r) {
   calcbdt(r.root, r.current, r.t, r.w);
 
   if (!advance_classes(r)) {
+    record_run_failure(kDriverAbnormalExit);
     reserr();
     return Label::ErrorExit;
   }
@@ -312,6 +322,11 @@ Label end_of_record(IsothermalRun& r) {
   const double tolerance = cond(r)[pcond::kTolerance];
   const double off = r.t - r.t_end;
   if (std::abs(off) > tolerance && off < tolerance) {
+    if (!another_step(r, kRoutine)) {
+      record_run_failure(kDriverAbnormalExit);
+      reserr();
+      return Label::FinalSave;
+    }
     if (r.records_in_file >= largest_integer()) {
       r.records_in_file = 0;
       ++r.series;
@@ -344,7 +359,10 @@ Label end_of_run(IsothermalRun& r) {
   return Label::Timing;
 }
 
+// The run failed: the failure stays for the host, the unfinished record
+// goes and what was reached is saved.
 Label error_exit(IsothermalRun& r) {
+  record_run_failure(kDriverAbnormalExit);
   reserr();
   if (r.current > 0) delastim(r.root, r.current, r.w);
   return Label::FinalSave;
@@ -356,8 +374,8 @@ Label final_save(IsothermalRun& r) {
   return error_pending() ? Label::AbnormalExit : Label::Timing;
 }
 
-Label abnormal_exit(IsothermalRun& /*r*/) {
-  send_abnormal_exit();
+Label abnormal_exit(IsothermalRun& r) {
+  send_abnormal_exit(r.stop > 0 ? kDriverStepTooSmall : kDriverAbnormalExit);
   return Label::Timing;
 }
 

@@ -52,6 +52,7 @@ struct IsothermalRun {
   i64 steps = 0;           // accepted steps (condition word 10)
   i64 records_in_file = 0; // records since the last file break
   i64 series = 1;          // number of the file of a series
+  i64 steps_made = 0;    // steps this call of the driver has made
   i64 previous = 0;        // P: the state the next step is copied from
   i64 current = 0;         // C: the working copy
   i64 phase = 0;           // deciding phase and set of the step control

@@ -1,10 +1,8 @@
 #include "precipitation/core/progress_output.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "precipitation/core/critical_nucleus.hpp"
 #include "precipitation/core/heat_treatment.hpp"
@@ -35,12 +33,6 @@ struct ReportMarks {
   double value = 0.0;
 };
 ReportMarks marks;
-bool pauses = true;
-
-void pause_after_notice() {
-  if (pauses) std::this_thread::sleep_for(std::chrono::seconds(1));
-}
-
 // A real as 1.2345E-05 in 11 characters.
 std::string real(double v) { return fmt_e(v, 11, 4, 1); }
 
@@ -86,8 +78,6 @@ void for_classes(i64 root, i64 state, F&& f, Ws w) {
 }
 
 }  // namespace
-
-void set_progress_pauses(bool on) { pauses = on; }
 
 i64 needprnt(i64 root, i64 time_record, Ws w, i64 mode) {
   if (mode == 0) {
@@ -174,7 +164,6 @@ i64 iprscr0(i64 root, i64 state, Ws /*rova3*/, Ws /*rez*/, Ws w) {
       line << time_part(t, temperature) << notice("       NO VOLUME DATA IS PROVIDED!");
       smessc(line.text());
       rellock();
-      pause_after_notice();
     }
     return 1;
   }
@@ -216,7 +205,6 @@ i64 iprscr0(i64 root, i64 state, Ws /*rova3*/, Ws /*rez*/, Ws w) {
   }, w);
   if (show) {
     rellock();
-    pause_after_notice();
   }
   return result;
 }
@@ -241,7 +229,6 @@ void prnodrf(i64 root, i64 state, Ws /*rova3*/, Ws /*rez*/, Ws w) {
   }
   swarnmes(notice(n > 1 ? "       NO DRIVING FORCE FOR ALL PRECIPITATES!" : "       NO DRIVING FORCE FOR PRECIPITATION!"));
   rellock();
-  pause_after_notice();
 }
 
 }  // namespace vn

@@ -19,8 +19,4 @@ i64 iprscr0(i64 root, i64 state, Ws rova3, Ws rez, Ws w);
 // The notice that no precipitate has a driving force.
 void prnodrf(i64 root, i64 state, Ws rova3, Ws rez, Ws w);
 
-// The header and the notice wait one second after they are sent, so that
-// a host shows them; tests switch the wait off.
-void set_progress_pauses(bool on);
-
 }  // namespace vn

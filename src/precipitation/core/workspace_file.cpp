@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "precipitation/core/outside_services.hpp"
@@ -22,6 +23,7 @@ constexpr std::size_t kNameWidth = 256;
 constexpr std::size_t kExtensionWidth = 8;
 constexpr std::string_view kExtension = "NUV";
 constexpr std::string_view kNoName = "NONE";
+constexpr i64 kReadError = 1640;
 
 i64 file_unit() { return tkwfil[1]; }
 i64 file_type() { return tkwfil[2]; }
@@ -82,6 +84,25 @@ bool addresses_fit(Ws copy) {
          fits<TimeRecord>(c[pcond::kNewestTime], copy) && fits<ClassState>(c[pcond::kNewestState], copy);
 }
 
+// True when the newest entry of every list of the open result file can be
+// read whole: a file cut short loses its last entries first, and the load
+// reads only the newest images and the first ROVA-3 and REZ workspaces.
+bool last_entries_whole(Ws rova3, Ws rez, Ws w) {
+  constexpr i64 kLastEntry = 2;
+  const auto size_of = [](Ws ws) { return ws.data() != nullptr ? i64(ws[freelist::kWorkspaceSize]) : 0; };
+  const std::pair<i64, i64> lists[] = {{workspace_list(), w.size()}, {1, size_of(rova3)}, {2, size_of(rez)}};
+  for (const auto& [list, capacity] : lists) {
+    if (capacity <= 0) continue;
+    std::vector<i64> words(static_cast<std::size_t>(capacity), 0);
+    i64 mode = kLastEntry;
+    i64 entry = 0;
+    i64 flag = 0;
+    fsread(file_unit(), list, mode, entry, flag, capacity, Ws(words.data(), capacity));
+    if (error_pending()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void tpsave(std::string_view name, i64 /*unused*/, Ws /*rova3*/, Ws /*rez*/, Ws /*w*/) {
@@ -96,14 +117,20 @@ void tpread(std::string_view name, i64 /*unused*/, Ws rova3, Ws rez, Ws w, i64 /
   reserr();
   tkwio.extension = fixed_width(kExtension, kExtensionWidth);
   const std::string given = fixed_width(name.substr(0, std::min(name.size(), kNameWidth)), kNameWidth);
+  // A file that cannot be taken over is said on the output unit and left
+  // as the error, so that the caller sees it.
+  const auto fail = [](std::string_view message) {
+    write_list(output_unit(), {message});
+    st2err(kReadError, "TPREAD", message);
+  };
   if (!open_result_file(given)) {
-    write_list(output_unit(), {"No such file"});
+    fail("No such file");
     return;
   }
-  const auto refuse = [](std::string_view message) {
+  const auto refuse = [&](std::string_view message) {
     reserr();
-    write_list(output_unit(), {message});
     unit_close(file_unit());
+    fail(message);
   };
   // The file's workspace goes into a copy first: the live one changes only
   // when the copy has passed every check.
@@ -121,14 +148,21 @@ void tpread(std::string_view name, i64 /*unused*/, Ws rova3, Ws rez, Ws w, i64 /
     refuse("Wrong version of workspace on file");
     return;
   }
-  if (!addresses_fit(copy)) {
+  if (!addresses_fit(copy) || !last_entries_whole(rova3, rez, w)) {
     refuse("Error in reading workspace from file");
     return;
   }
-  std::copy(words.begin(), words.end(), w.data());
   unit_close(file_unit());
+  // The newest state is loaded from the file too; a file that fails there
+  // (cut short) leaves the live workspace and the file name as they were.
+  std::vector<i64> kept(w.data(), w.data() + w.size());
+  const std::string kept_name = tkwio.result_file;
+  std::copy(words.begin(), words.end(), w.data());
   tkwio.result_file = current_name(given);
   tkload(rova3, rez, w);
+  if (!error_pending()) return;
+  std::copy(kept.begin(), kept.end(), w.data());
+  tkwio.result_file = kept_name;
 }
 
 }  // namespace vn

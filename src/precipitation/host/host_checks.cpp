@@ -1,6 +1,7 @@
 #include "precipitation/host/host_checks.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/workspace_setup.hpp"
@@ -87,17 +88,58 @@ bool pasteable(std::string_view name) {
   return !bad;
 }
 
-namespace {
-
 void no_such_phase() { tkserr("NO SUCH PHASE INDEX IN LIST", 3); }
 
-}  // namespace
+bool phase_named(std::string_view name, i64& iph, i64& ics) {
+  const bool earlier = error_pending();
+  get_phas_comp_ind(name, iph, ics, rez());
+  return iph >= 0 && (earlier || !error_pending());
+}
+
+bool phase_given(std::string_view name, i64& iph, i64& ics) {
+  if (phase_named(name, iph, ics)) return true;
+  record_engine_error(concat({"NO PHASE NAMED ", to_upper(trim_blanks(name))}), kUnknownPhaseCode);
+  return false;
+}
+
+void record_engine_error(std::string_view message, i64 code) {
+  const std::string_view pending = error_pending() ? trim_blanks(fel2.message) : std::string_view();
+  if (pending.empty()) {
+    tkserr(message, error_pending() ? fel1.code : code);
+  } else {
+    tkserr(pending, fel1.code);
+  }
+}
+
+bool usable_value(double value, Usable kind, std::string_view setting) {
+  const bool usable = std::isfinite(value) && (kind == Usable::Positive ? value > 0.0 : value >= 0.0);
+  if (!usable) {
+    tkserr(concat({setting, kind == Usable::Positive ? " MUST BE FINITE AND ABOVE ZERO"
+                                                      : " MUST BE FINITE AND NOT NEGATIVE"}),
+           kUnusableValueCode);
+  }
+  return usable;
+}
+
+bool usable_end_time(double end) {
+  if (end == 0.0) {
+    tkserr("END SIMULATION TIME EQUAL TO ZERO", 9);
+    return false;
+  }
+  if (!usable_value(end, Usable::Positive, "END SIMULATION TIME")) return false;
+  if (end <= kLongestEndTime) return true;
+  tkserr("END SIMULATION TIME TOO LARGE", kUnusableValueCode);
+  return false;
+}
 
 i64 find_precipitate(std::string_view phase) {
   const Ws w = workspace();
   i64 iph = 0;
   i64 ics = 0;
-  get_phas_comp_ind(phase, iph, ics, rez());
+  if (!phase_named(phase, iph, ics)) {
+    no_such_phase();
+    return 0;
+  }
   const i64 nprec = condition_of(root(), w)[pcond::kPrecipitates];
   i64 walked = 0;
   for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
@@ -112,7 +154,10 @@ i64 find_precipitate_class(std::string_view phase, i64 class_number) {
   const Ws w = workspace();
   i64 iph = 0;
   i64 ics = 0;
-  get_phas_comp_ind(phase, iph, ics, rez());
+  if (!phase_named(phase, iph, ics)) {
+    no_such_phase();
+    return 0;
+  }
   const i64 nprec = condition_of(root(), w)[pcond::kPrecipitates];
   i64 walked = 0;
   for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
@@ -130,7 +175,10 @@ i64 find_class(std::string_view phase, i64 class_number) {
   const Ws w = workspace();
   i64 iph = 0;
   i64 ics = 0;
-  get_phas_comp_ind(phase, iph, ics, rez());
+  if (!phase_named(phase, iph, ics)) {
+    no_such_phase();
+    return 0;
+  }
   const i64 total = getnsize(root(), w);
   i64 walked = 0;
   for (const i64 k : chain<ClassRecord>(w, RootView(w, root())[proot::kFirstClass])) {

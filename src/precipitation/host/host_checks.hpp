@@ -51,6 +51,36 @@ std::string_view until_nul(std::string_view text);
 // with error 1235 "ILLEGAL CHARACTER IN NAME: " and the name; false then.
 bool pasteable(std::string_view name);
 
+// The REZ phase index and composition set of a phase name with an
+// optional "#" and set digit; false when the name is no phase of the
+// system (the engine's error of the look-up then pending).
+bool phase_named(std::string_view name, i64& iph, i64& ics);
+// As phase_named, for a name that a setter is given: a name that is no
+// phase is refused with the look-up's error in the module's record (its
+// code and message; 1115 "NO PHASE NAMED " and the name when the look-up
+// set none).
+inline constexpr i64 kUnknownPhaseCode = 1115;
+bool phase_given(std::string_view name, i64& iph, i64& ics);
+
+// The engine's pending error into the module's record (its code and
+// message), or, with none pending, `message` with `code`.
+void record_engine_error(std::string_view message, i64 code);
+
+// A value that a run can use: finite and above 0 (`Positive`) or at least
+// 0 (`NotNegative`); else error 13 with the message naming the setting and
+// false. An end time of 0 keeps its own error, 9.
+inline constexpr i64 kUnusableValueCode = 13;
+enum class Usable { Positive, NotNegative };
+bool usable_value(double value, Usable kind, std::string_view setting);
+// An end time that a run can reach: finite, above 0 and at most
+// kLongestEndTime seconds; else error 9 (0) or 13, false.
+inline constexpr double kLongestEndTime = 1e20;
+bool usable_end_time(double end);
+
+// Records error 3 "NO SUCH PHASE INDEX IN LIST": no precipitate or class
+// of that name.
+void no_such_phase();
+
 // The precipitate record of the phase name (with an optional "#" and set
 // digit), at most NPREC records walked; 0 with error 3 when none.
 i64 find_precipitate(std::string_view phase);

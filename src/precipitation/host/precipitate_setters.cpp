@@ -167,8 +167,7 @@ i64 ftsnuc(i64 model, std::string_view phase, i64 class_number) {
     const Ws w = workspace();
     i64 iph = 0;
     i64 ics = 0;
-    get_phas_comp_ind(phase, iph, ics, rez());
-    const i64 nprec = condition_of(root(), w)[pcond::kPrecipitates];
+    const i64 nprec = phase_named(phase, iph, ics) ? i64(condition_of(root(), w)[pcond::kPrecipitates]) : 0;
     i64 walked = 0;
     for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
       if (++walked > nprec) break;
@@ -220,6 +219,7 @@ i64 ftsadf(std::string_view phase, i64 flag) {
 }
 
 i64 ftspvol(double volume, std::string_view phase, i64 class_number) {
+  if (!usable_value(volume, Usable::NotNegative, "MOLAR VOLUME")) return result();
   return on_class(phase, class_number, [&](i64 k) {
     setprevol(k, volume, workspace());
     ClassView(workspace(), k)[pclass::kUserVolume] = 1;

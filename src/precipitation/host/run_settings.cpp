@@ -2,6 +2,7 @@
 // time, a temperature-time table or an expression of TIME, the
 // stress-strain table, the simulation type and the TTT and CCT settings.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,20 +29,30 @@ bool table_fits(i64 n) {
   return false;
 }
 
+// Every point of a temperature-time table a run can follow: a finite
+// temperature above 0 and a finite time not below 0.
+bool usable_table(const double* temperatures, const double* times, i64 n) {
+  for (i64 i = 0; i < n; ++i) {
+    if (!usable_value(temperatures[i], Usable::Positive, "TEMPERATURE")) return false;
+    if (!usable_value(times[i], Usable::NotNegative, "TIME")) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 i64 ftstem(double t) {
-  if (ready()) stempk(root(), t, workspace());
+  if (ready() && usable_value(t, Usable::Positive, "TEMPERATURE")) stempk(root(), t, workspace());
   return result();
 }
 
 i64 ftseti(double tend) {
-  if (ready()) sftime(root(), tend, workspace());
+  if (ready() && usable_end_time(tend)) sftime(root(), tend, workspace());
   return result();
 }
 
 i64 ftadtt(const double* temperatures, const double* times, i64 n) {
-  if (ready() && table_fits(n)) {
+  if (ready() && table_fits(n) && usable_table(temperatures, times, n)) {
     // A table deleted by an expression is made anew by sttab.
     cleartab(root(), workspace());
     sttab(root(), temperatures, times, n, workspace());
@@ -106,6 +117,9 @@ i64 fstcct(double* rates, i64 n) {
     tkserr("TOO MANY COOLING RATES", 8);
     return result();
   }
+  for (i64 i = 0; i < n; ++i) {
+    if (!usable_value(rates[i], Usable::Positive, "COOLING RATE")) return result();
+  }
   const PrecipitationConditionView c = condition_of(root(), workspace());
   if (n > 0) {
     c[pcond::kCoolingRateCount] = n;
@@ -119,7 +133,15 @@ i64 fstcct(double* rates, i64 n) {
 
 i64 ftsttt(const void* /*unused*/, const void* /*unused*/, double& t1, double& t2, double& step, double& target,
            i64 kind) {
-  if (ready()) settttgu(root(), t1, t2, step, target, kind, workspace());
+  if (!ready()) return result();
+  // The grid's temperatures must be ones a run can take; a step or target
+  // of 0 or below takes its default.
+  if (!std::isfinite(step) || !std::isfinite(target)) {
+    tkserr("TTT STEP AND TARGET MUST BE FINITE", kUnusableValueCode);
+  } else if (usable_value(t1, Usable::Positive, "TEMPERATURE") &&
+             usable_value(t2, Usable::Positive, "TEMPERATURE")) {
+    settttgu(root(), t1, t2, step, target, kind, workspace());
+  }
   return result();
 }
 

@@ -21,21 +21,21 @@ namespace {
 constexpr i64 kFromResultFile = 1;
 constexpr i64 kFromTttFile = 2;
 constexpr i64 kContinueSeries = 2;
+constexpr i64 kStopAskedFor = 1;
+constexpr i64 kNoStoredState = 12;
+constexpr i64 kUnreadableFile = 1640;
 
 bool error_recorded() {
   i64 code = 0;
   return tkcer2(code);
 }
 
-// The end time 0 runs nothing (error 9).
-bool end_time_set(double end) {
-  if (end != 0.0) return true;
-  tkserr("END SIMULATION TIME EQUAL TO ZERO", 9);
-  return false;
-}
-
 void run() {
   reserr();
+  // A stop asked for during an earlier run does not stop this one.
+  i64 control = 0;
+  getabort(control);
+  if (control == kStopAskedFor) setabort(0);
   i64 r = 0;
   i64 status = 0;
   tksim2(0, r, status, rova3(), rez(), workspace(), scratch());
@@ -63,14 +63,15 @@ std::vector<i64> precipitation_host::host_settings_copy(Ws w) {
 
 i64 ftssim() {
   if (error_recorded()) return result();
-  if (ready() && end_time_set(gftime(root(), workspace()))) run();
+  if (ready() && usable_end_time(gftime(root(), workspace()))) run();
   return result();
 }
 
 i64 ftscosi(double tend, i64 mode) {
   if (error_recorded()) return result();
-  if (!ready()) return result();
+  if (!ready() || !usable_end_time(tend)) return result();
   const Ws w = workspace();
+  reserr();
   if (mode == kFromResultFile) {
     std::vector<i64> settings = host_settings_copy(w);
     tkload(rova3(), rez(), w);
@@ -78,9 +79,14 @@ i64 ftscosi(double tend, i64 mode) {
   } else if (mode == kFromTttFile) {
     tklodttt(rova3(), rez(), w);
   }
+  // A state that could not be loaded is not run on.
+  if (error_pending()) {
+    record_engine_error("NO STORED STATE TO CONTINUE FROM", kNoStoredState);
+    return result();
+  }
   tkapid.root() = w[kRootWord];
   sftime(root(), tend, w);
-  if (mode != kFromResultFile || end_time_set(tend)) {
+  {
     reserr();
     setabort(kContinueSeries);
     run();
@@ -111,6 +117,7 @@ i64 ftsave(std::string_view name) {
 i64 ftread(std::string_view name) {
   if (tkapid.workspace_initiated() != 1 || tkapid.structures_initiated() != 1) ftinit();
   tpread(name, 0, rova3(), rez(), workspace(), 0);
+  if (error_pending()) record_engine_error("Error in reading workspace from file", kUnreadableFile);
   tkapid.root() = workspace()[kRootWord];
   return result();
 }

@@ -4,6 +4,7 @@
 // volume.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/database_monitor.hpp"
@@ -126,14 +127,20 @@ i64 ftspre(i64 n, std::string_view phases) {
       tkserr("WRONG NUMBER OF PRECIPITATES", 5);
     } else {
       const std::vector<std::string> names = split_names(phases, n, kPhaseWidth);
-      std::size_t i = 0;
-      for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
-        if (i == names.size()) break;
+      // Every name must be a phase of the system before any is stored.
+      std::vector<std::pair<i64, i64>> given;
+      for (const std::string& name : names) {
         i64 iph = 0;
         i64 ics = 0;
-        get_phas_comp_ind(names[i++], iph, ics, rez());
-        sppind(p, iph, w);
-        spcind(p, ics, w);
+        if (!phase_given(name, iph, ics)) return result();
+        given.emplace_back(iph, ics);
+      }
+      std::size_t i = 0;
+      for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
+        if (i == given.size()) break;
+        sppind(p, given[i].first, w);
+        spcind(p, given[i].second, w);
+        ++i;
       }
     }
   }
@@ -144,8 +151,7 @@ i64 ftsmat(std::string_view phase) {
   if (ready()) {
     i64 iph = 0;
     i64 ics = 0;
-    get_phas_comp_ind(trim_blanks(phase), iph, ics, rez());
-    smpind_singl_mat(root(), iph, ics, workspace());
+    if (phase_given(trim_blanks(phase), iph, ics)) smpind_singl_mat(root(), iph, ics, workspace());
   }
   return result();
 }
@@ -153,10 +159,12 @@ i64 ftsmat(std::string_view phase) {
 i64 ftsma2(std::string_view phase) {
   if (ready()) {
     i64 iph = -1;
-    gspha(trim_blanks(phase), iph, rez());
-    const PrecipitationConditionView c = condition_of(root(), workspace());
-    c[pcond::kSecondMatrixPhase] = iph;
-    c[pcond::kSecondMatrixSet] = 1;
+    i64 ics = 1;
+    if (phase_given(trim_blanks(phase), iph, ics)) {
+      const PrecipitationConditionView c = condition_of(root(), workspace());
+      c[pcond::kSecondMatrixPhase] = iph;
+      c[pcond::kSecondMatrixSet] = 1;
+    }
   }
   return result();
 }
@@ -248,6 +256,7 @@ i64 ftsbprp(std::string_view phase, double xa, double xb, double d0, double q, d
     const i64 first_state = first_class > 0 ? i64(ClassView(w, first_class)[pclass::kStartState]) : 0;
     const PrecipitationConditionView c = condition_of(root(), w);
     i64 walked = 0;
+    bool found = false;
     for (const i64 s : chain<ClassState>(w, first_state)) {
       if (++walked > total) break;
       const StateView state(w, s);
@@ -255,6 +264,7 @@ i64 ftsbprp(std::string_view phase, double xa, double xb, double d0, double q, d
       std::string name(24, ' ');
       gsphb(name, p[pprec::kPhase], rez());
       if (trim_blanks(name) != wanted) continue;
+      found = true;
       p[pprec::kSolubilityPrefactor] = d0;
       p[pprec::kSolubilityEnergy] = q;
       p[pprec::kBinaryMatrixFraction] = d0 * std::exp(-q / (kMolarGasConstant * c[pcond::kTemperature]));
@@ -270,6 +280,7 @@ i64 ftsbprp(std::string_view phase, double xa, double xb, double d0, double q, d
       state[pstate::kInterfacialEnergy] = sigma;
       break;
     }
+    if (!found) no_such_phase();
   }
   return result();
 }
@@ -283,7 +294,7 @@ i64 ftsdpc(std::string_view element) {
 }
 
 i64 ftsmvol(double volume) {
-  if (ready()) {
+  if (ready() && usable_value(volume, Usable::NotNegative, "MOLAR VOLUME")) {
     const Ws w = workspace();
     const TimeView start(w, RootView(w, root())[proot::kStartTime]);
     start[ptime::kMatrixVolume] = volume;

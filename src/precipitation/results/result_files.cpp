@@ -100,10 +100,11 @@ void read_entry(i64& mode, Ws w, i64& entry) {
   i64 flag = 0;
   fsread(unit(), workspace_list(), mode, entry, flag, kPrecipitationWords, w);
   unit_close(unit());
-  // A failed read shows only through the read mode.
+  // A failed read shows only through the read mode: no further entry, and
+  // one that could not be read (a file cut short or damaged).
   if (error_pending()) {
     reserr();
-    mode = -1;
+    mode = kReadFailed;
   }
 }
 

@@ -141,6 +141,12 @@ void load_last_image(Reader read, Ws w) {
     loaded = true;
     read(mode, scratch, entry);
   }
+  if (mode == kReadFailed) {
+    // A file cut short holds fewer records than it says: its last image
+    // is not the newest state.
+    st2err(kBadImage, "TKLOAD", "RESULT FILE CUT SHORT OR DAMAGED");
+    return;
+  }
   if (!loaded) return;
   if (!ImageCheck(scratch).holds_records()) {
     st2err(kBadImage, "TKLOAD", "STORED WORKSPACE HAS RECORDS OUTSIDE THE WORKSPACE");

@@ -29,8 +29,11 @@ void tkclose();
 void tkaddw(i64 kind, Ws rova3, Ws rez, Ws w);
 void tkaddwtt(i64 kind, Ws rova3, Ws rez, Ws w);
 // Reads a stored precipitation workspace (mode 0 the first, 1 the next, any
-// other the last) into w; mode comes back 1, or -1 when there is none (a
-// failed read is cleared and shows only here). entry: its file record.
+// other the last) into w; mode comes back 1, -1 when there is none, or
+// kReadFailed when the entry could not be read (a file cut short or
+// damaged: the error is cleared and shows only here). entry: its file
+// record.
+inline constexpr i64 kReadFailed = -2;
 void tkread(i64& mode, Ws w, i64& entry);
 void tkrdttt(i64& mode, Ws w, i64& entry);
 // --- Saved blocks and compaction of time records ---

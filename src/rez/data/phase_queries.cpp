@@ -193,6 +193,9 @@ void getnosl(i64& nsub, i64 phase, Ws w) {
 }
 
 void gsphb(std::string& name, i64 phase, Ws w) {
+  // An empty text takes the name's own width, as the element and species
+  // names do: a caller that hands one in gets the whole name.
+  if (name.empty()) name.assign(24, ' ');
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) {

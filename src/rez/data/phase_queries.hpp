@@ -26,7 +26,8 @@ void gsphz(i64 phase, i64& set, i64& nsub, i64* counts, i64* species, double* fr
 // Number of sublattices (sublattice record word 0).
 void getnosl(i64& nsub, i64 phase, Ws w);
 
-// The 24-character name of a phase (blank and error 1116 when none).
+// The 24-character name of a phase (blank and error 1116 when none); an
+// empty text is made 24 characters wide, a wider one is filled with blanks.
 void gsphb(std::string& name, i64 phase, Ws w);
 // Index of the phase of that (abbreviated) name.
 void gspha(std::string_view name, i64& phase, Ws w);

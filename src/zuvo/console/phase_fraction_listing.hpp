@@ -1,6 +1,8 @@
 // The fractions block of one phase in the equilibrium listing: the mole or
 // mass fractions of the components in the phase and, when asked for or
-// for a gas, its constitution sublattice by sublattice. Only reads the
+// for a gas, its constitution sublattice by sublattice; for an aqueous
+// solution its species table (site fraction, molality, activity) and the
+// solution's properties (pH, Eh, ionic strength, pKw ...). Only reads the
 // workspaces.
 #pragma once
 

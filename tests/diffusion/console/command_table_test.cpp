@@ -16,14 +16,13 @@ namespace {
 
 using Routines = std::vector<std::string>;
 
-// What a command line reaches: the handlers called, in order; an empty
-// list with `refused` for a command that is not available here.
+// What a command line reaches: the handlers called, in order, and the
+// error the command gives on the empty workspace.
 struct Reach {
   int number;
   const char* line;
   Routines routines;
-  bool refused = false;
-  i64 code = 0;  // the error a command gives on the empty workspace
+  i64 code = 0;
 };
 
 const char* const kNames[] = {
@@ -58,7 +57,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
     EXPECT_EQ(table[k], fixed_width(std::string(kNames[k]).substr(0, 29), 29)) << k + 1;
   }
   // Commands the monitor carries out itself, with their answers on the
-  // line; the others reach their handlers or are refused.
+  // line; the others reach their handlers.
   const std::vector<Reach> own = {
       {1, "HELP *", {"NGHELP"}},
       {2, "EXIT", {}},
@@ -79,16 +78,19 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {17, "ZUVO_COMMAND LIST-STATUS", {}},
       {18, "LIST_CONDITIONS SCREEN", {}},
       {19, "SIMULATE_REACTION", {"VOLKEN_CHECK_GRID", "VOKSMR", "DSELTS"}},
+      {20, "SET_ALL_START_VALUES", {}, 1234},
+      {21, "SET_REFERENCE_STATE NONE_SUCH", {}, 1234},
       {22, "SET_SIMULATION_TIME", {"DMNSST"}},
       {23, "SET_ACCURACY", {"DMNSA"}},
       {24, "SET_NUMERICAL_LIMITS", {"DMNSNL"}},
       {25, "SET_SIMULATION_CONDITION", {"DMNSSC"}},
       {26, "DEBUGGING 2", {}},
+      {27, "SELECT_CELL", {}, 1234},
       {28, "ENTER_MOBILITY_DATA", {"DMPINP"}},
       {29, "LIST_MOBILITY_DATA", {"DLMOBD"}},
       {30, "AMEND_MOBILITY_DATA", {"DMPINP"}},
       {31, "ENTER_GEOMETRICAL_EXPONENT 1", {}},
-      {32, "CHECK_DIFFUSION_MATRIX SCREEN NONE_SUCH", {}, false, 1115},
+      {32, "CHECK_DIFFUSION_MATRIX SCREEN NONE_SUCH", {}, 1115},
       {33, "POST_PROCESSOR", {"VOKPST"}},
       {46, "GB_MODEL", {"DMEGBD"}},
       {48, "ENTER_HEAT_TRANSFER_PARAMETER", {"DMEHTP"}},
@@ -96,16 +98,16 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {53, "ENTER_MOBILITY_ESTIMATE", {"DEMEST"}},
       {54, "LIST_MOBILITY_ESTIMATES", {"DLMEST"}},
       {36, "LIST_TIMESTEPS", {"DLSTTS"}},
-      {34, "CREATE_NEW_CELL", {}, false, 1234},
+      {34, "CREATE_NEW_CELL", {}, 1234},
       {35, "ENTER_LABYRINTH_FUNCTION", {"DREDDM"}},
       {37, "SELECT_TIMESTEP", {"DSELTS"}},
-      {38, "SET_SURFACE_TENSION X;", {}, false, 1234},
-      {39, "DELETE_REGION R", {}, false, 1700},
+      {38, "SET_SURFACE_TENSION X;", {}, 1234},
+      {39, "DELETE_REGION R", {}, 1700},
       {40, "COARSENING_MODEL Y", {}},
-      {41, "AMEND_CELL_DISTRIBUTION 2", {}, false, 1234},
+      {41, "AMEND_CELL_DISTRIBUTION 2", {}, 1234},
       {42, "PARA_EQUILIBRIUM_MODEL N", {}},
       {43, "SET_INITIAL_TEMPERATURE 1500", {}},
-      {67, "ENTER_INACTIVE_REGION", {}, false, 1756},
+      {67, "ENTER_INACTIVE_REGION", {}, 1756},
       {44, "HOMOGENIZATION_MODEL Y Y", {}},
       {45, "ENTER_HOMOGENIZATION_FUNCTION 5", {}},
       {46, "GB_MODEL", {"DMEGBD"}},
@@ -117,7 +119,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {52, "STORE_HOMOGENIZATION_DATA N", {}},
       {53, "ENTER_MOBILITY_ESTIMATE", {"DEMEST"}},
       {54, "LIST_MOBILITY_ESTIMATES", {"DLMEST"}},
-      {56, "INTERFACE_SURFACE_TENSION", {}, false, 1234},  // no cell yet
+      {56, "INTERFACE_SURFACE_TENSION", {}, 1234},  // no cell yet
       {57, "USE_INTERPOLATION_FOR_D N", {}},
       {58, "ADVANCED_HOMOGENIZATION_OPTIONS CHECK N", {}},
       {55, "INPUT_SCHEIL_PROFILE NO_SUCH_PROFILE.TXT", {"DMNER"}},
@@ -126,7 +128,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {61, "OXIDATION_MODEL N", {}},
       {62, "PROFILE_OPTIMIZATION", {"VOKOPT"}},
       {63, "TABULATE_MOBILITY_DATA", {}},
-      {64, "ENTER_EFFECTIVE_FUNCTION R", {}, false, 1706},
+      {64, "ENTER_EFFECTIVE_FUNCTION R", {}, 1706},
       {65, "SET_STOICH_FACTOR 0.5", {}},
       {66, "SET_ZERO_VOLUME_SPECIE B N", {}},
       {69, "LOAD_INITIAL_HOMOGENIZATION_STATE N", {}},
@@ -146,7 +148,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
         found = true;
       }
     }
-    if (!found) all.push_back({k, kNames[k - 1], {}, true});
+    EXPECT_TRUE(found) << k << " " << kNames[k - 1];
   }
   command("!");
   monitor_doubles().forward = false;
@@ -155,13 +157,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
     qequic_lines().clear();
     const i64 error = command(r.line);
     EXPECT_EQ(monitor_doubles().routines(), r.routines) << r.number << " " << r.line;
-    if (r.refused) {
-      EXPECT_EQ(error, 1234) << r.line;
-      EXPECT_EQ(trim_blanks(fel2.name), "VOKMON") << r.line;
-      EXPECT_EQ(message(), "COMMAND NOT AVAILABLE") << r.line;
-    } else {
-      EXPECT_EQ(error, r.code) << r.line << ": " << message();
-    }
+    EXPECT_EQ(error, r.code) << r.line << ": " << message();
     reserr();
     // Start-up sends "back;!"; only ZUVO_COMMAND sends more.
     const Routines sent = r.number == 17 ? Routines{"back;!", "LIST-STATUS!"} : Routines{"back;!"};

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "diffusion/classic/couple_fixture.hpp"
+#include "diffusion/fe_c_pearlite_tdb.hpp"
 #include "diffusion/console/monitor_session.hpp"
 #include "rez/console/rez_monitor.hpp"
 #include "rez/data/outside_services.hpp"
@@ -105,6 +107,39 @@ TEST_F(CompositionEntry, ASpheroidTakesItsEquilibriumValueWithoutAProfile) {
   }
 }
 
+// Answered NO, the spheroid gets the composition entered and then its
+// volume fraction at every grid point.
+TEST_F(CompositionEntry, ASpheroidTakesAnEnteredCompositionAndVolumeFraction) {
+  two_composition_sets();
+  commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 101",
+            "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA#1",
+            "ENTER_COMPOSITIONS R ALPHA#1 A MOLE_FRACTION B LINEAR 0.2 0.2",
+            "ENTER_PHASE_IN_REGION ACTIVE R SPHEROID ALPHA#2"});
+  UnitCapture out(output_unit());
+  for (const char* fractions : {"LINEAR 0.3 0.3", "LINEAR 0.1 0.3"}) {
+    ASSERT_EQ(command(std::string("ENTER_COMPOSITIONS R ALPHA#2 N MOLE_FRACTION B LINEAR 0.5 0.5 ") +
+                      fractions),
+              0)
+        << message();
+  }
+  EXPECT_NE(out.text().find("VOLUME FRACTION OF ALPHA#2"), std::string::npos) << out.text();
+  const i64 lap = phase_record(2);
+  ASSERT_GT(lap, 0);
+  const i64 array = iw()[lap + phrec::kSiteFractions];
+  ASSERT_GT(array, 0);
+  for (i64 p = 0; p < kRegionPoints; ++p) {
+    EXPECT_NEAR(loadr(array + yfarr::kFirstValue + kRegionPoints + p, iw()), 0.5, 1e-9) << p;
+  }
+  // The second entry's fractions, rising linearly over the grid.
+  const i64 fractions = iw()[lap + phrec::kVolumeFractions];
+  ASSERT_GT(fractions, 0);
+  const std::vector<double> x = x_of(current());
+  for (i64 p = 1; p <= kRegionPoints; ++p) {
+    const double expected = 0.1 + 0.2 * x[static_cast<std::size_t>(p - 1)] / x.back();
+    EXPECT_NEAR(loadr(fractions + p, iw()), expected, 1e-12) << p;
+  }
+}
+
 // The site fractions are computed in equilibrium (phase + 33), at the
 // temperature of the data, or at 773.15 K when that is 298.15 K.
 TEST_F(CompositionEntry, FractionsAreConvertedInTheirOwnEquilibrium) {
@@ -186,6 +221,97 @@ TEST_F(CompositionEntry, APhaseOfMoreThanEightyConstituentsIsRefused) {
   EXPECT_NE(error, 0);
   EXPECT_EQ(message(), "TOO MANY CONSTITUENTS IN PHASE");
   EXPECT_EQ(trim_blanks(fel2.name), "DMECMP");
+}
+
+
+// Site fractions are entered only for phases whose constituents are all
+// elements: a molecule among them refuses the type.
+TEST_F(CompositionEntry, SiteFractionsOfAPhaseWithAMoleculeAreRefused) {
+  std::string tdb = kIdealBinaryTdb;
+  tdb += " SPECIES AB A1B1 !\n PHASE MOL % 1 1 !\n CONSTITUENT MOL :A,B,AB : !\n";
+  tdb += " PARAMETER G(MOL,A;0) 298.15 0; 6000 N !\n";
+  const std::string file = (folder_ / "molecule.tdb").string();
+  std::ofstream(file) << tdb;
+  read_system(file, "A B");
+  commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11",
+            "ENTER_PHASE_IN_REGION ACTIVE R MATRIX MOL"});
+  EXPECT_EQ(command("ENTER_COMPOSITIONS R MOL A SITE_FRACTION LINEAR 0.3 0.3 LINEAR 0.1 0.1"),
+            1000);
+  EXPECT_EQ(message(), "NOT POSSIBLE WITH THIS TYPE OF PHASE");
+  EXPECT_EQ(trim_blanks(fel2.name), "DMECMP");
+  reserr();
+}
+
+// ALPHA (A,B)1(C,VA)1 with C interstitial: y(B) = u(B) and y(C) = u(C),
+// while x(B) = y(B) / (1 + y(C)) and x(C) = y(C) / (1 + y(C)).
+class InterstitialEntry : public CompositionEntry {
+ protected:
+  const char* tdb_text() const override { return kInterstitialCoupleTdb; }
+  const char* system_elements() const override { return "A B C VA"; }
+  // The site fractions of constituent k (A, B, C, VA) at every point.
+  std::vector<double> y(i64 k) const {
+    const Ws w = iw();
+    const i64 d = region_of(current());
+    const i64 n = w[d + regrec::kPoints];
+    const i64 a = w[w[d + regrec::kFirstPhase] + phrec::kSiteFractions];
+    std::vector<double> v;
+    for (i64 p = 1; p <= n; ++p) v.push_back(loadr(a + 1 + k * n + p, w));
+    return v;
+  }
+};
+
+// Site fractions, u-fractions and the mole fractions they stand for give
+// the same constitution: y(B) = 0.3, y(C) = 0.2 is x(B) = 0.25 and
+// x(C) = 1/6.
+TEST_F(InterstitialEntry, SiteAndUFractionsGiveTheProfileOfTheirMoleFractions) {
+  commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11",
+            "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA"});
+  for (const char* typed : {"SITE_FRACTION LINEAR 0.3 0.3 LINEAR 0.2 0.2",
+                            "U_FRACTION B LINEAR 0.3 0.3 C LINEAR 0.2 0.2",
+                            "MOLE_FRACTION B LINEAR 0.25 0.25 C LINEAR "
+                            "0.1666666666666667 0.1666666666666667"}) {
+    SCOPED_TRACE(typed);
+    UnitCapture out(output_unit());
+    ASSERT_EQ(command(std::string("ENTER_COMPOSITIONS R ALPHA A ") + typed), 0) << message();
+    const double expected[4] = {0.7, 0.3, 0.2, 0.8};
+    for (i64 k = 0; k < 4; ++k) {
+      const std::vector<double> v = y(k);
+      ASSERT_EQ(v.size(), 11u);
+      for (const double value : v) EXPECT_NEAR(value, expected[k], 1e-7) << k;
+    }
+    if (std::string(typed).rfind("SITE", 0) == 0) {
+      EXPECT_NE(out.text().find("PROFILE FOR B"), std::string::npos) << out.text();
+      EXPECT_NE(out.text().find("PROFILE FOR C"), std::string::npos) << out.text();
+    }
+  }
+}
+
+
+// A lamellar region on the Fe-C system: the pearlite set-up gives the
+// region its two lamellae, and ENTER_COMPOSITIONS asks nothing and lays out
+// their records from the pearlite record.
+class LamellarEntry : public CompositionEntry {
+ protected:
+  const char* tdb_text() const override { return kFeC; }
+  const char* system_elements() const override { return "FE C VA"; }
+};
+
+TEST_F(LamellarEntry, ALamellarRegionIsEnteredWithoutQuestions) {
+  commands({"ENTER_REGION P", "ENTER_GRID_COORDINATES P 1E-6 LINEAR 11",
+            "ENTER_PHASE_IN_REGION ACTIVE P LAMINAR ALPHA BETA GAMMA 0 0.7; * N 0 0.8; * N 0 "
+            "0.9; * N 2 FE VOLUME 1E-5 1.2E5 Y 1E-5 Y"});
+  const i64 d = region_of(current());
+  const i64 alpha = iw()[d + regrec::kFirstPhase];
+  ASSERT_GT(alpha, 0);
+  const i64 beta = iw()[alpha + phrec::kNext];
+  ASSERT_GT(beta, 0);
+  ASSERT_EQ(iw()[alpha + phrec::kType], phrec::kLamellar);
+  // The line ends with the region name: a question would find it used up.
+  ASSERT_EQ(command("ENTER_COMPOSITIONS P"), 0) << message();
+  for (const i64 lap : {alpha, beta}) {
+    EXPECT_GT(iw()[lap + phrec::kSiteFractions], 0);
+    EXPECT_GT(iw()[lap + phrec::kSites], 0);
+  }
 }
 
 }  // namespace

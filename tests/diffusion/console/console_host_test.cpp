@@ -10,8 +10,10 @@
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
+#include "diffusion/classic/couple_fixture.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "post/diagram_picture.hpp"
+#include "support/fortran_format.hpp"
 
 namespace vn::testing {
 namespace {
@@ -44,6 +46,35 @@ TEST_F(DiffusionAtThePrompt, AOneRegionRunEndsWithoutAnError) {
   for (const std::string& line : lines) EXPECT_FALSE(is_error_line(line)) << line;
 }
 
+// A two-phase couple with the solute-drag model on: ALPHA at its
+// tie-line composition grows into BETA, and the run reaches its end time.
+TEST_F(DiffusionAtThePrompt, ATwoRegionRunWithSoluteDragReachesItsEndTime) {
+  const std::string tdb = (dir_ / "couple.tdb").string();
+  std::ofstream(tdb) << kCoupleTdb;
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+                         "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                         "GOTO_MODULE DIFFUSION\n"
+                         "ENTER_REGION ALPHA\n"
+                         "ENTER_REGION BETA ALPHA YES\n"
+                         "ENTER_GRID_COORDINATES ALPHA 1E-6 LINEAR 11\n"
+                         "ENTER_GRID_COORDINATES BETA 1E-4 GEOMETRIC 101 1.06\n"
+                         "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+                         "ENTER_PHASE_IN_REGION ACTIVE BETA MATRIX BETA\n"
+                         "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION " +
+                         fmt_g(hand_tie_line().alpha, 16, 8) + ";\n"
+                         "ENTER_COMPOSITIONS BETA BETA A MOLE_FRACTION B FUNCTION 0.35;\n"
+                         "SET_CONDITION GLOBAL T 0 1000; * N\n"
+                         "SET_SIMULATION_TIME 200 YES 100 1E-4 1E-7\n"
+                         "ENABLE_SOLUTE_DRAG_MODEL Y 0\n"
+                         "SIMULATE_REACTION Y\n"
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, " TIME =   2.0000000E+02")) << r.out;
+  EXPECT_TRUE(has(r.out, " POSITION OF INTERFACE ALPHA / BETA IS ")) << r.out;
+  EXPECT_TRUE(has(r.out, " before ")) << r.out;
+  for (const std::string& line : lines_of(r.out)) EXPECT_FALSE(is_error_line(line)) << line;
+}
+
 // The same couple run with the homogenization model.
 TEST_F(DiffusionAtThePrompt, TheHomogenizationModelRunsTheCoupleWithoutAnError) {
   const std::string tdb = (dir_ / "ab.tdb").string();
@@ -59,11 +90,15 @@ TEST_F(DiffusionAtThePrompt, TheHomogenizationModelRunsTheCoupleWithoutAnError) 
                          "SET_CONDITION GLOBAL T 0 1000; * N\n"
                          "SET_SIMULATION_TIME 1E4 YES 1E3 1E-4 1E-7\n"
                          "HOMOGENIZATION_MODEL Y Y\n"
+                         "SET_LOG_LEVEL 1\n"
                          "SIMULATE_REACTION Y\n"
                          "EXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << r.out;
   EXPECT_TRUE(has(r.out, "TIMESTEP AT    10000.000000000 SELECTED")) << r.out;
+  // At the normal log level each step's element totals end with an empty
+  // line before the step's summary.
+  EXPECT_TRUE(has(r.out, "\n\nTime-step converged t0=")) << r.out;
   for (const std::string& line : lines_of(r.out)) EXPECT_FALSE(is_error_line(line)) << line;
 }
 
@@ -156,6 +191,67 @@ TEST_F(DiffusionAtThePrompt, ACoupleIsSavedRunAndPlottedAndPlottedAgainFromTheSt
   EXPECT_EQ(height, 1190);
 }
 
+// The two-phase couple at the prompt: SET_ALL_START_VALUES keeps what it
+// was told for the interface and offers it the next time; a reference
+// state set for B changes the potential that ROVA-3 lists for it in the
+// reference-state equilibrium; SELECT_CELL brings back the first cell.
+TEST_F(DiffusionAtThePrompt, StartValuesReferenceStatesAndCellSelection) {
+  const std::string tdb = (dir_ / "couple.tdb").string();
+  std::ofstream(tdb) << kCoupleTdb;
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+                         "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                         "GOTO_MODULE DIFFUSION\n"
+                         "ENTER_REGION ALPHAR\n"
+                         "ENTER_REGION BETAR ALPHAR YES\n"
+                         "ENTER_GRID_COORDINATES ALPHAR 1E-6 LINEAR 11\n"
+                         "ENTER_GRID_COORDINATES BETAR 1E-4 LINEAR 51\n"
+                         "ENTER_PHASE_IN_REGION ACTIVE ALPHAR MATRIX ALPHA\n"
+                         "ENTER_PHASE_IN_REGION ACTIVE BETAR MATRIX BETA\n"
+                         "ENTER_COMPOSITIONS ALPHAR ALPHA A MOLE_FRACTION B LINEAR 0.546 0.546\n"
+                         "ENTER_COMPOSITIONS BETAR BETA A MOLE_FRACTION B LINEAR 0.35 0.35\n"
+                         "SET_CONDITION GLOBAL T 0 1000; * N\n"
+                         "SET_ALL_START_VALUES 2E-9 Y\n"
+                         "SET_ALL_START_VALUES\n\nY\n"
+                         "SET_REFERENCE_STATE B BETA * 1E5\n"
+                         "ZUVO_COMMAND SELECT_EQUILIBRIUM 300\n"
+                         "ZUVO_COMMAND SET_CONDITION T=1000 P=1E5 N=1 X(B)=0.35\n"
+                         "ZUVO_COMMAND CHANGE_STATUS PHASE ALPHA=SUSPENDED\n"
+                         "ZUVO_COMMAND COMPUTE_EQUILIBRIUM\n"
+                         "ZUVO_COMMAND LIST_EQUILIBRIUM ,,\n"
+                         "CREATE_NEW_CELL 1\n"
+                         "ENTER_REGION GAMMAR\n"
+                         "SELECT_CELL 1\n"
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const std::string& line : lines_of(r.out)) EXPECT_FALSE(is_error_line(line)) << line;
+  // The velocity entered for the interface is the next dialogue's default.
+  EXPECT_TRUE(has(r.out, " START VALUE(S) FOR INTERFACE #2 ALPHAR/BETAR, CELL #1")) << r.out;
+  EXPECT_TRUE(has(r.out, " VELOCITY /2E-09/:")) << r.out;
+  EXPECT_TRUE(has(r.out, "AUTOMATIC STARTING VALUES FOR PHASE COMPOSITIONS /YES/:")) << r.out;
+  // Against pure B in BETA, B's potential in ideal BETA at x(B) = 0.35 is
+  // RT ln 0.35 (against SER it would be G(BETA,B) + RT ln 0.35 = -2729),
+  // and its activity 0.35.
+  const double mur = kGasConstant * 1000.0 * std::log(0.35);
+  bool listed = false;
+  for (const std::string& line : lines_of(r.out)) {
+    std::istringstream row(line);
+    std::string name, ref;
+    double moles = 0, w = 0, activity = 0, potential = 0;
+    if (!(row >> name >> moles >> w >> activity >> potential >> ref) || name != "B") continue;
+    listed = true;
+    EXPECT_EQ(ref, "BETA");
+    EXPECT_NEAR(activity, 0.35, 1e-4);
+    EXPECT_NEAR(potential, mur, 0.1);
+  }
+  EXPECT_TRUE(listed) << r.out;
+  // Cell 2 was current until SELECT_CELL chose cell 1 again.
+  const std::size_t second = r.out.find("VOK-2>");
+  ASSERT_NE(second, std::string::npos) << r.out;
+  const std::size_t selected = r.out.find(" CELL   1 SELECTED", second);
+  ASSERT_NE(selected, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("VOK>", selected), std::string::npos) << r.out;
+}
+
 TEST_F(DiffusionAtThePrompt, HelpListsTheFirst58CommandsAndDescribesThem) {
   const RunResult r = vn("GOTO_MODULE DIFFUSION\nHELP *\nHELP ENTER_COMPOSITIONS\nPATCH\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
@@ -168,6 +264,29 @@ TEST_F(DiffusionAtThePrompt, HelpListsTheFirst58CommandsAndDescribesThem) {
   EXPECT_TRUE(has(r.out, "ENTER_COMPOSITIONS gives the initial composition profiles")) << r.out;
   EXPECT_TRUE(has(r.out, "PATCH COMMAND DISABLED")) << r.out;
   for (const std::string& line : lines_of(r.out)) EXPECT_FALSE(is_error_line(line)) << line;
+}
+
+// "?" at a question explains it from the module's help file: the output
+// file of LIST_REGION, the time-step control of SET_SIMULATION_TIME and the
+// grid questions of HOMOGENIZATION_MODEL's own settings.
+TEST_F(DiffusionAtThePrompt, QuestionsAreExplainedByTheHelpFile) {
+  const RunResult r = vn("GOTO_MODULE DIFFUSION\nENTER_REGION R\n"
+                         "LIST_REGION ?\nSCREEN\n?\nALL\n"
+                         "SET_SIMULATION_TIME 100 ?\nYES\n10\n1E-4\n1E-7\n"
+                         "HOMOGENIZATION_MODEL Y N N N N N N 0.9 ?\n-1\n?\n1\n0.005 3 1\n"
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* explained :
+       {" SCREEN, or the name of a file that receives the listing",
+        " The region to list, or ALL for every region of the current cell.",
+        " Y lets the run choose each time step between the smallest and the",
+        " A fixed width of the interface in metres; below 0 none.",
+        " The fineness of the grid away from the interfaces."}) {
+    EXPECT_TRUE(has(r.out, explained)) << explained << "\n" << r.out;
+  }
+  for (const char* bad : {"NO HELP FOR", "UNKNOWN QUESTION", "NO EXPLANATION", "READING HELP FILE"}) {
+    EXPECT_FALSE(has(r.out, bad)) << bad << "\n" << r.out;
+  }
 }
 
 }  // namespace

@@ -97,6 +97,26 @@ TEST_F(HomogenizationPrompt, SwitchingOffChangesOnlyTheSwitchAndDefaultsKeepTheF
   EXPECT_EQ(w(h_.function, 1), 9);
 }
 
+// Input that ends inside the dialogue abandons it: no further question is
+// taken as answered, nothing more is written and the workspace is as it
+// was.
+TEST_F(HomogenizationPrompt, InputThatEndsAbandonsTheDialogue) {
+  for (const char* typed : {"HOMOGENIZATION_MODEL Y N\n", "HOMOGENIZATION_MODEL Y N N Y\n",
+                            "HOMOGENIZATION_MODEL Y N N N N\n",
+                            "HOMOGENIZATION_MODEL Y N N N N N N 0.9\n"}) {
+    SCOPED_TRACE(typed);
+    const i64 used = highest_used_word(iw());
+    const std::vector<i64> before(iw().data(), iw().data() + used);
+    UnitCapture out(output_unit());
+    EXPECT_EQ(console(typed), -1);
+    const std::string text = out.text();
+    EXPECT_TRUE(has(text, "END OF INPUT")) << text;
+    EXPECT_FALSE(has(text, "INVALID CHOICE")) << text;
+    EXPECT_EQ(std::vector<i64>(iw().data(), iw().data() + used), before);
+    reserr();
+  }
+}
+
 TEST_F(HomogenizationPrompt, RejectedAnswersAreStoredWithTheirSwitchOff) {
   w(h_.grid, 14) = 7;
   set_r(h_.grid, 37, 2.5);

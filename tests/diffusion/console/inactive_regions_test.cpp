@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "diffusion/classic/region_records.hpp"
 #include "diffusion/console/inactive_regions.hpp"
 #include "diffusion/console/monitor_session.hpp"
 #include "diffusion/record_builders.hpp"
@@ -131,7 +132,8 @@ class Tagging : public InactiveRegions {
 };
 
 TEST_F(Tagging, AnEntryBesideTheRegionItIsAttachedToAndTheOrdinals) {
-  const std::string inactive = inactive_phase_region_name(alpha_, 1, p3(), rez());
+  std::string inactive;
+  dcrnrn(cell_, alpha_, 1, inactive, false, iw(), p3(), rez());
   EXPECT_EQ(inactive, "R_ALPHA");
   add_entry("A", false, "");
   add_entry("B", false, "A");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "diffusion/classic/region_records.hpp"
 #include "diffusion/console/monitor_doubles.hpp"
 #include "diffusion/console/monitor_session.hpp"
 #include "rez/console/rez_monitor.hpp"
@@ -130,7 +131,13 @@ TEST_F(RegionEntry, AnInactivePhaseRightOfTheLastRegionLandsInTheClosingRecord) 
   const std::vector<std::string> names = order(cell);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0], "R");
-  EXPECT_EQ(names[1].rfind("R_", 0), 0u) << names[1];
+  // The entry carries the name the run gives the region it makes for the
+  // phase's second composition set.
+  EXPECT_EQ(names[1], "R_ALPHA_2");
+  std::string formed;
+  const i64 alpha = iw()[iw()[region_of(current()) + regrec::kFirstPhase] + phrec::kPhase];
+  dcrnrn(cell, alpha, 2, formed, true, iw(), p3(), rez());
+  EXPECT_EQ(formed, names[1]);
   EXPECT_EQ(command("ENTER_PHASE_IN_REGION INACTIVE R YES ALPHA#2"), 1702);
   EXPECT_EQ(message(), "ALPHA                    ALREADY ENTERED");
   reserr();

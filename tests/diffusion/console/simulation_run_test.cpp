@@ -178,6 +178,49 @@ TEST_F(SimulateReaction, AFailingClassicModelAlternatesWithTheHomogenizationMode
   EXPECT_NE(out.find(std::string(46, '-'), start), std::string::npos);
 }
 
+// What neither model can run on is refused before either runs, even with
+// the automatic switch between the models on: timesteps of 0 (as a
+// workspace or a host may hand them in), a region without a phase, a
+// negative start fraction.
+TEST_F(SimulateReaction, WhatNoModelCanRunOnIsRefusedBeforeEither) {
+  set_up();
+  iw()[dws::kModelSelection] = 0;
+  root()[hroot::kSwitchModel] = 1;
+  const i64 region = region_of(current());
+  const i64 phases = iw()[region + regrec::kFirstPhase];
+  const i64 fractions = iw()[phases + phrec::kSiteFractions] + yfarr::kFirstValue;
+  const double first = loadr(fractions, iw());
+  struct Case {
+    const char* what;
+    const char* message;
+    void (*spoil)(i64 main, i64 region, i64 fraction);
+  };
+  const Case cases[] = {
+      {"zero timesteps", "END TIME AND TIMESTEPS MUST BE POSITIVE",
+       [](i64 m, i64, i64) {
+         storr(m + mainrec::kTimestep, iw(), 0.0);
+         storr(m + mainrec::kSmallestTimestep, iw(), 0.0);
+       }},
+      {"no phase", "REGION R HAS NO PHASE",
+       [](i64, i64 d, i64) { iw()[d + regrec::kFirstPhase] = 0; }},
+      {"negative start fraction", "NEGATIVE START FRACTION IN REGION R",
+       [](i64, i64, i64 at) { storr(at, iw(), -0.01); }},
+  };
+  for (const Case& c : cases) {
+    c.spoil(main(), region, fractions);
+    run_doubles().calls.clear();
+    const std::string out = simulate();
+    EXPECT_TRUE(run_doubles().calls.empty()) << c.what << "\n" << out;
+    EXPECT_EQ(fel1.code, 1234) << c.what;
+    EXPECT_EQ(message(), c.message) << c.what;
+    reserr();
+    set_real(mainrec::kTimestep, 1e-4);
+    set_real(mainrec::kSmallestTimestep, 1e-7);
+    iw()[region + regrec::kFirstPhase] = phases;
+    storr(fractions, iw(), first);
+  }
+}
+
 TEST_F(SimulateReaction, CoarseningTurnsTheHomogenizationModelIntoAClassicRun) {
   set_up();
   iw()[dws::kModelSelection] = 1;

@@ -2,6 +2,7 @@
 // defaults they offer, the words they store, the answers they decode and
 // the refusals.
 #include <string>
+#include <vector>
 
 #include "common/unit_capture.hpp"
 #include "diffusion/console/monitor_session.hpp"
@@ -34,6 +35,38 @@ TEST_F(SimulationSettings, TimestepsFollowTheEndTime) {
   EXPECT_EQ(integer(mainrec::kTimestepControl), 1);
   EXPECT_DOUBLE_EQ(real(mainrec::kSmallestTimestep), 7.0);
   EXPECT_DOUBLE_EQ(real(mainrec::kMaxTimestep), 7.0);
+}
+
+// Answers that no run can use, and an answer that is not a number, are
+// refused: the command stores nothing, not even the answers before them.
+TEST_F(SimulationSettings, SimulationTimeRefusedOrAbandonedChangesNothing) {
+  ASSERT_EQ(command("SET_SIMULATION_TIME 500 NO 5 1E-3"), 0) << message();
+  const i64 words[] = {mainrec::kEndTime, mainrec::kTimestepControl, mainrec::kMaxTimestep,
+                       mainrec::kTimestep, mainrec::kSmallestTimestep};
+  std::vector<i64> before;
+  for (const i64 k : words) before.push_back(integer(k));
+  struct Case {
+    const char* line;
+    const char* message;  // empty: the reader's own error
+  };
+  const Case cases[] = {
+      {"SET_SIMULATION_TIME 1000 YES 100 0 0", "TIMESTEPS MUST BE POSITIVE"},
+      {"SET_SIMULATION_TIME 1000 YES 100 1E-4 0", "TIMESTEPS MUST BE POSITIVE"},
+      {"SET_SIMULATION_TIME 1000 NO 0 1E-4", "TIMESTEPS MUST BE POSITIVE"},
+      {"SET_SIMULATION_TIME -1 YES 100 1E-4 1E-7", "END TIME MUST BE POSITIVE"},
+      {"SET_SIMULATION_TIME 1000 YES 100 1E-4 SMALL", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(command(c.line), 0) << c.line;
+    if (*c.message != '\0') {
+      EXPECT_EQ(trim_blanks(fel2.name), "DMNSST") << c.line;
+      EXPECT_EQ(message(), c.message) << c.line;
+    }
+    reserr();
+    std::vector<i64> after;
+    for (const i64 k : words) after.push_back(integer(k));
+    EXPECT_EQ(after, before) << c.line;
+  }
 }
 
 TEST_F(SimulationSettings, AccuracyAndLimits) {

@@ -443,7 +443,13 @@ TEST_F(ScratchConversions, NoConvergenceLeavesTheFractions) {
     std::vector<double> yf(5, -1.0);
     f(yf.data(), std::vector<double>{0.3, 0.7, 0.0, 0.0, 0.0}.data(), three, iw(), Ws(), w,
       vokstp());
-    EXPECT_EQ(code(), 0) << message();
+    // spie2y says so, for the callers that would otherwise take the
+    // cached constitution for the point's.
+    EXPECT_EQ(code(), f == spie2y ? 1234 : 0) << message();
+    if (f == spie2y) {
+      EXPECT_EQ(message(), "NO CONSTITUTION FOUND FOR THE U-FRACTIONS");
+    }
+    reserr();
     // spie2y starts from the cached constitution: 1 everywhere here.
     EXPECT_EQ(yf, std::vector<double>(5, f == spie2y ? 1.0 : -1.0));
     EXPECT_EQ(lines_with("LIST-CONDITION; !"), 1);

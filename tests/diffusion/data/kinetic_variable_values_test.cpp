@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/rova3_line_double.hpp"
+#include "common/unit_capture.hpp"
 #include "diffusion/data/external_variables.hpp"
 #include "diffusion/data/kinetic_variable_values.hpp"
 #include "diffusion/mobility_fixture.hpp"
@@ -132,15 +133,25 @@ TEST_F(KineticValueTest, RegularSolutionByHand) {
       {"TF", reg(8, "FCC_A1", "A", "A", "B"), phi},
       {"DI", reg(5, "FCC_A1", "A", "A", "B"), di},
       {"LOGDI", reg(6, "FCC_A1", "A", "A", "B"), std::log10(di)},
-      // A NONE phase has no tracer diffusivity; the logarithm of its zero
-      // chemical diffusivity is |log10(1e-72)|.
-      {"DT(LIQUID)", reg(3, "LIQUID", "A"), 0.0},
+      // The logarithm of a NONE phase's zero chemical diffusivity is
+      // |log10(1e-72)|.
       {"LOGDC(LIQUID)", reg(2, "LIQUID", "A", "A", "B"), 72.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_NEAR(value(c.code), c.expected, 1e-6 * std::abs(c.expected));
     EXPECT_EQ(code(), 0) << message();
+    reserr();
+  }
+  // A NONE phase has no tracer diffusivity: DT and LOGDT say so and leave
+  // the error set, so that the 0 is not taken for a value.
+  for (const i64 kind : {3, 4}) {
+    SCOPED_TRACE(kind);
+    UnitCapture out(output_unit());
+    EXPECT_EQ(value(reg(kind, "LIQUID", "A")), kind == 3 ? 0.0 : -72.0);
+    EXPECT_EQ(code(), 1000);
+    EXPECT_EQ(message(), "MISSING MOBILITY/DIFFUSIVITY DATA FOR THIS PHASE");
+    EXPECT_NE(out.text().find("NO MOBILITY DATA, RESULTS MAY BE MISLEADING"), std::string::npos);
     reserr();
   }
   // The caller's code comes back negative.
@@ -190,7 +201,7 @@ TEST_F(KineticValueTest, RawDataAndRefusals) {
   EXPECT_EQ(message(), "NO SUCH VARIABLE");
   reserr();
   // LOGDT of the zero tracer diffusivity of a NONE phase is -72, with no
-  // warning.
+  // warning of a negative value (the missing data are, below).
   EXPECT_EQ(value(reg(4, "LIQUID", "A")), -72.0);
   EXPECT_EQ(fresh().find("WARNING"), std::string::npos);
   reserr();

@@ -54,11 +54,20 @@ TEST_F(KineticVariablesAtThePrompt, RegularSolutionByHand) {
       "GOTO_MODULE ROVA3\nSET_CONDITION T=1200 P=101325 N=1 X(A)=0.3\nCOMPUTE_EQUILIBRIUM\n"
       "SHOW_VALUE M(FCC_A1,A) M(FCC_A1,B) DT(FCC_A1,A) MQ(FCC_A1,A) MF(FCC_A1,A)\n"
       "SHOW_VALUE DC(FCC_A1,A,A,B) LB(FCC_A1,A,A,B) TF(FCC_A1,A,A,B) DI(FCC_A1,A,A,B)\n"
-      "SHOW_VALUE XR(FCC_A1,A) XR(B) DT(LIQUID,A) QT(FCC_A1,A) FT(FCC_A1,A) T\n"
+      "SHOW_VALUE XR(FCC_A1,A) XR(B) QT(FCC_A1,A) FT(FCC_A1,A) T\n"
       "SHOW_VALUE logdc(fcc_a1,a,a,b) m(fcc_a1#1,b)\n"
       "EXIT\n");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+  // LIQUID has no mobility data: its tracer diffusivity is refused with
+  // the warning that DC of such a phase writes.
+  const RunResult none = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+      "\nDEFINE_ELEMENTS A B VA\nREJECT_PHASES *\nRESTORE_PHASES FCC_A1 LIQUID\nGET_DATA\n"
+      "GOTO_MODULE ROVA3\nSET_CONDITION T=1200 P=101325 N=1 X(A)=0.3\nCOMPUTE_EQUILIBRIUM\n"
+      "SHOW_VALUE DT(LIQUID,A)\nEXIT\n");
+  EXPECT_TRUE(has(none.out, "NO MOBILITY DATA, RESULTS MAY BE MISLEADING")) << none.out;
+  EXPECT_TRUE(has(none.out, "MISSING MOBILITY/DIFFUSIVITY DATA FOR THIS PHASE")) << none.out;
   const std::map<std::string, double> v = values(run.out);
 
   const double rt = kGasConstant * t;
@@ -87,7 +96,6 @@ TEST_F(KineticVariablesAtThePrompt, RegularSolutionByHand) {
       {"DI(FCC_A1,A,A,B)", xa * ma * (rt / xa - 2.0 * -8000.0 * xb)},
       {"XR(FCC_A1,A)", xa},
       {"XR(B)", xb},
-      {"DT(LIQUID,A)", 0.0},
       // DT = exp((MQ + MF)/RT) is Arrhenius: Q = -(qa0 + fa0).
       {"QT(FCC_A1,A)", -(qa0 + fa0)},
       {"FT(FCC_A1,A)", std::exp((qa1 + fa1) / kGasConstant)},

@@ -216,10 +216,13 @@ void gselb(std::string& name, i64 index, Ws w) {
 void gsspb(std::string& name, i64 index, Ws) {
   name = fixed_width("SP" + std::to_string(index), 24);
 }
+// As the engine's: the name fills the text to its width, an empty text
+// to the name's own 24 characters.
 void gsphb(std::string& name, i64 phase, Ws) {
   const auto it = scheme_recorder.phase_names.find(phase);
   name = fixed_width(
-      it != scheme_recorder.phase_names.end() ? it->second : "PH" + std::to_string(phase), 24);
+      it != scheme_recorder.phase_names.end() ? it->second : "PH" + std::to_string(phase),
+      name.empty() ? 24 : name.size());
 }
 
 void getnosl(i64& nsub, i64 phase, Ws w) {

@@ -3,7 +3,9 @@
 // host receives them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,6 @@ namespace {
 class ProgressOutput : public ::testing::Test, protected SizeClassSetUp {
  protected:
   void SetUp() override {
-    set_progress_pauses(false);
     host_events().clear();
     rellock();
   }
@@ -128,6 +129,26 @@ TEST_F(ProgressOutput, NoDrivingForceNotice) {
   EXPECT_EQ(host_events()[1].text, " P[1]   dG = -3.0000E+00");
   EXPECT_EQ(host_events()[2].code, 1001);
   EXPECT_EQ(host_events()[2].text, "       NO DRIVING FORCE FOR PRECIPITATION!");
+}
+
+// The header and the notices are sent and the run goes on: nine of them
+// cost their calculation, not a wait for a display (wall time within a
+// second of CPU time).
+TEST_F(ProgressOutput, NoticesDoNotWait) {
+  set_up(1);
+  lpl()[pstate::kRatePerSite] = 1.0;
+  TimeView(pw, time_record())[ptime::sites(0)] = 1e10;
+  const auto wall0 = std::chrono::steady_clock::now();
+  const std::clock_t cpu0 = std::clock();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(iprscr0(root, state, Ws{}, Ws{}, pw), 0);
+    st2err(1114, "NUCL", "NO VOLUME DATA");
+    EXPECT_EQ(iprscr0(root, state, Ws{}, Ws{}, pw), 1);
+    prnodrf(root, state, Ws{}, Ws{}, pw);
+  }
+  const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  EXPECT_LT(wall - cpu, 1.0) << "wall " << wall << " s, cpu " << cpu << " s";
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 // refused cases, and the result-file name of a point.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "precipitation/core/diagram_steps.hpp"
 #include "precipitation/driver/driver_fixture.hpp"
 
 namespace vn::testing {
@@ -100,6 +102,21 @@ TEST_F(DiagramDriver, TttRunsFromTheMiddleUpThenDownEachInItsOwnFile) {
     EXPECT_EQ(k[nth(pclass::kTargetTemperatures, i)], order[i - 1]) << i;
     EXPECT_EQ(k[nth(pclass::kTargetTimes, i)], 1.0) << i;
   }
+}
+
+// The host's stop ends a TTT run in its first temperature: no further
+// temperature is started.
+TEST_F(DiagramDriver, TttStopAskedForByTheHost) {
+  grid(500.0, 900.0, 100.0);
+  target(0.0);
+  driver_doubles().on_balance = [&](i64) { setabort(1); };
+  ttt();
+  i64 control = 0;
+  getabort(control);
+  EXPECT_EQ(control, 1);
+  EXPECT_EQ(equilibria(), (Temperatures{700.0}));
+  EXPECT_EQ(tkerr.code, 0);
+  setabort(0);
 }
 
 TEST_F(DiagramDriver, TttGridsOfOnePointClippedEndsAndOtherSimulationTypes) {
@@ -256,6 +273,16 @@ TEST(ResultFileName, TemperatureIntoTheNameOnceThenTheBase) {
   EXPECT_EQ(trim_blanks(tkwio.series_base), "RUN");
   EXPECT_EQ(trim_blanks(tkwio.extension), "DAT");
   tkwio = TkwioBlock();
+}
+
+// Values beyond the integers' range give a number all the same (the
+// conversion stays defined).
+TEST(ResultFileName, NumbersOfValuesBeyondTheIntegers) {
+  EXPECT_EQ(point_number(973.6), "973");
+  EXPECT_EQ(point_number(1e300), "1000000000000000000");
+  EXPECT_EQ(point_number(-1e300), "-1000000000000000000");
+  EXPECT_EQ(point_number(std::numeric_limits<double>::quiet_NaN()), "0");
+  EXPECT_EQ(point_number(std::numeric_limits<double>::infinity()), "0");
 }
 
 }  // namespace

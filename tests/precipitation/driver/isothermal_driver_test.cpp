@@ -89,8 +89,11 @@ TEST_F(IsothermalDriver, RunGoesToTheEndTimeAndSavesOnce) {
 }
 
 TEST_F(IsothermalDriver, ContinuedSeriesGoesOnInItsFile) {
+  // A set-up that ran before: a step was accepted.
+  cond()[pcond::kAcceptedSteps] = 1;
   setabort(2);
   driver_doubles().first_step = 1.0;
+  driver_doubles().step = 30.0;
   run();
   i64 control = -1;
   getabort(control);
@@ -102,25 +105,40 @@ TEST_F(IsothermalDriver, ContinuedSeriesGoesOnInItsFile) {
   EXPECT_DOUBLE_EQ(newest_time()[ptime::kTime], 100.0);
 }
 
-TEST_F(IsothermalDriver, InterruptFileStopsTheRunAndSavesItsRecords) {
+// The interrupt file and the host's stop (the run-control flag at 1),
+// asked for during the second step, stop the run there with its records
+// saved; no failure is reported, and the flag says a stop was asked for.
+TEST_F(IsothermalDriver, StopsAskedForEndTheRunAndSaveItsRecords) {
   const std::string stop_file = (folder_ / "STOP_RUN").string();
-  set_interrupt_file(stop_file);
-  driver_doubles().first_step = 1.0;
-  driver_doubles().step = 1.0;
-  // The request arrives during the second step.
-  driver_doubles().on_balance = [&](i64 n) {
-    if (n == 2) std::ofstream(stop_file) << "stop\n";
-  };
-  run();
-  set_interrupt_file("");
-  reset_cancellation();
-  i64 control = 0;
-  getabort(control);
-  EXPECT_EQ(control, 1);
-  EXPECT_EQ(cond()[pcond::kAcceptedSteps], 2);
-  EXPECT_EQ(driver_doubles().balances, 2);
-  EXPECT_TRUE(driver_doubles().logged("save 1"));
-  EXPECT_FALSE(std::filesystem::exists(stop_file));
+  for (const bool by_host : {false, true}) {
+    driver_doubles().reset();
+    build();
+    tkrerr();
+    if (!by_host) set_interrupt_file(stop_file);
+    driver_doubles().first_step = 1.0;
+    driver_doubles().step = 1.0;
+    driver_doubles().on_balance = [&](i64 n) {
+      if (n != 2) return;
+      if (by_host) {
+        setabort(1);
+      } else {
+        std::ofstream(stop_file) << "stop\n";
+      }
+    };
+    run();
+    set_interrupt_file("");
+    reset_cancellation();
+    i64 control = 0;
+    getabort(control);
+    EXPECT_EQ(control, 1) << by_host;
+    EXPECT_EQ(cond()[pcond::kAcceptedSteps], 2) << by_host;
+    EXPECT_EQ(driver_doubles().balances, 2) << by_host;
+    EXPECT_TRUE(driver_doubles().logged("save 1")) << by_host;
+    EXPECT_EQ(driver_doubles().position(kAbnormalExit), -1) << by_host;
+    EXPECT_EQ(tkerr.code, 0) << by_host;
+    EXPECT_FALSE(std::filesystem::exists(stop_file)) << by_host;
+    setabort(0);
+  }
 }
 
 TEST_F(IsothermalDriver, NothingAbleToNucleateIsReportedAndSaved) {
@@ -190,6 +208,10 @@ TEST_F(IsothermalDriver, RejectedStepsAreHalvedDownToTheSmallestStep) {
     if (c.abnormal) {
       EXPECT_EQ(seen.size(), 1u);
       EXPECT_GT(abnormal, saved);
+      // No error was pending: the run's own message with 1234.
+      EXPECT_EQ(tkerr.code, 1234);
+      EXPECT_EQ(trim_blanks(tkerr.message), "TIME STEP TOO SMALL! SIMULATION ABORTED!");
+      tkrerr();
     } else {
       EXPECT_EQ(abnormal, -1) << c.first;
       EXPECT_DOUBLE_EQ(newest_time()[ptime::kTime], 100.0) << c.first;
@@ -232,8 +254,9 @@ TEST_F(IsothermalDriver, SetUpErrorEndsTheRunBeforeAnythingIsSaved) {
   EXPECT_GE(driver_doubles().position(kAbnormalExit), 0);
   EXPECT_EQ(driver_doubles().position("save"), -1);
   EXPECT_EQ(driver_doubles().position("reinisim"), -1);
-  // The error stays for the host.
+  // The error stays for the host, in the module's record too.
   EXPECT_EQ(fel1.code, 2115);
+  EXPECT_EQ(tkerr.code, 2115);
   EXPECT_TRUE(timing_line_sent());
 }
 

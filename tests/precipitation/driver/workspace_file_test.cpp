@@ -1,7 +1,7 @@
 // The result file named by the host and the precipitation workspace read
 // back from one: a file that is missing, unreadable, newer or whose record
 // addresses lead outside the workspace leaves the live workspace as it
-// was.
+// was, and the error for the caller.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,7 +96,10 @@ TEST_F(WorkspaceFile, BadFilesLeaveTheWorkspaceAsItWas) {
     EXPECT_EQ(read(name), c.message) << c.what;
     EXPECT_TRUE(words_ == live) << c.what;
     EXPECT_FALSE(driver_doubles().logged("tkload")) << c.what;
-    EXPECT_EQ(fel1.code, 0) << c.what;
+    // The message is the error too, for a caller to report.
+    EXPECT_EQ(fel1.code, 1640) << c.what;
+    EXPECT_EQ(trim_blanks(fel2.message), trim_blanks(c.message.substr(1, c.message.size() - 2))) << c.what;
+    reserr();
   }
 }
 

@@ -469,6 +469,12 @@ TEST_F(HostSystem, DirectBinarySetUp) {
   EXPECT_EQ(p[pprec::kBinaryPrecipitateFraction], 0.2);
   EXPECT_EQ(ClassView(w(), k)[pclass::kEnergyOption], 2);
   EXPECT_EQ(ClassView(w(), k)[pclass::kGivenEnergy], 0.25);
+  // A name that is no precipitate sets nothing and says so.
+  const std::string other = "FOO";
+  double other_sigma = 0.5;
+  EXPECT_EQ(::ftsbprp(other.data(), &xa, &xb, &d0, &q, &v6, &other_sigma, len(other)), 3);
+  EXPECT_EQ(module_message(), "NO SUCH PHASE INDEX IN LIST");
+  EXPECT_EQ(ClassView(w(), k)[pclass::kGivenEnergy], 0.25);
 }
 
 TEST_F(HostSystem, EnergyExpressionsAreCompiledAndKeptWithinTheirLimit) {

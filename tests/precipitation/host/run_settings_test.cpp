@@ -169,7 +169,12 @@ TEST_F(RunSettings, RunsRefusedBeforeAnythingRuns) {
   const std::string name = "MYRUN";
   ASSERT_EQ(::ftsave(name.data(), len(name)), 0);
   double zero = 0.0;
-  ASSERT_EQ(::ftseti(&zero), 0);
+  // The end time 0 is refused where it is given, and a run of an end time
+  // 0 set otherwise runs nothing.
+  EXPECT_EQ(::ftseti(&zero), 9);
+  EXPECT_EQ(module_message(), "END SIMULATION TIME EQUAL TO ZERO");
+  ASSERT_EQ(::ftrerr(), 0);
+  cond()[pcond::kEndTime] = 0.0;
   EXPECT_EQ(::ftssim(), 9);
   EXPECT_EQ(module_message(), "END SIMULATION TIME EQUAL TO ZERO");
   double end = 100.0;
@@ -200,8 +205,9 @@ TEST_F(RunSettings, NamingAndReadingResultFiles) {
   EXPECT_EQ(fel1.code, 0);
 
   UnitCapture out(output_unit());
-  EXPECT_EQ(::ftread(missing.data(), len(missing)), 0);
+  EXPECT_EQ(::ftread(missing.data(), len(missing)), 1640);
   EXPECT_NE(out.text().find("No such file"), std::string::npos);
+  EXPECT_EQ(module_message(), "No such file");
   EXPECT_EQ(fel1.code, 0);
 }
 

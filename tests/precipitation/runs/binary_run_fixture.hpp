@@ -103,7 +103,6 @@ class BinaryRun : public HostSession {
         << "ABPREC " + tdb.string() + " A-B !\n";
     // The directory is read again with the new entry.
     forget_databases();
-    set_progress_pauses(false);
     run_folder_ = folder_ / "run";
     std::filesystem::create_directories(run_folder_);
     saved_.assign(256, ' ');
@@ -111,7 +110,6 @@ class BinaryRun : public HostSession {
     ASSERT_EQ(setwd(run_folder_.string()), 0);
   }
   void TearDown() override {
-    set_progress_pauses(true);
     setwd(trim_blanks(saved_));
     fresh_module();
     HostSession::TearDown();
@@ -166,6 +164,21 @@ class BinaryRun : public HostSession {
     ASSERT_EQ(::ftsnuc(&model, beta.data(), &bulk, len(beta)), 0) << module_message();
     stempk(root(), kT, pw());
     sftime(root(), end_time, pw());
+  }
+  static constexpr double kX0 = 0.02;
+  static constexpr double kR0 = 5e-7;
+
+  // The Zener set-up of the isothermal runs: one size class of radius r0
+  // in a matrix of x(B) = 0.02, no nucleation, 773 K set through the host
+  // without a table, the end time through the host.
+  void zener_set_up(double end) {
+    set_up(kX0, false, end);
+    if (HasFatalFailure()) return;
+    initial_particles({0.99 * kR0, 1.01 * kR0}, {1.0}, 1e-6);
+    if (HasFatalFailure()) return;
+    double t = kT;
+    ASSERT_EQ(::ftstem(&t), 0);
+    ASSERT_EQ(::ftseti(&end), 0);
   }
   // An initial distribution of the class: the histogram over the radii
   // and the volume fraction it fills.

@@ -20,21 +20,6 @@ namespace {
 
 class HostRun : public BinaryRun {
  protected:
-  static constexpr double kX0 = 0.02;
-  static constexpr double kR0 = 5e-7;
-
-  // The Zener set-up of the isothermal runs: one size class of radius r0
-  // in a matrix of x(B) = 0.02, no nucleation, 773 K set through the host
-  // without a table, the end time through the host.
-  void zener_set_up(double end) {
-    set_up(kX0, false, end);
-    if (HasFatalFailure()) return;
-    initial_particles({0.99 * kR0, 1.01 * kR0}, {1.0}, 1e-6);
-    if (HasFatalFailure()) return;
-    double t = kT;
-    ASSERT_EQ(::ftstem(&t), 0);
-    ASSERT_EQ(::ftseti(&end), 0);
-  }
   static i64 precipitate() { return RootView(pw(), root())[proot::kFirstPrecipitate]; }
   // The stored times at which the class has a value, and their number.
   static std::vector<double> valued_times() {

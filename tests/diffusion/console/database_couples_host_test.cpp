@@ -1,0 +1,242 @@
+// Couples typed at the `vn` prompt on systems as a database gives them:
+// phases that no region holds, and a region whose phase is the disordered
+// part of an ordered phase.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+#include "common/test_helpers.hpp"
+#include "diffusion/classic/one_region_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+using DatabaseCouples = ConsoleHost;
+
+// The ideal binary with a second phase BETA, 20 kJ/mol above ALPHA, that
+// no region holds and that has no mobility data.
+const std::string kTwoPhaseBinaryTdb = std::string(kIdealBinaryTdb) +
+                                       " PHASE BETA % 1 1 !\n"
+                                       " CONSTITUENT BETA :A,B : !\n"
+                                       " PARAMETER G(BETA,A;0) 298.15 20000; 6000 N !\n"
+                                       " PARAMETER G(BETA,B;0) 298.15 20000; 6000 N !\n";
+
+// The table of X(ALPHA,B) over the distance at the end time, as
+// (distance, value) rows.
+std::vector<std::pair<double, double>> table_rows(const std::filesystem::path& file) {
+  std::vector<std::pair<double, double>> rows;
+  std::istringstream lines(read_file(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream row(line);
+    double x = 0.0, y = 0.0;
+    if (row >> x >> y) rows.emplace_back(x, y);
+  }
+  return rows;
+}
+
+// A homogenization run of the ALPHA couple while BETA, and with the
+// utilities' ghost phase a third phase, is in no region: the phase-set
+// check names every phase of the system and lets the run go on; the step
+// spreads as the error function (interdiffusion coefficient 1e-14 m2/s).
+TEST_F(DatabaseCouples, AHomogenizationRunPassesThePhaseSetCheckWithPhasesInNoRegion) {
+  const std::string tdb = (dir_ / "ab.tdb").string();
+  std::ofstream(tdb) << kTwoPhaseBinaryTdb;
+  for (const bool with_ghost : {false, true}) {
+    SCOPED_TRACE(with_ghost ? "with the ghost phase" : "BETA alone");
+    const std::string table = (dir_ / "ab.tab").string();
+    std::string blanks;
+    for (int i = 0; i < 20; ++i) blanks += " N";
+    const RunResult r = vn(
+        "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+        "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+        "GOTO_MODULE DIFFUSION\n"
+        "ENTER_REGION R\n"
+        "ENTER_GRID_COORDINATES R 1E-4 LINEAR 21\n"
+        "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA\n"
+        "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-4.75E-5);\n"
+        "SET_CONDITION GLOBAL T 0 1000; * N\n"
+        "SET_SIMULATION_TIME 1E4 YES 1E3 1E-4 1E-7\n"
+        "HOMOGENIZATION_MODEL Y Y\n" +
+        (with_ghost ? "UTILITIES_HOMOGENIZATION N N N Y" + blanks + "\n" : std::string()) +
+        "SIMULATE_REACTION Y\n"
+        "POST_PROCESSOR\n"
+        "SET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
+        "ENTER_SYMBOL TABLE TB X(ALPHA,B)\n"
+        "SET_PLOT_CONDITION TIME 1E4\n"
+        "TABULATE TB " + table + "\nBACK\nEXIT\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "Error checking phase set")) << r.out;
+    EXPECT_FALSE(has(r.out, "IN WSINIT")) << r.out;
+    if (with_ghost) {
+      EXPECT_TRUE(has(r.out, "PHASE ZZVOLKEN_GHOST ENTERED")) << r.out;
+    }
+    EXPECT_TRUE(has(r.out, "TIMESTEP AT    10000.000000000 SELECTED")) << r.out;
+    const auto rows = table_rows(table);
+    ASSERT_EQ(rows.size(), 21u) << r.out;
+    const double spread = 2.0 * std::sqrt(1e-14 * 1e4);
+    for (const auto& [x, y] : rows) {
+      EXPECT_NEAR(y, 0.2 + 0.1 * std::erf((x - 47.5e-6) / spread), 0.01) << x;
+    }
+  }
+}
+
+// BETA has no mobility data: a run of a region of BETA says once that
+// nothing diffuses there; the run of ALPHA says nothing of the kind.
+TEST_F(DatabaseCouples, ARegionWithoutMobilityDataIsNamedOnce) {
+  const std::string tdb = (dir_ / "ab.tdb").string();
+  std::ofstream(tdb) << kTwoPhaseBinaryTdb;
+  for (const std::string phase : {"BETA", "ALPHA"}) {
+    SCOPED_TRACE(phase);
+    const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+                           "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                           "GOTO_MODULE DIFFUSION\n"
+                           "ENTER_REGION R\n"
+                           "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11\n"
+                           "ENTER_PHASE_IN_REGION ACTIVE R MATRIX " + phase + "\n"
+                           "ENTER_COMPOSITIONS R " + phase + " A MOLE_FRACTION B FUNCTION "
+                           "0.2+0.1*SIGN(X-4.5E-5);\n"
+                           "SET_CONDITION GLOBAL T 0 1000; * N\n"
+                           "SET_SIMULATION_TIME 100 YES 100 1E-4 1E-7\n"
+                           "SIMULATE_REACTION Y\nEXIT\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string said = "NO MOBILITY DATA FOR ANY PHASE OF REGION R: NO ELEMENT DIFFUSES THERE";
+    std::size_t count = 0;
+    for (const std::string& line : lines_of(r.out)) count += has(line, said) ? 1 : 0;
+    EXPECT_EQ(count, phase == "BETA" ? 1u : 0u) << r.out;
+  }
+}
+
+// The numbers of the LIST_PROFILES table of region R, five to a grid point
+// (coordinate, NP and X of AL, CR and NI).
+std::vector<std::vector<double>> profile_rows(const std::string& out) {
+  std::vector<std::vector<double>> rows;
+  const std::size_t head = out.find(" COORDINATE ");
+  if (head == std::string::npos) return rows;
+  const std::size_t end = out.find("INTERFACE AT", head);
+  std::istringstream table(out.substr(head, end - head));
+  std::vector<double> numbers;
+  for (std::string word; table >> word;) {
+    char* stop = nullptr;
+    const double v = std::strtod(word.c_str(), &stop);
+    if (stop != word.c_str() && *stop == '\0') numbers.push_back(v);
+  }
+  for (std::size_t k = 0; k + 5 <= numbers.size(); k += 5) {
+    rows.emplace_back(numbers.begin() + static_cast<std::ptrdiff_t>(k),
+                      numbers.begin() + static_cast<std::ptrdiff_t>(k + 5));
+  }
+  return rows;
+}
+
+// The γ couple of nicral_kawin.tdb typed at the prompt: the file with the
+// selection commands `selection` before GET_DATA, a region R of FCC_A1 of
+// 2 mm on `points` points with the step at 1 mm, and the profiles of Cr
+// and Al in `type` (left | right values).
+std::string nicral_couple(const std::string& selection, int points, const std::string& type,
+                          const std::string& cr, const std::string& al) {
+  return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+         "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\n" + selection + "GET_DATA\n"
+         "GOTO_MODULE DIFFUSION\n"
+         "ENTER_REGION R\n"
+         "ENTER_GRID_COORDINATES R 2E-3 LINEAR " + std::to_string(points) + "\n"
+         "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
+         "ENTER_COMPOSITIONS R FCC_A1 NI " + type + " CR FUNCTION " + cr + "*HS(X-1E-3);\n"
+         "AL FUNCTION " + al + "*HS(X-1E-3);\n";
+}
+// The γ couple in mole fractions, Ni-7.7Cr-5.4Al | Ni-35.9Cr-6.2Al.
+std::string nicral_mole_couple(const std::string& selection, int points) {
+  return nicral_couple(selection, points, "MOLE_FRACTION", "0.077+0.282", "0.054+0.008");
+}
+
+// nicral_kawin.tdb read whole holds FCC_A1 as the disordered part of
+// FCC_L12: the composition of an FCC_A1 matrix entered as weight fractions
+// is stored, and its mole fractions are those the molar masses give.
+TEST_F(DatabaseCouples, CompositionsOfTheDisorderedPartOfAnOrderedPhaseAreEntered) {
+  const RunResult r = vn(nicral_couple("", 5, "WEIGHT_FRACTION", "0.071+0.259", "0.026+0.004") +
+                         "LIST_PROFILES ,,,,,,\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "ERROR")) << r.out;
+  const auto rows = profile_rows(r.out);
+  ASSERT_EQ(rows.size(), 5u) << r.out;
+  const double mass[3] = {26.982, 51.996, 58.69};  // AL, CR, NI
+  for (const auto& row : rows) {
+    const bool right = row[0] >= 1e-3;
+    const double w[3] = {right ? 0.030 : 0.026, right ? 0.330 : 0.071, 0.0};
+    const double moles[3] = {w[0] / mass[0], w[1] / mass[1], (1.0 - w[0] - w[1]) / mass[2]};
+    const double total = moles[0] + moles[1] + moles[2];
+    EXPECT_NEAR(row[1], 1.0, 1e-6) << row[0];
+    for (int e = 0; e < 3; ++e) EXPECT_NEAR(row[2 + e], moles[e] / total, 1e-5) << row[0] << " " << e;
+  }
+}
+
+// The γ couple of nicral_kawin.tdb (1473.15 K, 2 mm, Ni-7.7Cr-5.4Al |
+// Ni-35.9Cr-6.2Al in mole fractions) run with the classic model on the
+// file as read, where FCC_A1 is the disordered part of FCC_L12, gives the
+// profile of the same run with FCC_A1 alone.
+TEST_F(DatabaseCouples, TheClassicRunOfTheDisorderedPartMatchesTheRunOfThePhaseAlone) {
+  auto run = [&](const std::string& selection, const std::string& table) {
+    return vn(nicral_mole_couple(selection, 21) +
+              "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
+              "SET_SIMULATION_TIME 3.6E4 YES 3.6E3 1E-4 1E-7\n"
+              "SIMULATE_REACTION Y\n"
+              "POST_PROCESSOR\n"
+              "SET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
+              "ENTER_SYMBOL TABLE TB X(FCC_A1,CR) X(FCC_A1,AL)\n"
+              "SET_PLOT_CONDITION TIME 3.6E4\n"
+              "TABULATE TB " + table + "\nBACK\nEXIT\n");
+  };
+  const std::string whole = (dir_ / "whole.tab").string();
+  const std::string alone = (dir_ / "alone.tab").string();
+  const RunResult read = run("", whole);
+  const RunResult a1 = run("REJECT PHASES *\nRESTORE PHASES FCC_A1\n", alone);
+  EXPECT_EQ(read.status, 0) << read.out;
+  EXPECT_FALSE(has(read.out, "ERROR")) << read.out;
+  EXPECT_FALSE(has(read.out, "SWITCHING TO HOMOGENIZATION MODEL")) << read.out;
+  auto columns = [](const std::filesystem::path& file) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(read_file(file));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream row(line);
+      double x = 0.0, cr = 0.0, al = 0.0;
+      if (row >> x >> cr >> al) rows.push_back({x, cr, al});
+    }
+    return rows;
+  };
+  const auto got = columns(whole);
+  const auto want = columns(alone);
+  ASSERT_GE(want.size(), 21u) << a1.out;
+  ASSERT_EQ(got.size(), want.size()) << read.out;
+  double spread = 0.0;  // how far the run moved the profile from the step
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_NEAR(got[k][0], want[k][0], 1e-12);
+    EXPECT_NEAR(got[k][1], want[k][1], 1e-6) << got[k][0];
+    EXPECT_NEAR(got[k][2], want[k][2], 1e-6) << got[k][0];
+    spread = std::max(spread, std::abs(got[k][1] - (got[k][0] < 1e-3 ? 0.077 : 0.359)));
+  }
+  EXPECT_GT(spread, 0.01);
+}
+
+// The homogenization model cannot take the disordered part as a phase of
+// its own: with that model selected the run says why and runs the classic
+// model, which ends at the end time.
+TEST_F(DatabaseCouples, TheHomogenizationModelNamesTheDisorderedPartAndLeavesTheRunToTheClassicModel) {
+  const RunResult r = vn(
+      nicral_mole_couple("", 11) +
+      "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
+      "SET_SIMULATION_TIME 3.6E3 YES 3.6E3 1E-4 1E-7\n"
+      "HOMOGENIZATION_MODEL Y Y\n"
+      "SIMULATE_REACTION Y\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "FCC_A1 IS THE DISORDERED PART OF FCC_L12\nNOT POSSIBLE WITH HOMOGENIZATION MODEL"))
+      << r.out;
+  EXPECT_FALSE(has(r.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << r.out;
+  EXPECT_FALSE(has(r.out, "ERROR")) << r.out;
+  EXPECT_TRUE(has(r.out, "TIMESTEP AT     3600.000000000 SELECTED")) << r.out;
+}
+
+}  // namespace
+}  // namespace vn::testing
