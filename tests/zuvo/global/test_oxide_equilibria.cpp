@@ -38,7 +38,6 @@ struct OxideState {
   double t;
   std::vector<double> x;            // mole fraction of each component
   std::vector<std::string> stable;  // sorted, without composition sets
-  bool as_amounts = true;           // also with the conditions given as amounts
 };
 
 // X(AL):X(FE) = 0.3:0.12 across the metal + spinel + corundum field and
@@ -72,17 +71,14 @@ std::vector<OxideState> states() {
   }
   // Cu-O at 1500 K: the oxide-rich ionic liquid with the metal-rich one,
   // Cu2O just metastable. Given as amounts, the search of the global
-  // minimiser meets the same grid point twice and keeps a single liquid
-  // inside the gap (0.9 J/mol higher), which the sample below shows: the
-  // global minimiser's repeated-point rule, not the iteration, so that form
-  // is left out here.
+  // minimiser meets the same grid point twice, and the last iteration once
+  // kept a single liquid inside the gap, 0.9 J/mol above the two.
   s.push_back({"cuo_pyc.tdb",
                "VA /- CU O",
                {"CU", "O"},
                1500,
                {0.7, 0.3},
-               {"IONIC_LIQ", "IONIC_LIQ"},
-               false});
+               {"IONIC_LIQ", "IONIC_LIQ"}});
   // On the ND2O3-ZrO2 section: every oxide lies on it, so the phases fix
   // no potential across it, and the iteration once stopped there with
   // potentials of 1E12 J/mol, over 1 kJ/mol above the lowest tie line.
@@ -292,11 +288,10 @@ class OxideEquilibria : public EquilibriumTest {
 TEST_F(OxideEquilibria, ConvergeToTheLowestTangentPlane) {
   for (const OxideState& s : states()) {
     for (const bool by_fractions : {false, true}) {
-      if (!by_fractions && !s.as_amounts) continue;
       for (const double accuracy : {1e-6, 1e-10}) {
         // The sample of constitutions once a state.
         expect_equilibrium(s, by_fractions, accuracy,
-                           by_fractions != s.as_amounts && accuracy > 1e-7);
+                           !by_fractions && accuracy > 1e-7);
         TearDown();
         SetUp();
       }
