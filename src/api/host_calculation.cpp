@@ -13,6 +13,7 @@
 #include "zuvo/console/advanced_options.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/result_acceptance.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
@@ -39,6 +40,15 @@ bool no_freedom_left(std::string_view routine) {
     return false;
   }
   return true;
+}
+
+// The calculated equilibrium held to the equilibrium conditions: values
+// that fail them are no result for the host (the equilibrium is marked as
+// not calculated and the error stands).
+i64 result_checked() {
+  const Ws w = host::rova3();
+  if (!equilibrium_result_holds(w, host::rez())) mark_calculation_failed(true, w);
+  return host::result();
 }
 
 // The MAP step.
@@ -229,14 +239,16 @@ i64 cfdof(i64& degrees) {
 
 i64 cfce() {
   if (!no_freedom_left("CFCE")) return host::result();
-  return cfp3ct("COMPUTE_EQUILIBRIUM");
+  const i64 code = cfp3ct("COMPUTE_EQUILIBRIUM");
+  if (code != 0 || error_pending()) return code;
+  return result_checked();
 }
 
 i64 cfceth() {
   if (!no_freedom_left("CFCETH")) return host::result();
   vokdbg.failure_code = 0;
   cfp3ct("COMPUTE_EQUILIBRIUM *");
-  if (error_pending() || vokdbg.failure_code != 0) {
+  if (error_pending() || vokdbg.failure_code != 0 || result_checked() != 0) {
     reserr();
     st1err(kOwnCode, "CFCETH", "ERROR COMPUTING EQUILIBRIUM");
     return kOwnCode;

@@ -30,6 +30,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/result_acceptance.hpp"
 #include "zuvo/console/console_call.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
@@ -388,6 +389,12 @@ class ComputeSequence {
   // ED_EXP: the functions of the equilibrium, then its experiments
   // evaluated for the assessment.
   CommandEnd finish() {
+    // At the console, values that fail the equilibrium conditions are no
+    // result. A handed-in line is the caller's to judge: the modules that
+    // send one compute constrained states (Gibbs-energy additions, trial
+    // potentials) and reject what they cannot use; the host entries check
+    // the result themselves.
+    if (!line_mode() && !equilibrium_result_holds(w_, g_)) return give_up(fel1.code);
     calculated_ = true;
     if (c_.mode != MonitorMode::edit) return CommandEnd::loop;
     qaeval(w_, g_);

@@ -224,6 +224,9 @@ class Driver {
   bool search();
   void test();
   void calculate();
+  enum class BroughtIn { done, coinciding, error };
+  BroughtIn bring_in(i64 point, i64 phase);
+  bool confirm_global();
   bool merge_groups();
   bool order_groups();
   bool assign_records();
@@ -827,6 +830,74 @@ void Driver::test() {
   st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
 }
 
+// Gives the phase of a grid point below the plane a record with the
+// point's constitution at amount 0, refined at the potentials: the first
+// record of the phase that is not stable, or a new composition set where
+// all are stable and differ from the point (half the amount of the last
+// stable one goes to its default constitution). `coinciding`: a stable
+// record has the point's constitution already.
+Driver::BroughtIn Driver::bring_in(i64 point, i64 phase) {
+  i64 count = 0;
+  const std::vector<double> y = fractions(phase, point, count);
+  const RecordChoice choice = choose_record(phase, y, count, nullptr, w_, g_);
+  if (choice.coinciding != 0) return BroughtIn::coinciding;
+  i64 loc = choice.taken;
+  if (loc == 0) {
+    if (tens_ == 6 || option(7, w_)) {
+      st2err(2008, "QMJBSV1", "New composition sets needed");
+      return BroughtIn::error;
+    }
+    i64 set = 0;
+    qbsncs(phase, set, 0, 1, y.data(), w_, g_);
+    if (error_pending()) return BroughtIn::error;
+    loc = choice.last > 0 ? w_[choice.last] : first_record_of(phase, w_);
+    newphl_[0] = loc;
+    made_set(phase);
+  }
+  give_fractions(loc, y, w_, g_);
+  if (error_pending()) return BroughtIn::error;
+  refine(loc, w_, g_);
+  if (w_[loc + zpw::kStatus] < 1) w_[loc + zpw::kStatus] = 0;
+  storr(loc + zpw::kAmount, w_, 0.0);
+  if (choice.last_stable != 0) {
+    const i64 stable = choice.last_stable;
+    storr(stable + zpw::kAmount, w_, 0.5 * loadr(stable + zpw::kAmount, w_));
+    std::vector<double> ydef(std::max<std::size_t>(y.size(), 1), 0.0);
+    i64 set = w_[stable + zpw::kSet];
+    gsdyf(phase, set, ydef.data(), g_);
+    if (!error_pending()) give_fractions(stable, ydef, w_, g_);
+    reserr();
+  }
+  return BroughtIn::done;
+}
+
+// The test of the grid against the final result, for passes that stopped
+// with a point still below the plane: each point it finds is brought in
+// and the equilibrium computed again, a few times at most. False, with an
+// error, where a point below the plane remains: such a result is no
+// equilibrium.
+bool Driver::confirm_global() {
+  constexpr int kRounds = 3;
+  for (int round = 0; round <= kRounds; ++round) {
+    if (!result_consistent(n_, rtinv_, 1e-8, chpot_.data(), x_.data(), w_, g_)) reserr();
+    if (!element_potentials(n_, chpot_.data(), w_, g_)) return false;
+    i64 point = 0;
+    i64 phase = 0;
+    grid_.test(point, phase, chpot_.data(), grid_mnrgpt_, grid_stic_, w_, g_);
+    if (error_pending()) return false;
+    if (point == 0) return true;
+    if (round == kRounds) break;
+    const BroughtIn brought = bring_in(point, phase);
+    if (brought == BroughtIn::error) return false;
+    if (brought == BroughtIn::coinciding) break;
+    i64 result = 0;
+    qequil(0, result, w_, g_);
+    if (error_pending()) return false;
+  }
+  st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
+  return false;
+}
+
 void Driver::calculate() {
   i64 result = 0;
   qequil(0, result, w_, g_);
@@ -836,7 +907,11 @@ void Driver::calculate() {
   i64 passes = 0;
   i64 remembered = 0;
   i64 last_phase = 0;
-  const bool forbid = option(7, w_);
+  // Set where the passes stop with a point of the grid still below the
+  // plane of the potentials: the result is then tested once more at the
+  // end (an iteration that drops the set brought in for that point can
+  // leave a single phase inside its miscibility gap).
+  bool below_plane = false;
   while (true) {
     qequil(0, result, w_, g_);
     if (error_pending()) {
@@ -853,6 +928,7 @@ void Driver::calculate() {
       if (message_ > 0) {
         write_list(output_unit(), {"Warning, equilibrium may be wrong, ", last_phase});
       }
+      below_plane = true;
       break;
     }
     if (!result_consistent(n_, rtinv_, 1e-8, chpot_.data(), x_.data(), w_, g_)) {
@@ -872,41 +948,17 @@ void Driver::calculate() {
         unit_write_line(output_unit(),
                         concat({grid_.repeated_point, fmt_i(point, 8), " : ", fmt_i(first, 4)}));
       }
+      below_plane = point != 0;
       break;
     }
     // No grid point below the plane: the result is global.
     if (point == 0) break;
     last_phase = phase;
-    i64 count = 0;
-    const std::vector<double> y = fractions(phase, point, count);
-    const RecordChoice choice = choose_record(phase, y, count, nullptr, w_, g_);
-    if (choice.coinciding != 0) break;
-    i64 loc = choice.taken;
-    if (loc == 0) {
-      if (tens_ == 6 || forbid) {
-        st2err(2008, "QMJBSV1", "New composition sets needed");
-        return exit();
-      }
-      i64 set = 0;
-      qbsncs(phase, set, 0, 1, y.data(), w_, g_);
-      if (error_pending()) return exit();
-      loc = choice.last > 0 ? w_[choice.last] : first_record_of(phase, w_);
-      newphl_[0] = loc;
-      made_set(phase);
-    }
-    give_fractions(loc, y, w_, g_);
-    if (error_pending()) return exit();
-    refine(loc, w_, g_);
-    if (w_[loc + zpw::kStatus] < 1) w_[loc + zpw::kStatus] = 0;
-    storr(loc + zpw::kAmount, w_, 0.0);
-    if (choice.last_stable != 0) {
-      const i64 stable = choice.last_stable;
-      storr(stable + zpw::kAmount, w_, 0.5 * loadr(stable + zpw::kAmount, w_));
-      std::vector<double> ydef(std::max<std::size_t>(y.size(), 1), 0.0);
-      i64 set = w_[stable + zpw::kSet];
-      gsdyf(phase, set, ydef.data(), g_);
-      if (!error_pending()) give_fractions(stable, ydef, w_, g_);
-      reserr();
+    const BroughtIn brought = bring_in(point, phase);
+    if (brought == BroughtIn::error) return exit();
+    if (brought == BroughtIn::coinciding) {
+      below_plane = true;
+      break;
     }
     previous = point;
   }
@@ -958,6 +1010,7 @@ void Driver::calculate() {
   reserr();
   qequil(0, result, w_, g_);
   if (error_pending()) return exit();
+  if (below_plane && !confirm_global()) return exit();
   const i64 t3 = cpu_seconds();
   progress(message_,
            concat({" Calculated ZUVO solution  ", fmt_i(t3 - t2_, 6), " s, total time",

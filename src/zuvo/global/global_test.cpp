@@ -6,6 +6,7 @@
 #include "zuvo/global/global_minimiser.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/result_acceptance.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 
@@ -58,7 +59,9 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
   }
 }
 
-void computeequilibrium(Ws w, Ws g) {
+namespace {
+
+void compute_equilibrium(Ws w, Ws g) {
   i64 result = 0;
   if (!global_minimisation_allowed(w)) {
     qequil(0, result, w, g);
@@ -72,6 +75,13 @@ void computeequilibrium(Ws w, Ws g) {
   if (error_pending()) return;
   newphl[0] = 0;
   qmjbsv1(30, output_unit(), newphl.data(), w, g);
+}
+
+}  // namespace
+
+void computeequilibrium(Ws w, Ws g) {
+  compute_equilibrium(w, g);
+  if (!error_pending()) equilibrium_result_holds(w, g);
 }
 
 }  // namespace vn

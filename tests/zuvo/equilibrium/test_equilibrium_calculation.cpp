@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "zuvo/equilibrium/result_acceptance.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 
 namespace vn::testing {
@@ -52,6 +53,30 @@ TEST_F(Lens, OnePassEndsAfterOneConvergedIterationOnRequest) {
     EXPECT_EQ(remove, 0);
     EXPECT_EQ(z[eq + eqw::kIterations] - before, iterations) << request;
   }
+}
+
+TEST_F(Lens, AResultOffThePlaneOfItsPotentialsIsNoEquilibrium) {
+  ASSERT_EQ(compute(), 0) << message();
+  EXPECT_TRUE(equilibrium_result_holds(z, w)) << message();
+  // MU(B)/RT moved: GM/RT is about -0.67 and X(B) 0.4, so 1e-9 stays
+  // within the accuracy of 1e-6 and 1e-4 does not; a potential that is no
+  // number never holds.
+  i64 loc = 0;
+  qpfind(loc, 7, 2, z);
+  ASSERT_NE(loc, 0);
+  const double mu = loadr(loc + ptw::kValue, z);
+  for (const double moved : {1e-9, 1e-4, std::nan("")}) {
+    SCOPED_TRACE(moved);
+    storr(loc + ptw::kValue, z, std::isnan(moved) ? moved : mu + moved);
+    const bool holds = equilibrium_result_holds(z, w);
+    EXPECT_EQ(holds, moved == 1e-9);
+    EXPECT_EQ(code(), holds ? 0 : 1614);
+    if (!holds) {
+      EXPECT_EQ(message(), "CONDITIONS CAN NOT BE FULLFILLED");
+    }
+    reserr();
+  }
+  storr(loc + ptw::kValue, z, mu);
 }
 
 TEST_F(Lens, ACalculationThatNeverConvergesStopsAtTheIterationLimit) {

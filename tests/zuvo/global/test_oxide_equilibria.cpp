@@ -38,7 +38,6 @@ struct OxideState {
   double t;
   std::vector<double> x;            // mole fraction of each component
   std::vector<std::string> stable;  // sorted, without composition sets
-  bool as_amounts = true;           // also with the conditions given as amounts
 };
 
 // X(AL):X(FE) = 0.3:0.12 across the metal + spinel + corundum field and
@@ -72,17 +71,14 @@ std::vector<OxideState> states() {
   }
   // Cu-O at 1500 K: the oxide-rich ionic liquid with the metal-rich one,
   // Cu2O just metastable. Given as amounts, the search of the global
-  // minimiser meets the same grid point twice and keeps a single liquid
-  // inside the gap (0.9 J/mol higher), which the sample below shows: the
-  // global minimiser's repeated-point rule, not the iteration, so that form
-  // is left out here.
+  // minimiser meets the same grid point twice, and the last iteration once
+  // kept a single liquid inside the gap, 0.9 J/mol above the two.
   s.push_back({"cuo_pyc.tdb",
                "VA /- CU O",
                {"CU", "O"},
                1500,
                {0.7, 0.3},
-               {"IONIC_LIQ", "IONIC_LIQ"},
-               false});
+               {"IONIC_LIQ", "IONIC_LIQ"}});
   // On the ND2O3-ZrO2 section: every oxide lies on it, so the phases fix
   // no potential across it, and the iteration once stopped there with
   // potentials of 1E12 J/mol, over 1 kJ/mol above the lowest tie line.
@@ -115,10 +111,15 @@ class OxideEquilibria : public EquilibriumTest {
   // of a sample of constitutions of every phase: G per mole of atoms of
   // the constitution less the plane at its mole fractions, over |GM|.
   // Constitutions of a phase with fixed sites are made neutral by moving
-  // fraction between two constituents of one sublattice.
+  // fraction between two constituents of one sublattice. The draws towards
+  // the corners are followed by a descent from the lowest of them: random
+  // moves of shrinking size, each kept where it lies lower.
   double lowest_height(const std::vector<double>& mu, double gm) {
     std::mt19937 random(205);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    constexpr int kDraws = 4000;
+    constexpr int kMoves = 2000;
     double lowest = 1e300;
     const i64 eq = z[r3h::kCurrent];
     for (const i64 loc : chain(z, z[eq + eqw::kPhases])) {
@@ -136,14 +137,25 @@ class OxideEquilibria : public EquilibriumTest {
             sums.data(), w);
       EXPECT_EQ(code(), 0) << message();
       const std::vector<double> kept = y;
-      for (int k = 0; k < 4000; ++k) {
-        // Fractions drawn towards the corners, where the end members lie.
+      double phase_lowest = 1e300;
+      std::vector<double> lowest_y;
+      for (int k = 0; k < kDraws + kMoves; ++k) {
+        const bool move = k >= kDraws && !lowest_y.empty();
+        const double size = 0.1 * std::pow(1e-4, static_cast<double>(k - kDraws) / kMoves);
+        // Fractions drawn towards the corners, where the end members lie,
+        // or moved from the lowest constitution so far.
         std::size_t place = 0;
         std::vector<std::pair<std::size_t, std::size_t>> range;
         for (i64 l = 0; l < nsub; ++l) {
           const auto n = static_cast<std::size_t>(counts[static_cast<std::size_t>(l)]);
           double sum = 0.0;
-          for (std::size_t c = 0; c < n; ++c) sum += y[place + c] = std::pow(unit(random), 6);
+          for (std::size_t c = 0; c < n; ++c) {
+            double& v = y[place + c];
+            v = move ? std::max(1e-14, lowest_y[place + c] * (1.0 + size * normal(random)) +
+                                           1e-3 * size * unit(random))
+                     : std::pow(unit(random), 6);
+            sum += v;
+          }
           for (std::size_t c = 0; c < n; ++c) y[place + c] /= sum;
           range.emplace_back(place, n);
           place += n;
@@ -184,8 +196,13 @@ class OxideEquilibria : public EquilibriumTest {
         EXPECT_EQ(code(), 0) << message();
         double plane = 0.0;
         for (std::size_t e = 0; e < mu.size(); ++e) plane += x[e] * mu[e];
-        lowest = std::min(lowest, (g / atoms - plane) / std::fabs(gm));
+        const double height = (g / atoms - plane) / std::fabs(gm);
+        if (height < phase_lowest) {
+          phase_lowest = height;
+          lowest_y = y;
+        }
       }
+      lowest = std::min(lowest, phase_lowest);
       gspyf(phase, set, kept.data(), w);
     }
     return lowest;
@@ -292,11 +309,10 @@ class OxideEquilibria : public EquilibriumTest {
 TEST_F(OxideEquilibria, ConvergeToTheLowestTangentPlane) {
   for (const OxideState& s : states()) {
     for (const bool by_fractions : {false, true}) {
-      if (!by_fractions && !s.as_amounts) continue;
       for (const double accuracy : {1e-6, 1e-10}) {
         // The sample of constitutions once a state.
         expect_equilibrium(s, by_fractions, accuracy,
-                           by_fractions != s.as_amounts && accuracy > 1e-7);
+                           !by_fractions && accuracy > 1e-7);
         TearDown();
         SetUp();
       }
