@@ -204,7 +204,7 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
                    rez_species_name(isp, iw)}));
       return;
     }
-    if (borrowed) {
+    if (disordered >= 1) {
       p = disordered;
       i64 dldd = 0;
       if (!dfddph(p, dldd, iw)) {
@@ -214,20 +214,7 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
       }
       current = dldd;
       if (trace) write_fractions("disordered phase", p, ics, iw);
-      k = constituent_number(p, isp, isub, iw);
-      if (k == kMissingInt) return;
-      g = iw[dldd + mobrec::kSlots + k];
-    } else if (disordered >= 1) {
-      p = disordered;
-      i64 dldd = 0;
-      if (!dfddph(p, dldd, iw)) {
-        reserr();
-        fail("NO SUCH DISORDER PHASE");
-        return;
-      }
-      current = dldd;
-      if (trace) write_fractions("disordered phase", p, ics, iw);
-      g = iw[dldd + mobrec::kSlots + k];
+      g = borrowed ? 0 : iw[dldd + mobrec::kSlots + k];
       if (g != 0) {
         combine = true;
       } else {
