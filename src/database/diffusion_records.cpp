@@ -123,6 +123,37 @@ i64 none_record(i64 phase, Ws rez) {
   return rec;
 }
 
+// An ordered phase that has no mobility data of its own while its
+// disordered part has mobility parameters takes its disordered part's
+// data: its record names no pseudo-phase of its own and carries an
+// ordering record without order functions that names the disordered part,
+// so that its mobilities are those of the disordered part at the averaged
+// fractions. The disordered part's record names the ordered phase.
+void borrow_disordered_mobilities(Ws rez) {
+  const i64 phases = phase_count(rez);
+  for (i64 p = 1; p <= phases; ++p) {
+    const std::string name = phase_name(p, rez);
+    if (name.empty() || shadow_name(name) || record_of_phase(p, rez) != 0) continue;
+    const i64 disordered = disordered_part_of(p, rez);
+    if (disordered <= 0) continue;
+    const i64 drec = record_of_phase(disordered, rez);
+    if (drec == 0 || rez[drec + mobrec::kType] != mobtype::kMobility) continue;
+    const i64 rec = none_record(p, rez);
+    if (rec <= 0) continue;
+    i64& ordering = rez[rec + mobrec::kOrdering];
+    dtake(ordering, kOrderingWords, rez);
+    if (ordering == 0) {
+      reserr();
+      continue;
+    }
+    rez[rec + mobrec::kType] = mobtype::kMobility;
+    const i64 n = rez[rec + mobrec::kCount];
+    for (i64 k = 1; k <= n; ++k) rez[rec + mobrec::kSlots + 2 * n + k] = rez[rec + mobrec::kSlots + k];
+    rez[ordering + ordrec::kDisordered] = disordered;
+    rez[drec + mobrec::kOrderedPartner] = p;
+  }
+}
+
 // Releases a text or function record taken by dtake (its size in word 0).
 void release_sized(i64& word, Ws rez) {
   if (word > 0) drels(word, rez[word], rez);
@@ -538,6 +569,7 @@ void tdbmup(Ws rez) {
       }
     }
   }
+  borrow_disordered_mobilities(rez);
   for (const i64 rec : chain_at_most<MobilityRecord>(rez, rez[ddr_record + ddr::kMobilityChain], kChainGuard)) {
     const std::string name(trim_blanks(loadc(24, rez.at(rec + mobrec::kName))));
     i64 phase = 0;
@@ -760,6 +792,7 @@ void tdbctm(Ws rez, Ws /*diffusion*/) {
 
 void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
   const i64 phases = phase_count(rez);
+  borrow_disordered_mobilities(rez);
   for (i64 p = 1; p <= phases; ++p) {
     const std::string name = phase_name(p, rez);
     if (name.empty() || shadow_name(name)) continue;

@@ -142,6 +142,16 @@ void write_fractions(std::string_view title, i64 phase, i64 ics, Ws iw) {
   unit_write_line(unit, "");
 }
 
+// Whether a phase mobility record names a pseudo-phase of its own, for a
+// constituent or for the ordered part of one.
+bool has_own_data(i64 ldd, Ws iw) {
+  const i64 n = iw[ldd + mobrec::kCount];
+  for (i64 k = 1; k <= n; ++k) {
+    if (iw[ldd + mobrec::kSlots + k] > 0 || iw[ldd + mobrec::kSlots + 2 * n + k] > 0) return true;
+  }
+  return false;
+}
+
 // The substitutional activation sum of a magnetic interstitial mobility.
 bool interstitial_sum(i64 p, i64 ics, double& x, Ws iw) {
   dgtqsl(p, ics, x, iw);
@@ -186,12 +196,14 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
   if (ord != 0) {
     const i64 n = iw[ldd + mobrec::kCount];
     ordered_part = iw[ldd + mobrec::kSlots + 2 * n + k];
-    if (ordered_part < 1) {
+    const i64 disordered = ord > 0 ? iw[ord + ordering_words::kDisorderedPhase] : 0;
+    // An ordered phase without data of its own takes its disordered part's.
+    const bool borrowed = disordered >= 1 && !has_own_data(ldd, iw);
+    if (ordered_part < 1 && !borrowed) {
       fail(concat({"NO ORDER PARAMETER DATA FOR ", rez_phase_name(iph, iw), " ",
                    rez_species_name(isp, iw)}));
       return;
     }
-    const i64 disordered = ord > 0 ? iw[ord + ordering_words::kDisorderedPhase] : 0;
     if (disordered >= 1) {
       p = disordered;
       i64 dldd = 0;
@@ -202,7 +214,7 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
       }
       current = dldd;
       if (trace) write_fractions("disordered phase", p, ics, iw);
-      g = iw[dldd + mobrec::kSlots + k];
+      g = borrowed ? 0 : iw[dldd + mobrec::kSlots + k];
       if (g != 0) {
         combine = true;
       } else {

@@ -385,6 +385,20 @@ i64 ordered_phase_of(i64 phase, Ws w) {
   return ordered > 0 ? w[ordered + phw::kIndex] : phase;
 }
 
+i64 disordered_part_of(i64 phase, Ws w) {
+  if (error_pending()) return 0;
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, w);
+  if (error_pending() || rec <= 0) {
+    reserr();
+    return 0;
+  }
+  const i64 cross = w[rec + phw::kDisorderLink];
+  if (cross <= 0 || !testb(phase_bit::kOrdered, w.at(rec + phw::kBits))) return 0;
+  const i64 disordered = w[cross + crossw::kDisordered];
+  return disordered > 0 && disordered != rec ? w[disordered + phw::kIndex] : 0;
+}
+
 bool gstsph(i64 b, i64 phase, Ws w) {
   const i64 rec = find_phase(phase, w);
   return rec != 0 && bit(w, rec + phw::kBits, b);

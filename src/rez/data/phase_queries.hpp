@@ -53,6 +53,9 @@ bool gstsph(i64 bit, i64 phase, Ws w);
 // The ordered phase of which the phase is the disordered part; the phase
 // itself when it is no disordered part (or is not found: no error is left).
 i64 ordered_phase_of(i64 phase, Ws w);
+// The disordered part of an ordered phase; 0 when the phase has none (or
+// is not found: no error is left).
+i64 disordered_part_of(i64 phase, Ws w);
 bool phase_is_ionic_liquid(i64 phase, Ws w);
 bool phase_is_aqueous(i64 phase, Ws w);
 bool phase_may_be_charged(i64 phase, Ws w);

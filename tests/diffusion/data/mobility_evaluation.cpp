@@ -302,5 +302,58 @@ TEST_F(MobilityTest, TraceOfTheEvaluation) {
   EXPECT_TRUE(has(out, "    VA#2   1.0")) << out;
 }
 
+// The public Ni-Cr-Al database gives mobility parameters for FCC_A1 only,
+// the disordered part of FCC_L12: the ordered phase's mobilities are those
+// of the disordered part's parameters at its averaged fractions, summed
+// here from the file's parameters.
+class DisorderedPartMobility : public MobilityTest {
+ protected:
+  void SetUp() override {
+    GetDataTest::SetUp();
+    const std::string out = retrieve(shared_tdb("nicral_kawin.tdb"), "AL CR NI VA");
+    ASSERT_EQ(code(), 0) << message() << out;
+    EXPECT_FALSE(has(out, "ENTERING FCC_L12 AS A DIFFUSION NONE PHASE")) << out;
+    deldpst();
+    fresh();
+  }
+};
+
+TEST_F(DisorderedPartMobility, TheOrderedPhaseTakesItsDisorderedPartsMobilities) {
+  constexpr double t = 1073.0;
+  at_temperature(t);
+  const double rt = kGasConstant * t;
+  // Sublattices of 0.75 and 0.25 sites; the averaged fractions.
+  const std::map<std::string, double> y1 = {{"AL", 0.05}, {"CR", 0.10}, {"NI", 0.85}};
+  const std::map<std::string, double> y2 = {{"AL", 0.50}, {"CR", 0.05}, {"NI", 0.45}};
+  fractions("FCC_L12", {y1, y2, {{"VA", 1.0}}});
+  const double al = 0.75 * y1.at("AL") + 0.25 * y2.at("AL");
+  const double cr = 0.75 * y1.at("CR") + 0.25 * y2.at("CR");
+  const double ni = 0.75 * y1.at("NI") + 0.25 * y2.at("NI");
+  // MQ(FCC_A1&species): end members and the interactions of degree 0.
+  const double q_al = al * (-142000 + rt * std::log(1.71e-4)) + cr * (-235000 - 82 * t) +
+                      ni * (-284000 + rt * std::log(7.5e-4)) + al * ni * (-41300 - 91.2 * t) +
+                      cr * ni * -53200 + al * cr * 335000;
+  const double q_cr = al * (-261700 + rt * std::log(0.64)) + cr * (-235000 - 82 * t) +
+                      ni * (-287000 - 64.4 * t) + al * cr * 487000 + al * ni * -118000 +
+                      cr * ni * -68000;
+  const double q_ni = al * (-145900 + rt * std::log(4.4e-4)) + cr * (-235000 - 82 * t) +
+                      ni * (-287000 - 69.8 * t) + al * ni * (-113000 + 65.5 * t) +
+                      cr * ni * -81000 + al * cr * 211000;
+  const std::map<std::string, double> expected = {
+      {"AL", mobility_of(q_al, 0.0, t)}, {"CR", mobility_of(q_cr, 0.0, t)}, {"NI", mobility_of(q_ni, 0.0, t)}};
+  for (const auto& [species, m] : expected) {
+    SCOPED_TRACE(species);
+    // The species sits on both ordered sublattices: either one gives the
+    // same mobility, and the disordered part's own is the same.
+    for (const i64 isub : {1, 2}) EXPECT_NEAR(dmcalc_of("FCC_L12", species, isub), m, 1e-9 * m);
+    EXPECT_NEAR(dmcalc_of("FCC_A1", species), m, 1e-9 * m);
+    EXPECT_EQ(code(), 0) << message();
+  }
+  // The records: the ordered phase's is no NONE record and names the
+  // disordered part, whose record names the ordered phase.
+  EXPECT_NE(igpmod(ph("FCC_L12"), w), mobtype::kNone);
+  EXPECT_EQ(w[ldd("FCC_A1") + mobrec::kOrderedPartner], ph("FCC_L12"));
+}
+
 }  // namespace
 }  // namespace vn::testing

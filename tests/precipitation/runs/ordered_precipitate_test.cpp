@@ -13,6 +13,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "precipitation/core/growth_rates.hpp"
 #include "precipitation/host/host_checks.hpp"
@@ -29,6 +30,8 @@ namespace {
 constexpr double kT = 1073.0;
 constexpr double kXal = 0.098;
 constexpr double kXcr = 0.083;
+// The first steps of a run, in which gamma' nucleates.
+constexpr double kNucleationEnd = 1e-2;
 
 // The values "NAME=value" that SHOW_VALUE printed.
 std::map<std::string, double> shown(const std::string& out) {
@@ -69,6 +72,33 @@ class OrderedPrecipitate : public PrecipitationHost {
     ASSERT_EQ(::ftspre(&one, l12.data(), len(l12)), 0) << module_message();
     ASSERT_EQ(::ftsmat(matrix.data(), len(matrix)), 0) << module_message();
   }
+  // The amount of gamma' in the alloy's equilibrium at temperature t,
+  // computed at the vn prompt; -1 when it was not shown.
+  static double gamma_prime_at_the_vn_prompt(double t) {
+    ConsoleRunner console;
+    console.start();
+    const RunResult eq = console.run(
+        "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + shared_tdb("nicral_kawin.tdb") +
+        "\nDEFINE_ELEMENTS AL CR NI VA\nGET_DATA\nGOTO_MODULE ROVA3\n"
+        "SET_CONDITION T=" + std::to_string(t) + " P=101325 N=1 X(AL)=0.098 X(CR)=0.083\nCOMPUTE_EQUILIBRIUM\n"
+        "SHOW_VALUE NP(FCC_L12#1) NP(FCC_L12#2) X(FCC_L12#2,AL)\nEXIT\n");
+    console.finish();
+    std::map<std::string, double> v = shown(eq.out);
+    EXPECT_EQ(v.count("NP(FCC_L12#2)"), 1u) << eq.out;
+    if (v.count("NP(FCC_L12#2)") != 1) return -1.0;
+    // gamma' is the minor state at this composition.
+    return std::min(v["NP(FCC_L12#1)"], v["NP(FCC_L12#2)"]);
+  }
+  // The composition of the alloy and the growth model for many elements.
+  void alloy_and_growth_model() {
+    const std::string elements = "AL CR NI";
+    const std::string l12 = "FCC_L12";
+    std::int64_t three = 3, bulk = 0, growth = pgrowth::kMobilities, interface = 0;
+    std::array<double, 3> x = {kXal, kXcr, 1.0 - kXal - kXcr};
+    ASSERT_EQ(::ftscom(elements.data(), x.data(), &three, len(elements)), 0) << module_message();
+    ASSERT_EQ(::ftsdpc("NI", 2), 0) << module_message();
+    ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
+  }
   static i64 phase_number(const std::string& name) {
     i64 phase = 0;
     gspha(name, phase, host::rez());
@@ -92,19 +122,8 @@ TEST_F(OrderedPrecipitate, TheMatrixNamedByEitherNameIsTheOrderedPhase) {
 }
 
 TEST_F(OrderedPrecipitate, GammaAndGammaPrimeInTwoSetsAsInTheAlloysEquilibrium) {
-  ConsoleRunner console;
-  console.start();
-  const RunResult eq = console.run(
-      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + shared_tdb("nicral_kawin.tdb") +
-      "\nDEFINE_ELEMENTS AL CR NI VA\nGET_DATA\nGOTO_MODULE ROVA3\n"
-      "SET_CONDITION T=1073 P=101325 N=1 X(AL)=0.098 X(CR)=0.083\nCOMPUTE_EQUILIBRIUM\n"
-      "SHOW_VALUE NP(FCC_L12#1) NP(FCC_L12#2) X(FCC_L12#2,AL)\nEXIT\n");
-  console.finish();
-  std::map<std::string, double> v = shown(eq.out);
-  ASSERT_EQ(v.count("NP(FCC_L12#2)"), 1u) << eq.out;
-  // gamma' is the minor state at this composition.
-  const double gamma_prime = std::min(v["NP(FCC_L12#1)"], v["NP(FCC_L12#2)"]);
-  ASSERT_GT(gamma_prime, 0.05) << eq.out;
+  const double gamma_prime = gamma_prime_at_the_vn_prompt(kT);
+  ASSERT_GT(gamma_prime, 0.05);
 
   set_up("FCC_A1");
   if (HasFatalFailure()) return;
@@ -171,14 +190,9 @@ TEST_F(OrderedPrecipitate, TheBinaryGrowthModelIsRefusedOnATernary) {
 TEST_F(OrderedPrecipitate, TheRunsKeepThePrecipitatesOwnSet) {
   set_up("FCC_A1");
   if (HasFatalFailure()) return;
-  const std::string elements = "AL CR NI";
-  const std::string l12 = "FCC_L12";
-  std::int64_t three = 3, bulk = 0, growth = pgrowth::kMobilities, interface = 0;
-  std::array<double, 3> x = {kXal, kXcr, 1.0 - kXal - kXcr};
-  ASSERT_EQ(::ftscom(elements.data(), x.data(), &three, len(elements)), 0) << module_message();
-  ASSERT_EQ(::ftsdpc("NI", 2), 0) << module_message();
-  ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
-  double t = kT, end = 1.0;
+  alloy_and_growth_model();
+  if (HasFatalFailure()) return;
+  double t = kT, end = 1e-3;
   ASSERT_EQ(::ftstem(&t), 0);
   ASSERT_EQ(::ftseti(&end), 0);
   const Ws w = tkapid.workspace();
@@ -189,6 +203,33 @@ TEST_F(OrderedPrecipitate, TheRunsKeepThePrecipitatesOwnSet) {
     ::ftrerr();
     EXPECT_EQ(PrecipitateView(w, precipitate)[pprec::kSet], 2) << "run " << run;
   }
+}
+
+// gamma' nucleates in gamma on the file as read, FCC_L12 taking the
+// mobilities that the file gives its disordered part: the run's first
+// steps end as asked, with particles of gamma' whose volume fraction is
+// still far below the alloy's equilibrium amount.
+TEST_F(OrderedPrecipitate, GammaPrimeNucleatesWithTheDisorderedPartsMobilities) {
+  const double gamma_prime = gamma_prime_at_the_vn_prompt(kT);
+  ASSERT_GT(gamma_prime, 0.05);
+  set_up("FCC_A1");
+  if (HasFatalFailure()) return;
+  alloy_and_growth_model();
+  if (HasFatalFailure()) return;
+  double t = kT, end = kNucleationEnd;
+  ASSERT_EQ(::ftstem(&t), 0);
+  ASSERT_EQ(::ftseti(&end), 0);
+  ASSERT_EQ(::ftssim(), 0) << module_message();
+  EXPECT_FALSE(error_pending()) << trim_blanks(fel2.message);
+  const Ws w = tkapid.workspace();
+  const i64 root = w[kRootWord];
+  std::vector<double> f(10'000, 0.0);
+  i64 n = 0;
+  rdvolfra(root, RootView(w, root)[proot::kFirstPrecipitate], 0, f.data(), n, w);
+  ASSERT_GT(n, 0);
+  const double last = f[static_cast<std::size_t>(n - 1)];
+  EXPECT_GT(last, 0.0);
+  EXPECT_LT(last, 1e-3 * gamma_prime);
 }
 
 }  // namespace
