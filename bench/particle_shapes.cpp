@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "precipitation/precipitation.hpp"
-#include "precipitation/shape/aspect_ratio.hpp"
-#include "precipitation/shape/elastic_energy.hpp"
+#include "precipitation/core/aspect_ratio.hpp"
+#include "precipitation/core/misfit_strain_energy.hpp"
 #include "support/support.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "precipitation/core/core.hpp"
 #include "precipitation/host/host.hpp"
-#include "precipitation/results/results.hpp"
-#include "precipitation/distributions/distributions.hpp"
-#include "precipitation/shape/shape.hpp"
+#include "precipitation/core/results.hpp"
+#include "precipitation/core/distributions.hpp"
+#include "precipitation/core/shape.hpp"
 #include "precipitation/numerics/numerics.hpp"

@@ -6,7 +6,7 @@
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/host/host.hpp"
-#include "precipitation/results/results.hpp"
+#include "precipitation/core/results.hpp"
 
 namespace vn {
 

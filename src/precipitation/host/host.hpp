@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "precipitation/core/outside_services.hpp"
-#include "precipitation/distributions/distributions.hpp"
+#include "precipitation/core/distributions.hpp"
 
 namespace vn {
 

@@ -9,7 +9,7 @@
 #include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
-#include "precipitation/results/results.hpp"
+#include "precipitation/core/results.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/packed_text.hpp"
 #include "support/units.hpp"

@@ -10,7 +10,7 @@
 #include "precipitation/core/temperature_profiles.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
-#include "precipitation/results/results.hpp"
+#include "precipitation/core/results.hpp"
 #include "support/sorting.hpp"
 
 namespace vn {

@@ -9,7 +9,7 @@
 #include "precipitation/core/workspace_file.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
-#include "precipitation/results/results.hpp"
+#include "precipitation/core/results.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {

@@ -15,7 +15,7 @@
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
-#include "precipitation/results/results.hpp"
+#include "precipitation/core/results.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/engine_workspaces.hpp"

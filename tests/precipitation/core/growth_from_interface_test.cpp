@@ -13,7 +13,7 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "precipitation/core/interface_solver_doubles.hpp"
-#include "precipitation/distributions/size_class_fixture.hpp"
+#include "precipitation/core/size_class_fixture.hpp"
 
 namespace vn::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
-#include "precipitation/distributions/size_class_fixture.hpp"
+#include "precipitation/core/size_class_fixture.hpp"
 
 namespace vn::testing {
 namespace {

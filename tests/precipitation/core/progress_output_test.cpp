@@ -9,25 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "precipitation/distributions/size_class_fixture.hpp"
-
-namespace {
-
-struct HostEvent {
-  std::int64_t code;
-  std::string text;
-};
-std::vector<HostEvent>& host_events() {
-  static std::vector<HostEvent> e;
-  return e;
-}
-
-}  // namespace
-
-// Stands in front of the library's event entry and keeps what it is sent.
-extern "C" void cfpmsg(const std::int64_t* code, const char* text, std::int64_t length) {
-  host_events().push_back({*code, std::string(text, static_cast<std::size_t>(length))});
-}
+#include "precipitation/core/host_event_recorder.hpp"
+#include "precipitation/core/size_class_fixture.hpp"
 
 namespace vn::testing {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "common/rova3_line_double.hpp"
 #include "common/unit_capture.hpp"
-#include "precipitation/distributions/size_class_fixture.hpp"
+#include "precipitation/core/size_class_fixture.hpp"
 #include "support/common_text.hpp"
 
 namespace vn {

@@ -7,7 +7,7 @@
 
 #include "common/unit_capture.hpp"
 #include "numerics/machine_constants.hpp"
-#include "precipitation/distributions/size_class_fixture.hpp"
+#include "precipitation/core/size_class_fixture.hpp"
 
 namespace vn::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "precipitation/core/setup_fixture.hpp"
-#include "precipitation/distributions/size_class_fixture.hpp"
+#include "precipitation/core/size_class_fixture.hpp"
 
 namespace vn::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api/vn_ft.h"
-#include "precipitation/results/time_record_run_fixture.hpp"
+#include "precipitation/core/time_record_run_fixture.hpp"
 
 namespace vn::testing {
 namespace {
