@@ -14,7 +14,7 @@
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/support.hpp"
 
 namespace {

@@ -52,7 +52,7 @@
 #include "zuvo/console/console.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 

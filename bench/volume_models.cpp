@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rez/data/data.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/support.hpp"
 
 namespace {

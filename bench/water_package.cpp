@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "rez/models/water_package.hpp"
+#include "rez/gibbs/water_package.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "bridge/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 

@@ -10,7 +10,7 @@
 #include "database/selection_commands.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
 #include "support/engine_state.hpp"

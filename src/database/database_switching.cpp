@@ -11,7 +11,7 @@
 #include "database/record_reader.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/outside_services.hpp"

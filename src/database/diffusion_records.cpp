@@ -14,7 +14,7 @@
 #include "database/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

@@ -5,7 +5,7 @@
 #include "database/database_tables.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/error_state.hpp"
 #include "support/number_reading.hpp"
 #include "support/packed_text.hpp"

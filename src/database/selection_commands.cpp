@@ -16,7 +16,7 @@
 #include "database/zero_fraction_constituents.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

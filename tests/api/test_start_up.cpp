@@ -20,7 +20,7 @@
 #include "post/post.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "common/test_helpers.hpp"
 #include "api/api.hpp"

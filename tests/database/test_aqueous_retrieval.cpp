@@ -11,7 +11,7 @@
 #include <string>
 
 #include "get_data_fixture.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 
 namespace vn::testing {
 namespace {

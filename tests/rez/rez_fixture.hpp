@@ -11,7 +11,7 @@
 #include "database/zero_fraction_constituents.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 

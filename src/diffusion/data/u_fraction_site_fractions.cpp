@@ -9,7 +9,7 @@
 #include "diffusion/data/data.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/console_units.hpp"
 #include "support/engine_workspaces.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "rez/data/data.hpp"
-#include "rez/models/quasichemical_ionic_liquid.hpp"
+#include "rez/gibbs/quasichemical_ionic_liquid.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

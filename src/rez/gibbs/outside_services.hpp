@@ -1,14 +1,16 @@
-// Services of subsystems above the Gibbs energy engine that it calls: the
-// Gibbs energy models for special phases and contributions (ionic
+// The services the Gibbs energy engine calls outside its own calculation:
+// the Gibbs energy models for special phases and contributions (ionic
 // two-sublattice liquid, Kapoor-Frohberg cells, quasichemical and
 // cluster-variation models, the central-atom model, aqueous phases, glass,
 // ZrO2, volume and Einstein models, the short-range-order term and Legendre
-// polynomials; rez/models/) and the run-mode entries that the engine's
-// front-ends go through (bridge/). They are declared here, once, so that no
-// engine file includes a header of a folder above it; the owners' headers
+// polynomials), which live in this folder beside the engine, and the
+// services of subsystems above it: the run-mode entries that the engine's
+// front-ends go through (bridge/) and the equilibrium module's matrix index
+// (zuvo/equilibrium/). They are declared here, once, so that no file of
+// this folder includes a header of a folder above it; the owners' headers
 // include this one.
 //
-// The models not built yet have minimal forms (rez/models/
+// The models not built yet have minimal forms (rez/gibbs/
 // gibbs_energy_models.cpp): each sets error 1199 "GIBBS ENERGY MODEL NOT
 // AVAILABLE" under its own name, so that no phase needing one is ever
 // calculated without it.
@@ -28,7 +30,7 @@ using Gesfq4Block = WordBlock<402>;
 
 extern Gesfq4Block gesfq4;
 
-// The aqueous phase calculation (rez/models/aqueous_phase.cpp); a set
+// The aqueous phase calculation (rez/gibbs/aqueous_phase.cpp); a set
 // below 1 is taken as 1 and written back.
 void gzqaql(i64 lokph, i64& ics, Ws w);
 void gzkf01(i64 lokph, Ws w);
@@ -47,7 +49,7 @@ void aqsstdhkf(i64 mode, double p, double t, i64 n, std::string_view name, doubl
                double ref3, double z, double& out, Ws w);
 
 // Additions and the volume contribution at the end of a phase calculation
-// (rez/models/einstein_glass_zro2.cpp, rez/models/volume_models.cpp); the
+// (rez/gibbs/einstein_glass_zro2.cpp, rez/gibbs/volume_models.cpp); the
 // first argument is not read. Each adds its term to slot 1 of the result
 // arrays with its T, P and fraction derivatives: the two-state term of a
 // glass-transition record (TC) and the ZrO2 term of a ZrO2 record (BMAGN);
@@ -63,7 +65,7 @@ void gsqglq(i64 mode, Ws w);
 // table (rez505, kind in rez501 word 3).
 void gzvol1(i64 lph, Ws w);
 
-// The ionic two-sublattice liquid (rez/models/ionic_liquid.cpp).
+// The ionic two-sublattice liquid (rez/gibbs/ionic_liquid.cpp).
 // Word 1 the vacancy's constituent number (n + 1 when there is none); word
 // 2 where the neutral block starts (the vacancy's number when there is a
 // vacancy, else the first neutral, else n + 1); words 3 and 4 how the
@@ -87,7 +89,7 @@ void gslyt2(i64 lokph, i64 ics, Ws w);
 void gslyt4(i64 lokph, Ws w);
 
 
-// The central-atom model (rez/models/central_atom_model.cpp).
+// The central-atom model (rez/gibbs/central_atom_model.cpp).
 // Excess model code of the central-atom model.
 inline constexpr i64 kCentralAtomModelCode = 30;
 // Stores the central-atom contribution of composition set `set` of the
@@ -97,19 +99,19 @@ inline constexpr i64 kCentralAtomModelCode = 30;
 // only, its first and second site-fraction derivatives; zero otherwise.
 void gsxmc(i64 rec, i64 set, const GzfastBlock& fast, Ws w);
 
-// The cluster variation method (rez/models/cluster_variation.cpp).
+// The cluster variation method (rez/gibbs/cluster_variation.cpp).
 // The entropy of phase record lokph, set ics, into the result arrays
 // (property 1). flag := 1 when the whole phase was calculated (the
 // correlation-variable form) and no parameter is to be summed, else 0.
 void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w);
 
-// Legendre polynomials (rez/models/legendre_polynomials.cpp).
+// Legendre polynomials (rez/gibbs/legendre_polynomials.cpp).
 // The polynomial of degree `order` (0-7, or 10 for the constant 1) at x:
 // value, first and second derivative into fleg[0..2]. Error 1311 for any
 // other degree, fleg unchanged.
 void gzlegr(i64 order, double x, double* fleg);
 
-// Short-range order (rez/models/short_range_order.cpp).
+// Short-range order (rez/gibbs/short_range_order.cpp).
 // Clears the value val, the 10 first derivatives dgsro and the 10 second
 // derivatives d2gsro, and refuses the call: the term is not available.
 void gzsrop(const double* ysro, const double* ff, double& val, double* dgsro, double* d2gsro);
@@ -126,5 +128,11 @@ void kzgmc1(i64 phase, i64 set, double& g, Ws w);
 void gzcref(i64 phase, i64 k, i64 lref, double ratio, bool quick, double* v, Ws w);
 // Current temperature (K) and pressure (Pa).
 void puttp(const double* tp, Ws w);
+
+// Equilibrium module (zuvo/equilibrium/rova3_setup.cpp).
+// Packed index of the element (i, j) of a symmetric matrix kept as the
+// columns of its upper triangle: i + j(j - 1)/2 with i the smaller index;
+// the two indices may be given in either order.
+i64 iqind(i64 i, i64 j);
 
 }  // namespace vn

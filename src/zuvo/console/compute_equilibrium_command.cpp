@@ -14,7 +14,7 @@
 #include "zuvo/console/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "numerics/numerics.hpp"
 #include "support/error_state.hpp"

@@ -4,7 +4,7 @@
 // with the equilibrium and stepping modules.
 #pragma once
 
-#include "rez/models/outside_services.hpp"
+#include "rez/gibbs/outside_services.hpp"
 
 #include <string>
 #include <string_view>

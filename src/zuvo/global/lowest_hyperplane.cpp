@@ -15,7 +15,7 @@
 #include "numerics/numerics.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/fixed_sizes.hpp"
 #include "support/support.hpp"

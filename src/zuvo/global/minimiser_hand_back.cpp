@@ -7,7 +7,7 @@
 #include "numerics/lapack.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"

@@ -6,7 +6,7 @@
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 

@@ -12,7 +12,7 @@
 #include "rez/gibbs_fixture.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 
 namespace vn::testing {

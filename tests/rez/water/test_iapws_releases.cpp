@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "rez/models/water_correlations.hpp"
-#include "rez/models/water_iapws95.hpp"
+#include "rez/gibbs/water_correlations.hpp"
+#include "rez/gibbs/water_iapws95.hpp"
 
 namespace vn {
 namespace {

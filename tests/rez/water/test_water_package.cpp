@@ -8,12 +8,12 @@
 #include <cmath>
 #include <string>
 
-#include "rez/models/hkf_standard_state.hpp"
-#include "rez/models/water_correlations.hpp"
-#include "rez/models/water_iapws95.hpp"
-#include "rez/models/water_package.hpp"
-#include "rez/models/water_properties.hpp"
-#include "rez/models/water_units.hpp"
+#include "rez/gibbs/hkf_standard_state.hpp"
+#include "rez/gibbs/water_correlations.hpp"
+#include "rez/gibbs/water_iapws95.hpp"
+#include "rez/gibbs/water_package.hpp"
+#include "rez/gibbs/water_properties.hpp"
+#include "rez/gibbs/water_units.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {

@@ -126,7 +126,7 @@ TEST_F(AqueousListing, SpeciesMolalitiesActivitiesAndPh) {
 // Without the electron as an element the ions' activities are not
 // defined: the warning, then the listing with what is defined.
 TEST_F(AqueousListing, WithoutTheElectronTheListingGoesOn) {
-  const RunResult r = run(console_root().string() + "/tests/rez/models/debye_huckel_water.tdb",
+  const RunResult r = run(console_root().string() + "/tests/rez/gibbs/debye_huckel_water.tdb",
                           "CL H NA O /- VA", "", "");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "No aqueous electron?")) << r.out;
