@@ -1,9 +1,11 @@
 // The module's message buffer: information and warning messages posted to
-// the host as events and kept, 60 characters each, for the host to fetch.
+// the host as events and kept, 60 characters each, for the host to fetch,
+// and the line of timed messages.
 #include <algorithm>
 #include <string>
 
 #include "precipitation/core/results.hpp"
+#include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/text.hpp"
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr i64 kInformationEvent = 1000;
 constexpr i64 kWarningEvent = 1001;
+constexpr std::size_t kReportLine = 256;
 
 // An emptied slot: a NUL character followed by blanks.
 std::string empty_slot() {
@@ -62,6 +65,11 @@ i64 islocked() { return tksmes.busy; }
 void aqlock() { tksmes.busy = kTrue; }
 void rellock() { tksmes.busy = kFalse; }
 
-void sdebugmes(std::string_view /*text*/) {}
+void report2file(std::string_view text, double seconds) {
+  // The seconds in a field of 10 (1PE10.3).
+  const std::string line =
+      fixed_width(concat({trim_blanks(text), fmt_e(seconds, 10, 3, 1), " secs"}), kReportLine);
+  smessc(line);
+}
 
 }  // namespace vn

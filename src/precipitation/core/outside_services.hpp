@@ -1,8 +1,10 @@
-// Services of the precipitation folders above the core that the core calls:
-// the module's error record and message buffer, the settings accessors, the
-// nucleation-rate and size-class queries and the grain lists. Declared here,
-// once, so that no file of the core includes a header of a folder above it;
-// the owners' headers include this one.
+// The routines and blocks that the files of the precipitation core share
+// across its concerns: the module's message buffer and run control, the
+// phase look-up of precipitates, the saves and loads of time records, the
+// result files and TTT/CCT tables, the states of a run, size classes and
+// grains, particle shapes, the settings accessors and the initial
+// distributions. The folder's umbrella headers (results.hpp,
+// distributions.hpp, shape.hpp) include this one.
 #pragma once
 
 #include <array>
@@ -10,12 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "precipitation/numerics/outside_services.hpp"
+#include "precipitation/numerics/debug_channel.hpp"
+#include "precipitation/numerics/error_record.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
-// --- Messages and run control (precipitation/results) ---
+// --- Messages and run control ---
 
 // COMMON tksmes: the message buffer, 50 slots of 60 characters, the number
 // of messages stored (0 .. 50) and the busy flag (true while a listing is
@@ -44,7 +47,7 @@ void rmessc(std::array<std::string, kMessageSlots>& messages, i64& count);
 i64 islocked();
 void aqlock();
 void rellock();
-// The debug channel sdebugmes: precipitation/numerics/outside_services.hpp.
+// The debug channel sdebugmes: precipitation/numerics/debug_channel.hpp.
 
 // COMMON tkguipipe: the simulated time (s) and the run-control flag (0 run,
 // 1 stop requested, 2 continue a file series). A host may read and write
@@ -62,29 +65,19 @@ void setabort(i64 flag);
 using TkwfilBlock = WordBlock<4>;
 extern TkwfilBlock tkwfil;
 
-// --- The module's error record (precipitation/host) ---
+// The module's error record tkerr and tkserr, which records an error:
+// precipitation/numerics/error_record.hpp.
 
-// COMMON tkerr: the message of the last error (80 characters, blank when
-// none) and its code (0 when none). Only the host's clear call empties it.
-struct TkerrBlock {
-  std::string message = std::string(80, ' ');
-  i64 code = 0;
-};
-extern TkerrBlock tkerr;
+// --- Precipitates by phase ---
 
-// tkserr, which records an error: precipitation/numerics/outside_services.hpp.
+// Phase names as the host gives them: at most 32 characters.
+inline constexpr std::size_t kPhaseWidth = 32;
 // Splits a phase name with an optional "#" and set digit: `set` the digit
 // (1 without "#"), `phase` the REZ index of the name before the "#".
 void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez);
 // True when the precipitate record is of that phase and composition set.
 bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w);
-// The code into `code`; the first min(size of message, 80) characters of
-// the stored message into `message` (keeping its size, blank filled).
-// True when an error is recorded.
-bool tkcerr(std::string& message, i64& code);
-bool tkcer2(i64& code);
-// Clears the record.
-void tkrerr();
+
 // One information message: the text without trailing blanks, the seconds
 // right-aligned in 10 characters, then " secs".
 void report2file(std::string_view text, double seconds);
@@ -96,7 +89,7 @@ void report2file(std::string_view text, double seconds);
 // error set.
 void restsurf(i64 root, Ws w);
 
-// --- Saving and loading time records (precipitation/results) ---
+// --- Saving and loading time records ---
 // `state` is the first class-state record of the newest time record; it
 // receives its new place when the workspace is compacted.
 
@@ -130,7 +123,7 @@ void tkfilebreak(i64& state, i64 unused, i64 series, Ws rova3, Ws rez, Ws w);
 // A hook after a forced save; it has no effect.
 void printprof(i64 root, i64 state, Ws w);
 
-// --- Result files (precipitation/results) ---
+// --- Result files ---
 
 // COMMON tkwio: the result file name, the working-directory prefix that
 // fixpath puts in front of bare names, the name as last opened, the TTT
@@ -163,8 +156,7 @@ std::string series_file_name(i64 series);
 // Puts the working directory in front of a name without a directory.
 void fixpath(std::string& name);
 
-// --- Result files and TTT/CCT tables of the diagram drivers
-// (precipitation/results) ---
+// --- Result files and TTT/CCT tables of the diagram drivers ---
 
 // The TTT file named and created empty; the result file opened on its unit
 // (an error when it cannot be) and its unit closed; a group of workspaces
@@ -196,7 +188,7 @@ double caltfinl(i64 root, Ws w);
 void loadttt(Ws rova3, Ws rez, Ws w);
 void savettt(Ws rova3, Ws rez, Ws w);
 
-// --- States of a run (precipitation/distributions) ---
+// --- States of a run ---
 
 // Copies state p into a new time record; c := the copy's first
 // class-state record (p receives the state's new place when old states
@@ -214,7 +206,7 @@ void realldat(i64 root, i64 n, Ws w);
 // again.
 void delastim(i64 root, i64 c, Ws w);
 
-// --- Size classes and grains in a step (precipitation/distributions) ---
+// --- Size classes and grains in a step ---
 
 // The degenerate size classes of every class of the state removed (flag 1
 // before a step's growth, 0 after it).
@@ -231,12 +223,12 @@ void updgrain(i64 root, i64 first_state, double dt, Ws w);
 // True (a logical word) when recrystallisation is simulated.
 i64 needxrx(i64 root, Ws w);
 
-// --- Particle shapes (precipitation/shape) ---
+// --- Particle shapes ---
 
 // The elastic shape data of all classes before a run.
 void setshpf(i64 root, Ws w);
 
-// --- Settings accessors (precipitation/host) ---
+// --- Settings accessors ---
 
 // Element record word 4 := flag (the zero-volume flag); the first argument
 // is not read.
@@ -250,7 +242,7 @@ void samc(i64 root, i64 time_record, const double* x, Ws w);
 // The class's particle composition, class words 23 .. 22 + NEL, into x.
 void gainpc(i64 root, i64 class_record, double* x, Ws w);
 
-// --- Nucleation and size classes (precipitation/distributions) ---
+// --- Nucleation and size classes ---
 
 // The total nucleation rate of the class of a class-state record: its rate
 // per site times the site number of its class in its own time record.
@@ -274,7 +266,7 @@ void updatpn(i64 root, i64 state, double nucleated, Ws w);
 // The smallest radius kept of every nucleating class.
 void setrmin(i64 root, i64 state, Ws rova3, Ws rez, Ws w, Ws scratch);
 
-// --- Initial distributions (precipitation/distributions) ---
+// --- Initial distributions ---
 
 // The initial particle and grain distributions of all classes, before the
 // first step; an error is left pending.
@@ -285,7 +277,7 @@ void setidis2(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch);
 void getmfmfe(i64 root, i64 klass, double* x, Ws rez, Ws w);
 void getmolef(i64 root, i64 klass, double* x, Ws rez, Ws w);
 
-// --- Time-step control (precipitation/distributions) ---
+// --- Time-step control ---
 
 // The step (s) for every step after the first stored time record: the
 // smallest limit of the classes from `first_state`, lowered for grain
@@ -299,7 +291,7 @@ void jqgetdt(i64 root, i64 first_state, double& dt, i64& phase, i64& set, i64& l
 // particles, lowered for grain growth; 0 when nothing proposes one.
 void jqgdtn0(i64 root, i64 first_state, double& dt, i64& phase, i64& set, Ws w);
 
-// --- Initial distributions (precipitation/host) ---
+// --- Classes with an initial distribution ---
 
 // True (a logical word) when some class, along the class chain from root
 // word 18, has an initial size distribution (class word 19 not 0); for one
@@ -309,7 +301,7 @@ i64 isinitil(i64 class_record, Ws w);
 // True when some class has a positive initial-distribution flag.
 i64 prexistd(i64 root, Ws w);
 
-// --- Nucleus shapes (precipitation/shape) ---
+// --- Nucleus shapes ---
 
 // The elastic strain energy per volume (J/m3) of a nucleus of the class of
 // the class-state record.
@@ -335,7 +327,7 @@ double calavcur(i64 state, Ws w);
 // changed.
 void upintasp(i64 root, i64 state, Ws w);
 
-// --- Grain lists (precipitation/distributions) ---
+// --- Grain lists ---
 
 // True (a logical word) when grain growth is simulated.
 i64 needgrw(i64 root, Ws w);

@@ -23,7 +23,6 @@ Ws scratch();
 inline constexpr i64 kMaxHostElements = 20;
 inline constexpr i64 kMaxHostPrecipitates = 10;
 inline constexpr std::size_t kElementWidth = 8;
-inline constexpr std::size_t kPhaseWidth = 32;
 inline constexpr std::size_t kListWidth = 256;
 
 // The checks every setter opens with: the workspace and data-structure

@@ -1,6 +1,6 @@
 // Start-up of the precipitation module for a host: the workspace, the
 // allocation of a set-up, its defaults, the error record as the host reads
-// it, the live readers of a run, and the phase-name look-up.
+// it, and the live readers of a run.
 #include <algorithm>
 #include <vector>
 
@@ -10,7 +10,6 @@
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
 #include "precipitation/core/results.hpp"
-#include "rez/data/phase_queries.hpp"
 #include "support/packed_text.hpp"
 #include "support/units.hpp"
 #include "support/error_state.hpp"
@@ -150,28 +149,6 @@ void tksetf(i64, i64 type_code, i64, std::string_view name, i64, i64, i64 extens
   tkwio.series_base = fixed_width(bare, kFileNameWidth);
   tkwio.prefix.assign(kFileNameWidth, ' ');
   tkwio.opened.assign(kFileNameWidth, ' ');
-}
-
-void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez_ws) {
-  set = 1;
-  const std::size_t hash = name.find('#');
-  if (hash != std::string_view::npos) {
-    if (hash + 1 < name.size() && name[hash + 1] >= '0' && name[hash + 1] <= '9') {
-      set = name[hash + 1] - '0';
-    }
-    name = name.substr(0, hash);
-  }
-  name = trim_blanks(name);
-  name = name.substr(0, std::min(name.size(), kPhaseWidth));
-  // An unknown name leaves an index that no precipitate has.
-  phase = -1;
-  gspha(name, phase, rez_ws);
-}
-
-bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w) {
-  if (precipitate <= 0) return false;
-  const PrecipitateView p(w, precipitate);
-  return p[pprec::kPhase] == phase && p[pprec::kSet] == set;
 }
 
 }  // namespace vn

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "numerics/machine_constants.hpp"
+#include "precipitation/numerics/error_record.hpp"
 #include "precipitation/numerics/gauss_kronrod_kernels.hpp"
 #include "precipitation/numerics/subinterval_lists.hpp"
-#include "precipitation/numerics/outside_services.hpp"
 
 namespace vn {
 

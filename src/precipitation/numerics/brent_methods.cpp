@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "precipitation/numerics/debug_channel.hpp"
 #include "precipitation/numerics/numerics_errors.hpp"
-#include "precipitation/numerics/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"

@@ -92,5 +92,13 @@ TEST_F(Messages, BusyFlagAndRunControl) {
   EXPECT_EQ(tkwfil[4], 0);
 }
 
+TEST_F(Messages, TimedMessage) {
+  clmessc();
+  report2file("AT TIME =    ", 100.0);
+  EXPECT_EQ(tksmes.count, 1);
+  EXPECT_EQ(tksmes.slots[0], fixed_width(std::string("AT TIME = 1.000E+02 secs") + '\0', 60));
+  clmessc();
+}
+
 }  // namespace
 }  // namespace vn::testing

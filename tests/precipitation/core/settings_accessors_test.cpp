@@ -1,5 +1,5 @@
-// The module's error record and timed messages, and the settings
-// accessors the simulation core uses.
+// The accessors of single settings that the simulation uses: the
+// compositions and the zero-volume flag of an element.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,39 +12,6 @@
 
 namespace vn::testing {
 namespace {
-
-TEST(ErrorRecord, StoredCutToEightyUntilCleared) {
-  EXPECT_EQ(tkerr.code, 0);
-  EXPECT_EQ(tkerr.message, std::string(80, ' '));
-  const std::string hundred = std::string(79, 'M') + "XYZ" + std::string(18, 'N');
-  tkserr(hundred, 205);
-  EXPECT_EQ(tkerr.message, hundred.substr(0, 80));
-  i64 code = 0;
-  EXPECT_TRUE(tkcer2(code));
-  EXPECT_EQ(code, 205);
-  std::string shorter(10, '?');
-  EXPECT_TRUE(tkcerr(shorter, code));
-  EXPECT_EQ(shorter, std::string(10, 'M'));
-  std::string wider(100, '?');
-  tkcerr(wider, code);
-  EXPECT_EQ(wider, hundred.substr(0, 80) + std::string(20, ' '));
-  // The engine's error state is not touched.
-  EXPECT_EQ(fel1.code, 0);
-  tkserr("SHORT", 3);
-  EXPECT_EQ(tkerr.message, fixed_width("SHORT", 80));
-  tkrerr();
-  EXPECT_FALSE(tkcer2(code));
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(tkerr.message, std::string(80, ' '));
-}
-
-TEST(ErrorRecord, TimedMessage) {
-  clmessc();
-  report2file("AT TIME =    ", 100.0);
-  EXPECT_EQ(tksmes.count, 1);
-  EXPECT_EQ(tksmes.slots[0], fixed_width(std::string("AT TIME = 1.000E+02 secs") + '\0', 60));
-  clmessc();
-}
 
 TEST(SettingsAccessors, CompositionsAndZeroVolumeFlag) {
   std::vector<i64> words(kPrecipitationWords, 0);

@@ -1,17 +1,15 @@
-// The module's own error record, which the host reads and clears, and the
-// line writer of timed messages.
+// The module's own error record, which the host reads and clears.
+#include "precipitation/numerics/error_record.hpp"
+
 #include <algorithm>
 #include <string>
 
-#include "precipitation/host/host.hpp"
-#include "support/fortran_format.hpp"
 #include "support/text.hpp"
 
 namespace vn {
 
 namespace {
 constexpr std::size_t kErrorWidth = 80;
-constexpr std::size_t kReportLine = 256;
 }  // namespace
 
 TkerrBlock tkerr;
@@ -36,13 +34,6 @@ bool tkcer2(i64& code) {
 void tkrerr() {
   tkerr.code = 0;
   tkerr.message.assign(kErrorWidth, ' ');
-}
-
-void report2file(std::string_view text, double seconds) {
-  // The seconds in a field of 10 (1PE10.3).
-  const std::string line =
-      fixed_width(concat({trim_blanks(text), fmt_e(seconds, 10, 3, 1), " secs"}), kReportLine);
-  smessc(line);
 }
 
 }  // namespace vn

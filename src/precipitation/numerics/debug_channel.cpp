@@ -1,0 +1,7 @@
+#include "precipitation/numerics/debug_channel.hpp"
+
+namespace vn {
+
+void sdebugmes(std::string_view /*text*/) {}
+
+}  // namespace vn
