@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "rez/gibbs/models.hpp"
 #include "rez_species.hpp"
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "support/support.hpp"
 
 namespace {

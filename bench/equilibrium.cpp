@@ -46,13 +46,13 @@
 
 #include "bridge/bridge.hpp"
 #include "database/database.hpp"
+#include "rez/gibbs/models.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 #include "zuvo/console/console.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 

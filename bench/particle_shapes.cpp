@@ -9,9 +9,9 @@
 #include <cmath>
 #include <vector>
 
-#include "precipitation/precipitation.hpp"
 #include "precipitation/core/aspect_ratio.hpp"
 #include "precipitation/core/misfit_strain_energy.hpp"
+#include "precipitation/precipitation.hpp"
 #include "support/support.hpp"
 
 namespace {

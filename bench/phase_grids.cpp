@@ -16,6 +16,7 @@
 #include "crtiv_system.hpp"
 #include "bridge/bridge.hpp"
 #include "database/database.hpp"
+#include "rez/gibbs/models.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/global/grid_energy_batch.hpp"
@@ -23,7 +24,6 @@
 #include "zuvo/console/console.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 

@@ -10,8 +10,8 @@
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/support.hpp"
 
 namespace {

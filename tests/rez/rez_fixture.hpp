@@ -11,8 +11,8 @@
 #include "database/zero_fraction_constituents.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/support.hpp"
 
 namespace vn::testing {

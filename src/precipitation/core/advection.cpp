@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "numerics/lapack.hpp"
-#include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/distributions.hpp"
+#include "precipitation/core/precipitation_records.hpp"
 #include "support/fortran_format.hpp"
 #include "support/units.hpp"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "precipitation/core/interfacial_energy.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"

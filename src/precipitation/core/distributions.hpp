@@ -1,10 +1,10 @@
 // Public declarations of the size distributions of precipitates and grains.
 #pragma once
 
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/growth_step.hpp"
 #include "precipitation/core/initial_distributions.hpp"
 #include "precipitation/core/nucleated_classes.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/core/time_records.hpp"
 #include "precipitation/core/time_step_control.hpp"
 

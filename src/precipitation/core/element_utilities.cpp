@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "database/outside_services.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/fortran_format.hpp"
 #include "support/units.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "zuvo/console/rova3_monitor.hpp"

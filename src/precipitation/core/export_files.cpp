@@ -9,8 +9,8 @@
 
 #include "precipitation/core/composition_conversions.hpp"
 #include "precipitation/core/precipitation_records.hpp"
-#include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/core/results.hpp"
+#include "precipitation/core/workspace_setup.hpp"
 #include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

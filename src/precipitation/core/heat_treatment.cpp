@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/core/temperature_profiles.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 

@@ -1,6 +1,6 @@
 // Whether classes start from an initial size distribution.
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 
 namespace vn {
 

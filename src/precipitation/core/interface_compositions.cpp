@@ -8,9 +8,9 @@
 #include "precipitation/core/driving_force_helpers.hpp"
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/error_state.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 

@@ -8,9 +8,9 @@
 
 #include "precipitation/core/driving_force_helpers.hpp"
 #include "precipitation/core/kinetic_data.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/core/single_phase_states.hpp"
 #include "precipitation/core/two_phase_equilibrium.hpp"
 #include "precipitation/core/workspace_setup.hpp"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/shape.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/numerics/lebedev_rules.hpp"
-#include "precipitation/core/shape.hpp"
 #include "support/record_chain.hpp"
 
 namespace vn {

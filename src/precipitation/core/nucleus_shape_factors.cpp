@@ -1,8 +1,8 @@
 // The strain energy and surface-area factor of a nucleus of a class, which
 // the nucleation code multiplies into the nucleation barrier.
-#include "precipitation/core/outside_services.hpp"
-#include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/misfit_strain_energy.hpp"
+#include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/core/shape.hpp"
 
 namespace vn {

@@ -4,8 +4,8 @@
 
 #include "bridge/equilibrium_entries.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/core/single_phase_states.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/site_fractions.hpp"

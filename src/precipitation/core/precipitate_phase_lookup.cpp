@@ -3,7 +3,7 @@
 // given phase and composition set.
 #include <algorithm>
 
-#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/text.hpp"

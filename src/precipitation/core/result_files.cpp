@@ -7,8 +7,8 @@
 
 #include "precipitation/core/interfacial_energy_function.hpp"
 #include "precipitation/core/precipitation_records.hpp"
-#include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/core/results.hpp"
+#include "precipitation/core/workspace_setup.hpp"
 #include "support/error_state.hpp"
 #include "support/files.hpp"
 #include "support/number_reading.hpp"

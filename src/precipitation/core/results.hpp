@@ -2,7 +2,7 @@
 // message buffer and run control, and the result files.
 #pragma once
 
-#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/run_services.hpp"
 
 #include <limits>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace vn {
 
-// COMMON tkwio, the module's file names: core/outside_services.hpp.
+// COMMON tkwio, the module's file names: core/run_services.hpp.
 
 // Names the result file (a blank name becomes "TKDATA.NUV"; the extension
 // is what follows the name's last ".", else "NUV") and creates it empty.

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "precipitation/core/mass_balance.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 
 namespace vn {
 

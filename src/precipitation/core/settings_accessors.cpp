@@ -1,8 +1,8 @@
 // Accessors of single settings of the precipitation workspace that the
 // simulation core uses: the zero-volume flag of an element, the alloy,
 // matrix and particle compositions.
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/fortran_format.hpp"
 #include "support/units.hpp"
 

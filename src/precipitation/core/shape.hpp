@@ -1,9 +1,9 @@
 // Public declarations of particle shapes and misfit strain energy.
 #pragma once
 
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/aspect_ratio.hpp"
 #include "precipitation/core/misfit_strain_energy.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {

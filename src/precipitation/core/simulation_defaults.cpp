@@ -1,8 +1,8 @@
 #include "precipitation/core/simulation_defaults.hpp"
 
 #include "precipitation/core/matrix_conditions.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 #include "support/fortran_format.hpp"
 #include "support/units.hpp"

@@ -2,9 +2,9 @@
 
 #include "precipitation/core/diagram_drivers.hpp"
 #include "precipitation/core/isothermal_driver.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/progress_output.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/text.hpp"
 
 namespace vn {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "bridge/equilibrium_entries.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/error_state.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"

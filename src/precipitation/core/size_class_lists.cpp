@@ -1,7 +1,7 @@
 #include "precipitation/core/size_class_lists.hpp"
 
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/process_services.hpp"

@@ -9,8 +9,8 @@
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/model_pi.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "precipitation/core/core.hpp"
 #include "precipitation/core/distributions.hpp"
-#include "precipitation/core/size_class_bins.hpp"
 #include "precipitation/core/shape.hpp"
+#include "precipitation/core/size_class_bins.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/units.hpp"

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "precipitation/core/distributions.hpp"
+#include "precipitation/core/grain_list_ops.hpp"
 #include "precipitation/core/mass_balance.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/precipitation_records.hpp"
-#include "precipitation/core/distributions.hpp"
-#include "precipitation/core/grain_list_ops.hpp"
 #include "precipitation/core/results.hpp"
 #include "precipitation/core/size_distribution_kernels.hpp"
 #include "precipitation/core/stored_image_walk.hpp"

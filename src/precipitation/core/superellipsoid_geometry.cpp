@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "precipitation/numerics/adaptive_quadrature.hpp"
 #include "precipitation/core/shape.hpp"
+#include "precipitation/numerics/adaptive_quadrature.hpp"
 
 namespace vn {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"
 #include "support/fortran_format.hpp"

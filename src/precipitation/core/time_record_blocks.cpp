@@ -10,8 +10,8 @@
 
 #include "precipitation/core/core.hpp"
 #include "precipitation/core/distributions.hpp"
-#include "precipitation/core/state_walks.hpp"
 #include "precipitation/core/results.hpp"
+#include "precipitation/core/state_walks.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"

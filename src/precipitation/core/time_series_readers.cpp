@@ -11,8 +11,8 @@
 
 #include "precipitation/core/core.hpp"
 #include "precipitation/core/distributions.hpp"
-#include "precipitation/core/state_walks.hpp"
 #include "precipitation/core/results.hpp"
+#include "precipitation/core/state_walks.hpp"
 #include "precipitation/core/stored_image_walk.hpp"
 #include "support/sorting.hpp"
 

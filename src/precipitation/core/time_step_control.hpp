@@ -12,7 +12,7 @@
 // reals, places counted from 1.
 #pragma once
 
-#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {

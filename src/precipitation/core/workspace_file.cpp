@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "support/error_state.hpp"
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"

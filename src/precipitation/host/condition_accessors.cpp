@@ -3,9 +3,9 @@
 #include <string>
 
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/results.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
 #include "precipitation/host/host.hpp"
-#include "precipitation/core/results.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"

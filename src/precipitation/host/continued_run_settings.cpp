@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/results.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/host/host.hpp"
-#include "precipitation/core/results.hpp"
 
 namespace vn {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/distributions.hpp"
+#include "precipitation/core/run_services.hpp"
 
 namespace vn {
 
@@ -53,7 +53,7 @@ i64 ftgtim(double& time);
 i64 ftsabor(i64 flag);
 
 // get_phas_comp_ind and is_correct_phase, the phase look-ups that the
-// results' readers share: precipitation/core/outside_services.hpp.
+// results' readers share: precipitation/core/run_services.hpp.
 
 // --- System, elements, phases and database ---
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/results.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
-#include "precipitation/core/results.hpp"
 #include "support/packed_text.hpp"
 #include "support/units.hpp"
 #include "support/error_state.hpp"

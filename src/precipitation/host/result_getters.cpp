@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/results.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
-#include "precipitation/core/results.hpp"
 #include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/results.hpp"
 #include "precipitation/core/temperature_profiles.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
-#include "precipitation/core/results.hpp"
 #include "support/sorting.hpp"
 
 namespace vn {

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/results.hpp"
 #include "precipitation/core/simulation_entry.hpp"
 #include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/core/workspace_file.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
-#include "precipitation/core/results.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {

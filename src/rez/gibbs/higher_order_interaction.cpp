@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "rez/data/data.hpp"
-#include "rez/gibbs/gibbs.hpp"
 #include "rez/gibbs/einstein_glass_zro2.hpp"
+#include "rez/gibbs/gibbs.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/models.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "numerics/numerics.hpp"
 #include "support/error_state.hpp"

@@ -5,8 +5,8 @@
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/error_state.hpp"
 #include "support/file_questions.hpp"
 #include "support/files.hpp"

@@ -4,9 +4,9 @@
 #include <array>
 #include <optional>
 
+#include "rez/gibbs/hkf_standard_state.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "numerics/numerics.hpp"
-#include "rez/gibbs/hkf_standard_state.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

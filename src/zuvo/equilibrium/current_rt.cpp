@@ -6,8 +6,8 @@
 #include "bridge/run_modes.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
+#include "rez/gibbs/models.hpp"
 
 namespace vn {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/models.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"

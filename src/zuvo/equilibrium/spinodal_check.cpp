@@ -4,8 +4,8 @@
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/models.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/component_names.hpp"

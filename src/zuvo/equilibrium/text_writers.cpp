@@ -6,8 +6,8 @@
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/component_names.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 
+#include "rez/gibbs/models.hpp"
 #include "zuvo/global/grid_points.hpp"
 #include "zuvo/global/grid_properties.hpp"
 #include "zuvo/global/grid_storage.hpp"
@@ -12,7 +13,6 @@
 #include "zuvo/global/simplex_mesh.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/record_chain.hpp"
 #include "zuvo/global/grid_build.hpp"
 #include "zuvo/global/grid_storage.hpp"
@@ -18,7 +19,6 @@
 #include "zuvo/global/testing_dialogue.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

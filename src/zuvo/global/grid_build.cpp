@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "rez/gibbs/models.hpp"
 #include "zuvo/global/charged_grid.hpp"
 #include "zuvo/global/grid_points.hpp"
 #include "zuvo/global/grid_properties.hpp"
@@ -12,7 +13,6 @@
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

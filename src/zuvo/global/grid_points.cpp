@@ -5,10 +5,10 @@
 #include <numeric>
 #include <string>
 
+#include "rez/gibbs/models.hpp"
 #include "zuvo/global/phase_mesh.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

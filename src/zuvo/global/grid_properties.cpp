@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/models.hpp"
 #include "zuvo/global/grid_points.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/phase_element_map.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/models.hpp"
 #include "zuvo/global/composition_set_order.hpp"
 #include "zuvo/global/grid_storage.hpp"
 #include "zuvo/global/kept_amount_solves.hpp"
@@ -15,7 +16,6 @@
 #include "numerics/numerics.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/fixed_sizes.hpp"
 #include "support/support.hpp"

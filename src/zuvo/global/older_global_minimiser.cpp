@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "rez/gibbs/models.hpp"
 #include "zuvo/global/minimiser_grid_access.hpp"
 #include "zuvo/global/testing_dialogue.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

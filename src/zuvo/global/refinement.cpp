@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/models.hpp"
 #include "support/record_chain.hpp"
 #include "zuvo/global/composition_set_order.hpp"
 #include "zuvo/global/distance_bins.hpp"
@@ -15,7 +16,6 @@
 #include "zuvo/global/plane_distances.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "precipitation/numerics/numerics_errors.hpp"
 #include "precipitation/core/aspect_ratio.hpp"
 #include "precipitation/core/misfit_strain_energy.hpp"
 #include "precipitation/core/shape.hpp"
+#include "precipitation/numerics/numerics_errors.hpp"
 #include "shape_fixture.hpp"
 #include "support/error_state.hpp"
 

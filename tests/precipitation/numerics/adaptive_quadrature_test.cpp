@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/numerics/adaptive_quadrature.hpp"
 #include "precipitation/numerics/gauss_kronrod_kernels.hpp"
 

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/run_services.hpp"
 #include "precipitation/numerics/algebraic_weight_quadrature.hpp"
 #include "precipitation/numerics/extrapolating_quadrature.hpp"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fake_water.hpp"
-#include "rez/gibbs_fixture.hpp"
 #include "rez/gibbs/models.hpp"
+#include "rez/gibbs_fixture.hpp"
 
 namespace vn::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "rez/gibbs_fixture.hpp"
 #include "rez/gibbs/fact_quasichemical.hpp"
 #include "rez/gibbs/model_derivatives.hpp"
+#include "rez/gibbs_fixture.hpp"
 
 namespace vn::testing {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "rez/gibbs_fixture.hpp"
 #include "rez/gibbs/kapoor_frohberg.hpp"
 #include "rez/gibbs/model_derivatives.hpp"
+#include "rez/gibbs_fixture.hpp"
 
 namespace vn::testing {
 namespace {

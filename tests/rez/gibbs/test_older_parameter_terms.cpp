@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "rez/gibbs_fixture.hpp"
 #include "rez/gibbs/models.hpp"
+#include "rez/gibbs_fixture.hpp"
 
 namespace vn::testing {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "rez/ionic_fixture.hpp"
 #include "rez/gibbs/model_derivatives.hpp"
 #include "rez/gibbs/quasichemical_ionic_liquid.hpp"
+#include "rez/ionic_fixture.hpp"
 
 namespace vn::testing {
 namespace {

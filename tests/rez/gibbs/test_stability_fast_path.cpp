@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/models.hpp"
 #include "rez/gibbs_fixture.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "rez/console/console.hpp"
 
 namespace vn::testing {
