@@ -49,6 +49,7 @@ WordBlock<6> player{{1, 1, 1, 1, 1, 1}};
 namespace {
 
 constexpr i64 kPageUnit = 30;
+constexpr i64 kTriangularDiagram = 3;
 
 std::string text_at(Ws post, i64 word, i64 chars = kPostTextChars) {
   return loadc(chars, post.at(word));
@@ -255,6 +256,70 @@ bool islayerchecked(i64 n) {
   return player[n + 1] == 1;
 }
 
+bool open_plot_page(Ws post, i64 unit, std::string_view file, std::string_view caller,
+                    PageFrame& frame) {
+  const i64 p = post[psth::kPlotRecord];
+  i64 status = 0;
+  seldef(post[p + plw::kDevice], file, unit, status);
+  if (status != 0 || error_pending()) {
+    reserr();
+    st2err(3009, caller, " ERROR IN OPENING PLOT FILE");
+    return false;
+  }
+  bgnplt();
+  const double size = loadr(p + plw::kGlobalSize, post);
+  gsetdp(0.0, size, size, 0.0, 0.0);
+  gsfont(post[p + plw::kFont], status);
+  if (status != 0) gsfont(1, status);
+  select_role_colour(zfarg[1]);
+
+  double xo = loadr(p + plw::kOriginX, post), yo = loadr(p + plw::kOriginY, post);
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  double lx = loadr(xa + paw::kLength, post), ly = loadr(ya + paw::kLength, post);
+  const double cs = loadr(p + plw::kCharSize, post);
+  if (lx <= 0.0) lx = gsxlcm() - xo - 3.0 * cs;
+  if (ly <= 0.0) ly = gsylcm() - yo - 6.0 * cs;
+  if (lx <= 0.0 && ly <= 0.0) lx = ly = std::min(lx, ly);
+  const double tic = loadr(p + plw::kTicType, post) * 0.75 * cs;
+  if (post[p + plw::kDiagramType] != kTriangularDiagram) ly += std::max(0.0, tic);
+  mapfix(xo, lx, yo, ly, cs, tic);
+  frame = {unit, xo, lx, yo, ly, tic, cs};
+  return true;
+}
+
+void close_plot_page(const PageFrame& frame) {
+  endplt();
+  rlsdev();
+  const i64 unit = frame.unit;
+  if (unit > 0 && unit != output_unit() && unit_is_open(unit)) unit_close(unit);
+}
+
+void axis_prefix_exponents(Ws post, double exponents[2]) {
+  const i64 records[2] = {post[psth::kXAxis], post[psth::kYAxis]};
+  for (int k = 0; k < 2; ++k) {
+    const i64 prefix = post[records[k] + paw::kPrefix];
+    exponents[k] = prefix == 1 ? -999.0
+                   : prefix == 2 ? loadr(records[k] + paw::kPrefixExponent, post)
+                                 : 0.0;
+  }
+}
+
+void begin_exp_file_on_page(bool white_chars) {
+  if (postps.text_mode != 1) return;
+  pass_to_device("% * * *   START OF PLOTEXP FILE   * * *");
+  // Every character stroked in white first, then shown.
+  if (white_chars) {
+    pass_to_device("/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0");
+    pass_to_device("div slw T$ true charpath s GR T$ show}bd/sh{show}bd");
+  }
+}
+
+void end_exp_file_on_page(bool white_chars) {
+  if (postps.text_mode != 1) return;
+  if (white_chars) pass_to_device("STATUSsave restore");
+  pass_to_device("% * * *   END OF PLOTEXP FILE   * * *");
+}
+
 void lscale(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
   const auto limits = [&](i64 a, double& lo, double& hi) {
@@ -289,12 +354,7 @@ void lpaxis(double xmin, double xmax, double ymin, double ymax, i64& option, Ws 
   if (post[p + plw::kAxisPlot] != 1)
     for (std::string& t : texts) t.clear();
   double extra[2] = {0.0, 0.0};
-  const i64 prefixes[2] = {post[xa + paw::kPrefix], post[ya + paw::kPrefix]};
-  const i64 records[2] = {xa, ya};
-  for (int k = 0; k < 2; ++k) {
-    if (prefixes[k] == 1) extra[k] = -999.0;
-    if (prefixes[k] == 2) extra[k] = loadr(records[k] + paw::kPrefixExponent, post);
-  }
+  axis_prefix_exponents(post, extra);
   mapit(xmin, xmax, ymin, ymax, texts[0], texts[1], texts[2], option, texts[3], texts[4], extra);
 }
 
@@ -303,31 +363,12 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
   const i64 p = post[psth::kPlotRecord];
   gdprog.footer = post[p + plw::kFooter];
   copy_to_width(texts[1], trim_blanks(text_at(post, p + plw::kPlotFile)));
-  i64 unit = kPageUnit, status = 0;
-  seldef(post[p + plw::kDevice], trim_blanks(texts[1]), unit, status);
-  if (status != 0 || error_pending()) {
-    reserr();
-    st2err(3009, "LPLOT", " ERROR IN OPENING PLOT FILE");
-    return;
-  }
-  bgnplt();
-  const double size = loadr(p + plw::kGlobalSize, post);
-  gsetdp(0.0, size, size, 0.0, 0.0);
-  gsfont(post[p + plw::kFont], status);
-  if (status != 0) gsfont(1, status);
-  select_role_colour(zfarg[1]);
-
-  double xo = loadr(p + plw::kOriginX, post), yo = loadr(p + plw::kOriginY, post);
+  PageFrame frame;
+  if (!open_plot_page(post, kPageUnit, trim_blanks(texts[1]), "LPLOT", frame)) return;
+  const double xo = frame.x_origin, yo = frame.y_origin, lx = frame.x_length, ly = frame.y_length;
+  const double cs = frame.char_size, t = frame.tic;
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
-  double lx = loadr(xa + paw::kLength, post), ly = loadr(ya + paw::kLength, post);
-  const double cs = loadr(p + plw::kCharSize, post);
-  if (lx <= 0.0) lx = gsxlcm() - xo - 3.0 * cs;
-  if (ly <= 0.0) ly = gsylcm() - yo - 6.0 * cs;
-  if (lx <= 0.0 && ly <= 0.0) lx = ly = std::min(lx, ly);
-  const double t = loadr(p + plw::kTicType, post) * 0.75 * cs;
-  const bool triangular = post[p + plw::kDiagramType] == 3;
-  if (!triangular) ly += std::max(0.0, t);
-  mapfix(xo, lx, yo, ly, cs, t);
+  const bool triangular = post[p + plw::kDiagramType] == kTriangularDiagram;
 
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   lscale(xmin, xmax, ymin, ymax, post);
@@ -372,23 +413,13 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
             testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions)) || (cscheil[1] & 1) != 0;
         const bool white_chars = post[p + plw::kWhiteChars] == 1;
         if (scheil) gsltyp(2);
-        if (postscript) {
-          pass_to_device("% * * *   START OF PLOTEXP FILE   * * *");
-          // Every character stroked in white first, then shown.
-          if (white_chars) {
-            pass_to_device("/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0");
-            pass_to_device("div slw T$ true charpath s GR T$ show}bd/sh{show}bd");
-          }
-        }
+        begin_exp_file_on_page(white_chars);
         post[p + plw::kColour] = zfarg[4];
         std::fill(texts[0].begin(), texts[0].end(), ' ');
         i64 exp_pos = 1;
         pltexp(3, texts[0], exp_pos, post);
         select_role_colour(zfarg[1]);
-        if (postscript) {
-          if (white_chars) pass_to_device("STATUSsave restore");
-          pass_to_device("% * * *   END OF PLOTEXP FILE   * * *");
-        }
+        end_exp_file_on_page(white_chars);
         if (scheil) gsltyp(1);
       }
       if (rgb_status == 0) {
@@ -407,9 +438,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
     set_layer(post, 1);
     if (islayerchecked(1)) page_texts(post, rova3, rez, xo, yo, lx, ly, cs, t, triangular);
   }
-  endplt();
-  rlsdev();
-  if (unit > 0 && unit != output_unit() && unit_is_open(unit)) unit_close(unit);
+  close_plot_page(frame);
   (void)kind;
 }
 

@@ -44,4 +44,31 @@ void select_role_colour(i64 colour);
 // The limits in use: manual, or those of the last collecting walk.
 void lscale(double& xmin, double& xmax, double& ymin, double& ymax, Ws post);
 
+// The frame of a page in plot centimetres: the origin, the axis lengths,
+// the tick length and the character size; and the unit the page goes to.
+struct PageFrame {
+  i64 unit = 0;
+  double x_origin = 0.0, x_length = 0.0, y_origin = 0.0, y_length = 0.0, tic = 0.0,
+         char_size = 0.0;
+};
+// Opens the page that a post-processor's plot record describes on output
+// unit `unit` and file `file`: the device, the plot start, the global
+// size, the font (font 1 when the record's cannot be had), the axis colour
+// and the frame (axis lengths 0 fill the page; the Y length grows by an
+// outward tick), fitted to the page. An output that cannot be opened:
+// 3009 " ERROR IN OPENING PLOT FILE" from `caller`, false, nothing drawn.
+bool open_plot_page(Ws post, i64 unit, std::string_view file, std::string_view caller,
+                    PageFrame& frame);
+// Ends the page that open_plot_page began and closes its file.
+void close_plot_page(const PageFrame& frame);
+// The exponents the axis routine writes in front of the X and Y axis
+// numbers: -999 for an automatic prefix, the record's exponent for a
+// fixed one, 0 for none.
+void axis_prefix_exponents(Ws post, double exponents[2]);
+// The PostScript comments (and the white-stroke procedures when
+// `white_chars`) around the EXP file drawn on a page, in PostScript text
+// mode only.
+void begin_exp_file_on_page(bool white_chars);
+void end_exp_file_on_page(bool white_chars);
+
 }  // namespace vn

@@ -227,14 +227,10 @@ void pstadt(double xmin, double xmax, double ymin, double ymax, i64& option, Ws 
   if (post[xa + paw::kTrueManual] == 1) option += 16;
   if (post[ya + paw::kTrueManual] == 1) option += 32;
   double exponents[2] = {0.0, 0.0};
-  const i64 records[2] = {xa, ya};
-  const i64 bits[2] = {32768, 65536};
-  for (int k = 0; k < 2; ++k) {
-    const i64 mode = post[records[k] + paw::kPrefix];
-    if (mode == 1) exponents[k] = -999.0;
-    if (mode == 2) exponents[k] = loadr(records[k] + paw::kPrefixExponent, post);
-    if (mode == 1 || mode == 2) option += bits[k];
-  }
+  axis_prefix_exponents(post, exponents);
+  const i64 xp = post[xa + paw::kPrefix], yp = post[ya + paw::kPrefix];
+  if (xp == 1 || xp == 2) option += 32768;
+  if (yp == 1 || yp == 2) option += 65536;
   if (post[p + plw::kRemoteExponents] == 1) option += 131072;
   mapit(xmin, xmax, ymin, ymax, texts[0], texts[1], texts[2], option, texts[3], texts[4], exponents);
 }
@@ -242,32 +238,13 @@ void pstadt(double xmin, double xmax, double ymin, double ymax, i64& option, Ws 
 void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
   const i64 p = post[psth::kPlotRecord];
   gdprog.footer = post[p + plw::kFooter];
-  i64 unit = kPageUnit, status = 0;
-  seldef(post[p + plw::kDevice], text_at(post, p + plw::kPlotFile), unit, status);
-  if (status != 0 || error_pending()) {
-    reserr();
-    st2err(3009, "PSTPLT", " ERROR IN OPENING PLOT FILE");
-    return;
-  }
-  bgnplt();
-  const double size = loadr(p + plw::kGlobalSize, post);
-  gsetdp(0.0, size, size, 0.0, 0.0);
-  gsfont(post[p + plw::kFont], status);
-  if (status != 0) gsfont(1, status);
-  select_role_colour(zfarg[1]);
-
-  double xo = loadr(p + plw::kOriginX, post), yo = loadr(p + plw::kOriginY, post);
-  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
-  double lx = loadr(xa + paw::kLength, post), ly = loadr(ya + paw::kLength, post);
-  const double cs = loadr(p + plw::kCharSize, post);
-  if (lx <= 0.0) lx = gsxlcm() - xo - 3.0 * cs;
-  if (ly <= 0.0) ly = gsylcm() - yo - 6.0 * cs;
-  if (lx <= 0.0 && ly <= 0.0) lx = ly = std::min(lx, ly);
-  const double tic = loadr(p + plw::kTicType, post) * 0.75 * cs;
-  const bool triangular = post[p + plw::kDiagramType] == kTriangular;
-  if (!triangular && tic > 0.0) ly += tic;
-  mapfix(xo, lx, yo, ly, cs, tic);
+  PageFrame frame;
+  if (!open_plot_page(post, kPageUnit, text_at(post, p + plw::kPlotFile), "PSTPLT", frame)) return;
+  const double xo = frame.x_origin, yo = frame.y_origin, lx = frame.x_length, ly = frame.y_length;
+  const double cs = frame.char_size, tic = frame.tic;
   mapdat = {xo, lx, yo, ly, tic, cs};
+  const i64 xa = post[psth::kXAxis];
+  const bool triangular = post[p + plw::kDiagramType] == kTriangular;
 
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   pstscl(xmin, xmax, ymin, ymax, post);
@@ -292,16 +269,11 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
     const i64 exp_data = post[p + plw::kExpData];
     if (exp_data == 1 || exp_data == kQuickPlot) {
       const bool white = post[p + plw::kWhiteChars] == 1;
-      pass_through("% * * *   START OF PLOTEXP FILE   * * *");
-      if (white) {
-        pass_through("/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0");
-        pass_through("div slw T$ true charpath s GR T$ show}bd/sh{show}bd");
-      }
+      begin_exp_file_on_page(white);
       std::string exp_line(kPostTextChars, ' ');
       i64 exp_pos = 1;
       pltexp(3, exp_line, exp_pos, post);
-      if (white) pass_through("STATUSsave restore");
-      pass_through("% * * *   END OF PLOTEXP FILE   * * *");
+      end_exp_file_on_page(white);
     }
 
     // The appendix.
@@ -350,9 +322,7 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
       }
     }
   }
-  endplt();
-  rlsdev();
-  if (unit > 0 && unit != output_unit() && unit_is_open(unit)) unit_close(unit);
+  close_plot_page(frame);
 }
 
 void vokppd(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch,
