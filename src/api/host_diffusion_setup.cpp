@@ -181,7 +181,7 @@ void drop_composition(i64 lap, Ws iw) {
   size = 0;
   release(iw[lap + phrec::kSpeciesRecord], iw);
   release(iw[lap + phrec::kVolumeFractions], iw);
-  release(iw[lap + phrec::kArray13], iw);
+  release(iw[lap + phrec::kLamellaThicknesses], iw);
   delrec(iw[lap + phrec::kSites], siterec::kWords, 1, iw);
   delrec(iw[lap + phrec::kElements], elrec::kWords, 1, iw);
   release(iw[lap + phrec::kSiteFractions], iw);

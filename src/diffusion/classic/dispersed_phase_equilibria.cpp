@@ -98,7 +98,7 @@ void copy_previous_point(i64 ldef, i64 lfirst, i64 ipt, Ws iw) {
 // The stored start constitutions of composition sets 2 and higher.
 void set_stored_start_constitutions(i64 lfirst, Ws iw, Ws p3, Ws rez) {
   for (const i64 p : chain<DiffusionRecord>(iw, lfirst)) {
-    const i64 start = iw[p + phrec::kStart5];
+    const i64 start = iw[p + phrec::kLowerStartConstitution];
     if (iw[p + phrec::kSet] < 2 || start <= 0) continue;
     std::vector<double> y(
         static_cast<std::size_t>(std::max<i64>(counted_reals(iw, start).count(), 1)), 0.0);

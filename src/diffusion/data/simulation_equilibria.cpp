@@ -231,8 +231,8 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         if (failed()) return;
         dsetst(iph, ics, phstatus::kDormant, p3, ws2, rez);
         if (failed()) return;
-        if (iw[lap + phrec::kStart5] > 0) {
-          load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
+        if (iw[lap + phrec::kLowerStartConstitution] > 0) {
+          load_start_constitution(iw[lap + phrec::kLowerStartConstitution], yf, iw);
           dsscfp(iph, ics, yf.data(), p3, rez);
           if (failed()) return;
           if (debugging()) dwrtdi(iph, ics, yf.data(), e, p3, rez);
@@ -253,8 +253,8 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         if (failed()) return;
         if (status == phstatus::kEntered) amount_line(iph, ics, share, ";!", p3, ws2, rez);
         if (failed()) return;
-        if (iw[lap + phrec::kStart6] > 0) {
-          load_start_constitution(iw[lap + phrec::kStart6], yf, iw);
+        if (iw[lap + phrec::kUpperStartConstitution] > 0) {
+          load_start_constitution(iw[lap + phrec::kUpperStartConstitution], yf, iw);
         } else {
           grid_point_start(previous_region, lap, iw[previous_region + regrec::kPoints], s, yf, iw, p3,
                            ws2, rez);
@@ -290,8 +290,8 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
             const i64 iph = iw[lap + phrec::kPhase];
             const i64 ics = iw[lap + phrec::kSet];
             if (!structure(iph, ics, s, rez) || failed()) return;
-            if (iw[lap + phrec::kStart5] > 0) {
-              load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
+            if (iw[lap + phrec::kLowerStartConstitution] > 0) {
+              load_start_constitution(iw[lap + phrec::kLowerStartConstitution], yf, iw);
             } else {
               grid_point_start(r, lap, 1, s, yf, iw, p3, ws2, rez);
             }
@@ -326,8 +326,8 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
           if (failed()) return;
           if (status == phstatus::kEntered) amount_line(iph, ics, kHighest, ";!", p3, ws2, rez);
           if (failed()) return;
-          if (iw[lap + phrec::kStart5] > 0) {
-            load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
+          if (iw[lap + phrec::kLowerStartConstitution] > 0) {
+            load_start_constitution(iw[lap + phrec::kLowerStartConstitution], yf, iw);
           } else {
             grid_point_start(r, lap, 1, s, yf, iw, p3, ws2, rez);
           }

@@ -105,7 +105,8 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
   const double cell_length = hom_volume_span(iw, last).hi - double(geom[hcellgeom::kCoordinate]);
   const double w = hom_volume_span(iw, q).width();
   const double fixed = settings[hgrid::kInterfaceWidth];
-  bool thin = w / cell_length < 20.0 * double(settings[hgrid::kWord13]) && (fixed <= 0.0 || w <= fixed);
+  bool thin =
+      w / cell_length < 20.0 * double(settings[hgrid::kThinLimit]) && (fixed <= 0.0 || w <= fixed);
 
   // 4. The ghost pair.
   const i64 ghost = hom_ghost_pair(iw, system_at);

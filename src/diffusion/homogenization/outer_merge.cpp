@@ -160,7 +160,7 @@ void mrxgridupdate_24(i64 root_at, i64 cell, Ws iw, Ws rova3, Ws rez, Ws scratch
       mrxcomp_equil(root_at, iw, rova3, rez, scratch, error);
       if (error != 0) return hom_say("ERROR ENTERING INACTIVE PHASE");
       const double w = t.width(appearance, own_total, lower);
-      if (w / t.length > 10.0 * double(settings[hgrid::kWord13])) continue;
+      if (w / t.length > 10.0 * double(settings[hgrid::kThinLimit])) continue;
 
       std::vector<double> both = hom_load_reals(iw, VolumeView(iw, inner)[hvol::kMoles], nel);
       for (i64 i = 0; i < nel; ++i) both[i] += own[i];

@@ -272,8 +272,8 @@ bool dormant_extras(i64 link, Call& c) {
     const i64 ics = c.iw[lap + phrec::kSet];
     dsetst(iph, ics, phstatus::kDormant, c.p3, c.ws2, c.rez);
     if (error_pending()) return false;
-    if (ics >= 2 && c.iw[lap + phrec::kStart5] > 0) {
-      load_start_constitution(c.iw[lap + phrec::kStart5], yf, c.iw);
+    if (ics >= 2 && c.iw[lap + phrec::kLowerStartConstitution] > 0) {
+      load_start_constitution(c.iw[lap + phrec::kLowerStartConstitution], yf, c.iw);
       dsscfp(iph, ics, yf.data(), c.p3, c.rez);
       if (error_pending()) return false;
     }
@@ -804,8 +804,8 @@ i64 side_start_values(Call& c, i64 lrg, i64 ipt) {
   i64 set = ics;
   gspyf(iph, set, yf.data(), c.rez);
   reserr();
-  if (iw[lap + phrec::kStart5] > 0) {
-    load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
+  if (iw[lap + phrec::kLowerStartConstitution] > 0) {
+    load_start_constitution(iw[lap + phrec::kLowerStartConstitution], yf, iw);
     dsscfp(iph, ics, yf.data(), c.p3, c.rez);
     reserr();
   }
@@ -852,13 +852,13 @@ bool calculate(Call& c, Boundary& bd) {
                    first_matrix(bd.lr, iw) == bd.right_phase;
   auto stored = [&]() {
     const i64 fl = first_phase(bd.ll, iw);
-    if (fl > 0 && iw[fl + phrec::kStart6] > 0 &&
-        !stored_start_lines(c, fl, iw[fl + phrec::kStart6], false)) {
+    if (fl > 0 && iw[fl + phrec::kUpperStartConstitution] > 0 &&
+        !stored_start_lines(c, fl, iw[fl + phrec::kUpperStartConstitution], false)) {
       return false;
     }
     const i64 pr = bd.right_phase;
-    if (pr > 0 && iw[pr + phrec::kStart5] > 0 &&
-        !stored_start_lines(c, pr, iw[pr + phrec::kStart5], true)) {
+    if (pr > 0 && iw[pr + phrec::kLowerStartConstitution] > 0 &&
+        !stored_start_lines(c, pr, iw[pr + phrec::kLowerStartConstitution], true)) {
       return false;
     }
     return true;
