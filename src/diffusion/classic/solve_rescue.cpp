@@ -31,6 +31,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
 namespace vn {
@@ -293,15 +294,15 @@ bool SolveLadder::switch_varying_elements() {
   say(" TRYING TO SWITCH POTENTIALS/ACTIVITIES");
   dspswi(1, iw, c_.rez, c_.p3, c_.scr);
   const i64 kind = iw[m_ + mainrec::kUnknownKind];
-  const char* prefix = kind == 1 ? "SET-CONDITION ACR("
-                                 : (kind == 2 ? "SET-CONDITION LNACR(" : "SET-CONDITION MUR(");
+  const std::string prefix = concat(
+      {rova3_command::kSetCondition, kind == 1 ? " ACR(" : (kind == 2 ? " LNACR(" : " MUR(")});
   for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
     for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       qseleq(1000 * iw[lc + cellrec::kNumber] + iw[lr + linkrec::kBoundary], c_.p3);
       for (i64 iel = dffc(c_.rez); iel != kMissingInt; iel = dfnc(iel, c_.rez)) {
         const std::string name = rez_element_name(iel, c_.rez);
         if (error_pending()) return false;
-        if (!run_rova3_line(std::string(prefix) + name + ")=NONE;!", c_.p3, c_.scr, c_.rez)) {
+        if (!run_rova3_line(prefix + name + ")=NONE;!", c_.p3, c_.scr, c_.rez)) {
           return false;
         }
       }

@@ -46,6 +46,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "support/zeroed_storage.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
 namespace vn {
@@ -161,7 +162,8 @@ struct Solve {
         qseleq(number, p3);
         if (vokdbg.level >= 1) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
         if (error_pending()) return false;
-        if (!run_rova3_line("SET-CONDITION *=NONE;!", p3, scr, rez)) return false;
+        if (!run_rova3_line(concat({rova3_command::kSetCondition, " *=NONE;!"}), p3, scr, rez))
+          return false;
       }
     }
     return true;

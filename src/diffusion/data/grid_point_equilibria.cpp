@@ -15,6 +15,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/console.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -61,7 +62,9 @@ void status_step(std::string_view amount, Source source, i64 lrg, i64 laphead, i
     const i64 ics = PhaseView(iw, lap)[phrec::kSet];
     const std::string name = phase_text(iph, ics, p3, rez);
     if (error_pending()) return;
-    if (!send(concat({"CHANGE-STATUS PHASE ", name, "=ENT ", amount, ";!"}), p3, rez, ws2)) return;
+    if (!send(concat({rova3_command::kChangeStatus, " PHASE ", name, "=ENT ", amount, ";!"}), p3,
+              rez, ws2))
+      return;
     const i64 stored =
         source == Source::lower_start   ? PhaseView(iw, lap)[phrec::kLowerStartConstitution]
         : source == Source::upper_start ? PhaseView(iw, lap)[phrec::kUpperStartConstitution]
@@ -220,7 +223,7 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
         break;
     }
     vokdbg.failure_code = 0;
-    send("COMPUTE_EQUILIBRIUM;!", p3, rez, ws2);
+    send(concat({rova3_command::kComputeEquilibrium, ";!"}), p3, rez, ws2);
     i64 code = 0;
     if (!sg1err(code) && vokdbg.failure_code == 0) {
       send("SET-NUM 600,1E-6,1E-30,N;!", p3, rez, ws2);

@@ -22,6 +22,7 @@
 #include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/start_values.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
@@ -217,9 +218,10 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
       const i64 e = 1000 * iw[cell + cellrec::kNumber] + k;
       select(e, p3);
       if (failed()) return;
-      run_rova3_line("CHANGE_STATUS PHASE *=SUSPEND,,,,;!", p3, ws2, rez);
+      run_rova3_line(concat({rova3_command::kChangeStatus, " PHASE *=SUSPEND,,,,;!"}), p3, ws2,
+                     rez);
       if (failed()) return;
-      run_rova3_line("CHANGE_STATUS COMP *=SUSPEND,,,,;!", p3, ws2, rez);
+      run_rova3_line(concat({rova3_command::kChangeStatus, " COMP *=SUSPEND,,,,;!"}), p3, ws2, rez);
       if (failed()) return;
       set_tp(tp, p3, rez);
       if (failed()) return;
@@ -271,9 +273,11 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         // The region's own equilibrium.
         select(e + 100, p3);
         if (failed()) return;
-        run_rova3_line("CHANGE_STATUS PHASE *=SUSPEND,,,,;!", p3, ws2, rez);
+        run_rova3_line(concat({rova3_command::kChangeStatus, " PHASE *=SUSPEND,,,,;!"}), p3, ws2,
+                       rez);
         if (failed()) return;
-        run_rova3_line("CHANGE_STATUS COMP *=SUSPEND,,,,; !", p3, ws2, rez);
+        run_rova3_line(concat({rova3_command::kChangeStatus, " COMP *=SUSPEND,,,,; !"}), p3, ws2,
+                       rez);
         if (failed()) return;
         for (const i64 p0 : chain<DiffusionRecord>(iw, iw[r + regrec::kFirstPhase])) {
           const i64 t0 = iw[p0 + phrec::kType];

@@ -20,6 +20,7 @@
 #include "diffusion/homogenization/solver_records.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -115,9 +116,11 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
 
   // 5.-7. ROVA-3 conditions and the phases entered.
   qseleq(1, rova3);
-  hom_rova3_command("SET_CONDITION *=NONE,,,,;!", rova3, scratch, rez);
-  hom_rova3_command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, scratch, rez);
-  hom_rova3_command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kSetCondition, " *=NONE,,,,;!"}), rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"}), rova3,
+                    scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3,
+                    scratch, rez);
   dscond("T", temperature, rova3, rez);
   dscond("P", system[hsys::kPressure], rova3, rez);
   i64 lower_sub = subregion;

@@ -21,6 +21,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -71,7 +72,7 @@ void ssetst(i64 phase, i64 set, i64 status, double amount, Ws w, Ws scratch, Ws 
   }
   const std::string name = phase < 0 ? std::string("*") : phase_name(phase, set, w, g);
   if (error_pending()) return;
-  std::string line = "CHANGE_STATUS PHASE " + name + "=";
+  std::string line = concat({rova3_command::kChangeStatus, " PHASE ", name, "="});
   line += kStatusWords[static_cast<std::size_t>(status - 1)];
   if (status == kScheilFix || status == kScheilEntered) {
     std::string value(40, ' ');

@@ -28,6 +28,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -129,7 +130,7 @@ void send_keeping_error(const std::string& text, Ws w, Ws scratch, Ws g) {
 }
 
 std::string enter_line(const std::string& name) {
-  return "CHANGE-STATUS PHASE " + name + "=ENT 1  !";
+  return concat({rova3_command::kChangeStatus, " PHASE ", name, "=ENT 1  !"});
 }
 
 void enter_liquid(const std::string& name, Ws w, Ws scratch, Ws g) {
@@ -300,12 +301,12 @@ void scheil_calculate_liquidus_temperature(double& t, i64 liquid, bool first_swi
   const std::string liquid_name = phase_name(liquid, g);
   if (error_pending()) return;
   scheil_apply_global_choice(global, w);
-  send("CHANGE-STATUS PHASE GAS=SUSPENDED  !", w, scratch, g);
+  send(concat({rova3_command::kChangeStatus, " PHASE GAS=SUSPENDED  !"}), w, scratch, g);
   reserr();
   enter_liquid(liquid_name, w, scratch, g);
   liquidus_search(t, liquid_name, liquid, first_switch, second_switch, primary, primary_set, global,
                   w, scratch, g);
-  send_keeping_error("CHANGE-STATUS PHASE GAS=ENT 1  !", w, scratch, g);
+  send_keeping_error(concat({rova3_command::kChangeStatus, " PHASE GAS=ENT 1  !"}), w, scratch, g);
 }
 
 void scheil_calculate_above_liquidus(double liquidus, double start, t_scheil_state_list*& tail,

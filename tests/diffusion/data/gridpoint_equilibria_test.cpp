@@ -246,7 +246,7 @@ TEST_F(GridPoints, SevenFailuresEndInTheErrorAndTheForcedSave) {
       "COMPUTE_EQUILIBRIUM;!"};
   for (const char* amount : {"0", "0", "0", "0.001"}) {
     for (const char* phase : {"FCC_A1", "LIQUID"}) {
-      expected.push_back(std::string("CHANGE-STATUS PHASE ") + phase + "=ENT " + amount + ";!");
+      expected.push_back(std::string("CHANGE_STATUS PHASE ") + phase + "=ENT " + amount + ";!");
     }
     expected.emplace_back("COMPUTE_EQUILIBRIUM;!");
   }
@@ -302,7 +302,7 @@ TEST_F(GridPoints, AFailingStatusLineEndsTheStep) {
   };
   dssieg(lrg_, iw()[lrg_ + regrec::kFirstPhase], 1, iw(), p3(), w, ws2());
   EXPECT_EQ(code(), 1);
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"CHANGE-STATUS PHASE FCC_A1=ENT 0;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"CHANGE_STATUS PHASE FCC_A1=ENT 0;!"}));
   reserr();
 }
 
