@@ -46,7 +46,6 @@ constexpr i64 kFluxFailure = 9876;
 void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 // A message followed by its value in free format.
 void say(std::string_view text, double value) { say(std::string(text) + list_directed({value})); }
-void empty_line() { write_list(output_unit(), {""}); }
 
 // The residual as the second solver calls it; a monitoring call (iflag 0)
 // changes nothing.
@@ -136,9 +135,9 @@ SolveVerdict SolveLadder::judge(double acc) {
     // Cancelled in the solver: the call ends as at the end time.
     c_.iw[m_ + mainrec::kSearchCancelled] = 1;
     reserr();
-    empty_line();
+    write_list(output_unit(), {""});
     say(" Terminated by user ");
-    empty_line();
+    write_list(output_unit(), {""});
     return SolveVerdict::kFinish;
   }
   if (fel1.code == kFluxFailure) {

@@ -82,7 +82,6 @@ SolveState& solve_state() {
 
 // One line on the output unit, through the host's message channel.
 void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
-void empty_line() { write_list(output_unit(), {""}); }
 
 // A real in a 16-character field with 8 significant digits.
 std::string real16(double v) { return fmt_e(v, 16, 7, 1); }
@@ -617,7 +616,7 @@ void Solve::run(i64& first_call) {
     dcamcs(iw[m + mainrec::kPreviousTimeStep], current(), iw, p3, rez, scr);
     if (print) {
       dchkms(u, gridw, iw, p3, rez, scr);
-      empty_line();
+      write_list(output_unit(), {""});
     }
     storr(current() + 5, iw, dt);
     set_real(steprec::kAcceptedTimestep, dt);

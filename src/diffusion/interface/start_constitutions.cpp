@@ -40,7 +40,6 @@ constexpr double kLowestDefault = 1e-6;
 constexpr double kHighestDefault = 0.999999;
 
 void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
-void empty_line() { write_list(output_unit(), {""}); }
 
 // Nothing is left on the command line after `last`.
 bool line_exhausted(std::string_view line, i64 last) {
@@ -295,14 +294,14 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
         for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
           dsscf3(line, last, lrg, lap, iw[lrg + regrec::kPoints], iw, p3, rez);
           if (error_pending()) return;
-          empty_line();
+          write_list(output_unit(), {""});
         }
       }
       for (const i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
         message("START VALUES FOR INACTIVE PHASE " + phase_name(lap, iw, p3, rez));
         dsscf4(line, last, 0, lap, 0, iw, p3, rez);
         if (error_pending()) return;
-        empty_line();
+        write_list(output_unit(), {""});
       }
     }
   }
