@@ -128,6 +128,8 @@ void run_diagram(const DiagramSteps& steps, i64 mode, i64& root, i64& status, Ws
   root = r.root;
 }
 
+void say(std::initializer_list<FmtArg> items) { write_list(output_unit(), items); }
+
 std::string point_number(double x) {
   // A value outside the integers' range names no file of a series; it is
   // held inside so that the conversion stays defined.
@@ -281,10 +283,10 @@ StepOutcome take_diagram_step(DiagramRun& r) {
       return StepOutcome::PointEnds;
     }
     if (r.nothing_to_precipitate == 1) {
-      write_list(output_unit(), {kDriverDashes});
-      write_list(output_unit(), {"**** UNUSUAL EXIT BEFORE FINAL TIME AT", r.t});
-      write_list(output_unit(), {"**** RESULTS SAVED."});
-      write_list(output_unit(), {kDriverDashes});
+      say({kDriverDashes});
+      say({"**** UNUSUAL EXIT BEFORE FINAL TIME AT", r.t});
+      say({"**** RESULTS SAVED."});
+      say({kDriverDashes});
       set_run_time(r, r.t_end);
     }
     return StepOutcome::Stands;
@@ -309,7 +311,7 @@ StepOutcome take_diagram_step(DiagramRun& r) {
   }
   r.dt *= 0.5;
   if (r.dt < dt_min) {
-    write_list(output_unit(), {"**** DT IS TOO SMALL (10E-5 S), TKSIM AFTER MASSBLT"});
+    say({"**** DT IS TOO SMALL (10E-5 S), TKSIM AFTER MASSBLT"});
     r.dt = dt_min;
   }
   tr[ptime::kStep] = r.dt;
@@ -362,18 +364,18 @@ bool save_point_results(DiagramRun& r) {
 
 void finish_diagram_run(DiagramRun& r, std::string_view no_workspace) {
   if (error_pending()) {
-    write_list(output_unit(), {no_workspace});
+    say({no_workspace});
     // The data of the finished points are written all the same.
     reserr();
   }
   tkwio.result_file = r.saved_name;
   savettt(r.rova3, r.rez, r.w);
   if (!r.any_record) {
-    write_list(output_unit(), {""});
-    write_list(output_unit(), {kDriverDashes});
-    write_list(output_unit(), {"     NO CALCULATION PERFORMED                "});
-    write_list(output_unit(), {kDriverDashes});
-    write_list(output_unit(), {""});
+    say({""});
+    say({kDriverDashes});
+    say({"     NO CALCULATION PERFORMED                "});
+    say({kDriverDashes});
+    say({""});
     return;
   }
   if (r.stop > 0) return;
@@ -381,10 +383,10 @@ void finish_diagram_run(DiagramRun& r, std::string_view no_workspace) {
   for_each_class_state(r, run_condition(r)[pcond::kNewestState],
                        [&](i64 s) { present = present || double(StateView(r.w, s)[pstate::kMoles]) > 0.0; });
   if (!present) {
-    write_list(output_unit(), {"**** NO PRECIPITATE PRESENTS ****"});
-    write_list(output_unit(), {""});
-    write_list(output_unit(), {kDriverDashes});
-    write_list(output_unit(), {""});
+    say({"**** NO PRECIPITATE PRESENTS ****"});
+    say({""});
+    say({kDriverDashes});
+    say({""});
   }
 }
 
