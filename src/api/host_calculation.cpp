@@ -12,6 +12,7 @@
 #include "support/support.hpp"
 #include "zuvo/console/advanced_options.hpp"
 #include "zuvo/console/outside_services.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/result_acceptance.hpp"
 #include "zuvo/global/global.hpp"
@@ -239,7 +240,7 @@ i64 cfdof(i64& degrees) {
 
 i64 cfce() {
   if (!no_freedom_left("CFCE")) return host::result();
-  const i64 code = cfp3ct("COMPUTE_EQUILIBRIUM");
+  const i64 code = cfp3ct(rova3_command::kComputeEquilibrium);
   if (code != 0 || error_pending()) return code;
   return result_checked();
 }
@@ -247,7 +248,7 @@ i64 cfce() {
 i64 cfceth() {
   if (!no_freedom_left("CFCETH")) return host::result();
   vokdbg.failure_code = 0;
-  cfp3ct("COMPUTE_EQUILIBRIUM *");
+  cfp3ct(concat({rova3_command::kComputeEquilibrium, " *"}));
   if (error_pending() || vokdbg.failure_code != 0 || result_checked() != 0) {
     reserr();
     st1err(kOwnCode, "CFCETH", "ERROR COMPUTING EQUILIBRIUM");

@@ -12,6 +12,7 @@
 #include "rez/data/data.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -181,7 +182,7 @@ void drop_composition(i64 lap, Ws iw) {
   size = 0;
   release(iw[lap + phrec::kSpeciesRecord], iw);
   release(iw[lap + phrec::kVolumeFractions], iw);
-  release(iw[lap + phrec::kArray13], iw);
+  release(iw[lap + phrec::kLamellaThicknesses], iw);
   delrec(iw[lap + phrec::kSites], siterec::kWords, 1, iw);
   delrec(iw[lap + phrec::kElements], elrec::kWords, 1, iw);
   release(iw[lap + phrec::kSiteFractions], iw);
@@ -686,7 +687,8 @@ i64 cfd_f_2_y(i64 type, std::string_view phase, i64 components, const double* va
   gettp(tp, rez);
   dsetst(-1, 1, 4, rova3, host::scratch(), rez);
   if (!error_pending()) dsetst(iph, set, 3, rova3, host::scratch(), rez);
-  if (!error_pending()) host::to_rova3("SET-CONDITION *=NONE;!", kLongLine);
+  if (!error_pending())
+    host::to_rova3(concat({rova3_command::kSetCondition, " *=NONE;!"}), kLongLine);
   if (error_pending()) return host::result();
   dscond("P", tp[1], rova3, rez);
   dscond("T", dzero(tp[0] - 298.15) ? 773.15 : tp[0], rova3, rez);
@@ -702,12 +704,12 @@ i64 cfd_f_2_y(i64 type, std::string_view phase, i64 components, const double* va
              values[(i - 1) * components + k - 1], rova3, rez);
     }
     if (error_pending()) return host::result();
-    host::to_rova3("COMP-EQ - ;!", kLongLine);
+    host::to_rova3(concat({rova3_command::kComputeEquilibrium, " - ;!"}), kLongLine);
     i64 s = set;
     if (error_pending() || !read_constitution(iph, s, c)) return host::result();
     for (i64 k = 0; k < c.total(); ++k) fractions[out++] = c.fractions[static_cast<std::size_t>(k)];
   }
-  host::to_rova3("SET-CONDITION *=NONE;!", kLongLine);
+  host::to_rova3(concat({rova3_command::kSetCondition, " *=NONE;!"}), kLongLine);
   reserr();
   return 0;
 }

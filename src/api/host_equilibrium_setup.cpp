@@ -10,6 +10,7 @@
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -140,7 +141,7 @@ i64 cfspst(std::string_view phase, std::string_view status, double amount) {
   const std::string name = host::at_least_one(phase);
   const std::string word = status_word(status);
   if (!host::one_item(name, "CFSPST") || !host::one_item(word, "CFSPST")) return host::result();
-  std::string line = concat({"CHANGE_STATUS PHASE ", name, "=", word});
+  std::string line = concat({rova3_command::kChangeStatus, " PHASE ", name, "=", word});
   if (word.starts_with("ENT") || word.starts_with("FIX")) {
     const std::string value = host::number(amount, 7);
     if (error_pending()) return host::result();
@@ -290,7 +291,8 @@ i64 cfscst(std::string_view component, std::string_view status) {
   const std::string name = host::at_least_one(component);
   const std::string word = status_word(status);
   if (!host::one_item(name, "CFSCST") || !host::one_item(word, "CFSCST")) return host::result();
-  return cfp3c(fixed_width(concat({"CHANGE_STATUS COMPONENT ", name, "=", word}), kLine));
+  return cfp3c(
+      fixed_width(concat({rova3_command::kChangeStatus, " COMPONENT ", name, "=", word}), kLine));
 }
 
 i64 cfdefc(TextList names, i64 count) {

@@ -13,6 +13,7 @@
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -109,12 +110,12 @@ bool retry_with_global(const Branch& b, Ws rez, Ws rova3) {
   send("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!", rez, rova3);
   reserr();
   if (!b.t_condition) send_start_value('T', b.t_value, rez, rova3);
-  bool ok = send("COMP-EQ;!", rez, rova3);
+  bool ok = send(concat({rova3_command::kComputeEquilibrium, ";!"}), rez, rova3);
   if (!ok) {
     reserr();
     send("S-A-S-V F;!", rez, rova3);
     reserr();
-    ok = send("COMP-EQ;!", rez, rova3);
+    ok = send(concat({rova3_command::kComputeEquilibrium, ";!"}), rez, rova3);
   }
   if (!ok) {
     reserr();
@@ -277,21 +278,21 @@ void sc_ce(Ws rez, Ws rova3, i64 number, i64 hint, i64& err, const double* point
     qstart(line, pos, 1, rova3, rez);
   }
 
-  bool ok = send("COMP-EQ;!", rez, rova3);
+  bool ok = send(concat({rova3_command::kComputeEquilibrium, ";!"}), rez, rova3);
   if (!ok && !root.global) {
     reserr();
-    ok = send("COMP-EQ;!", rez, rova3);
+    ok = send(concat({rova3_command::kComputeEquilibrium, ";!"}), rez, rova3);
   }
   if (ok && b.nr_of_fixed_phases > 0) {
     if (flag < 0) {
       for (double a = total; a >= kShrinkThreshold && ok; a *= kShrink) {
         set_fixed_phase_amount(a, number, rez, rova3);
-        ok = send("COMP-EQ - ;!", rez, rova3);
+        ok = send(concat({rova3_command::kComputeEquilibrium, " - ;!"}), rez, rova3);
       }
     }
     if (ok && flag != 0) {
       reset_fixed_phase_amount(number, rez, rova3);
-      if (flag < 0) ok = send("COMP-EQ - ;!", rez, rova3);
+      if (flag < 0) ok = send(concat({rova3_command::kComputeEquilibrium, " - ;!"}), rez, rova3);
     }
   }
 

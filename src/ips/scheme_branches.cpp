@@ -13,6 +13,7 @@
 #include "rez/data/data.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console.hpp"
 
@@ -224,9 +225,10 @@ void init_branch(Ws rez, Ws rova3, i64 t_condition, i64 t_constant, i64 p_condit
     fail("ERROR SELECTING EQUILIBRIUM", err);
     return;
   }
-  for (const std::string_view line :
-       {"SET-CONDITION *=NONE,,,,;!", "CHANGE_STATUS PHASES *=SUSPENDED,,,,;!",
-        "CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!"}) {
+  for (const std::string& line :
+       {concat({rova3_command::kSetCondition, " *=NONE,,,,;!"}),
+        concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}),
+        concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"})}) {
     ips::send_rova3_line(line, rez, rova3);
     if (report_and_clear()) {
       fail("ERROR INITIATING EQUILIBRIUM", err);
@@ -376,7 +378,7 @@ void check_and_fix_phase_status(i64 number, i64& err, Ws rez, Ws rova3, Ws work)
     }
   }
   if (!any_changed) return;
-  std::string line = "CHANGE_STATUS PHASES *=SUSPENDED,,,,;!";
+  std::string line = concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"});
   i64 pos = 0;
   qequic(line, pos, rova3, work, rez, static_cast<i64>(line.size()));
   if (error_pending()) {

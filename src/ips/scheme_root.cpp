@@ -257,14 +257,14 @@ void ips_set_optimization(Ws, Ws rova3, i64 level, i64& err) {
   root.optimization = level;
   if (level == 1) {
     roptim2.mode = 1;
-    clrb(6, rova3.at(7));
-    clrb(7, rova3.at(7));
-    setb(8, rova3.at(7));
+    set_rova3_option(rova3, rova3_option::kGlobalOff, false);
+    set_rova3_option(rova3, rova3_option::kGlobalOffByUser, false);
+    set_rova3_option(rova3, rova3_option::kGlobalTestOnly, true);
   } else {
     roptim2.mode = -2;
-    setb(6, rova3.at(7));
-    setb(7, rova3.at(7));
-    clrb(8, rova3.at(7));
+    set_rova3_option(rova3, rova3_option::kGlobalOff, true);
+    set_rova3_option(rova3, rova3_option::kGlobalOffByUser, true);
+    set_rova3_option(rova3, rova3_option::kGlobalTestOnly, false);
   }
 }
 

@@ -46,9 +46,8 @@ class Composer {
   char next() { return text_[static_cast<std::size_t>(p_++ - 1)]; }
   void emit(std::string_view s) { out_ += s; }
   void fail() { status_ = kCompositionFailed; }
-  void console(std::string_view line) { unit_write_line(output_unit(), line); }
   void illegal(char a, char b) {
-    console(concat({"    ", " ILLEGAL CODE:", "     ", " ^", std::string{a, b}}));
+    output_line(concat({"    ", " ILLEGAL CODE:", "     ", " ^", std::string{a, b}}));
     fail();
   }
   i64 nesting(bool stacked_lines) const;
@@ -290,7 +289,7 @@ void Composer::code() {
       const i64 before = p_;
       getint(text_, p_, value, n_);
       if (error_pending() || p_ == before) {
-        console("Error at ^RO. Proceeding digits expected");
+        output_line("Error at ^RO. Proceeding digits expected");
         fail();
         return;
       }
@@ -348,7 +347,7 @@ void Composer::code() {
         fraction_mode_ = 3;
         emit(")WS 0 0 sk(");
       } else {
-        if (fractions_ >= 3) console("Warning! You should not nestle more than two ^kv");
+        if (fractions_ >= 3) output_line("Warning! You should not nestle more than two ^kv");
         // The prolog's kv takes two offsets and shows the string before it:
         // no further number may stand between them.
         emit(")WS 0 0 kv(");
@@ -409,8 +408,8 @@ i64 Composer::run(std::string& composed) {
       out_ += c;
     }
     if (static_cast<i64>(out_.size()) > kComposedCapacity) {
-      console(" Index I out of range when processing TXTLIN: ");
-      console(text_.substr(0, static_cast<std::size_t>(n_)));
+      output_line(" Index I out of range when processing TXTLIN: ");
+      output_line(text_.substr(0, static_cast<std::size_t>(n_)));
       status_ = kCompositionFailed;
     }
   }

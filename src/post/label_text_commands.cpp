@@ -110,7 +110,7 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
     reserr();
     return true;
   }
-  if (roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, &w[r3h::kOptions])) {
+  if (global_minimisation_allowed(w)) {
     qmjbsv1(10, 1, newphl.data(), w, g);
     if (fel1.code == 2008 || fel1.code == 2009) {
       reserr();

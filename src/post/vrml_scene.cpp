@@ -21,8 +21,6 @@ namespace {
 constexpr std::size_t kAxisTextChars = 64;
 constexpr std::size_t kTitleChars = 128;
 
-void exact(i64 unit, std::string_view text) { unit_write_line(unit, text); }
-
 std::string f7(double value, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%7.*f", decimals, value);
@@ -78,7 +76,7 @@ void text_shape_head(i64 unit, std::string_view colour, bool free) {
     if (free)
       vrml_free(unit, {l});
     else
-      exact(unit, l);
+      unit_write_line(unit, l);
   }
 }
 
@@ -419,7 +417,7 @@ void axistext(i64 unit, i64 k, std::string_view text) {
   vrml_free(unit, {"                    Shape {"});
   for (const char* l : {"appearance Appearance {", "material Material {", "diffuseColor 0 0 1", "} }", "geometry Text {"})
     vrml_free(unit, {concat({in28, l})});
-  exact(unit, concat({in20, "string \"", vrml_quoted(trim_blanks(text)), "\""}));
+  unit_write_line(unit, concat({in20, "string \"", vrml_quoted(trim_blanks(text)), "\""}));
   vrml_free(unit, {concat({in20, "fontStyle FontStyle {"})});
   vrml_free(unit, {concat({in28, "size 0.1"})});
   vrml_free(unit, {concat({in28, "justify \"LEFT\""})});
@@ -487,7 +485,7 @@ void q3dwrl2(i64 unit, i64 kind, i64 raster, std::string_view xtext, std::string
   const std::string yt = text_or(ytext, kAxisTextChars, "Y-AXIS");
   const std::string zt = text_or(ztext, kAxisTextChars, "Z-AXIS");
   const bool triangle = kind == vrml::kTriangular;
-  exact(unit, "#START AXIS");
+  unit_write_line(unit, "#START AXIS");
   if (kind == vrml::kTetrahedron) {
     shapeaxis(unit);
     placeaxis(unit);
@@ -523,22 +521,23 @@ void q3dwrl2(i64 unit, i64 kind, i64 raster, std::string_view xtext, std::string
     }
     qd3tmrk(unit, raster, kind);
   }
-  exact(unit, triangle ? "Transform {translation 0.25 1.35 -2.0" : "Transform {translation 0 1.35 -2.0");
+  unit_write_line(unit, triangle ? "Transform {translation 0.25 1.35 -2.0"
+                                 : "Transform {translation 0 1.35 -2.0");
   text_shape_head(unit, "1 0 0", false);
-  exact(unit, concat({"string \"3D by Vantrel (", stamp(), ")\""}));
-  exact(unit, "fontStyle FontStyle {");
-  exact(unit, "size 0.15");
-  exact(unit, "justify \"LEFT\" } } }");
-  exact(unit, "Transform {translation 0 -0.25 0");
+  unit_write_line(unit, concat({"string \"3D by Vantrel (", stamp(), ")\""}));
+  unit_write_line(unit, "fontStyle FontStyle {");
+  unit_write_line(unit, "size 0.15");
+  unit_write_line(unit, "justify \"LEFT\" } } }");
+  unit_write_line(unit, "Transform {translation 0 -0.25 0");
   text_shape_head(unit, "1 0 0", false);
   const std::string_view head = title.substr(0, std::min(title.size(), kTitleChars));
-  exact(unit, concat({"string \"", vrml_quoted(trim_blanks(head)), "\""}));
-  exact(unit, "fontStyle FontStyle {");
-  exact(unit, "size 0.15");
-  exact(unit, "justify \"LEFT\" } } } ] }");
+  unit_write_line(unit, concat({"string \"", vrml_quoted(trim_blanks(head)), "\""}));
+  unit_write_line(unit, "fontStyle FontStyle {");
+  unit_write_line(unit, "size 0.15");
+  unit_write_line(unit, "justify \"LEFT\" } } } ] }");
   logo(unit);
-  exact(unit, "] }");
-  exact(unit, "#END AXIS");
+  unit_write_line(unit, "] }");
+  unit_write_line(unit, "#END AXIS");
 }
 
 }  // namespace vn

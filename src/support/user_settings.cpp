@@ -20,6 +20,7 @@
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/rova3_option_bits.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 
@@ -36,11 +37,10 @@ constexpr std::size_t kSettingWidth = 40;
 constexpr std::size_t kSettingsLineWidth = 80;
 constexpr i64 kSettingCount = 3;
 
-// Bits of ROVA-3 workspace word 7 and the words that the settings set.
+// The ROVA-3 workspace words that the settings set (the option bits of
+// word 7 and the global test interval).
 constexpr i64 kOptionWord = 7;
 constexpr i64 kTestIntervalWord = 8;
-constexpr i64 kNoGlobalMinimisationBit = 6;
-constexpr i64 kNoInitialEquilibriaBit = 13;
 
 // Global-minimisation modes of roptim2.mode.
 constexpr i64 kGlobalMinimisationOn = 0;
@@ -219,15 +219,15 @@ void vnrif(Ws rova3) {
   const bool add_initial = yeschk(user_settings[3]);
   if (!rova3) return;
   if (global) {
-    clrb(kNoGlobalMinimisationBit, rova3.at(kOptionWord));
+    clrb(rova3_option::kGlobalOff, rova3.at(kOptionWord));
   } else {
-    setb(kNoGlobalMinimisationBit, rova3.at(kOptionWord));
+    setb(rova3_option::kGlobalOff, rova3.at(kOptionWord));
   }
   rova3[kTestIntervalWord] = interval;
   if (add_initial) {
-    clrb(kNoInitialEquilibriaBit, rova3.at(kOptionWord));
+    clrb(rova3_option::kNoAutoStart, rova3.at(kOptionWord));
   } else {
-    setb(kNoInitialEquilibriaBit, rova3.at(kOptionWord));
+    setb(rova3_option::kNoAutoStart, rova3.at(kOptionWord));
   }
 }
 

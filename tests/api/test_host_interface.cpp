@@ -1564,7 +1564,7 @@ TEST_F(HostTest, AxesAreSetAndListedWithTheirNumbers) {
   // The variable is one item of the line: nothing else is sent.
   reserr();
   host_lines().clear();
-  const std::string smuggled = "T 300 650 5; SET-CONDITION T=1";
+  const std::string smuggled = "T 300 650 5; SET_CONDITION T=1";
   axis = 2;
   EXPECT_EQ(::cfsavr(&axis, smuggled.data(), &low, &high, &step, &type, len(smuggled)), 1235);
   EXPECT_TRUE(host_lines().rova3.empty());

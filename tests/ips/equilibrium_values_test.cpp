@@ -33,7 +33,7 @@ class EquilibriumValues : public CuNiScheme {
   void compute_fcc() {
     qseleq(branch_record(number_).equilibrium, rova3());
     for (const char* line :
-         {"SET-CONDITION N(CU)=0.6;!", "SET-CONDITION N(NI)=0.4;!", "COMP-EQ;!"}) {
+         {"SET_CONDITION N(CU)=0.6;!", "SET_CONDITION N(NI)=0.4;!", "COMPUTE_EQUILIBRIUM;!"}) {
       ASSERT_TRUE(ips::send_rova3_line(line, rez(), rova3())) << line << fresh();
     }
     fresh();
@@ -114,8 +114,8 @@ TEST_F(ThreeElementValues, EveryPhaseEntryTimesEveryElementPhaseOuter) {
   init_function(rez(), rova3(), "X(*,*)", b, err);
   ASSERT_EQ(err, 0) << fresh();
   EXPECT_EQ(branch_record(b).nr_of_values, 6);
-  for (const char* line : {"SET-CONDITION N(CR)=0.4;!", "SET-CONDITION N(TI)=0.3;!",
-                           "SET-CONDITION N(V)=0.3;!", "COMP-EQ;!"}) {
+  for (const char* line : {"SET_CONDITION N(CR)=0.4;!", "SET_CONDITION N(TI)=0.3;!",
+                           "SET_CONDITION N(V)=0.3;!", "COMPUTE_EQUILIBRIUM;!"}) {
     ASSERT_TRUE(ips::send_rova3_line(line, rez(), rova3())) << line << fresh();
   }
   double liquid = 1.0;

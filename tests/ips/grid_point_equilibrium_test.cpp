@@ -68,7 +68,7 @@ TEST_F(GridPointEquilibrium, SetsTheAxesAsAmountsAndComputes) {
   EXPECT_EQ(trim_blanks(dscond_calls()[0].first), "N(CU)");
   EXPECT_EQ(dscond_calls()[0].second, 0.6);
   EXPECT_EQ(trim_blanks(dscond_calls()[1].first), "N(NI)");
-  EXPECT_TRUE(sent("COMP-EQ;!"));
+  EXPECT_TRUE(sent("COMPUTE_EQUILIBRIUM;!"));
   // FCC_A1 alone at 1234.5 K: its mole fraction is the overall one.
   double x = 0.0;
   qgval("X(FCC_A1,NI)", x, rova3(), rez());
@@ -90,9 +90,9 @@ TEST_F(GridPointEquilibrium, AFailureAtLevelTwoSavesTheWorkspaceWithoutRetry) {
   ASSERT_NE(start, qequic_lines().end());
   EXPECT_NEAR(std::stod(start->substr(8)), 1234.5, 1e-9);
   EXPECT_LT(start - qequic_lines().begin(),
-            std::find(qequic_lines().begin(), qequic_lines().end(), "COMP-EQ;!") -
+            std::find(qequic_lines().begin(), qequic_lines().end(), "COMPUTE_EQUILIBRIUM;!") -
                 qequic_lines().begin());
-  EXPECT_EQ(std::count(qequic_lines().begin(), qequic_lines().end(), "COMP-EQ;!"), 2);
+  EXPECT_EQ(std::count(qequic_lines().begin(), qequic_lines().end(), "COMPUTE_EQUILIBRIUM;!"), 2);
   EXPECT_TRUE(sent("SAVE ERROR.ROVA3 Y;!"));
   EXPECT_TRUE(std::filesystem::remove("ERROR.ROVA3"));
   EXPECT_FALSE(sent("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!"));

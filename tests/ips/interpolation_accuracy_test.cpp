@@ -41,7 +41,7 @@ class InterpolationAccuracy : public CuNiScheme {
     init_branch(rez(), rova3(), kTrue, kFalse, kTrue, kTrue, axes, 1, resolution, status, 1100.0,
                 1000.0, kTMax, 1e5, 1e5, 1e5, 1e-9, amounts, x_min, x_max, number, err);
     EXPECT_EQ(err, 0) << fresh();
-    EXPECT_TRUE(ips::send_rova3_line("SET-CONDITION N=1;!", rez(), rova3())) << fresh();
+    EXPECT_TRUE(ips::send_rova3_line("SET_CONDITION N=1;!", rez(), rova3())) << fresh();
     init_function(rez(), rova3(), "MUR(*)", number, err);
     init_function(rez(), rova3(), "GM(FCC_A1)", number, err);
     EXPECT_EQ(err, 0) << fresh();

@@ -58,7 +58,7 @@ TEST_F(SchemeBranches, SetUpLinesStatusesAndConditions) {
   i64 err = 0;
   ASSERT_EQ(branch(err, 1, {4, 3}), 1) << fresh();
   EXPECT_EQ(qequic_lines(), (std::vector<std::string>{
-                                "SET-CONDITION *=NONE,,,,;!",
+                                "SET_CONDITION *=NONE,,,,;!",
                                 "CHANGE_STATUS PHASES *=SUSPENDED,,,,;!",
                                 "CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!",
                                 "CHANGE_STATUS PHASE LIQUID=FIX 1 ,,,,,,,,,;!",

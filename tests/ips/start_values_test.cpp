@@ -31,9 +31,9 @@ class StartValues : public CuNiScheme {
   // The branch's equilibrium at 1000 K, where FCC_A1 alone is stable.
   void compute_fcc(const std::string& x_ni, const std::string& x_cu) {
     qseleq(branch_record(number_).equilibrium, rova3());
-    run("SET-CONDITION N(CU)=" + x_cu + ";!");
-    run("SET-CONDITION N(NI)=" + x_ni + ";!");
-    run("COMP-EQ;!");
+    run("SET_CONDITION N(CU)=" + x_cu + ";!");
+    run("SET_CONDITION N(NI)=" + x_ni + ";!");
+    run("COMPUTE_EQUILIBRIUM;!");
     fresh();
   }
 

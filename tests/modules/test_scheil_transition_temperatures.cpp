@@ -129,9 +129,9 @@ TEST_F(ScheilTransitions, LiquidusOfPbSnAndThePrimaryPhase) {
     }
     const auto& lines = scheil_doubles().lines;
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines.front(), "CHANGE-STATUS PHASE GAS=SUSPENDED  !");
-    EXPECT_EQ(lines[1], "CHANGE-STATUS PHASE LIQUID=ENT 1  !");
-    EXPECT_EQ(lines.back(), "CHANGE-STATUS PHASE GAS=ENT 1  !");
+    EXPECT_EQ(lines.front(), "CHANGE_STATUS PHASE GAS=SUSPENDED  !");
+    EXPECT_EQ(lines[1], "CHANGE_STATUS PHASE LIQUID=ENT 1  !");
+    EXPECT_EQ(lines.back(), "CHANGE_STATUS PHASE GAS=ENT 1  !");
     EXPECT_EQ(lines_beginning("comp-trans any T -1,,,,,,"), 1);
     send("CHANGE_STATUS PHASE *=ENTERED 0");
   }
@@ -161,7 +161,7 @@ TEST_F(ScheilTransitions, LiquidusFailures) {
   EXPECT_EQ(c, 7854);
   EXPECT_EQ(message(), "NOT FULLY LIQUID");
   EXPECT_EQ(fel3.written, 1);
-  EXPECT_EQ(scheil_doubles().lines.back(), "CHANGE-STATUS PHASE GAS=ENT 1  !");
+  EXPECT_EQ(scheil_doubles().lines.back(), "CHANGE_STATUS PHASE GAS=ENT 1  !");
   reserr();
 
   // Every COMPUTE_TRANSITION fails: steps 1, 2, 4 ... 128, no ninth.
@@ -184,7 +184,7 @@ TEST_F(ScheilTransitions, LiquidusFailures) {
               std::string::npos)
         << log;
     EXPECT_EQ(count_of(log, "CHANGING TEMPERATURE STEP FROM"), 8);
-    EXPECT_EQ(scheil_doubles().lines.back(), "CHANGE-STATUS PHASE GAS=ENT 1  !");
+    EXPECT_EQ(scheil_doubles().lines.back(), "CHANGE_STATUS PHASE GAS=ENT 1  !");
   }
 
   // A transition that never moves off the start restarts 100 K lower each

@@ -31,7 +31,9 @@
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/text.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
@@ -268,7 +270,8 @@ class Loop {
       for (const i64 l : chain<DiffusionRecord>(iw_, iw_[c + cellrec::kFirstLink])) {
         qseleq(1000 * number + iw_[l + linkrec::kBoundary], p3_);
         if (error_pending()) return false;
-        if (!run_rova3_line("SET-CONDITION *=NONE;!", p3_, ws2_, rez_)) return false;
+        if (!run_rova3_line(concat({rova3_command::kSetCondition, " *=NONE;!"}), p3_, ws2_, rez_))
+          return false;
         dsetst(-1, -1, kSuspendAll, p3_, ws2_, rez_);
         if (error_pending()) return false;
         if (const i64 region = iw_[l + linkrec::kRegion]; region > 0) {

@@ -30,6 +30,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -62,7 +63,9 @@ bool select_region_equilibrium(i64 c, i64 r, bool clear_all, Ws p3, Ws rez, Ws s
   qseleq(number, p3);
   if (error_pending()) return false;
   if (vokdbg.level > 0) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
-  if (clear_all && !run_rova3_line("SET-CONDITION *=NONE ;!", p3, scr, rez)) return false;
+  if (clear_all &&
+      !run_rova3_line(concat({rova3_command::kSetCondition, " *=NONE ;!"}), p3, scr, rez))
+    return false;
   double tp[2] = {};
   gettp(tp, rez);
   if (error_pending()) return false;
@@ -137,7 +140,8 @@ void initialise_region(i64 ldef, i64 c, i64 r, Ws iw, Ws p3, Ws rez) {
   const std::string sum = amount_sum(rez, "DSPHGC");
   if (error_pending()) return;
   const Ws scr = vokstp();
-  if (!run_rova3_line(concat({"SET-CONDITION ", sum, "=1;!"}), p3, scr, rez)) return;
+  if (!run_rova3_line(concat({rova3_command::kSetCondition, " ", sum, "=1;!"}), p3, scr, rez))
+    return;
   const auto fixed = fixed_elements(rez);
   if (error_pending()) return;
   const std::size_t room = static_cast<std::size_t>(kMaxElementIndex);
@@ -179,7 +183,7 @@ void initialise_region(i64 ldef, i64 c, i64 r, Ws iw, Ws p3, Ws rez) {
       if (error_pending()) return;
     }
     if (vokdbg.level != 0 && !run_rova3_line("LI-COND;!", p3, scr, rez)) return;
-    if (!run_rova3_line("COMPUTE_EQUILIBRIUM ;!", p3, scr, rez)) {
+    if (!run_rova3_line(concat({rova3_command::kComputeEquilibrium, " ;!"}), p3, scr, rez)) {
       reserr();
       st1err(1990, "DSPHGC", " ERROR COMPUTING EQUILIBIUM");
       return;
@@ -210,12 +214,14 @@ void initialise_region(i64 ldef, i64 c, i64 r, Ws iw, Ws p3, Ws rez) {
     }
   }
   for (const auto& [el, name] : fixed) {
-    if (!run_rova3_line(concat({"SET-CONDITION X(", name, ")=NONE;!"}), p3, scr, rez)) return;
+    if (!run_rova3_line(concat({rova3_command::kSetCondition, " X(", name, ")=NONE;!"}), p3, scr,
+                        rez))
+      return;
   }
-  if (!run_rova3_line("SET-CONDITION N=NONE;!", p3, scr, rez)) return;
+  if (!run_rova3_line(concat({rova3_command::kSetCondition, " N=NONE;!"}), p3, scr, rez)) return;
   // The total "N" is not the sum of the components' amounts set above:
   // that condition is removed by its own text.
-  run_rova3_line(concat({"SET-CONDITION ", sum, "=NONE;!"}), p3, scr, rez);
+  run_rova3_line(concat({rova3_command::kSetCondition, " ", sum, "=NONE;!"}), p3, scr, rez);
 }
 
 // One region of decwuf.
@@ -307,7 +313,9 @@ void step_region(const StepRegion& g, Ws iw, Ws p3, Ws rez, Ws scr) {
   }
   const std::size_t eq = cndstr.find('=');
   if (eq != std::string::npos) {
-    if (!run_rova3_line(concat({"SET-CONDITION ", cndstr.substr(0, eq), "=NONE;!"}), p3, scr, rez)) {
+    if (!run_rova3_line(
+            concat({rova3_command::kSetCondition, " ", cndstr.substr(0, eq), "=NONE;!"}), p3, scr,
+            rez)) {
       return;
     }
   }
@@ -315,7 +323,9 @@ void step_region(const StepRegion& g, Ws iw, Ws p3, Ws rez, Ws scr) {
     if (el == vx || el == lel) continue;
     const std::string name = rez_element_name(el, rez);
     if (error_pending()) return;
-    if (!run_rova3_line(concat({"SET-CONDITION N(", name, ")=NONE;!"}), p3, scr, rez)) return;
+    if (!run_rova3_line(concat({rova3_command::kSetCondition, " N(", name, ")=NONE;!"}), p3, scr,
+                        rez))
+      return;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
 namespace vn {
@@ -98,7 +99,7 @@ void copy_previous_point(i64 ldef, i64 lfirst, i64 ipt, Ws iw) {
 // The stored start constitutions of composition sets 2 and higher.
 void set_stored_start_constitutions(i64 lfirst, Ws iw, Ws p3, Ws rez) {
   for (const i64 p : chain<DiffusionRecord>(iw, lfirst)) {
-    const i64 start = iw[p + phrec::kStart5];
+    const i64 start = iw[p + phrec::kLowerStartConstitution];
     if (iw[p + phrec::kSet] < 2 || start <= 0) continue;
     std::vector<double> y(
         static_cast<std::size_t>(std::max<i64>(counted_reals(iw, start).count(), 1)), 0.0);
@@ -185,7 +186,7 @@ void dmecag(i64 cell, i64 ldef, i64 reg, i64 lfirst, i64& lel, i64 ipt, const do
     return;
   }
   eqcond = checkc;
-  if (!run_rova3_line(concat({"SET-CONDITION ", cndstr}), p3, scr, rez)) return;
+  if (!run_rova3_line(concat({rova3_command::kSetCondition, " ", cndstr}), p3, scr, rez)) return;
   if (vokdbg.level != 0) {
     write_list(output_unit(), {" List the conditions in grid-point #:", ipt});
     if (!run_rova3_line("LI-COND;!", p3, scr, rez)) return;
@@ -197,7 +198,7 @@ void dmecag(i64 cell, i64 ldef, i64 reg, i64 lfirst, i64& lel, i64 ipt, const do
   if (iw[m + mainrec::kForcedStartValues] == 1) {
     if (!run_rova3_line("S_A_S F", p3, scr, rez)) return;
   }
-  if (!run_rova3_line("COMPUTE_EQUILIBRIUM;!", p3, scr, rez)) {
+  if (!run_rova3_line(concat({rova3_command::kComputeEquilibrium, ";!"}), p3, scr, rez)) {
     dfixeq(ldef, lfirst, ipt, "DMECAG", iw, p3, rez, scr);
     if (error_pending()) return;
   }

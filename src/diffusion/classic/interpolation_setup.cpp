@@ -115,7 +115,7 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
       log_error(" init_function ", err);
     }
     qseleq(b + 100, p3);
-    const i64 stored = iw[lap + phrec::kStart5];
+    const i64 stored = iw[lap + phrec::kLowerStartConstitution];
     if (stored > 0) {
       std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[stored + kArrayCount], 1)),
                             0.0);

@@ -104,7 +104,10 @@ Geometry geometry(Ws iw) {
   return geo;
 }
 
-double word_real(i64 lrg, i64 k, Ws iw) { return lrg > 0 ? loadr(lrg + k, iw) : 0.0; }
+// A velocity of a region definition record, 0 without a region.
+double velocity(i64 lrg, RealWord<RegionRecord> word, Ws iw) {
+  return lrg > 0 ? double(RegionView(iw, lrg)[word]) : 0.0;
+}
 
 // One pair of region records, old and new, with its neighbours and the
 // stretch it would be corrected over.
@@ -119,10 +122,10 @@ struct Pair {
 
 void classify(Pair& p, const Geometry& geo, Ws iw) {
   p.kind = 0;
-  const double a = word_real(p.nc.lrg, 8, iw);
-  const double b = word_real(p.nc.lrg, 9, iw);
-  const double p8 = p.has_previous ? word_real(p.np.lrg, 8, iw) : 0.0;
-  const double d = p.has_next ? word_real(p.nn.lrg, 9, iw) : 0.0;
+  const double a = velocity(p.nc.lrg, regrec::kLowerVelocity, iw);
+  const double b = velocity(p.nc.lrg, regrec::kUpperVelocity, iw);
+  const double p8 = p.has_previous ? velocity(p.np.lrg, regrec::kLowerVelocity, iw) : 0.0;
+  const double d = p.has_next ? velocity(p.nn.lrg, regrec::kUpperVelocity, iw) : 0.0;
   if (dzero(a) && b < 0.0 && d >= 0.0 && p.has_next) {
     p.kind = 1;
     const i64 i1 = near(p.lc, p.lc.first());

@@ -38,6 +38,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
 namespace vn {
@@ -544,7 +545,7 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
           inner = false;
           return;
         }
-        lines.push_back(concat({"SET-CONDITION ", item, ";!"}));
+        lines.push_back(concat({rova3_command::kSetCondition, " ", item, ";!"}));
       }
       for (const std::string& text : lines) {
         if (!send(text, p3, scr, rez)) {
@@ -582,7 +583,7 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
   }
 
   vokdbg.failure_code = 0;
-  send("COMP-EQ - ;!", p3, scr, rez);
+  send(concat({rova3_command::kComputeEquilibrium, " - ;!"}), p3, scr, rez);
   if (error_pending() || vokdbg.failure_code != 0) {
     reserr();
     send("LIST-CONDITION;!", p3, scr, rez);
@@ -592,7 +593,7 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
     send("SET-ALL-START-VALUES F;!", p3, scr, rez);
     reserr();
     vokdbg.failure_code = 0;
-    send("COMP-EQ - ;!", p3, scr, rez);
+    send(concat({rova3_command::kComputeEquilibrium, " - ;!"}), p3, scr, rez);
     if (error_pending() || vokdbg.failure_code != 0) {
       const i64 second = vokdbg.failure_code;
       reserr();

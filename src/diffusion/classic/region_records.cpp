@@ -122,8 +122,9 @@ void release_point_arrays(i64 lap, i64 npt, Ws iw) {
   if (const i64 y = iw[lap + phrec::kSiteFractions]; y > 0)
     release_phase_array(lap, phrec::kSiteFractions, npt * iw[y + kArrayCount] + 2, iw);
   release_phase_array(lap, phrec::kVolumeFractions, npt + 1, iw);
-  release_phase_array(lap, phrec::kArray13, npt + 1, iw);
-  for (const IntWord<PhaseRecord> word : {phrec::kStart5, phrec::kStart6}) {
+  release_phase_array(lap, phrec::kLamellaThicknesses, npt + 1, iw);
+  for (const IntWord<PhaseRecord> word :
+       {phrec::kLowerStartConstitution, phrec::kUpperStartConstitution}) {
     if (const i64 a = iw[lap + word]; a > 0)
       release_phase_array(lap, word, iw[a + kArrayCount] + 2, iw);
   }

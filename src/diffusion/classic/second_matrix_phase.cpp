@@ -23,6 +23,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -205,7 +206,7 @@ bool amount_of_phase(i64 p, double& phi, const Split& c) {
 bool equilibrate(i64 d, i64 i, std::vector<double>& y, const Split& c) {
   const Ws iw = c.iw;
   const i64 matrix = iw[d + regrec::kFirstPhase];
-  if (!command("SET-COND " + c.sum + "=1;!", c)) return false;
+  if (!command(concat({rova3_command::kSetCondition, " ", c.sum, "=1;!"}), c)) return false;
   if (vokdbg.level != 0) {
     write_list(output_unit(), {"LIST THE CONDITIONS IN GRID-POINT #:", i});
     if (!command("LI-COND;!", c)) return false;
@@ -214,7 +215,7 @@ bool equilibrate(i64 d, i64 i, std::vector<double>& y, const Split& c) {
     dssvif(i, iw, c.p3, c.rez);
     if (failed()) return false;
   }
-  if (!run_rova3_line("COMP-EQ -  ;!", c.p3, c.scr, c.rez)) {
+  if (!run_rova3_line(concat({rova3_command::kComputeEquilibrium, " -  ;!"}), c.p3, c.scr, c.rez)) {
     dfixeq(d, matrix, i, "DCRWSB", iw, c.p3, c.rez, c.scr);
     if (error_pending()) return false;
   }
@@ -291,14 +292,14 @@ void split_region(i64 d, i64 cell, i64 ordinal, double* u, Split& c) {
     if (!equilibrate(d, i, y, c)) return;
   }
   std::string none = c.sum + "=NONE;!";
-  if (!command("SET-COND " + none, c)) return;
+  if (!command(concat({rova3_command::kSetCondition, " ", none}), c)) return;
   for (const i64 p : chain<DiffusionRecord>(iw, matrix)) {
     if (iw[p + phrec::kType] != phrec::kMatrix) continue;
     for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
       if (iw[e + elrec::kRole] != 1) continue;
       const std::string name = rez_element_name(iw[e + elrec::kElement], c.rez);
       if (failed()) return;
-      if (!command("SET-COND N(" + name + ")=NONE;!", c)) return;
+      if (!command(concat({rova3_command::kSetCondition, " N(", name, ")=NONE;!"}), c)) return;
     }
   }
 }

@@ -31,6 +31,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
 namespace vn {
@@ -45,7 +46,6 @@ constexpr i64 kFluxFailure = 9876;
 void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 // A message followed by its value in free format.
 void say(std::string_view text, double value) { say(std::string(text) + list_directed({value})); }
-void empty_line() { write_list(output_unit(), {""}); }
 
 // The residual as the second solver calls it; a monitoring call (iflag 0)
 // changes nothing.
@@ -135,9 +135,9 @@ SolveVerdict SolveLadder::judge(double acc) {
     // Cancelled in the solver: the call ends as at the end time.
     c_.iw[m_ + mainrec::kSearchCancelled] = 1;
     reserr();
-    empty_line();
+    write_list(output_unit(), {""});
     say(" Terminated by user ");
-    empty_line();
+    write_list(output_unit(), {""});
     return SolveVerdict::kFinish;
   }
   if (fel1.code == kFluxFailure) {
@@ -293,15 +293,15 @@ bool SolveLadder::switch_varying_elements() {
   say(" TRYING TO SWITCH POTENTIALS/ACTIVITIES");
   dspswi(1, iw, c_.rez, c_.p3, c_.scr);
   const i64 kind = iw[m_ + mainrec::kUnknownKind];
-  const char* prefix = kind == 1 ? "SET-CONDITION ACR("
-                                 : (kind == 2 ? "SET-CONDITION LNACR(" : "SET-CONDITION MUR(");
+  const std::string prefix = concat(
+      {rova3_command::kSetCondition, kind == 1 ? " ACR(" : (kind == 2 ? " LNACR(" : " MUR(")});
   for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
     for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       qseleq(1000 * iw[lc + cellrec::kNumber] + iw[lr + linkrec::kBoundary], c_.p3);
       for (i64 iel = dffc(c_.rez); iel != kMissingInt; iel = dfnc(iel, c_.rez)) {
         const std::string name = rez_element_name(iel, c_.rez);
         if (error_pending()) return false;
-        if (!run_rova3_line(std::string(prefix) + name + ")=NONE;!", c_.p3, c_.scr, c_.rez)) {
+        if (!run_rova3_line(prefix + name + ")=NONE;!", c_.p3, c_.scr, c_.rez)) {
           return false;
         }
       }

@@ -115,16 +115,17 @@ class Copier {
   // The phase-record parts that region and inactive phase records share.
   bool common_parts(i64 p) {
     return area(p, phrec::kArea, phrec::kAreaSize) && renew(p, phrec::kSpeciesRecord) &&
-           chain(p + phrec::kElements, elrec::kWords) && renew(p, phrec::kStart6) &&
-           renew(p, phrec::kStart5) && grain_boundary(p);
+           chain(p + phrec::kElements, elrec::kWords) && renew(p, phrec::kUpperStartConstitution) &&
+           renew(p, phrec::kLowerStartConstitution) && grain_boundary(p);
   }
   // A phase record of a region: its arrays, chains and the site records
   // pointing into the new site-fraction array.
   i64 region_phase(i64 old) {
     const i64 p = record(old, phrec::kWords);
     if (p == 0) return 0;
-    if (!common_parts(p) || !renew(p, phrec::kVolumeFractions) || !renew(p, phrec::kArray13) ||
-        !renew(p, phrec::kSiteFractions) || !chain(p + phrec::kSites, siterec::kWords)) {
+    if (!common_parts(p) || !renew(p, phrec::kVolumeFractions) ||
+        !renew(p, phrec::kLamellaThicknesses) || !renew(p, phrec::kSiteFractions) ||
+        !chain(p + phrec::kSites, siterec::kWords)) {
       return 0;
     }
     const i64 shift = iw_[p + phrec::kSiteFractions] - iw_[old + phrec::kSiteFractions];

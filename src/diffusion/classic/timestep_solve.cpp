@@ -46,6 +46,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "support/zeroed_storage.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
 namespace vn {
@@ -81,7 +82,6 @@ SolveState& solve_state() {
 
 // One line on the output unit, through the host's message channel.
 void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
-void empty_line() { write_list(output_unit(), {""}); }
 
 // A real in a 16-character field with 8 significant digits.
 std::string real16(double v) { return fmt_e(v, 16, 7, 1); }
@@ -161,7 +161,8 @@ struct Solve {
         qseleq(number, p3);
         if (vokdbg.level >= 1) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
         if (error_pending()) return false;
-        if (!run_rova3_line("SET-CONDITION *=NONE;!", p3, scr, rez)) return false;
+        if (!run_rova3_line(concat({rova3_command::kSetCondition, " *=NONE;!"}), p3, scr, rez))
+          return false;
       }
     }
     return true;
@@ -615,7 +616,7 @@ void Solve::run(i64& first_call) {
     dcamcs(iw[m + mainrec::kPreviousTimeStep], current(), iw, p3, rez, scr);
     if (print) {
       dchkms(u, gridw, iw, p3, rez, scr);
-      empty_line();
+      write_list(output_unit(), {""});
     }
     storr(current() + 5, iw, dt);
     set_real(steprec::kAcceptedTimestep, dt);

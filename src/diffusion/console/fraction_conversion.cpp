@@ -10,6 +10,7 @@
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
 namespace vn {
@@ -101,7 +102,8 @@ void dwx2yf(i64 type, i64 phase, i64, double* values, i64 points, i64 offset, i6
     const std::string name = name_of(e, rez);
     if (name.empty() || name == "/-") continue;
     ++counted;
-    send("CHANGE-STATUS COMPONENTS " + name + "=SUS ; !", rova3, scratch, rez, true);
+    send(concat({rova3_command::kChangeStatus, " COMPONENTS ", name, "=SUS ; !"}), rova3, scratch,
+         rez, true);
     if (e == vacancy) continue;
     if (in_phase[static_cast<std::size_t>(e)]) {
       entered += (entered.empty() ? "" : ",") + name;
@@ -109,28 +111,29 @@ void dwx2yf(i64 type, i64 phase, i64, double* values, i64 points, i64 offset, i6
       ++absent;
     }
   }
-  send("CHANGE-STATUS COMPONENTS " + entered + "=ENTERED,,,,,,,,;!", rova3, scratch, rez);
+  send(concat({rova3_command::kChangeStatus, " COMPONENTS ", entered, "=ENTERED,,,,,,,,;!"}), rova3,
+       scratch, rez);
   if (error_pending()) {
     i64 code = 0;
     sg1err(code);
     return;
   }
-  send("CHANGE-STATUS SPECIES *=ENT;!", rova3, scratch, rez, true);
+  send(concat({rova3_command::kChangeStatus, " SPECIES *=ENT;!"}), rova3, scratch, rez, true);
   dscond("P", tp[1], rova3, rez);
   dscond("T", std::abs(tp[0] - kRoomTemperature) < 1e-9 ? kStandInTemperature : tp[0], rova3,
          rez);
   dscond("N", 1.0, rova3, rez);
   if (error_pending()) return;
-  send("CHANGE-STATUS PHASES *=SUS;!", rova3, scratch, rez);
+  send(concat({rova3_command::kChangeStatus, " PHASES *=SUS;!"}), rova3, scratch, rez);
   if (error_pending()) return;
-  send("CHANGE-STATUS SPECIES *=ENT;!", rova3, scratch, rez, true);
-  send("CHANGE-STATUS SPECIES *=ENT;!", rova3, scratch, rez, true);
+  send(concat({rova3_command::kChangeStatus, " SPECIES *=ENT;!"}), rova3, scratch, rez, true);
+  send(concat({rova3_command::kChangeStatus, " SPECIES *=ENT;!"}), rova3, scratch, rez, true);
   // The phase's own fractions are read back below: a disordered part gets
   // them from its ordered phase, which is the one the equilibrium holds.
   std::string phase_name(24, ' ');
   gsphb(phase_name, equilibrium_phase(phase, rez), rez);
-  send("CHANGE-STATUS PHASES " + std::string(trim_blanks(phase_name)) + "#1=ENT 1;!", rova3,
-       scratch, rez);
+  send(concat({rova3_command::kChangeStatus, " PHASES ", trim_blanks(phase_name), "#1=ENT 1;!"}),
+       rova3, scratch, rez);
   if (error_pending()) return;
   if (vokdbg.level != 0) send("LIST-STATUS,,,,,,,,,,,,,,,,;!", rova3, scratch, rez);
 
@@ -162,12 +165,12 @@ void dwx2yf(i64 type, i64 phase, i64, double* values, i64 points, i64 offset, i6
     if (error_pending()) return;
     if (vokdbg.level != 0) send("LIST-COND,,,,,,;!", rova3, scratch, rez);
     if (iw[main + mainrec::kForcedStartValues] == 1) send("SET-ALL-START F;!", rova3, scratch, rez);
-    send("COMP-EQ - ;!", rova3, scratch, rez);
-    send("COMP-EQ - ;!", rova3, scratch, rez);
+    send(concat({rova3_command::kComputeEquilibrium, " - ;!"}), rova3, scratch, rez);
+    send(concat({rova3_command::kComputeEquilibrium, " - ;!"}), rova3, scratch, rez);
     if (error_pending()) {
       reserr();
       send("s-a-s-v f;!", rova3, scratch, rez);
-      send("COMP-EQ - ;!", rova3, scratch, rez);
+      send(concat({rova3_command::kComputeEquilibrium, " - ;!"}), rova3, scratch, rez);
       if (error_pending()) return;
     }
     set = 1;
@@ -182,7 +185,7 @@ void dwx2yf(i64 type, i64 phase, i64, double* values, i64 points, i64 offset, i6
       values[offset + site * points + k - 1] = fractions[static_cast<std::size_t>(index - 1)];
     }
   }
-  send("SET-CONDITION *=NONE;!", rova3, scratch, rez);
+  send(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, scratch, rez);
 }
 
 }  // namespace vn

@@ -34,6 +34,7 @@
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
@@ -155,13 +156,15 @@ bool set_up(BackConversion which, i64 number, i64 iph, Ws iw, Ws iwse, Ws iwx, W
   dsetst(-1, 0, phstatus::kSuspend, iwse, iwx, iwg);
   if (error_pending()) return false;
   if (which == BackConversion::kElements) {
-    if (!run(iwse, iwx, iwg, "CHANGE_STATUS COMP *=SUSPEND,,,,;!")) return false;
+    if (!run(iwse, iwx, iwg, concat({rova3_command::kChangeStatus, " COMP *=SUSPEND,,,,;!"})))
+      return false;
     dsecfp(iph, iw, iwse, iwg, iwx);
     if (error_pending()) return false;
   }
   dsetst(iph, 1, phstatus::kEntered, iwse, iwx, iwg);
   if (error_pending()) return false;
-  if (which == BackConversion::kAllSpecies && !run(iwse, iwx, iwg, "SET-CONDITION *=NONE ;!")) {
+  if (which == BackConversion::kAllSpecies &&
+      !run(iwse, iwx, iwg, concat({rova3_command::kSetCondition, " *=NONE ;!"}))) {
     return false;
   }
   dscond("P ", tp[1], iwse, iwg);
@@ -173,7 +176,7 @@ bool set_up(BackConversion which, i64 number, i64 iph, Ws iw, Ws iwse, Ws iwx, W
 // The calculation; on failure the error is cleared and the conditions
 // (and, for the element conversion, the phase statuses) are listed.
 bool calculate(BackConversion which, Ws iwse, Ws iwx, Ws iwg) {
-  if (run(iwse, iwx, iwg, "COMP-EQ - ;!")) return true;
+  if (run(iwse, iwx, iwg, concat({rova3_command::kComputeEquilibrium, " - ;!"}))) return true;
   reserr();
   run(iwse, iwx, iwg, "LIST-CONDITION; !");
   reserr();
@@ -481,7 +484,7 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
   removals.clear();
   {
     Line line(256);
-    line.put("SET-CONDITION N").put("=1;!");
+    line.put(concat({rova3_command::kSetCondition, " N"})).put("=1;!");
     if (!run(iwse, iwx, iwg, line.view())) return false;
     removals.push_back(line.upto('=') + "NONE ;!");
   }
@@ -522,7 +525,11 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
   const i64 va = vacancy_element(iwg);
   auto activity = [&](i64 e) -> bool {
     Line line(256);
-    line.put("SET-CONDITION ACR(").put(rez_element_name(e, iwg)).put(")=").number(1.0).put(" ;!");
+    line.put(concat({rova3_command::kSetCondition, " ACR("}))
+        .put(rez_element_name(e, iwg))
+        .put(")=")
+        .number(1.0)
+        .put(" ;!");
     if (static_cast<i64>(removals.size()) < kRemovalLines)
       removals.push_back(line.upto(')') + "=NONE ;!");
     return run(iwse, iwx, iwg, line.view());
@@ -561,7 +568,7 @@ bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, W
   const i64 va = vacancy_element(iwg);
   {
     Line line(512);
-    line.put("SET-CONDITION ");
+    line.put(concat({rova3_command::kSetCondition, " "}));
     i64 e = 0;
     for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
       if (e < 0 || e == va || dczvep(e, iph, iwg)) continue;
@@ -673,7 +680,7 @@ bool elements_in_scratch(double* yf, const double* ue, i64 lap, const double* st
   const bool complete = dzero(listed_sum - 1.0);
   {
     Line line(256);
-    line.put("SET-CONDITION ");
+    line.put(concat({rova3_command::kSetCondition, " "}));
     for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
       if (e < 0 || e == va || !ieliph(e, iph, iwg) || dczvep(e, iph, iwg)) continue;
       const auto it = std::find(listed.begin(), listed.end(), e);
@@ -701,7 +708,8 @@ bool elements_in_scratch(double* yf, const double* ue, i64 lap, const double* st
     }
   }
   if (start != nullptr) {
-    if (!start_from(iph, start, iwse, iwg) || !run(iwse, iwx, iwg, "COMP-EQ - ;!")) {
+    if (!start_from(iph, start, iwse, iwg) ||
+        !run(iwse, iwx, iwg, concat({rova3_command::kComputeEquilibrium, " - ;!"}))) {
       reserr();
       vokdbg.failure_code = 0;
       return false;

@@ -226,7 +226,7 @@ void ddpdt(i64 lap, i64 npt, Ws iw, Ws rez) {
   if (!release_word(lap, phrec::kSpeciesRecord, rez[rezh::kSpeciesCount] + 3, iw)) return;
   if (npt > 0) {
     if (!release_word(lap, phrec::kVolumeFractions, npt + 1, iw) ||
-        !release_word(lap, phrec::kArray13, npt + 1, iw)) {
+        !release_word(lap, phrec::kLamellaThicknesses, npt + 1, iw)) {
       return;
     }
   }
@@ -241,7 +241,8 @@ void ddpdt(i64 lap, i64 npt, Ws iw, Ws rez) {
     if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
     ph[phrec::kCondition] = 0;
   }
-  for (const IntWord<PhaseRecord> word : {phrec::kStart5, phrec::kStart6}) {
+  for (const IntWord<PhaseRecord> word :
+       {phrec::kLowerStartConstitution, phrec::kUpperStartConstitution}) {
     if (const i64 s = ph[word]; s != 0) {
       if (!release_word(lap, word, iw[s + kArrayCount] + 2, iw)) return;
     }

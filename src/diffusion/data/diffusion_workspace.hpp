@@ -500,11 +500,15 @@ constexpr IntWord<PhaseRecord> kFreshMark{10};
 inline constexpr i64 kFreshProfile = -1;
 constexpr IntWord<PhaseRecord> kCondition{11};
 constexpr RealWord<PhaseRecord> kFirstSublatticeSites{12};
-constexpr IntWord<PhaseRecord> kArray13{13};
+// Per grid point (a record of n + 1 words): a lamella phase's lamella
+// thickness.
+constexpr IntWord<PhaseRecord> kLamellaThicknesses{13};
 // The driving force the phase needs to form a region.
 constexpr RealWord<PhaseRecord> kDrivingForce{14};
-constexpr IntWord<PhaseRecord> kStart5{15};
-constexpr IntWord<PhaseRecord> kStart6{16};
+// Stored start constitutions for the equilibria at the region's lower and
+// upper end (word 1 the count, then the site fractions; 0 when none).
+constexpr IntWord<PhaseRecord> kLowerStartConstitution{15};
+constexpr IntWord<PhaseRecord> kUpperStartConstitution{16};
 constexpr IntWord<PhaseRecord> kElements{17};
 constexpr IntWord<PhaseRecord> kShortElements{18};
 constexpr TextWords<PhaseRecord> kMajorText{19, 3};  // words 19-21

@@ -15,6 +15,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/console.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -50,7 +51,7 @@ std::string phase_text(i64 iph, i64 ics, Ws p3, Ws rez) {
   return std::string(trim_blanks(field));
 }
 
-enum class Source { grid_point, word15, word16 };
+enum class Source { grid_point, lower_start, upper_start };
 
 // The status-and-start-value step for every phase record from laphead.
 void status_step(std::string_view amount, Source source, i64 lrg, i64 laphead, i64 ipt, Ws iw,
@@ -61,10 +62,13 @@ void status_step(std::string_view amount, Source source, i64 lrg, i64 laphead, i
     const i64 ics = PhaseView(iw, lap)[phrec::kSet];
     const std::string name = phase_text(iph, ics, p3, rez);
     if (error_pending()) return;
-    if (!send(concat({"CHANGE-STATUS PHASE ", name, "=ENT ", amount, ";!"}), p3, rez, ws2)) return;
-    const i64 stored = source == Source::word15   ? PhaseView(iw, lap)[phrec::kStart5]
-                       : source == Source::word16 ? PhaseView(iw, lap)[phrec::kStart6]
-                                                  : 0;
+    if (!send(concat({rova3_command::kChangeStatus, " PHASE ", name, "=ENT ", amount, ";!"}), p3,
+              rez, ws2))
+      return;
+    const i64 stored =
+        source == Source::lower_start   ? PhaseView(iw, lap)[phrec::kLowerStartConstitution]
+        : source == Source::upper_start ? PhaseView(iw, lap)[phrec::kUpperStartConstitution]
+                                        : 0;
     if (stored != 0) {
       load_start_constitution(stored, yf, iw);
     } else {
@@ -170,11 +174,11 @@ void dssieg(i64 lrg, i64 laphead, i64 ipt, Ws iw, Ws p3, Ws rez, Ws ws2) {
 }
 
 void dssiel(i64 lrg, i64 laphead, i64 ipt, Ws iw, Ws p3, Ws rez, Ws ws2) {
-  status_step("0", Source::word15, lrg, laphead, ipt, iw, p3, rez, ws2);
+  status_step("0", Source::lower_start, lrg, laphead, ipt, iw, p3, rez, ws2);
 }
 
 void dssieu(i64 lrg, i64 laphead, i64 ipt, Ws iw, Ws p3, Ws rez, Ws ws2) {
-  status_step("0", Source::word16, lrg, laphead, ipt, iw, p3, rez, ws2);
+  status_step("0", Source::upper_start, lrg, laphead, ipt, iw, p3, rez, ws2);
 }
 
 void dssieh(i64 lrg, i64 laphead, i64 ipt, Ws iw, Ws p3, Ws rez, Ws ws2) {
@@ -219,7 +223,7 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
         break;
     }
     vokdbg.failure_code = 0;
-    send("COMPUTE_EQUILIBRIUM;!", p3, rez, ws2);
+    send(concat({rova3_command::kComputeEquilibrium, ";!"}), p3, rez, ws2);
     i64 code = 0;
     if (!sg1err(code) && vokdbg.failure_code == 0) {
       send("SET-NUM 600,1E-6,1E-30,N;!", p3, rez, ws2);

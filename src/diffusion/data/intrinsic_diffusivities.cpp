@@ -26,7 +26,9 @@
 #include "support/engine_workspaces.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
+#include "support/text.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/console_blocks.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
@@ -219,7 +221,8 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
     std::string name(24, ' ');
     gsphb(name, iph, iwg);
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (!send("CHANGE_STATUS PHASE " + name + "=ENT 1;!", iwp, iwg)) return;
+    if (!send(concat({rova3_command::kChangeStatus, " PHASE ", name, "=ENT 1;!"}), iwp, iwg))
+      return;
   } else if (!phase_entered(iph, ics, iwp)) {
     // The equilibrium was last set up for another phase: only this one may
     // be entered, or the derivatives come from that other phase.
@@ -230,12 +233,12 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
   }
   double tp[2] = {};
   gettp(tp, iwg);
-  if (!send("SET-COND *=NONE;!", iwp, iwg)) return;
+  if (!send(concat({rova3_command::kSetCondition, " *=NONE;!"}), iwp, iwg)) return;
   dscond("P", tp[1], iwp, iwg);
   if (error_pending()) return;
   dscond("T", tp[0], iwp, iwg);
   if (error_pending()) return;
-  std::string sum = "SET-COND ";
+  std::string sum = concat({rova3_command::kSetCondition, " "});
   for (i64 e = dffc(iwg); e != kMissingInt; e = dfnc(e, iwg)) {
     if (e < 0) continue;
     const std::string name = element_name(e, iwg);
@@ -266,7 +269,7 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
   reserr();
   vokdbg.failure_code = 0;
   {
-    std::string line = "COMP-EQ;!";
+    std::string line = concat({rova3_command::kComputeEquilibrium, ";!"});
     i64 pos = 0;
     qequic(line, pos, iwp, vokstp(), iwg, static_cast<i64>(line.size()));
   }

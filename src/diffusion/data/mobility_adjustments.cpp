@@ -17,9 +17,11 @@
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"
 #include "support/record_chain.hpp"
+#include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/console.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 
 namespace vn {
 
@@ -59,7 +61,7 @@ bool send(std::string line, Ws rova3, Ws rez) {
 // conditions are listed.
 void equilibrium_at(double t, Ws iwp, Ws iwg) {
   dscond("T", t, iwp, iwg);
-  if (send("COMP-EQ - ;!", iwp, iwg)) return;
+  if (send(concat({rova3_command::kComputeEquilibrium, " - ;!"}), iwp, iwg)) return;
   reserr();
   send("li-cond,,,,,,,,,,", iwp, iwg);
   reserr();

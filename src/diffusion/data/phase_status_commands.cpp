@@ -18,6 +18,7 @@
 #include "support/packed_text.hpp"
 #include "support/reused_text.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console.hpp"
 
@@ -125,7 +126,7 @@ void append_phase_name(std::string& line, i64 phase, i64 set, Ws rova3, Ws rez) 
 // "CHANGE_STATUS PHASE ", the phase name ("*" for all phases), "=" and the
 // status word, as the start of line.
 void put_line_head(std::string& line, i64 phase, i64 set, i64 status, Ws rova3, Ws rez) {
-  line.assign("CHANGE_STATUS PHASE ");
+  line.assign(concat({rova3_command::kChangeStatus, " PHASE "}));
   if (phase >= 0) {
     append_phase_name(line, equilibrium_phase(phase, rez), set, rova3, rez);
   } else {
@@ -191,7 +192,9 @@ void dsecfp(i64 iph, Ws /*iw*/, Ws rova3, Ws rez, Ws store) {
     if (error_pending()) return;
     ReusedText text(0);
     std::string& line = text.text();
-    line.assign("CHANGE-STATUS COMP ").append(name).append("=ENTERED ;!");
+    line.assign(concat({rova3_command::kChangeStatus, " COMP "}))
+        .append(name)
+        .append("=ENTERED ;!");
     run(line, rova3, store, rez);
     if (error_pending()) return;
   }

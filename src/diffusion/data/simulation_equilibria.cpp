@@ -22,6 +22,7 @@
 #include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/start_values.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
@@ -217,9 +218,10 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
       const i64 e = 1000 * iw[cell + cellrec::kNumber] + k;
       select(e, p3);
       if (failed()) return;
-      run_rova3_line("CHANGE_STATUS PHASE *=SUSPEND,,,,;!", p3, ws2, rez);
+      run_rova3_line(concat({rova3_command::kChangeStatus, " PHASE *=SUSPEND,,,,;!"}), p3, ws2,
+                     rez);
       if (failed()) return;
-      run_rova3_line("CHANGE_STATUS COMP *=SUSPEND,,,,;!", p3, ws2, rez);
+      run_rova3_line(concat({rova3_command::kChangeStatus, " COMP *=SUSPEND,,,,;!"}), p3, ws2, rez);
       if (failed()) return;
       set_tp(tp, p3, rez);
       if (failed()) return;
@@ -231,8 +233,8 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         if (failed()) return;
         dsetst(iph, ics, phstatus::kDormant, p3, ws2, rez);
         if (failed()) return;
-        if (iw[lap + phrec::kStart5] > 0) {
-          load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
+        if (iw[lap + phrec::kLowerStartConstitution] > 0) {
+          load_start_constitution(iw[lap + phrec::kLowerStartConstitution], yf, iw);
           dsscfp(iph, ics, yf.data(), p3, rez);
           if (failed()) return;
           if (debugging()) dwrtdi(iph, ics, yf.data(), e, p3, rez);
@@ -253,8 +255,8 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         if (failed()) return;
         if (status == phstatus::kEntered) amount_line(iph, ics, share, ";!", p3, ws2, rez);
         if (failed()) return;
-        if (iw[lap + phrec::kStart6] > 0) {
-          load_start_constitution(iw[lap + phrec::kStart6], yf, iw);
+        if (iw[lap + phrec::kUpperStartConstitution] > 0) {
+          load_start_constitution(iw[lap + phrec::kUpperStartConstitution], yf, iw);
         } else {
           grid_point_start(previous_region, lap, iw[previous_region + regrec::kPoints], s, yf, iw, p3,
                            ws2, rez);
@@ -271,9 +273,11 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         // The region's own equilibrium.
         select(e + 100, p3);
         if (failed()) return;
-        run_rova3_line("CHANGE_STATUS PHASE *=SUSPEND,,,,;!", p3, ws2, rez);
+        run_rova3_line(concat({rova3_command::kChangeStatus, " PHASE *=SUSPEND,,,,;!"}), p3, ws2,
+                       rez);
         if (failed()) return;
-        run_rova3_line("CHANGE_STATUS COMP *=SUSPEND,,,,; !", p3, ws2, rez);
+        run_rova3_line(concat({rova3_command::kChangeStatus, " COMP *=SUSPEND,,,,; !"}), p3, ws2,
+                       rez);
         if (failed()) return;
         for (const i64 p0 : chain<DiffusionRecord>(iw, iw[r + regrec::kFirstPhase])) {
           const i64 t0 = iw[p0 + phrec::kType];
@@ -290,8 +294,8 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
             const i64 iph = iw[lap + phrec::kPhase];
             const i64 ics = iw[lap + phrec::kSet];
             if (!structure(iph, ics, s, rez) || failed()) return;
-            if (iw[lap + phrec::kStart5] > 0) {
-              load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
+            if (iw[lap + phrec::kLowerStartConstitution] > 0) {
+              load_start_constitution(iw[lap + phrec::kLowerStartConstitution], yf, iw);
             } else {
               grid_point_start(r, lap, 1, s, yf, iw, p3, ws2, rez);
             }
@@ -326,8 +330,8 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
           if (failed()) return;
           if (status == phstatus::kEntered) amount_line(iph, ics, kHighest, ";!", p3, ws2, rez);
           if (failed()) return;
-          if (iw[lap + phrec::kStart5] > 0) {
-            load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
+          if (iw[lap + phrec::kLowerStartConstitution] > 0) {
+            load_start_constitution(iw[lap + phrec::kLowerStartConstitution], yf, iw);
           } else {
             grid_point_start(r, lap, 1, s, yf, iw, p3, ws2, rez);
           }

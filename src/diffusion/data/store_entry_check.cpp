@@ -209,7 +209,8 @@ class StoreEntryCheck {
       if (!record(lap, phrec::kWords)) return false;
       const PhaseView ph(iw_, lap);
       if (!area(ph[phrec::kArea], ph[phrec::kAreaSize]) || !condition(ph[phrec::kCondition]) ||
-          !counted(ph[phrec::kStart5]) || !counted(ph[phrec::kStart6]) ||
+          !counted(ph[phrec::kLowerStartConstitution]) ||
+          !counted(ph[phrec::kUpperStartConstitution]) ||
           !absent_or_record(ph[phrec::kGrainBoundary], gbrec::kWords)) {
         return false;
       }
@@ -217,7 +218,7 @@ class StoreEntryCheck {
         return false;
       }
       if (n > 0 && (!absent_or_record(ph[phrec::kVolumeFractions], n + 1) ||
-                    !absent_or_record(ph[phrec::kArray13], n + 1))) {
+                    !absent_or_record(ph[phrec::kLamellaThicknesses], n + 1))) {
         return false;
       }
       if (const i64 y = ph[phrec::kSiteFractions]; y != 0 && n > 0) {

@@ -24,7 +24,9 @@
 #include "rez/gibbs/outside_services.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
+#include "support/text.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/console_blocks.hpp"
 #include "zuvo/equilibrium/console_variable_names.hpp"
@@ -202,7 +204,7 @@ bool from_equilibrium(i64 kind, i64 iph, i64 ics, const double* tp, const std::v
     qseleq(kFactorEquilibrium, iwp);
     if (error_pending()) return false;
   }
-  if (!send("SET-COND *=NONE ;!", iwp, iws, iwg)) return false;
+  if (!send(concat({rova3_command::kSetCondition, " *=NONE ;!"}), iwp, iws, iwg)) return false;
   dsetst(-1, 0, phstatus::kSuspend, iwp, iws, iwg);
   if (error_pending()) return false;
   dsetst(iph, ics, phstatus::kEntered, iwp, iws, iwg);

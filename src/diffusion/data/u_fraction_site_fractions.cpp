@@ -16,6 +16,7 @@
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -91,7 +92,7 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
     if (!send("CREATE_NEW_EQUIL 10301 1;!", rova3, rez)) return;
   }
   if (f == 1) {
-    if (!send("SET-COND *=NONE;!", rova3, rez)) return;
+    if (!send(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, rez)) return;
     i64 current = 0;
     updy2u(phase, current, rez, diffusion);
     if (error_pending()) return;
@@ -108,14 +109,15 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
     gettp(tp, rez);
     dscond("P", tp[1], rova3, rez);
     dscond("T", tp[0], rova3, rez);
-    if (!send("CHANGE-STATUS PHASES *=SUS;!", rova3, rez)) return;
+    if (!send(concat({rova3_command::kChangeStatus, " PHASES *=SUS;!"}), rova3, rez)) return;
     std::string line(80, ' ');
     i64 pos = 1;
     qphasw(phase, 1, line, pos, rova3, rez);
     if (error_pending()) return;
-    if (!send("CHANGE-STATUS PHASES " + std::string(trim_blanks(line)) + "=ENT 1;!", rova3, rez))
+    if (!send(concat({rova3_command::kChangeStatus, " PHASES ", trim_blanks(line), "=ENT 1;!"}),
+              rova3, rez))
       return;
-    std::string sum = "SET-CONDITION ";
+    std::string sum = concat({rova3_command::kSetCondition, " "});
     for (const i64 c : k.components.substitutional) sum += "N(" + dcmb2(c, rez) + ")+";
     if (!k.components.substitutional.empty()) {
       sum.back() = '=';
@@ -166,7 +168,7 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
   if (start_values == 1 && !send("SET-ALL-START F;!", rova3, rez)) return;
   const i64 level = vokdbg.level;
   if (level <= 2) vokdbg.level = 0;
-  const bool computed = send("COMP-EQ;!", rova3, rez);
+  const bool computed = send(concat({rova3_command::kComputeEquilibrium, ";!"}), rova3, rez);
   vokdbg.level = level;
   if (!computed) {
     reserr();

@@ -23,6 +23,7 @@
 #include "rez/gibbs/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -351,8 +352,10 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
                                list_directed({"Error ", error, "selecting equilibrium"}));
       return false;
     }
-    command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, companion, rez);
-    command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, companion, rez);
+    command(concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"}), rova3, companion,
+            rez);
+    command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3, companion,
+            rez);
     for (i64 q = 0; q < c.m; ++q) {
       if (iw[reg[hsubregion::kPhasesPresent] + q] != 1) continue;
       dsetst(iw[c.system[hsys::kPhaseIndices] + q], iw[c.system[hsys::kPhaseSets] + q],
@@ -402,18 +405,19 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
       reserr();
       logtofileandfirelogevent(output_unit(),
                                list_directed({"Error ", code_out, " evaluating boundary state"}));
-      command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+      command(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, companion, rez);
       return false;
     };
 
     if (kind == hombc::kStateVariables) {
-      command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+      command(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, companion, rez);
       set_temperature_and_pressure(c);
       const i64 texts = iw[side + condrec::kTexts.word];
       for (i64 i = 0; i < iw[side + condrec::kCount.word] && texts > 0; ++i) {
         const std::string text(
             trim_blanks(loadc(kConditionWidth, iw.at(texts + condrec::text_word(i + 1)))));
-        if (!text.empty()) command(concat({"SET-CONDITION ", text, ";!"}), rova3, companion, rez);
+        if (!text.empty())
+          command(concat({rova3_command::kSetCondition, " ", text, ";!"}), rova3, companion, rez);
       }
       i64 e = 0;
       mrxcomp_equil(settings, iw, rova3, rez, companion, e);
@@ -422,7 +426,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
       read_state(c, x, mur);
       for (i64 k = 0; k < n; ++k) record(k, mur[static_cast<std::size_t>(k)]);
       mrxnn2u(1, n, x.data(), u_b.data(), c.substitutional);
-      command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+      command(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, companion, rez);
       set_temperature_and_pressure(c);
       if (!boundary_state(c, x.data(), mu_b, m_b, 1, e)) return fail(e);
       mrxnfluxes2(n, c.m, ideal, correction, immobile, 0, c.system[hsys::kLatticeFixed], 0,
@@ -464,7 +468,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
           mrxboundflux2_modify_kinetics(n, c.options[hutil::kBoundaryKineticsFactor], m_b.data());
         }
       } else {
-        command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+        command(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, companion, rez);
         set_temperature_and_pressure(c);
         for (i64 k = 0; k < n; ++k) {
           const i64 el = element(k);
@@ -483,7 +487,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
         Vec mur(static_cast<std::size_t>(n));
         read_state(c, x, mur);
         for (i64 k = 0; k < n; ++k) record(k, mur[static_cast<std::size_t>(k)]);
-        command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+        command(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, companion, rez);
         set_temperature_and_pressure(c);
         if (!boundary_state(c, x.data(), mu_b, m_b, hombc::kStateFailed, e)) return fail(e);
       }
@@ -499,7 +503,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
         // The boundary equilibrium at the adjacent volume's composition.
         Vec xv(static_cast<std::size_t>(n));
         mrxnn2x(1, n, u, xv.data());
-        command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+        command(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, companion, rez);
         set_temperature_and_pressure(c);
         for (i64 k = 0; k < n; ++k) {
           dscond(concat({"N(", element_name(iw, c.names, k), ")"}), xv[static_cast<std::size_t>(k)],

@@ -17,6 +17,7 @@
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/console/symbol_entry.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -142,9 +143,11 @@ void mrxcoarsening_1(i64 settings, i64 cell, double time, Ws iw, Ws rova3, Ws co
     say("COARSENING MODEL ERROR");
   };
   qseleq(1, rova3);
-  command("SET-CONDITION *=NONE;!", rova3, companion, rez);
-  command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, companion, rez);
-  command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, companion, rez);
+  command(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, companion, rez);
+  command(concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"}), rova3, companion,
+          rez);
+  command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3, companion,
+          rez);
   if (pending()) return model_error();
   RecordView<HomSubregionRecord> r1(iw, g[hcellgrid::kFirstSubregion]);
   RecordView<HomSubregionRecord> r2(iw, r1 ? static_cast<i64>(r1[hsubregion::kNext]) : 0);

@@ -8,6 +8,7 @@
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/start_values.hpp"
 
@@ -48,7 +49,7 @@ void mrxcomp_equil(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, i64& error
   reserr();
   clrb(rova3_option::kGlobalOffByUser, rova3.at(7));
   command("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!", rova3, scratch, rez);
-  command("COMP-EQ;!", rova3, scratch, rez);
+  command(concat({rova3_command::kComputeEquilibrium, ";!"}), rova3, scratch, rez);
   if (failed()) {
     error = 1;
     reserr();

@@ -17,6 +17,7 @@
 #include "diffusion/homogenization/temperature_search.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -77,7 +78,8 @@ EnthalpySystem read_system(Ws iw, i64 system_at) {
 bool enter_region_phases(Ws iw, i64 system, i64 region, bool suspend_others, Ws rova3, Ws scratch,
                          Ws rez, i64& error) {
   if (suspend_others) {
-    hom_rova3_command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, scratch, rez);
+    hom_rova3_command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3,
+                      scratch, rez);
     if (engine_failed(error)) return false;
   }
   if (region <= 0) return true;
@@ -141,9 +143,10 @@ void mrxheatfluxcontrol_1(double t, double pressure, double time, double& h, i64
 
   qseleq(1, rova3);
   if (engine_failed(error)) return;
-  hom_rova3_command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"}), rova3,
+                    scratch, rez);
   if (engine_failed(error)) return;
-  hom_rova3_command("SET_CONDITION *=NONE,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kSetCondition, " *=NONE,,,,;!"}), rova3, scratch, rez);
   if (engine_failed(error)) return;
   dscond("T", t, rova3, rez);
   if (engine_failed(error)) return;

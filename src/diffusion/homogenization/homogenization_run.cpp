@@ -440,8 +440,8 @@ void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 /*work_siz
     refuse("INITIALIZATION ERROR");
     return done();
   }
-  grid[hgrid::kWord13] = 1.0e-4;
-  grid[hgrid::kWord15] = 1.0e-5;
+  grid[hgrid::kThinLimit] = 1.0e-4;
+  grid[hgrid::kDeletedPhaseDrivingForce] = 1.0e-5;
   system[hsys::kSharingFloor] = 1.0e-12;
   if (hldevmodecommon.on == kFalse) grid[hgrid::kPerturbation] = 0.001;
   if (main[mainrec::kCoarsening] != 0) {

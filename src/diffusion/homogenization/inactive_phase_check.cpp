@@ -14,6 +14,7 @@
 #include "diffusion/homogenization/solver_walk.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -58,8 +59,9 @@ void mrxchkinactph_1(i64 root_at, i64 cell, i64 head, i64 place, Ws iw, Ws rova3
   const i64 nph = run.nph;
   const VolumeView v(iw, place);
   const double temperature = hom_volume_temperature(iw, root_at, place, time);
-  hom_rova3_command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, scratch, rez);
-  hom_rova3_command("SET_CONDITION *=NONE,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3,
+                    scratch, rez);
+  hom_rova3_command(concat({rova3_command::kSetCondition, " *=NONE,,,,;!"}), rova3, scratch, rez);
 
   // The phase sets beside the place: both neighbours of an interface
   // volume, else the volume's own subregion.
@@ -129,7 +131,8 @@ void mrxchkinactph(i64 root_at, Ws iw, Ws rova3, Ws rez, Ws scratch, bool& appea
   const HomRunRecords run(iw, root_at);
   const i64 ghost = hom_ghost_pair(iw, run.system.address());
   qseleq(1, rova3);
-  hom_rova3_command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"}), rova3,
+                    scratch, rez);
   for (const i64 cell : cells) {
     for (const i64 r : chain<HomSubregionRecord>(
              iw, RecordView<HomCellGridRecord>(

@@ -48,7 +48,7 @@ struct Adjustment {
   Ws iw, rova3, rez, scratch;
   double* work;
   HomRunRecords run;
-  double share() const { return run.integration[hgrid::kWord13]; }
+  double share() const { return run.integration[hgrid::kThinLimit]; }
   i64 limit() const { return run.integration[hgrid::kCriticalSteps]; }
   i64 system() const { return run.system.address(); }
   double* amounts() const { return work; }

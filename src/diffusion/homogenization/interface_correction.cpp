@@ -363,7 +363,7 @@ void mrxgridupdate_corrintlfi(i64 root_at, i64 cell, double factor, Ws iw, Ws ro
   i64 last = first;
   for (const i64 v : chain<HomVolumeRecord>(iw, first)) last = v;
   const double length = hom_volume_span(iw, last).hi - double(geom[hcellgeom::kCoordinate]);
-  const double thin = settings[hgrid::kWord13];
+  const double thin = settings[hgrid::kThinLimit];
 
   // 3. Every interface volume in order.
   for (const i64 u : chain<HomVolumeRecord>(iw, first)) {

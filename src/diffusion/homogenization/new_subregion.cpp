@@ -20,6 +20,7 @@
 #include "diffusion/homogenization/solver_records.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -105,7 +106,8 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
   const double cell_length = hom_volume_span(iw, last).hi - double(geom[hcellgeom::kCoordinate]);
   const double w = hom_volume_span(iw, q).width();
   const double fixed = settings[hgrid::kInterfaceWidth];
-  bool thin = w / cell_length < 20.0 * double(settings[hgrid::kWord13]) && (fixed <= 0.0 || w <= fixed);
+  bool thin =
+      w / cell_length < 20.0 * double(settings[hgrid::kThinLimit]) && (fixed <= 0.0 || w <= fixed);
 
   // 4. The ghost pair.
   const i64 ghost = hom_ghost_pair(iw, system_at);
@@ -114,9 +116,11 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
 
   // 5.-7. ROVA-3 conditions and the phases entered.
   qseleq(1, rova3);
-  hom_rova3_command("SET_CONDITION *=NONE,,,,;!", rova3, scratch, rez);
-  hom_rova3_command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, scratch, rez);
-  hom_rova3_command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kSetCondition, " *=NONE,,,,;!"}), rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"}), rova3,
+                    scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3,
+                    scratch, rez);
   dscond("T", temperature, rova3, rez);
   dscond("P", system[hsys::kPressure], rova3, rez);
   i64 lower_sub = subregion;

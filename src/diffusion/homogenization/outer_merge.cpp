@@ -14,6 +14,7 @@
 #include "diffusion/homogenization/volume_merge.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -122,7 +123,8 @@ void mrxgridupdate_24(i64 root_at, i64 cell, Ws iw, Ws rova3, Ws rez, Ws scratch
     t.set = iw.at(sub[hsubregion::kPhasesPresent]);
 
     qseleq(1, rova3);
-    hom_rova3_command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, scratch, rez);
+    hom_rova3_command(concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"}), rova3,
+                      scratch, rez);
     for (const bool lower : {true, false}) {
       if (lower ? !lower_end : !upper_end) continue;
       // The lower end's merge may have released the first volume: the upper
@@ -135,8 +137,10 @@ void mrxgridupdate_24(i64 root_at, i64 cell, Ws iw, Ws rova3, Ws rez, Ws scratch
       const i64 inner = lower ? i64(VolumeView(iw, e)[hvol::kNext]) : i64(VolumeView(iw, e)[hvol::kPrevious]);
       if (inner <= 0) continue;
 
-      hom_rova3_command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, scratch, rez);
-      hom_rova3_command("SET_CONDITION *=NONE,,,,;!", rova3, scratch, rez);
+      hom_rova3_command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3,
+                        scratch, rez);
+      hom_rova3_command(concat({rova3_command::kSetCondition, " *=NONE,,,,;!"}), rova3, scratch,
+                        rez);
       dscond("T", hom_volume_temperature(iw, root_at, e), rova3, rez);
       dscond("P", system[hsys::kPressure], rova3, rez);
       for (i64 j = 0; j < nph; ++j)
@@ -160,7 +164,7 @@ void mrxgridupdate_24(i64 root_at, i64 cell, Ws iw, Ws rova3, Ws rez, Ws scratch
       mrxcomp_equil(root_at, iw, rova3, rez, scratch, error);
       if (error != 0) return hom_say("ERROR ENTERING INACTIVE PHASE");
       const double w = t.width(appearance, own_total, lower);
-      if (w / t.length > 10.0 * double(settings[hgrid::kWord13])) continue;
+      if (w / t.length > 10.0 * double(settings[hgrid::kThinLimit])) continue;
 
       std::vector<double> both = hom_load_reals(iw, VolumeView(iw, inner)[hvol::kMoles], nel);
       for (i64 i = 0; i < nel; ++i) both[i] += own[i];

@@ -17,6 +17,7 @@
 #include "rez/data/iterators.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -86,7 +87,8 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
   for (const std::string& name : names) {
     i64 c = 2;
     for (;;) {
-      if (!command(concat({"CHANGE_STATUS PHASES ", name, "#", std::to_string(c), "=SUSPENDED,,,,;!"}),
+      if (!command(concat({rova3_command::kChangeStatus, " PHASES ", name, "#", std::to_string(c),
+                           "=SUSPENDED,,,,;!"}),
                    rova3, scratch, rez)) {
         reserr();
         break;
@@ -103,8 +105,10 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
   for (const i64 c : set_counts) total += c;
   if (total == nph) return;
 
-  hom_rova3_command("SET-CONDITION *=NONE;!", rova3, scratch, rez);
-  if (!command("CHANGE_STATUS PHASES *=ENTERED,,,,;!", rova3, scratch, rez)) return error_exit(false);
+  hom_rova3_command(concat({rova3_command::kSetCondition, " *=NONE;!"}), rova3, scratch, rez);
+  if (!command(concat({rova3_command::kChangeStatus, " PHASES *=ENTERED,,,,;!"}), rova3, scratch,
+               rez))
+    return error_exit(false);
   if (global_minimisation == 1 &&
       !command("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!", rova3, scratch, rez))
     return error_exit(false);
@@ -133,7 +137,9 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
     for (CheckPair& pair : pairs) {
       if (pair.phase != computed(excluded_phases[x]) || pair.set != excluded_sets[x]) continue;
       pair.simulated = true;
-      if (!command(concat({"CHANGE_STATUS PHASES ", pair.name, "=SUSPENDED,,,,;!"}), rova3, scratch, rez))
+      if (!command(
+              concat({rova3_command::kChangeStatus, " PHASES ", pair.name, "=SUSPENDED,,,,;!"}),
+              rova3, scratch, rez))
         return error_exit(true);
     }
   }
@@ -144,7 +150,8 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
   for (i64 point = 0; point < points; ++point) {
     for (std::size_t i = 0; i < elements.size(); ++i)
       dscond(concat({"N(", elements[i], ")"}), compositions[point * nel + static_cast<i64>(i)], rova3, rez);
-    if (!command("COMP-EQ;!", rova3, scratch, rez)) return error_exit(true);
+    if (!command(concat({rova3_command::kComputeEquilibrium, ";!"}), rova3, scratch, rez))
+      return error_exit(true);
     for (CheckPair& pair : pairs) {
       if (pair.simulated || pair.stable) continue;
       double amount = 0.0;

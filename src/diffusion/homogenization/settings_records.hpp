@@ -173,10 +173,15 @@ inline constexpr RealWord<HomGridSettings> kTheta{9};
 inline constexpr RealWord<HomGridSettings> kAccuracyFactor{10};
 inline constexpr RealWord<HomGridSettings> kRelativeTolerance{11};
 inline constexpr IntWord<HomGridSettings> kStoreEvery{12};
-inline constexpr RealWord<HomGridSettings> kWord13{13};
+// The relative width (of the cell's length) below which a subregion or a
+// volume counts as thin, and the share below which a phase counts as
+// missing at an interface volume.
+inline constexpr RealWord<HomGridSettings> kThinLimit{13};
 // Consecutive critical time steps after which a shrinking subregion goes.
 inline constexpr IntWord<HomGridSettings> kCriticalSteps{14};
-inline constexpr RealWord<HomGridSettings> kWord15{15};
+// The required driving force given to the inactive-phase records of a
+// deleted subregion's phases.
+inline constexpr RealWord<HomGridSettings> kDeletedPhaseDrivingForce{15};
 inline constexpr IntWord<HomGridSettings> kGridpointRemoval{16};
 inline constexpr RealWord<HomGridSettings> kGeometricCoefficient{17};
 inline constexpr RealWord<HomGridSettings> kInterfaceWidth{18};
@@ -198,7 +203,9 @@ inline constexpr IntWord<HomGridSettings> kCacheFilling{31};
 inline constexpr IntWord<HomGridSettings> kCacheValid{32};
 inline constexpr IntWord<HomGridSettings> kEulerBelowCritical{33};
 inline constexpr RealWord<HomGridSettings> kCriticalTimestep{34};
-inline constexpr RealWord<HomGridSettings> kWord35{35};
+// In developer mode, the degree of implicitness of the diffusion main
+// record: the theta used again for steps above the critical time step.
+inline constexpr RealWord<HomGridSettings> kSavedTheta{35};
 inline constexpr IntWord<HomGridSettings> kNoGlobalMinimization{36};
 inline constexpr RealWord<HomGridSettings> kMaxSpacing{37};
 inline constexpr IntWord<HomGridSettings> kJacobianEveryIteration{38};

@@ -13,6 +13,7 @@
 #include "diffusion/homogenization/temperature_search.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -50,14 +51,16 @@ void mrxtsol_01(i64 flags_a, i64 flags_b, i64 phases, i64 sets, i64 nph, i64& er
     hom_say("ERROR SETTING PHASE STATUS");
     return true;
   };
-  hom_rova3_command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3,
+                    scratch, rez);
   if (refused()) return;
   for (i64 j = 0; j < nph; ++j) {
     if (iw[flags_a + j] != 1 && iw[flags_b + j] != 1) continue;
     dsphst(iw[phases + j], iw[sets + j], phstatus::kEntered, 0.0, rova3, scratch, rez);
     if (refused()) return;
   }
-  hom_rova3_command("CHANGE_STATUS PHASES LIQUID=ENTERED,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " PHASES LIQUID=ENTERED,,,,;!"}), rova3,
+                    scratch, rez);
   refused();
 }
 
@@ -78,7 +81,9 @@ void mrxtsol(i64 settings, i64& error, Ws iw, Ws rova3, Ws rez, Ws scratch, doub
     hom_say("ERROR SELECTING EQUILIBRIUM");
     return;
   }
-  for (const char* line : {"SET-CONDITION *=NONE,,,,;!", "CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!"}) {
+  for (const std::string& line :
+       {concat({rova3_command::kSetCondition, " *=NONE,,,,;!"}),
+        concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"})}) {
     hom_rova3_command(line, rova3, scratch, rez);
     if (engine_failed()) {
       error = 1;

@@ -367,11 +367,6 @@ inline constexpr RealWord<HomRootChainRecord> kTemperature{8};
 // cache, and words 31 and 32 as its gather and replay switches.
 namespace hgrid {
 inline constexpr IntWord<HomGridSettings> kCacheInUse{30};
-// Word 13 read as the relative width below which a subregion's core counts
-// as critically thin, and word 15 as the required driving force given to
-// the inactive-phase records of a deleted subregion's phases.
-inline constexpr RealWord<HomGridSettings> kThinLimit{13};
-inline constexpr RealWord<HomGridSettings> kDeletedPhaseDrivingForce{15};
 }  // namespace hgrid
 
 namespace hsys {

@@ -170,7 +170,7 @@ void copy_settings(SetUp& s) {
       0.0001 * m[mainrec::kMaxAbsoluteError] * (s.root[hroot::kCoarsening] == 1 ? 0.01 : 1.0);
   g[hgrid::kStoreEvery] = m[mainrec::kSaveWorkspace];
   g[hgrid::kGridpointRemoval] = m[mainrec::kGridpointRemoval] == -1 ? 0 : 1;
-  if (hldevmodecommon.on != kFalse) g[hgrid::kWord35] = m[mainrec::kImplicity];
+  if (hldevmodecommon.on != kFalse) g[hgrid::kSavedTheta] = m[mainrec::kImplicity];
   const double time = TimeStepView(s.iw, m[mainrec::kCurrentTimeStep])[tsrec::kTime];
   g[hgrid::kStartTime] = time;
   s.cell_set[hcellset::kTime] = time;

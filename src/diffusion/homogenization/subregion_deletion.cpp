@@ -21,6 +21,7 @@
 #include "diffusion/homogenization/volume_split.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
 namespace vn {
@@ -184,9 +185,11 @@ void mrxgridupdate_delsubr(i64 r_at, i64 root_at, i64 cell, Ws iw, Ws rova3, Ws 
   const Flags set_r = hom_phase_set(iw, r_at, nph);
   const Flags set_q = hom_phase_set(iw, q_at, nph);
   qseleq(1, rova3);
-  hom_rova3_command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, scratch, rez);
-  hom_rova3_command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, scratch, rez);
-  hom_rova3_command("SET_CONDITION *=NONE,,,,;!", rova3, scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " COMPONENTS *=ENTERED,,,,;!"}), rova3,
+                    scratch, rez);
+  hom_rova3_command(concat({rova3_command::kChangeStatus, " PHASES *=SUSPENDED,,,,;!"}), rova3,
+                    scratch, rez);
+  hom_rova3_command(concat({rova3_command::kSetCondition, " *=NONE,,,,;!"}), rova3, scratch, rez);
   for (i64 j = 0; j < nph; ++j)
     if (j != ghost && (set_p[j] == 1 || set_r[j] == 1 || set_q[j] == 1))
       dsetst(hom_pair_phase(iw, system_at, j), hom_pair_set(iw, system_at, j), phstatus::kEntered,

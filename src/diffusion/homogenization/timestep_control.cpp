@@ -238,9 +238,9 @@ void StepControl::step(i64& error, bool& reinitialise, bool& jacobian_evaluated,
   for (const Volume& v : volumes_)
     mrxsolve_8(n_, reals(v, hvol::kMoles), grid_reals(v, hcellgrid::kStartMoles));
   if (developer_theta_)
-    run_.integration[hgrid::kTheta] =
-        dt > run_.integration[hgrid::kCriticalTimestep] ? double(run_.integration[hgrid::kWord35])
-                                                         : 0.0;
+    run_.integration[hgrid::kTheta] = dt > run_.integration[hgrid::kCriticalTimestep]
+                                          ? double(run_.integration[hgrid::kSavedTheta])
+                                          : 0.0;
   if (run_.options[hutil::kCheckActivities] == 1) {
     const i64 first_grid = hom_cell_grid(iw_, cells_.front());
     const i64 kind = RecordView<HomCellGridRecord>(iw_, first_grid)[hcellgrid::kLowerBoundaryKind];

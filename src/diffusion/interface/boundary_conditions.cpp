@@ -25,6 +25,7 @@
 #include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 
 namespace vn {
@@ -119,7 +120,8 @@ bool reset_conditions(bool amounts, i64 lap, i64 r, i64 lc3, i64 elements, bool 
       text = concat({"ACR(", rez_element_name(iel, rez), ")"});
     }
     if (tested && error_pending()) return false;
-    const bool ok = run_rova3_line(concat({"SET-CONDITION ", text, "=NONE;!"}), p3, ws2, rez);
+    const bool ok =
+        run_rova3_line(concat({rova3_command::kSetCondition, " ", text, "=NONE;!"}), p3, ws2, rez);
     if (tested && !ok) return false;
   }
   return true;
@@ -150,7 +152,7 @@ void drttbc(i64, i64 lap, i64 r, i64, i64, i64 lc3, i64 elements, i64, std::stri
   if (error_pending()) return;
   std::string_view text = trim_blanks(sum);
   if (!text.empty()) text.remove_suffix(1);
-  copy_to_width(line, concat({"SET-CONDITION ", text, "=NONE;!"}));
+  copy_to_width(line, concat({rova3_command::kSetCondition, " ", text, "=NONE;!"}));
   run_rova3_line(trim_blanks(line), p3, ws2, rez);
 }
 

@@ -27,6 +27,7 @@
 #include "support/units.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -287,7 +288,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
         dscond(window.back(), fractions[static_cast<std::size_t>(k)], p3, rez);
         if (error_pending()) return;
         if (static_cast<i64>(window.size()) != nf) continue;
-        if (!line(c, "COMP-EQ - ;!")) {
+        if (!line(c, concat({rova3_command::kComputeEquilibrium, " - ;!"}))) {
           reserr();
           continue;
         }

@@ -44,6 +44,7 @@
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/start_values.hpp"
@@ -210,7 +211,7 @@ void fatal_missing_potential(std::string_view first, i64 h) {
 // EQUILIBIUM" with the failure code kept in vokdbg.failure_code.
 template <typename Between>
 bool compute_with_retry(Call& c, std::string_view first_message, Between between) {
-  if (line(c, "COMP-EQ - ; !")) return true;
+  if (line(c, concat({rova3_command::kComputeEquilibrium, " - ; !"}))) return true;
   reserr();
   line(c, "LIST-CONDITION; !");
   st1err(1990, "DCALEQ", first_message);
@@ -218,7 +219,7 @@ bool compute_with_retry(Call& c, std::string_view first_message, Between between
   line(c, "SET-ALL-START-VALUES F; !");
   reserr();
   if (!between()) return false;
-  if (line(c, "COMP-EQ - ; !")) {
+  if (line(c, concat({rova3_command::kComputeEquilibrium, " - ; !"}))) {
     output_line(" EQUILIBRIUM CALCULATION SUCEEDED");
     return true;
   }
@@ -272,8 +273,8 @@ bool dormant_extras(i64 link, Call& c) {
     const i64 ics = c.iw[lap + phrec::kSet];
     dsetst(iph, ics, phstatus::kDormant, c.p3, c.ws2, c.rez);
     if (error_pending()) return false;
-    if (ics >= 2 && c.iw[lap + phrec::kStart5] > 0) {
-      load_start_constitution(c.iw[lap + phrec::kStart5], yf, c.iw);
+    if (ics >= 2 && c.iw[lap + phrec::kLowerStartConstitution] > 0) {
+      load_start_constitution(c.iw[lap + phrec::kLowerStartConstitution], yf, c.iw);
       dsscfp(iph, ics, yf.data(), c.p3, c.rez);
       if (error_pending()) return false;
     }
@@ -519,7 +520,7 @@ bool boundary_conditions(Call& c, Boundary& bd) {
         st2err(1990, "DCALEQ", concat({" ILLEGAL CONDITION TEXT: ", t}));
         return false;
       }
-      if (!condition_line(c, concat({"SET-CONDITION ", t, ";"}))) return false;
+      if (!condition_line(c, concat({rova3_command::kSetCondition, " ", t, ";"}))) return false;
       ++bd.conditions;
     }
     *bd.side_fixed = true;
@@ -648,8 +649,8 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
   }
   dsetst(iph, ics, phstatus::kEntered, c.p3, c.ws2, c.rez);
   if (error_pending()) return false;
-  if (!condition_line(c, "SET-CONDITION *=NONE;!")) return false;
-  std::string sum = "SET-CONDITION ";
+  if (!condition_line(c, concat({rova3_command::kSetCondition, " *=NONE;!"}))) return false;
+  std::string sum = concat({rova3_command::kSetCondition, " "});
   for (i64 e = dffc(c.rez); e != kMissingInt; e = dfnc(e, c.rez)) {
     if (dczvcm(e, c.rez)) continue;
     sum += concat({"N(", short_name(e, c.rez), ")+"});
@@ -746,7 +747,7 @@ bool set_conditions(Call& c, Boundary& bd, CellFlags& flags) {
                           (fr > 0 && ieliph(e, iw[fr + phrec::kPhase], c.rez));
       const std::string name = short_name(e, c.rez);
       if (occurs && !name.empty() && name != "VA") {
-        line(c, concat({"SET-CONDITION ", kind_prefix(c.kind), name, ")=NONE;!"}));
+        line(c, concat({rova3_command::kSetCondition, " ", kind_prefix(c.kind), name, ")=NONE;!"}));
       }
       reserr();
     }
@@ -804,8 +805,8 @@ i64 side_start_values(Call& c, i64 lrg, i64 ipt) {
   i64 set = ics;
   gspyf(iph, set, yf.data(), c.rez);
   reserr();
-  if (iw[lap + phrec::kStart5] > 0) {
-    load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
+  if (iw[lap + phrec::kLowerStartConstitution] > 0) {
+    load_start_constitution(iw[lap + phrec::kLowerStartConstitution], yf, iw);
     dsscfp(iph, ics, yf.data(), c.p3, c.rez);
     reserr();
   }
@@ -852,13 +853,13 @@ bool calculate(Call& c, Boundary& bd) {
                    first_matrix(bd.lr, iw) == bd.right_phase;
   auto stored = [&]() {
     const i64 fl = first_phase(bd.ll, iw);
-    if (fl > 0 && iw[fl + phrec::kStart6] > 0 &&
-        !stored_start_lines(c, fl, iw[fl + phrec::kStart6], false)) {
+    if (fl > 0 && iw[fl + phrec::kUpperStartConstitution] > 0 &&
+        !stored_start_lines(c, fl, iw[fl + phrec::kUpperStartConstitution], false)) {
       return false;
     }
     const i64 pr = bd.right_phase;
-    if (pr > 0 && iw[pr + phrec::kStart5] > 0 &&
-        !stored_start_lines(c, pr, iw[pr + phrec::kStart5], true)) {
+    if (pr > 0 && iw[pr + phrec::kLowerStartConstitution] > 0 &&
+        !stored_start_lines(c, pr, iw[pr + phrec::kLowerStartConstitution], true)) {
       return false;
     }
     return true;
@@ -871,7 +872,7 @@ bool calculate(Call& c, Boundary& bd) {
     if (error_pending()) return false;
     qssteq(c.p3, c.rez);
     reserr();
-    if (!line(c, "COMP-EQ - ; !")) {
+    if (!line(c, concat({rova3_command::kComputeEquilibrium, " - ; !"}))) {
       reserr();
       st2err(1990, "DCALEQ", " ERROR COMPUTING EQUILIBIUM");
       return false;
@@ -922,7 +923,7 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
     }
     dsetst(lprg, ics, phstatus::kFix, c.p3, c.ws2, c.rez);
     if (error_pending() || !dormant_extras(bd.link, c)) return false;
-    return condition_line(c, "SET-CONDITION *=NONE;!");
+    return condition_line(c, concat({rova3_command::kSetCondition, " *=NONE;!"}));
   }
   if (right && iw[c.m + mainrec::kCoarsening] == 0 && iw[c.lts + tsrec::kCells] >= 2) {
     const std::string reference = short_name(iw[c.m + mainrec::kReferenceElement], c.rez);
@@ -935,7 +936,8 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
       const std::string text = dczvcm(iel, c.rez)
                                    ? concat({"MUR(", name, ")"})
                                    : concat({"MUR(", name, ")-MUR(", reference, ")"});
-      if (!condition_line(c, concat({"SET-CONDITION ", text, "=NONE; !"}))) return false;
+      if (!condition_line(c, concat({rova3_command::kSetCondition, " ", text, "=NONE; !"})))
+        return false;
     }
     return true;
   }
@@ -972,7 +974,8 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
       }
       const std::string name = short_name(iw[p + unkrec::kElement], c.rez);
       if (error_pending()) return false;
-      if (!condition_line(c, concat({"SET-CONDITION ", kind_prefix(c.kind), name, ")=NONE; !"})))
+      if (!condition_line(c, concat({rova3_command::kSetCondition, " ", kind_prefix(c.kind), name,
+                                     ")=NONE; !"})))
         return false;
       p = UnknownView(iw, p).next();
     }

@@ -28,6 +28,7 @@
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
 #include "ips/outside_services.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/degrees_of_freedom.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
@@ -374,7 +375,7 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     return false;
   };
   for (const HeldCondition& c : conditions) {
-    if (!run(concat({"SET-COND ", c.text, "=NONE;!"}))) return;
+    if (!run(concat({rova3_command::kSetCondition, " ", c.text, "=NONE;!"}))) return;
   }
   for (const HeldPhase& p : phases) {
     dsetst(p.phase, p.set, phstatus::kEntered, p3, ws2, rez);
@@ -396,7 +397,7 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     if (e != vx) others.push_back(e);
   }
   if (!sum.empty()) sum.pop_back();
-  if (!run(concat({"SET-COND ", sum, "=1;!"}))) return;
+  if (!run(concat({rova3_command::kSetCondition, " ", sum, "=1;!"}))) return;
   std::vector<double> totals(static_cast<std::size_t>(kElementPlaces), 0.0);
   double size = 0.0;
   dgtauf(lts, totals.data(), size, a, b, iw, ws2, rez);
@@ -413,7 +414,8 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     dscond(amounts.back(), v, p3, rez);
     if (error_pending()) return;
   }
-  const bool computed = run_rova3_line("COMP-EQ - ;!", p3, ws2, rez);
+  const bool computed =
+      run_rova3_line(concat({rova3_command::kComputeEquilibrium, " - ;!"}), p3, ws2, rez);
   if (!computed) {
     reserr();
     std::string line = fixed_width(" F !", 80);
@@ -430,9 +432,9 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     dsetst(p.phase, p.set, phstatus::kFix, p3, ws2, rez);
     if (error_pending()) return;
   }
-  if (!run(concat({"SET-COND ", sum, "=NONE;!"}))) return;
+  if (!run(concat({rova3_command::kSetCondition, " ", sum, "=NONE;!"}))) return;
   for (const std::string& n : amounts) {
-    if (!run(concat({"SET-COND ", n, "=NONE;!"}))) return;
+    if (!run(concat({rova3_command::kSetCondition, " ", n, "=NONE;!"}))) return;
   }
   // A failed calculation is not reported as a success.
   if (!computed) st2err(1990, "DCXQES", " ERROR COMPUTING EQUILIBIUM");

@@ -38,6 +38,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/start_values.hpp"
@@ -93,7 +94,9 @@ double unknown_value(const InterfaceSearch& s, i64 iel) {
   return v;
 }
 
-bool compute(const InterfaceSearch& s) { return search_line(s, "COMP-EQ - ;!"); }
+bool compute(const InterfaceSearch& s) {
+  return search_line(s, concat({rova3_command::kComputeEquilibrium, " - ;!"}));
+}
 
 // A failed trial: its error reported at a debug level above 0, then
 // cleared.
@@ -646,7 +649,7 @@ struct OldScheme {
   bool overall_equilibrium() {
     const Ws iw = s.iw;
     // The total amount of the components with volume.
-    std::string sum = "SET-CONDITION ";
+    std::string sum = concat({rova3_command::kSetCondition, " "});
     for (i64 iel = dffc(s.rez); iel != kMissingInt; iel = dfnc(iel, s.rez)) {
       const bool zv = dczvel(iel, s.rez);
       reserr();
@@ -726,7 +729,8 @@ struct OldScheme {
     }
     for (i64 iel = dffc(s.rez); iel != kMissingInt; iel = dfnc(iel, s.rez)) {
       if (iel == s.vx) continue;
-      if (!search_line(s, concat({"SET-CONDITION N(", element_text(iel, s.rez), ")=NONE"}))) {
+      if (!search_line(s, concat({rova3_command::kSetCondition, " N(", element_text(iel, s.rez),
+                                  ")=NONE"}))) {
         if (!error_pending()) st2err(1234, s.tag, "ERROR REMOVING CONDITION");
         return false;
       }
@@ -983,7 +987,8 @@ struct OldScheme {
       }
       for (i64 k = 1; k <= nfree; ++k) {
         const i64 el = isetsp[static_cast<std::size_t>(member(r, k) - 1)];
-        search_line(s, concat({"SET-CONDITION ", prefix, element_text(el, s.rez), ")=NONE;!"}));
+        search_line(s, concat({rova3_command::kSetCondition, " ", prefix, element_text(el, s.rez),
+                               ")=NONE;!"}));
         reserr();
       }
       if (3 * l > 8 && ntry >= next + step) {

@@ -25,6 +25,7 @@
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -175,7 +176,7 @@ bool side(i64 cell, i64 boundary, i64 dl, i64 dr, bool left, Para& c, double& su
     const std::string phase = rova3_phase_text(iph, set, c.p3, c.rez);
     if (failed() || !line("ADVAN_OPTIONS PHASE_ADDITION " + phase + " NONE,,,,,;!", c)) return false;
   }
-  if (!run_rova3_line("COMP-EQ; !", c.p3, c.scr, c.rez)) {
+  if (!run_rova3_line(concat({rova3_command::kComputeEquilibrium, "; !"}), c.p3, c.scr, c.rez)) {
     reserr();
     run_rova3_line("LIST-CONDITION; !", c.p3, c.scr, c.rez);
     reserr();
@@ -191,7 +192,7 @@ bool side(i64 cell, i64 boundary, i64 dl, i64 dr, bool left, Para& c, double& su
 // non-zero-volume amounts, the far-field fractions and the interstitial
 // potentials.
 bool conditions(i64 dl, const double* c0, Para& c) {
-  if (!line("SET-CONDITION *=NONE;!", c)) return false;
+  if (!line(concat({rova3_command::kSetCondition, " *=NONE;!"}), c)) return false;
   dsetst(-1, 0, phstatus::kSuspend, c.p3, c.scr, c.rez);
   if (failed()) return false;
   if (!condition("T ", c.tpa[0], c) || !condition("P ", c.tpa[1], c)) return false;
@@ -279,7 +280,7 @@ void dpareq(i64 ts, const double* x, const double* c0, double& res, Ws iw, Ws p3
   if (failed()) return;
   for (const Interface& f : interfaces) {
     qseleq(1000 * iw[f.cell + cellrec::kNumber] + iw[f.boundary + linkrec::kBoundary], p3);
-    if (failed() || !line("SET-CONDITION *=NONE;!", c)) return;
+    if (failed() || !line(concat({rova3_command::kSetCondition, " *=NONE;!"}), c)) return;
     if (!condition("T ", c.tpa[0], c) || !condition("P ", c.tpa[1], c)) return;
     for (const i64 d : {f.dl, f.dr}) {
       i64 set = 1;

@@ -19,6 +19,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -201,9 +202,9 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
       iw[main + mainrec::kSelectedCell] = cell;
       iw[main + mainrec::kSelectedInterface] = index;
       for (const i64 e : old_set) {
-        if (!run_rova3_line(
-                concat({"SET-CONDITION ", quantity(iw), rez_element_name(e, rez), ")=NONE;!"}), p3,
-                ws2, rez)) {
+        if (!run_rova3_line(concat({rova3_command::kSetCondition, " ", quantity(iw),
+                                    rez_element_name(e, rez), ")=NONE;!"}),
+                            p3, ws2, rez)) {
           return;
         }
       }

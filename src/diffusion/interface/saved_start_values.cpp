@@ -192,10 +192,10 @@ void refresh_end_constitutions(i64 lts, Ws iw) {
       const i64 npt = iw[lrg + regrec::kPoints];
       if (npt < 1) continue;
       for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
-        if (const i64 lower = iw[lap + phrec::kStart5]; lower > 0)
+        if (const i64 lower = iw[lap + phrec::kLowerStartConstitution]; lower > 0)
           refresh_constitution(lrg, lap, 1, lower, iw);
         if (error_pending()) return;
-        if (const i64 upper = iw[lap + phrec::kStart6]; upper > 0)
+        if (const i64 upper = iw[lap + phrec::kUpperStartConstitution]; upper > 0)
           refresh_constitution(lrg, lap, npt, upper, iw);
         if (error_pending()) return;
       }

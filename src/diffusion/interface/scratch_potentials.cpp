@@ -21,6 +21,7 @@
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -106,7 +107,7 @@ void scratch_value(std::string_view prefix, i64 iph, i64 ics, i64 iel, i64 iref,
   if (error_pending()) return;
   dscond("N", 1.0, iwse, lws);
   if (error_pending()) return;
-  if (!run("COMP-EQ - ;!", iwse, lws)) return;
+  if (!run(concat({rova3_command::kComputeEquilibrium, " - ;!"}), iwse, lws)) return;
   const std::string name = rez_element_name(iel, lws);
   if (error_pending()) return;
   double v = 0.0;

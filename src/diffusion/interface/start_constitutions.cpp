@@ -40,7 +40,6 @@ constexpr double kLowestDefault = 1e-6;
 constexpr double kHighestDefault = 0.999999;
 
 void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
-void empty_line() { write_list(output_unit(), {""}); }
 
 // Nothing is left on the command line after `last`.
 bool line_exhausted(std::string_view line, i64 last) {
@@ -226,8 +225,8 @@ void phase_start(Entry entry, std::string& line, i64& last, i64 lrg, i64 lap, i6
     std::string given(trim_blanks(answer));
     if (given.empty()) given.push_back('*');
     if (!apply_majors(given, s, y, rez)) return;
-    store(lap, phrec::kStart5, y, iw);
-    if (!error_pending()) store(lap, phrec::kStart6, y, iw);
+    store(lap, phrec::kLowerStartConstitution, y, iw);
+    if (!error_pending()) store(lap, phrec::kUpperStartConstitution, y, iw);
     return;
   }
 
@@ -236,12 +235,12 @@ void phase_start(Entry entry, std::string& line, i64& last, i64 lrg, i64 lap, i6
     if (!ask_values(line, last, "LOWER START VALUE FOR ", s, lower, p3, rez)) return;
     message(" UPPER PART OF REGION");
     if (!ask_values(line, last, "UPPER START VALUE FOR", s, upper, p3, rez)) return;
-    store(lap, phrec::kStart5, lower, iw);
-    if (!error_pending()) store(lap, phrec::kStart6, upper, iw);
+    store(lap, phrec::kLowerStartConstitution, lower, iw);
+    if (!error_pending()) store(lap, phrec::kUpperStartConstitution, upper, iw);
     return;
   }
   if (!ask_values(line, last, "START VALUE FOR ", s, lower, p3, rez)) return;
-  store(lap, phrec::kStart5, lower, iw);
+  store(lap, phrec::kLowerStartConstitution, lower, iw);
 }
 
 }  // namespace
@@ -273,12 +272,12 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
         const i64 lrg = iw[l + linkrec::kRegion];
         for (const i64 lap :
              chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
-          release(lap, phrec::kStart5, iw);
-          release(lap, phrec::kStart6, iw);
+          release(lap, phrec::kLowerStartConstitution, iw);
+          release(lap, phrec::kUpperStartConstitution, iw);
         }
         // The upper constitution of an inactive phase stays.
         for (const i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
-          release(lap, phrec::kStart5, iw);
+          release(lap, phrec::kLowerStartConstitution, iw);
         }
         if (error_pending()) return;
       }
@@ -295,14 +294,14 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
         for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
           dsscf3(line, last, lrg, lap, iw[lrg + regrec::kPoints], iw, p3, rez);
           if (error_pending()) return;
-          empty_line();
+          write_list(output_unit(), {""});
         }
       }
       for (const i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
         message("START VALUES FOR INACTIVE PHASE " + phase_name(lap, iw, p3, rez));
         dsscf4(line, last, 0, lap, 0, iw, p3, rez);
         if (error_pending()) return;
-        empty_line();
+        write_list(output_unit(), {""});
       }
     }
   }

@@ -73,7 +73,7 @@ void write_region(i64 d, const std::vector<double>& x, const i64 counts[3],
     const i64 lap = laps[p];
     replace_array(lap + phrec::kVolumeFractions, table[0].data() + npt * (2 * p), npt, iw);
     if (error_pending()) return;
-    replace_array(lap + phrec::kArray13, table[0].data() + npt * (2 * p + 1), npt, iw);
+    replace_array(lap + phrec::kLamellaThicknesses, table[0].data() + npt * (2 * p + 1), npt, iw);
     if (error_pending()) return;
     replace_site_fractions(lap, table[1 + p].data(), counts[1 + p], npt, iw);
     if (error_pending()) return;
@@ -229,7 +229,7 @@ void peaupg(double dt, double v, i64 lr, Ws iw, Ws rez) {
       table[0][static_cast<std::size_t>(npt * (2 * p) + to)] =
           unset ? amounts[2 * p] : stored_value(iw[lap + phrec::kVolumeFractions], j, n, iw);
       table[0][static_cast<std::size_t>(npt * (2 * p + 1) + to)] =
-          unset ? amounts[2 * p + 1] : stored_value(iw[lap + phrec::kArray13], j, n, iw);
+          unset ? amounts[2 * p + 1] : stored_value(iw[lap + phrec::kLamellaThicknesses], j, n, iw);
       i64 k = 0;
       for (const i64 c : chain<DiffusionRecord>(iw, first_site)) {
         table[1 + p][static_cast<std::size_t>(npt * k + to)] =

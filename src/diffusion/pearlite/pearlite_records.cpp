@@ -83,8 +83,8 @@ bool set_up_lamella(i64 lap, i64 iph, i64 lpe, i64 ratio_word, i64 n, Ws iw, Ws 
   const i64 m = st.total();
 
   release_array(lap + phrec::kVolumeFractions, iw);
-  release_array(lap + phrec::kArray13, iw);
-  for (const i64 word : {phrec::kVolumeFractions, phrec::kArray13}) {
+  release_array(lap + phrec::kLamellaThicknesses, iw);
+  for (const i64 word : {phrec::kVolumeFractions, phrec::kLamellaThicknesses}) {
     i64 l = 0;
     dtake(l, n + 1, iw);
     if (l <= 0) return false;

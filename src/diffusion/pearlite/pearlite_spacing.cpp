@@ -18,6 +18,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
@@ -274,7 +275,7 @@ void peain0(double* x, Ws p3, Ws rez, Ws iw, i64 mode) {
       return;
     }
   }
-  if (!send("COMP-EQ;!", p3, rez)) {
+  if (!send(concat({rova3_command::kComputeEquilibrium, ";!"}), p3, rez)) {
     reserr();
     st1err(101, "PEAIN0", "ERROR COMPUTING EQUILIBIUM 210");
     return;
@@ -362,7 +363,8 @@ void peagec(const double* x, double* mu0, double* u201, double* u202, double* u2
         return;
       }
     }
-    std::string line = fixed_width("COMP-EQ;!", static_cast<std::size_t>(kLineLength));
+    std::string line = fixed_width(concat({rova3_command::kComputeEquilibrium, ";!"}),
+                                   static_cast<std::size_t>(kLineLength));
     i64 pos = 0;
     const i64 level = vokdbg.level;
     vokdbg.level = 0;

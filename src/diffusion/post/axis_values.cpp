@@ -200,8 +200,8 @@ double lamella(const Point& at, const i64* desc, bool spacing, Ws iw) {
   if (type_of(at.l0, iw) != phrec::kLamellar) return kMissingReal;
   const i64 partner = partner_of(at.l0, iw);
   if (partner <= 0) return kMissingReal;
-  const double w1 = point_value(iw[at.l0 + phrec::kArray13], at.point, 0.0, iw);
-  const double w2 = point_value(iw[partner + phrec::kArray13], at.point, 0.0, iw);
+  const double w1 = point_value(iw[at.l0 + phrec::kLamellaThicknesses], at.point, 0.0, iw);
+  const double w2 = point_value(iw[partner + phrec::kLamellaThicknesses], at.point, 0.0, iw);
   if (spacing) {
     const i64 region = desc[ppdesc::kRegion];
     if (region != at.region_index && region != kAllIndices) return kMissingReal;

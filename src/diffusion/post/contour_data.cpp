@@ -14,6 +14,7 @@
 #include "post/post_records.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -151,7 +152,7 @@ bool compute_grid(Ws rez, Ws rova3) {
       at = 0;
       qbstcr(gcd1.y, at, 1, y, rova3, rez);
       if (error_pending()) return false;
-      if (!run_rova3_line("COMP-EQ;!", rova3, Ws(), rez)) {
+      if (!run_rova3_line(concat({rova3_command::kComputeEquilibrium, ";!"}), rova3, Ws(), rez)) {
         i64 code = 0;
         sg1err(code);
         reserr();

@@ -20,8 +20,6 @@ constexpr std::size_t kConditionValuesUpTo = 72;
 constexpr i64 kTriangular = 3;
 constexpr i64 kRegionShown = 16;
 
-void put(std::string_view text) { unit_write_line(output_unit(), text); }
-
 std::string text_at(Ws post, i64 at, i64 chars = kPostTextChars) {
   return std::string(trim_blanks(loadc(chars, post.at(at))));
 }
@@ -34,7 +32,7 @@ std::string padded(std::string_view text, std::size_t width) {
 
 void flag_line(std::string_view name, i64 flag) {
   if (flag != 0 && flag != 1) return;
-  put(concat({padded(name, kFlagColon), flag == 1 ? ": YES" : ": NO"}));
+  output_line(concat({padded(name, kFlagColon), flag == 1 ? ": YES" : ": NO"}));
 }
 
 std::string e12(double v) { return fmt_e(v, 12, 5, 1); }
@@ -64,27 +62,32 @@ void condition_lines(Ws post, i64 c) {
         if (k > 1) l += ",";
         l += eight_digit_text(loadr(c + pcond::kFirstValue + k - 1, post));
       }
-      put(l);
+      output_line(l);
       break;
     }
     case 2:
-      put(concat({"       AT GLOBAL DISTANCE = ", e12(first)}));
+      output_line(concat({"       AT GLOBAL DISTANCE = ", e12(first)}));
       break;
     case 3:
-      put(concat({"       AT LOCAL DISTANCE = ", e12(first), " IN REGION ", region}));
+      output_line(concat({"       AT LOCAL DISTANCE = ", e12(first), " IN REGION ", region}));
       break;
     case 4:
       switch (post[c + pcond::kFirstValue]) {
-        case -1: put(concat({"       AT LOWER INTERFACE OF REGION ", region})); break;
-        case 1: put(concat({"       AT UPPER INTERFACE OF REGION ", region})); break;
+        case -1:
+          output_line(concat({"       AT LOWER INTERFACE OF REGION ", region}));
+          break;
+        case 1:
+          output_line(concat({"       AT UPPER INTERFACE OF REGION ", region}));
+          break;
         case 0:
-          put(concat({"       AT ", text_at(post, c + pcond::kRegion, kRegionShown), " INTERFACE OF SYSTEM"}));
+          output_line(concat({"       AT ", text_at(post, c + pcond::kRegion, kRegionShown),
+                              " INTERFACE OF SYSTEM"}));
           break;
         default: break;
       }
       break;
     case 5:
-      put("       INTEGRAL QUANTITY");
+      output_line("       INTEGRAL QUANTITY");
       break;
     default:
       break;
@@ -98,64 +101,74 @@ void list_diffusion_plot_settings(Ws post) {
   const i64 c = post[psth::kCurveLabels];
   if (p <= 0 || c <= 0) return;
   const std::string title = text_at(post, p + plw::kTitle);
-  if (!title.empty()) put(concat({" TITLE: ", title}));
+  if (!title.empty()) output_line(concat({" TITLE: ", title}));
   std::string name(40, ' ');
   gsdnam(post[p + plw::kDevice], name);
-  put(concat({" GRAPHIC DEVICE: ", trim_blanks(nul_ended(name)), " ( #", fmt_i(post[p + plw::kDevice], 2),
-              ")  PLOTFILE: ", text_at(post, p + plw::kPlotFile)}));
+  output_line(concat({" GRAPHIC DEVICE: ", trim_blanks(nul_ended(name)), " ( #",
+                      fmt_i(post[p + plw::kDevice], 2),
+                      ")  PLOTFILE: ", text_at(post, p + plw::kPlotFile)}));
   std::string font(40, ' ');
   gsfnam(post[p + plw::kFont], font);
-  put(concat({" FONT:  (#", fmt_i(post[p + plw::kFont], 2), ")  ", trim_blanks(nul_ended(font))}));
+  output_line(
+      concat({" FONT:  (#", fmt_i(post[p + plw::kFont], 2), ")  ", trim_blanks(nul_ended(font))}));
   flag_line(" AXIS PLOT", post[p + plw::kAxisPlot]);
   flag_line(" LABEL CURVES", post[c + pcond::kLabelCurves]);
   flag_line(" RASTER PLOT", post[p + plw::kRaster]);
   const i64 type = post[p + plw::kDiagramType];
-  if (type == 0) put(" TRIANGULAR PLOT     : NO");
+  if (type == 0) output_line(" TRIANGULAR PLOT     : NO");
   if (type == kTriangular) {
     std::string l = " TRIANGULAR PLOT     : YES";
     if (post[p + plw::kThirdAxisPlot] == 1) {
       l += " ,DRAW 3:RD AXIS";
       if (post[p + plw::kThirdAxisClip] == 1) l += " CLIP ALONG 3:RD AXIS";
     }
-    put(l);
+    output_line(l);
   }
 
-  put("");
-  put(" AUTOMATIC SCALING");
+  output_line("");
+  output_line(" AUTOMATIC SCALING");
   for_axes_in_use(post, [&](i64 r, const char* letter) {
     const i64 t = post[r + paw::kType];
     const char* kind = t == 1 ? "LOG" : t == 2 ? "INV" : "LIN";
-    put(concat({"       ", letter, "-AXIS (", kind, post[r + paw::kScalingAuto] == 1 ? ") : YES" : ") : NO",
-                "   MIN = ", e12(loadr(r + paw::kMin, post)), "     MAX = ", e12(loadr(r + paw::kMax, post))}));
+    output_line(concat({"       ", letter, "-AXIS (", kind,
+                        post[r + paw::kScalingAuto] == 1 ? ") : YES" : ") : NO",
+                        "   MIN = ", e12(loadr(r + paw::kMin, post)),
+                        "     MAX = ", e12(loadr(r + paw::kMax, post))}));
   });
-  put("");
-  put(" AUTOMATIC AXIS TEXT");
+  output_line("");
+  output_line(" AUTOMATIC AXIS TEXT");
   for_axes_in_use(post, [&](i64 r, const char* letter) {
-    put(concat({"       ", letter, "-AXIS       ", post[r + paw::kTextAuto] == 1 ? ": YES" : ": NO",
+    output_line(
+        concat({"       ", letter, "-AXIS       ", post[r + paw::kTextAuto] == 1 ? ": YES" : ": NO",
                 "   TEXT = ", text_at(post, r + paw::kText)}));
   });
-  put("");
-  put(" AXIS VARIABLES ");
+  output_line("");
+  output_line(" AXIS VARIABLES ");
   for_axes_in_use(post, [&](i64 r, const char* letter) {
     const std::string v = text_at(post, r + paw::kVariableText, kPostLongTextChars);
-    if (!v.empty()) put(concat({"       ", letter, "-AXIS VARIABLE IS :", v}));
+    if (!v.empty()) output_line(concat({"       ", letter, "-AXIS VARIABLE IS :", v}));
   });
-  put("");
-  put(" PLOT CONDITION ");
+  output_line("");
+  output_line(" PLOT CONDITION ");
   condition_lines(post, c);
-  put("");
-  put(" INDEPENDENT VARIABLE ");
+  output_line("");
+  output_line(" INDEPENDENT VARIABLE ");
   switch (post[c + pcond::kIndependent]) {
-    case 1: put("       TIME"); break;
-    case 2: put("       GLOBAL DISTANCE"); break;
+    case 1:
+      output_line("       TIME");
+      break;
+    case 2:
+      output_line("       GLOBAL DISTANCE");
+      break;
     case 3:
-      put(concat({"       DISTANCE IN REGION ", text_at(post, c + pcond::kRegion, kRegionShown)}));
+      output_line(
+          concat({"       DISTANCE IN REGION ", text_at(post, c + pcond::kRegion, kRegionShown)}));
       break;
     default: break;
   }
   if (pstcel[1] != -1) {
-    put("");
-    put(concat({" CURRENT CELL = ", fmt_i(pstcel[1], 3)}));
+    output_line("");
+    output_line(concat({" CURRENT CELL = ", fmt_i(pstcel[1], 3)}));
   }
 }
 

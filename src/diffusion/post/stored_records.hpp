@@ -43,7 +43,8 @@ namespace sphase {
 inline constexpr auto kPhase = phrec::kPhase;
 inline constexpr auto kSet = phrec::kSet;
 inline constexpr auto kType = phrec::kType;  // phrec::kMatrix, kLamellar ...
-inline constexpr auto kLamellaWidths = phrec::kArray13;  // array, value of point j at word j
+// array, value of point j at word j
+inline constexpr auto kLamellaWidths = phrec::kLamellaThicknesses;
 }  // namespace sphase
 namespace rname {
 inline constexpr auto kCell = regionname::kCell;

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
@@ -28,11 +29,6 @@ namespace {
 constexpr std::size_t kNameLength = 24;
 constexpr std::size_t kMaxGasSublattices = 10;
 constexpr std::size_t kMaxGasConstituents = 5000;
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(output_unit(), std::move(line));
-  unit_flush(output_unit());
-}
 
 void set_name(std::string& name, std::string_view text) {
   if (name.empty()) name.assign(kNameLength, ' ');
@@ -60,7 +56,7 @@ void automatic_liquid(std::string& name, i64& liquid, Ws g) {
   gtliqn(name, liquid, g);
   if (liquid == 0) {
     set_name(name, "DEFAULT");
-    log_line("No valid liquid phase found, please set a liquid phase name and try again");
+    scheil_log_line("No valid liquid phase found, please set a liquid phase name and try again");
   }
 }
 
@@ -77,7 +73,7 @@ void find_scheil_liquid_phase(std::string& name, i64& liquid, Ws g) {
   if (error_pending()) {
     i64 code = 0;
     sg1err(code);
-    log_line(concat({"No phase named ", trim_blanks(name), ", using default liquid phase"}));
+    scheil_log_line(concat({"No phase named ", trim_blanks(name), ", using default liquid phase"}));
     reserr();
     set_name(name, "DEFAULT");
     automatic_liquid(name, liquid, g);
@@ -91,7 +87,7 @@ void find_scheil_liquid_phase(std::string& name, i64& liquid, Ws g) {
     set_name(name, trim_blanks(full));
   }
   liquid = phase;
-  log_line(concat({" LIQUID PHASE NAME: ", trim_blanks(name)}));
+  scheil_log_line(concat({" LIQUID PHASE NAME: ", trim_blanks(name)}));
 }
 
 void initialize_scheil_gas_variables(bool calculate_from_gas) {
@@ -132,12 +128,12 @@ void find_scheil_gas_phase(std::string_view gas_name, bool evaporation, i64 liqu
 void scheil_prepare_calculate_from_gas(Ws g) {
   const i64 gas = scheil_gas::get_gas_phase_index();
   if (gas <= 0) {
-    log_line("No valid gas phase in the system.");
+    scheil_log_line("No valid gas phase in the system.");
   } else {
     std::string name(kNameLength, ' ');
     gsphb(name, gas, g);
     if (error_pending()) reserr();
-    log_line(concat({" GAS PHASE NAME: ", trim_blanks(name)}));
+    scheil_log_line(concat({" GAS PHASE NAME: ", trim_blanks(name)}));
   }
   scheil_gas::set_gas_transition_calculation(scheil_gas::gas_in_system);
 }
@@ -194,7 +190,7 @@ void scheil_check_gas_phase_elements(Ws g, Ws w) {
     }
     if (!held) {
       scheil_gas::set_gas_transition_calculation(false);
-      log_line(
+      scheil_log_line(
           "The selected gas phase is not viable. It does not contain all elements of the system.");
       st2err(6123, "scheil_check_gas_phase_elements", "Gas phase not viable");
       return;
@@ -227,11 +223,11 @@ void scheil_interpret_user_given_phasename(std::string& answer, i64& primary, i6
     }
   }
   if (ambiguous) {
-    log_line("Phase name given is not unambigious, selecting primary phase automatically");
+    scheil_log_line("Phase name given is not unambigious, selecting primary phase automatically");
     return;
   }
   if (first == 0) {
-    log_line("No phase with this name, selecting primary phase automatically");
+    scheil_log_line("No phase with this name, selecting primary phase automatically");
     return;
   }
   const i64 phase = w[first + zpw::kPhase];
@@ -246,7 +242,7 @@ void scheil_interpret_user_given_phasename(std::string& answer, i64& primary, i6
       reserr();
     }
     if (without_mobility) {
-      log_line("No diffusion data for this phase, selecting primary phase automatically");
+      scheil_log_line("No diffusion data for this phase, selecting primary phase automatically");
       return;
     }
   }
@@ -256,7 +252,7 @@ void scheil_interpret_user_given_phasename(std::string& answer, i64& primary, i6
       !scheil_solute_trapping_variables::primary_candidate_has_all_elements(phase, set, true, g)) {
     primary = -1;
     primary_set = -1;
-    log_line(
+    scheil_log_line(
         "All selected elements must be part of the phase definition, selecting primary phase "
         "automatically");
     return;
@@ -264,7 +260,8 @@ void scheil_interpret_user_given_phasename(std::string& answer, i64& primary, i6
   if (phase == liquid) {
     primary = -1;
     primary_set = -1;
-    log_line("Liquid phase can not be the primary phase, selecting primary phase automatically");
+    scheil_log_line(
+        "Liquid phase can not be the primary phase, selecting primary phase automatically");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bridge/bridge.hpp"
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "rez/data/element_fractions.hpp"
@@ -21,6 +22,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -40,11 +42,6 @@ std::string phase_name(i64 phase, i64 set, Ws w, Ws g) {
   i64 pos = 1;
   qphasw(phase, set, text, pos, w, g);
   return std::string(trim_blanks(text));
-}
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(output_unit(), std::move(line));
-  unit_flush(output_unit());
 }
 
 i64 first_phase_record(Ws w) {
@@ -71,7 +68,7 @@ void ssetst(i64 phase, i64 set, i64 status, double amount, Ws w, Ws scratch, Ws 
   }
   const std::string name = phase < 0 ? std::string("*") : phase_name(phase, set, w, g);
   if (error_pending()) return;
-  std::string line = "CHANGE_STATUS PHASE " + name + "=";
+  std::string line = concat({rova3_command::kChangeStatus, " PHASE ", name, "="});
   line += kStatusWords[static_cast<std::size_t>(status - 1)];
   if (status == kScheilFix || status == kScheilEntered) {
     std::string value(40, ' ');
@@ -126,7 +123,7 @@ void gtliqn(std::string& name, i64& phase, Ws g) {
     name.replace(0, std::min(name.size(), trimmed.size()), trimmed, 0,
                  std::min(name.size(), trimmed.size()));
   }
-  log_line(" LIQUID PHASE NAME: " + trimmed);
+  scheil_log_line(" LIQUID PHASE NAME: " + trimmed);
 }
 
 void identify_gas_phase(i64& phase, Ws g) {
@@ -248,7 +245,7 @@ void scheil_check_for_actual_primary_phase(i64& primary, i64& primary_set, i64 l
       if (none) continue;
       primary = new_phases[k];
       primary_set = new_sets[k];
-      log_line(phase_name(primary, primary_set, w, g) + " set as the primary phase");
+      scheil_log_line(phase_name(primary, primary_set, w, g) + " set as the primary phase");
     }
     return;
   }
@@ -268,7 +265,7 @@ void scheil_check_for_actual_primary_phase(i64& primary, i64& primary_set, i64 l
     if (np_primary < np_entry) {
       primary = new_phases[k];
       primary_set = new_sets[k];
-      log_line("Primary phase changed to " + name);
+      scheil_log_line("Primary phase changed to " + name);
     }
   }
 }
@@ -276,7 +273,7 @@ void scheil_check_for_actual_primary_phase(i64& primary, i64& primary_set, i64 l
 void scheil_reallocate_phase_arrays(i64 size, i64 nold, std::vector<i64>& old_phases,
                                     std::vector<i64>& old_sets, i64 nnew,
                                     std::vector<i64>& new_phases, std::vector<i64>& new_sets) {
-  log_line(" Number of phases changed, reallocating");
+  scheil_log_line(" Number of phases changed, reallocating");
   const auto keep = [size](std::vector<i64>& list, i64 count) {
     const auto n = static_cast<std::size_t>(std::clamp<i64>(count, 0, std::min<i64>(size, static_cast<i64>(list.size()))));
     std::vector<i64> fresh(static_cast<std::size_t>(std::max<i64>(size, 0)), 0);

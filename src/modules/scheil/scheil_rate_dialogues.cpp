@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
@@ -24,11 +25,6 @@ namespace {
 constexpr std::size_t kBufferLength = 80;
 constexpr i64 kEndOfInput = 1040;
 constexpr double kLowestFinalTemperature = 298.15;
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(output_unit(), std::move(line));
-  unit_flush(output_unit());
-}
 
 // The dialogue's own input buffer, blanked: the next question prompts.
 struct OwnBuffer {
@@ -59,7 +55,7 @@ bool ask_real(std::string_view prompt, double& value, OwnBuffer& in) {
   gparrd(prompt, in.line, in.pos, value, start, nohelp);
   if (!error_pending()) return true;
   if (input_ended()) return false;
-  log_line("Using default value");
+  scheil_log_line("Using default value");
   reserr();
   value = start;
   in.drop();
@@ -81,10 +77,10 @@ void choose_solidification_speed(double& speed) {
       ask_keyword("Expression for solidification speed", "SCANNING_SPEED_AND_ANGLE", in);
   if (input_ended()) return;
   if (!abbreviates(expression, "SCANNING_SPEED_AND_ANGLE")) {
-    log_line("Only the default expression currently available");
+    scheil_log_line("Only the default expression currently available");
   }
   in.drop();
-  log_line("Solidification speed (m/s) is calculated as V = (scanning speed) * cos(alpha)");
+  scheil_log_line("Solidification speed (m/s) is calculated as V = (scanning speed) * cos(alpha)");
   if (!ask_real("Scanning speed (m/s)", scanning_speed, in)) return;
   if (!ask_real("Alpha (degrees)", alpha, in)) return;
   const double v = scanning_speed * std::cos(std::numbers::pi * alpha / 180.0);
@@ -93,7 +89,7 @@ void choose_solidification_speed(double& speed) {
   // would not fit it.
   std::string shown = fmt_f(v, 6, 4);
   if (!(v >= 0.1 && v < 10.0) || shown.find('*') != std::string::npos) shown = fmt_e(v, 10, 4);
-  log_line("Solidification speed " + shown + " m/s");
+  scheil_log_line("Solidification speed " + shown + " m/s");
 }
 
 void choose_secondary_dendrite_arm_spacing(double& spacing, double cooling_rate) {
@@ -108,7 +104,7 @@ void choose_secondary_dendrite_arm_spacing(double& spacing, double cooling_rate)
     in.drop();
     if (!ask_real("Secondary dendrite arm spacing (m)", value, in)) return;
   } else if (abbreviates(expression, "POWER_LAW")) {
-    log_line("Power law in the form c*(cooling rate)^-n");
+    scheil_log_line("Power law in the form c*(cooling rate)^-n");
     in.drop();
     if (!ask_real("Exponent n", exponent, in)) return;
     in.drop();
@@ -118,9 +114,9 @@ void choose_secondary_dendrite_arm_spacing(double& spacing, double cooling_rate)
     if (std::isfinite(law) && law > 0.0) {
       value = law;
     } else {
-      log_line("Using default value");
+      scheil_log_line("Using default value");
     }
-    log_line("Secondary dendrite arm spacing " + fmt_e(value, 10, 4) + " m");
+    scheil_log_line("Secondary dendrite arm spacing " + fmt_e(value, 10, 4) + " m");
   }
   spacing = value;
 }

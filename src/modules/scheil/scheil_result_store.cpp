@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modules/scheil/scheil_average_plot_data.hpp"
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"
 #include "plot/colour_selection.hpp"
@@ -42,11 +43,6 @@ namespace {
 
 constexpr double kPresentAmount = 1e-12;
 constexpr double kLowestStart = 300.0;
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(output_unit(), std::move(line));
-  unit_flush(output_unit());
-}
-
 // One ROVA-3 command line; false when it left an error.
 bool send(const std::string& text, Ws w, Ws scratch, Ws g) {
   std::string line = text;
@@ -116,8 +112,8 @@ bool step_and_draw(double liquidus, double step, i64 liquid, const std::string& 
   i64 status = 0;
   gscolr(zfarg[4], status);
   cpostp(concat({"MAKE ", quoted(exp_name), " Y"}), post, console, w, scratch, g, module, 0);
-  log_line(concat({" An EXP file ", exp_name}));
-  log_line(" has been created to store the equilibrium solidification results.");
+  scheil_log_line(concat({" An EXP file ", exp_name}));
+  scheil_log_line(" has been created to store the equilibrium solidification results.");
   return true;
 }
 
@@ -244,9 +240,9 @@ void scheil_write_phase_region_header(double reference, Ws g, Ws w) {
   }
   const i64 out = output_unit();
   unit_write_line(out, " ");
-  log_line(std::move(line));
+  scheil_log_line(std::move(line));
   unit_write_line(out, " ");
-  log_line(concat({" ", fmt_a("T(C)      ", 14), fmt_a("fraction solid", 14)}));
+  scheil_log_line(concat({" ", fmt_a("T(C)      ", 14), fmt_a("fraction solid", 14)}));
   unit_write_line(out, " ");
   unit_flush(out);
 }

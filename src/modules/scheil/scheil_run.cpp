@@ -12,6 +12,7 @@
 #include "ips/outside_services.hpp"
 #include "modules/scheil/scheil_backdiffusion.hpp"
 #include "modules/scheil/scheil_fast_diffusers.hpp"
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_result_store.hpp"
@@ -83,11 +84,6 @@ constexpr std::size_t kConditionSlot = 256;
 // and B ordering types and the ordered phase of a two-part pair.
 constexpr i64 kOrderingBits[] = {phase_bit::kFccOrderLabel, phase_bit::kBccOrderLabel,
                                  phase_bit::kOrdered};
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(output_unit(), std::move(line));
-  unit_flush(output_unit());
-}
 
 i64 first_record(Ws w) {
   const i64 eq = w[r3h::kCurrent];
@@ -288,7 +284,7 @@ void scheil_set_conditions(const std::vector<std::string>& texts, Ws w, Ws g) {
 // ---------------------------------------------------------------------------
 // Helpers.
 
-void ScheilLoop::log(std::string&& line) const { log_line(std::move(line)); }
+void ScheilLoop::log(std::string&& line) const { scheil_log_line(std::move(line)); }
 
 void ScheilLoop::set_condition(const std::string& expression, double v) {
   i64 pos = 0;
@@ -687,7 +683,7 @@ ScheilLoop::Exit ScheilLoop::steps() {
     if (failed) {
       if (fl_ < kGiveUpLiquid) {
         reserr();
-        log_line(" Sorry cannot continue");
+        scheil_log_line(" Sorry cannot continue");
         return Exit::end_stage_from_2;
       }
       for (const i64 rec : chain(w_, first_record(w_))) {
@@ -1107,7 +1103,7 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
                                         primary, primary_set, use_global, w, further, g);
   if (error_pending()) return report();
   if (calc_eq_curve) {
-    log_line(" CALCULATING USING NORMAL EQUILIBRIUM CONDITIONS");
+    scheil_log_line(" CALCULATING USING NORMAL EQUILIBRIUM CONDITIONS");
     scheil_apply_global_choice(true, w);
     scheil_calculate_eq_curve(tl, tstep, finame, use_global, liquid, w, further, g, post,
                               console);
@@ -1117,7 +1113,7 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
   }
   if (error_pending()) return report();
   scheil_apply_global_choice(use_global, w);
-  log_line(" CALCULATING SCHEIL SOLIDFICATION");
+  scheil_log_line(" CALCULATING SCHEIL SOLIDFICATION");
   setb(rova3_option::kScheilResult, w.at(r3h::kOptions));
   for (;;) {
     i64 pos = 0;
@@ -1133,7 +1129,7 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
                     backward_mode, profile, g, w, further);
     if (error_pending()) return report();
     if (restart != 1) break;
-    log_line(" Restarting ");
+    scheil_log_line(" Restarting ");
   }
 }
 

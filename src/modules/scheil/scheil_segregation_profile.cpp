@@ -2,6 +2,7 @@
 #include "modules/scheil/scheil_segregation_profile.hpp"
 
 #include <cerrno>
+#include "modules/scheil/scheil_log.hpp"
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,11 +23,6 @@ constexpr i64 kDigits = 8;
 // The size of the ROVA-3 text buffer the lines are built in.
 constexpr std::size_t kLineBuffer = 25'000;
 
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(output_unit(), std::move(line));
-  unit_flush(output_unit());
-}
-
 // One line: the values in 16-character columns, left-aligned, running to
 // one character past the last value.
 std::string profile_line(const std::vector<double>& x) {
@@ -44,7 +40,7 @@ std::string profile_line(const std::vector<double>& x) {
 bool write_profile(std::string_view file, const std::vector<std::vector<double>>& slices) {
   const std::string path(trim_blanks(file));
   if (!unit_open(kProfileUnit, path, UnitAccess::write)) {
-    log_line(concat({" error opening file ", path, " ", std::strerror(errno)}));
+    scheil_log_line(concat({" error opening file ", path, " ", std::strerror(errno)}));
     return false;
   }
   for (const auto& x : slices) unit_write_line(kProfileUnit, profile_line(x));
@@ -53,8 +49,8 @@ bool write_profile(std::string_view file, const std::vector<std::vector<double>>
   const int failure = errno;
   unit_close(kProfileUnit);
   if (!written) {
-    log_line("error closing file");
-    log_line(std::strerror(failure));
+    scheil_log_line("error closing file");
+    scheil_log_line(std::strerror(failure));
   }
   return written;
 }

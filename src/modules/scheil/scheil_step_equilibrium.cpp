@@ -2,6 +2,7 @@
 #include "modules/scheil/scheil_step_equilibrium.hpp"
 
 #include <string>
+#include "modules/scheil/scheil_log.hpp"
 
 #include "bridge/bridge.hpp"
 #include "support/error_state.hpp"
@@ -32,11 +33,6 @@ constexpr double kLowerLocal = 0.01;
 constexpr i64 kGlobalTestMode = 30;
 constexpr i64 kGlobalMinimisationMode = 0;
 constexpr i64 kPhaseListWords = 30;
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(output_unit(), std::move(line));
-  unit_flush(output_unit());
-}
 
 // One iteration of the current set; true when it reports a phase to add or
 // to remove.
@@ -117,9 +113,9 @@ bool lower_limit(double closeness, double factor, Ws w) {
   const double y = loadr(r3h::kSmallestFraction, w);
   if (smallest_present_fraction(w) > closeness * y) return false;
   const double lowered = factor * y;
-  log_line(" Lowering smallest site-fraction from " + fmt_e(y, 12, 5) + " to " +
-           fmt_e(lowered, 12, 5));
-  log_line(" and recalculating equilibrium");
+  scheil_log_line(" Lowering smallest site-fraction from " + fmt_e(y, 12, 5) + " to " +
+                  fmt_e(lowered, 12, 5));
+  scheil_log_line(" and recalculating equilibrium");
   storr(r3h::kSmallestFraction, w, lowered);
   return true;
 }
@@ -140,7 +136,7 @@ bool calculate_and_test(Ws w, Ws g, bool check) {
   qmjbsv1(kGlobalTestMode, output_unit(), newphl, w, g);
   if (!error_pending() && newphl[0] == 0) return true;
   reserr();
-  log_line(" Not true equilibrium, recalculating with global minimization");
+  scheil_log_line(" Not true equilibrium, recalculating with global minimization");
   return false;
 }
 

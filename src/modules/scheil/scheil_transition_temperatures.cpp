@@ -9,6 +9,7 @@
 
 #include "bridge/bridge.hpp"
 #include "ips/outside_services.hpp"
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_result_store.hpp"
@@ -28,6 +29,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -51,11 +53,6 @@ constexpr i64 kGasTries = 5;
 // alloy is not fully liquid; neither may go on for ever.
 constexpr i64 kMostRestarts = 100;
 constexpr i64 kMostRaises = 10000;
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(output_unit(), std::move(line));
-  unit_flush(output_unit());
-}
 
 void log_exception(std::string&& line) {
   logtofileandfireexception(output_unit(), std::move(line));
@@ -129,7 +126,7 @@ void send_keeping_error(const std::string& text, Ws w, Ws scratch, Ws g) {
 }
 
 std::string enter_line(const std::string& name) {
-  return "CHANGE-STATUS PHASE " + name + "=ENT 1  !";
+  return concat({rova3_command::kChangeStatus, " PHASE ", name, "=ENT 1  !"});
 }
 
 void enter_liquid(const std::string& name, Ws w, Ws scratch, Ws g) {
@@ -169,8 +166,8 @@ void liquidus_search(double& t, const std::string& liquid_name, i64 liquid, bool
       if (error_pending()) return;
       before = t;
       if (!send("comp-trans any T -" + std::to_string(s) + ",,,,,,", w, scratch, g)) break;
-      log_line("ERROR IN COMPUTE_TRANSITION, CHANGING TEMPERATURE STEP FROM " + std::to_string(s) +
-               " TO " + std::to_string(2 * s));
+      scheil_log_line("ERROR IN COMPUTE_TRANSITION, CHANGING TEMPERATURE STEP FROM " +
+                      std::to_string(s) + " TO " + std::to_string(2 * s));
       reserr();
       set_t(before, w, g);
       if (error_pending()) return;
@@ -192,7 +189,7 @@ void liquidus_search(double& t, const std::string& liquid_name, i64 liquid, bool
       }
       enter_liquid(liquid_name, w, scratch, g);
       if (!calculate_at(t, global, w, scratch, g)) return;
-      log_line(" NO SOLID, RESTARTING AT " + number(t));
+      scheil_log_line(" NO SOLID, RESTARTING AT " + number(t));
       set_t(t, w, g);
       if (error_pending()) return;
       continue;
@@ -219,7 +216,7 @@ void liquidus_search(double& t, const std::string& liquid_name, i64 liquid, bool
       }
     }
     if (solid) break;
-    log_line(" NO SOLID, RESTARTING AT " + number(t));
+    scheil_log_line(" NO SOLID, RESTARTING AT " + number(t));
     set_t(t, w, g);
     if (error_pending()) return;
   }
@@ -300,12 +297,12 @@ void scheil_calculate_liquidus_temperature(double& t, i64 liquid, bool first_swi
   const std::string liquid_name = phase_name(liquid, g);
   if (error_pending()) return;
   scheil_apply_global_choice(global, w);
-  send("CHANGE-STATUS PHASE GAS=SUSPENDED  !", w, scratch, g);
+  send(concat({rova3_command::kChangeStatus, " PHASE GAS=SUSPENDED  !"}), w, scratch, g);
   reserr();
   enter_liquid(liquid_name, w, scratch, g);
   liquidus_search(t, liquid_name, liquid, first_switch, second_switch, primary, primary_set, global,
                   w, scratch, g);
-  send_keeping_error("CHANGE-STATUS PHASE GAS=ENT 1  !", w, scratch, g);
+  send_keeping_error(concat({rova3_command::kChangeStatus, " PHASE GAS=ENT 1  !"}), w, scratch, g);
 }
 
 void scheil_calculate_above_liquidus(double liquidus, double start, t_scheil_state_list*& tail,
@@ -375,7 +372,7 @@ void scheil_calculate_above_liquidus(double liquidus, double start, t_scheil_sta
       nold = nnew;
       step = regular_step(nold, old_phases);
     }
-    log_line(concat({" ", fmt_f(t - 273.15, 14, 7), " ", fmt_f(0.0, 14, 7)}));
+    scheil_log_line(concat({" ", fmt_f(t - 273.15, 14, 7), " ", fmt_f(0.0, 14, 7)}));
     t -= step;
   }
   set_t(liquidus, w, g);
@@ -500,7 +497,7 @@ void scheil_calculate_evaporation_temperature(double& t, i64 liquid, bool global
     found = true;
   }
   if (found) {
-    log_line("Liquid/gas transition temperature is: " + number(t) + " K");
+    scheil_log_line("Liquid/gas transition temperature is: " + number(t) + " K");
     scheil_temperatures::add_liquid_gas_temperature(t);
   }
   scheil_calculate_gas_liquid_transition(t, liquid, global, w, scratch, g);
@@ -531,7 +528,7 @@ void scheil_calculate_gas_liquid_transition(double& t, i64 liquid, bool global, 
     gas_liquid_transition(tw, liquid, global, w, scratch, g);
     if (error_pending()) return;
   }
-  log_line("Gas/liquid transition temperature is: " + number(tw) + " K");
+  scheil_log_line("Gas/liquid transition temperature is: " + number(tw) + " K");
   scheil_temperatures::add_gas_liquid_temperature(tw);
   t = std::max(tw, t);
 }

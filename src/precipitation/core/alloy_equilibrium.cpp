@@ -20,6 +20,7 @@
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -156,7 +157,7 @@ void preqcalc(i64* matrix, i64* matrix_set, const i64* precipitates, i64* precip
   if (ordered_shared.empty()) send_line("SET-ALL-START F;!", rova3, scratch, rez);
   if (!error_pending()) {
     rova3[r3h::kDrivingForces] = -1;
-    send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);
+    send_line(concat({rova3_command::kComputeEquilibrium, " -;"}), rova3, scratch, rez);
   }
   keep_message();
   if (error_pending()) {
@@ -316,7 +317,7 @@ void calcequil(i64& matrix, i64& matrix_set, const i64* precipitates, i64* preci
   enter_all();
   if (!error_pending()) {
     rova3[r3h::kDrivingForces] = -1;
-    send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);
+    send_line(concat({rova3_command::kComputeEquilibrium, " -;"}), rova3, scratch, rez);
   }
   if (error_pending()) {
     reserr();

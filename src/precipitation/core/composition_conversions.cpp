@@ -12,6 +12,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
@@ -99,7 +100,7 @@ void w2x(i64 root, const double* mass, double* x, Ws rova3, Ws rez, Ws w, Ws scr
     qphsts(start[ptime::kMatrixPhase], start[ptime::kMatrixSet], 1, 1.0, rova3, rez);
     if (sg1err(code)) return;
   }
-  std::string line = fixed_width("COMPUTE_EQUILIBRIUM -; !;", 80);
+  std::string line = fixed_width(concat({rova3_command::kComputeEquilibrium, " -; !;"}), 80);
   i64 pos = 0;
   qequic(line, pos, rova3, scratch, rez, 80);
   if (sg1err(code)) {

@@ -6,6 +6,7 @@
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -65,7 +66,7 @@ void send_line(std::string_view command, Ws rova3, Ws scratch, Ws rez) {
 
 void compute_with_fallbacks(Ws rova3, Ws scratch, Ws rez) {
   if (error_pending()) return;
-  send_line("COMPUTE_EQUILIBRIUM -; !;", rova3, scratch, rez);
+  send_line(concat({rova3_command::kComputeEquilibrium, " -; !;"}), rova3, scratch, rez);
   if (!error_pending()) return;
   reserr();
   send_line("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", rova3, scratch, rez);
@@ -77,7 +78,7 @@ void compute_with_fallbacks(Ws rova3, Ws scratch, Ws rez) {
 
 bool compute_driving_forces(std::string_view routine, Ws rova3, Ws scratch, Ws rez) {
   rova3[r3h::kDrivingForces] = -1;
-  send_line("COMPUTE_EQUILIBRIUM -;", rova3, scratch, rez);
+  send_line(concat({rova3_command::kComputeEquilibrium, " -;"}), rova3, scratch, rez);
   if (!error_pending()) return true;
   reserr();
   sdebugmes(posted("...RE-TRYING DRIVING FORCE CALCULATION..."));

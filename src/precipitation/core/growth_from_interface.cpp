@@ -34,8 +34,6 @@ std::array<double, 30> parm{};
 std::array<double, kSolverValues> ttparm{};
 Composition xim{}, xip{};
 
-void say(std::string_view line) { write_list(output_unit(), {line}); }
-
 // One pass over a size class: the radius it is solved at and where its
 // rate goes.
 struct Pass {
@@ -226,20 +224,20 @@ Ladder::First Ladder::first_class(i64 sc, i64& method) {
     bool ok = solve(method, r, sc, v);
     while (!ok) {
       if (method == 11) {
-        say("*** (Try Mode 1) ***");
+        write_list(output_unit(), {"*** (Try Mode 1) ***"});
         method = 1;
         ok = solve(method, r, sc, v);
         continue;
       }
       if (method == 1) {
-        say("*** (Try Mode 3) ***");
+        write_list(output_unit(), {"*** (Try Mode 3) ***"});
         method = 3;
         ok = solve(method, r, sc, v);
         continue;
       }
       if (method == 2) {
         // Kept as a notice only: a host has no console to pause on.
-        say("SHOULD NOT REACH HERE (AFTER Mode 2), IN CALINPN");
+        write_list(output_unit(), {"SHOULD NOT REACH HERE (AFTER Mode 2), IN CALINPN"});
         method = 4;
         ok = solve(method, r, sc, v);
         if (!ok) {
@@ -261,10 +259,10 @@ Ladder::First Ladder::first_class(i64 sc, i64& method) {
           ok = sweep(sc, v_s, v, r);
           if (!ok) {
             if (v_s >= 0.0 || double(klass_[pclass::kEquilibriumAmount]) > 0.0) {
-              say("*** CAN NOT CALCULATE AT THE VERY BEGINNING ***");
+              write_list(output_unit(), {"*** CAN NOT CALCULATE AT THE VERY BEGINNING ***"});
               st2err(4200, "CALINPN", "CAN NOT CALCULATE              AT THE VERY BEGINNING !");
             } else {
-              say("**** METASTABLE AND SMALL AMOUNT, IGNORE");
+              write_list(output_unit(), {"**** METASTABLE AND SMALL AMOUNT, IGNORE"});
               ignore_from(sc);
             }
             return First::done;
@@ -309,7 +307,7 @@ void Ladder::extrapolate(i64 sc, const Pass& pass, double r) {
     // u-fractions: the dependent element makes the substitutional sum 1.
     xim[static_cast<std::size_t>(dependent_ - 1)] = 1.0 - sum_m;
     xip[static_cast<std::size_t>(dependent_ - 1)] = 1.0 - sum_p;
-    say("*** EXTRAPOLATE VELOCITY AND INTERFACIAL COMPOSITIONS");
+    write_list(output_unit(), {"*** EXTRAPOLATE VELOCITY AND INTERFACIAL COMPOSITIONS"});
   }
   store(sc, pass, v);
 }
@@ -341,7 +339,7 @@ bool Ladder::later_class(i64 sc, const Pass& pass) {
   bool ok = solve(method, r, sc, v);
   for (i64 attempt = 0; !ok;) {
     if (ifgov(klass_.address(), parm.data(), r, w_) != kFalse) {
-      say("*** PARTICLES WITH THIS RD NOT STABLE, IGNORED");
+      write_list(output_unit(), {"*** PARTICLES WITH THIS RD NOT STABLE, IGNORED"});
       ignore_from(sc);
       return false;
     }
@@ -358,17 +356,17 @@ bool Ladder::later_class(i64 sc, const Pass& pass) {
     }
     if (attempt <= 4) {
       if (attempt == 1) {
-        say("*** Mode 2 ***");
+        write_list(output_unit(), {"*** Mode 2 ***"});
         method = 2;
       } else if (attempt == 2) {
-        say("*** LOAD SAVED VALUES --PLT / Mode 11 ***");
+        write_list(output_unit(), {"*** LOAD SAVED VALUES --PLT / Mode 11 ***"});
         load_saved_values(pprec::kSavedFirstValues);
         method = 11;
       } else if (attempt == 3) {
-        say("*** Mode 1 ***");
+        write_list(output_unit(), {"*** Mode 1 ***"});
         method = 1;
       } else {
-        say("*** Mode 3 ***");
+        write_list(output_unit(), {"*** Mode 3 ***"});
         method = 3;
       }
       ok = solve(method, r, sc, v);

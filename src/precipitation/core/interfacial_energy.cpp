@@ -16,6 +16,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -85,11 +86,11 @@ class Estimate {
   void recompute() const {
     // -1 asks the next calculation to start from the current one.
     rova3_[r3h::kDrivingForces] = -1;
-    compute("COMPUTE_EQUILIBRIUM -;");
+    compute(concat({rova3_command::kComputeEquilibrium, " -;"}));
   }
   // The full calculation with its two fall-backs.
   void compute_with_retries() const {
-    compute("COMPUTE_EQUILIBRIUM -; !;");
+    compute(concat({rova3_command::kComputeEquilibrium, " -; !;"}));
     if (!error_pending()) return;
     reserr();
     compute("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;");

@@ -14,6 +14,7 @@
 #include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 
 namespace vn {
 
@@ -60,7 +61,7 @@ void element_condition(std::string_view what, i64 element, const double* value,
                        std::string_view routine, const Workspaces& ws) {
   const std::string el = element_name(element, ws);
   if (!one_command_item(el, routine)) return;
-  const std::string head = concat({"SET-COND ", what, "(", el, ")="});
+  const std::string head = concat({rova3_command::kSetCondition, " ", what, "(", el, ")="});
   if (value == nullptr) {
     send(concat({head, "NONE"}), ws);
   } else {
@@ -75,9 +76,9 @@ bool phase_status(i64 phase, const double* amount, std::string_view routine,
   const std::string ph = phase_name(phase, ws);
   if (!one_command_item(ph, routine)) return false;
   if (amount == nullptr) {
-    send(concat({"CHANGE_STATUS PH ", ph, "=SUSPENDED"}), ws);
+    send(concat({rova3_command::kChangeStatus, " PH ", ph, "=SUSPENDED"}), ws);
   } else {
-    send_value(concat({"CHANGE_STATUS PH ", ph, "=ENTERED"}), *amount, 2, ws);
+    send_value(concat({rova3_command::kChangeStatus, " PH ", ph, "=ENTERED"}), *amount, 2, ws);
   }
   return true;
 }
@@ -126,7 +127,7 @@ void component_statuses(i64 root, bool special, std::string_view routine, const 
     const std::string el = element_name(e, ws);
     if (error_pending()) return;
     const bool zero_volume = special && PrecipitationElementView(ws.w, e)[pelem::kZeroVolume] != 0;
-    send(concat({"CHANGE_STATUS COMPONENT ", fixed_width(el, 2),
+    send(concat({rova3_command::kChangeStatus, " COMPONENT ", fixed_width(el, 2),
                  zero_volume ? "=SPECIAL" : "=ENTER"}),
          ws);
     if (error_pending()) return;
@@ -160,14 +161,17 @@ void scu(i64, i64 element, double u, double s, Ws rova3, Ws rez, Ws w, Ws scratc
 
 void sct(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch) {
   const double t = condition_of(root, w)[pcond::kTemperature];
-  send_value("SET-COND T=", t == 0.0 ? 1000.0 : t, 1, {rova3, rez, w, scratch});
+  send_value(concat({rova3_command::kSetCondition, " T="}), t == 0.0 ? 1000.0 : t, 1,
+             {rova3, rez, w, scratch});
 }
 void scp(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch) {
-  send_value("SET-COND P=", condition_of(root, w)[pcond::kPressure], 1, {rova3, rez, w, scratch});
+  send_value(concat({rova3_command::kSetCondition, " P="}), condition_of(root, w)[pcond::kPressure],
+             1, {rova3, rez, w, scratch});
 }
 void scn(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch) {
   const double n = condition_of(root, w)[pcond::kSystemSize];
-  send_value("SET-COND N=", n == 0.0 ? 1.0 : n, 1, {rova3, rez, w, scratch});
+  send_value(concat({rova3_command::kSetCondition, " N="}), n == 0.0 ? 1.0 : n, 1,
+             {rova3, rez, w, scratch});
 }
 
 void suspre(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch) {

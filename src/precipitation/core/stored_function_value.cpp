@@ -20,9 +20,6 @@ namespace {
 
 constexpr std::size_t kLineWidth = 80;
 
-void say(std::string_view text) { write_list(output_unit(), {text}); }
-void say(std::string_view text, std::string_view name) { write_list(output_unit(), {text, name}); }
-
 // The value ROVA-3 shows for the state variable; false after a message.
 bool shown_value(const std::string& name, double& value, Ws rova3, Ws rez, Ws scratch) {
   std::string line = fixed_width(concat({"SHOW-VALUE ", name, ";!"}), kLineWidth);
@@ -30,20 +27,20 @@ bool shown_value(const std::string& name, double& value, Ws rova3, Ws rez, Ws sc
   qequic(line, pos, rova3, scratch, rez, static_cast<i64>(kLineWidth));
   if (error_pending()) {
     reserr();
-    say("ERROR IN FVALUE, COULD NO EVALUATE VARIABLE", name);
+    write_list(output_unit(), {"ERROR IN FVALUE, COULD NO EVALUATE VARIABLE", name});
     return false;
   }
   const std::string& text = qtext().text;
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos) {
-    say("ERROR IN FVALUE, VARIABLE COULD NOT BE EVALUATED");
+    write_list(output_unit(), {"ERROR IN FVALUE, VARIABLE COULD NOT BE EVALUATED"});
     return false;
   }
   i64 at = static_cast<i64>(equals) + 2;
   getrel(text, at, value);
   if (error_pending()) {
     reserr();
-    say("ERROR IN FVALUE, VARIABLE COULD NOT BE EVALUATED");
+    write_list(output_unit(), {"ERROR IN FVALUE, VARIABLE COULD NOT BE EVALUATED"});
     return false;
   }
   return true;
@@ -64,7 +61,7 @@ double fvalue(i64 /*unused*/, i64 state, i64 size_class, i64 function, Ws rova3,
       if (!shown_value(name, value, rova3, rez, scratch)) return 0.0;
     } else if (name == "R" || name == "V") {
       if (size_class == 0) {
-        say("ERROR IN FVALUE, LPT POINTER ZERO");
+        write_list(output_unit(), {"ERROR IN FVALUE, LPT POINTER ZERO"});
         return 0.0;
       }
       const SizeClassView y(w, size_class);
@@ -79,7 +76,7 @@ double fvalue(i64 /*unused*/, i64 state, i64 size_class, i64 function, Ws rova3,
       }
     } else if (name == "RM" || name == "RC" || name == "TIME") {
       if (state == 0) {
-        say("ERROR IN FVALUE, LPL POINTER ZERO");
+        write_list(output_unit(), {"ERROR IN FVALUE, LPL POINTER ZERO"});
         return 0.0;
       }
       const StateView s(w, state);
@@ -87,7 +84,7 @@ double fvalue(i64 /*unused*/, i64 state, i64 size_class, i64 function, Ws rova3,
               : name == "RC" ? double(s[pstate::kCriticalRadius])
                              : double(s[pstate::kIncubationClock]);
     } else {
-      say("ERROR IN FVALUE, COULD NO EVALUATE VARIABLE", name);
+      write_list(output_unit(), {"ERROR IN FVALUE, COULD NO EVALUATE VARIABLE", name});
       return 0.0;
     }
   }

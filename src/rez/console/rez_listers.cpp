@@ -33,8 +33,6 @@ std::string hex_word(i64 word) {
 
 std::string e12(double v) { return fmt_e(v, 12, 4, 1); }
 
-void line_out(i64 unit, std::string_view text) { unit_write_line(unit, text); }
-
 // The "ent-el" lines of the element names: a full line is written and the
 // names go on in the next one.
 class ElementNameLines {
@@ -77,8 +75,8 @@ bool rez_table_record(i64 index, i64 hw, i64& rec, Ws w) {
 
 void gselst(i64 unit, i64 kind, Ws w) {
   if (kind == 1 || kind == 2) {
-    line_out(unit, "");
-    line_out(unit, " ELEMENT STABLE ELEMENT REFERENCE  MASS        H298-H0     S298");
+    unit_write_line(unit, "");
+    unit_write_line(unit, " ELEMENT STABLE ELEMENT REFERENCE  MASS        H298-H0     S298");
   }
   ElementNameLines names(unit);
   for (i64 index = -1;; ++index) {
@@ -93,19 +91,21 @@ void gselst(i64 unit, i64 kind, Ws w) {
                 e12(loadr(rec + elementw::kS298, w))});
     switch (kind) {
       case 1:
-        line_out(unit, concat({fmt_i(index, 3), " ", name, "   ", reference, values, " ", hex_word(*status)}));
+        unit_write_line(unit, concat({fmt_i(index, 3), " ", name, "   ", reference, values, " ",
+                                      hex_word(*status)}));
         break;
       case 2:
-        line_out(unit, concat({fmt_i(index, 3), " ", name, "   ", reference, values}));
+        unit_write_line(unit, concat({fmt_i(index, 3), " ", name, "   ", reference, values}));
         break;
       case 3:
-        line_out(unit, concat({" ELEMENT ", name, "   ", reference, values, "!"}));
+        unit_write_line(unit, concat({" ELEMENT ", name, "   ", reference, values, "!"}));
         break;
       case 4: {
         i64 symbol = 1;
         gselrz(index, symbol, w);
         reserr();
-        line_out(unit, concat({" am_el_d ", name, "  ", reference, values, fmt_i(symbol, 2)}));
+        unit_write_line(unit,
+                        concat({" am_el_d ", name, "  ", reference, values, fmt_i(symbol, 2)}));
         break;
       }
       case 5:
@@ -120,8 +120,8 @@ void gselst(i64 unit, i64 kind, Ws w) {
 
 void gsspst(i64 unit, i64 kind, Ws w) {
   if (kind == 1 || kind == 2) {
-    line_out(unit, "");
-    line_out(unit, concat({" SPECIES", std::string(36, ' '), "STOICHIOMETRY"}));
+    unit_write_line(unit, "");
+    unit_write_line(unit, concat({" SPECIES", std::string(36, ' '), "STOICHIOMETRY"}));
   }
   bool writing = true;
   for (i64 index = 1;; ++index) {
@@ -160,15 +160,16 @@ void gsspst(i64 unit, i64 kind, Ws w) {
       case 1:
       case 2:
         if (writing) {
-          line_out(unit, concat({fmt_i(index, 4), " ", name, "    ",
-                                 kind == 1 ? hex_word(*status) : std::string(8, ' '), "   ", formula}));
+          unit_write_line(
+              unit, concat({fmt_i(index, 4), " ", name, "    ",
+                            kind == 1 ? hex_word(*status) : std::string(8, ' '), "   ", formula}));
         }
         break;
       case 3:
-        line_out(unit, concat({" SPECIES ", name, "    ", formula, "!"}));
+        unit_write_line(unit, concat({" SPECIES ", name, "    ", formula, "!"}));
         break;
       case 4:
-        line_out(unit, concat({" enter-specie ", name, "    ", formula}));
+        unit_write_line(unit, concat({" enter-specie ", name, "    ", formula}));
         break;
       default:
         break;
@@ -177,14 +178,14 @@ void gsspst(i64 unit, i64 kind, Ws w) {
 }
 
 void gsphst(i64 unit, i64 /*kind*/, Ws w) {
-  line_out(unit, "");
-  line_out(unit, concat({" PHASE", std::string(26, ' '), "STATUS   SUBLATTICES"}));
+  unit_write_line(unit, "");
+  unit_write_line(unit, concat({" PHASE", std::string(26, ' '), "STATUS   SUBLATTICES"}));
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
     if (!rez_table_record(index, rezh::kPhaseTable, rec, w)) break;
-    line_out(unit, concat({fmt_i(index, 4), " ", loadc(24, w.at(rec)), "   ",
-                           hex_word(w[rec + phw::kBits]), "    ",
-                           fmt_i(phase_sublattices(rec, w), 2), std::string(6, ' ')}));
+    unit_write_line(unit, concat({fmt_i(index, 4), " ", loadc(24, w.at(rec)), "   ",
+                                  hex_word(w[rec + phw::kBits]), "    ",
+                                  fmt_i(phase_sublattices(rec, w), 2), std::string(6, ' ')}));
   }
 }
 
@@ -250,11 +251,11 @@ void gzvrls(i64 unit, std::string_view selector, Ws w) {
   const bool file = mode == SymbolMode::setup || is_database(mode);
   const std::string wanted = to_upper(trim_blanks(selector));
   if (mode == SymbolMode::setup) {
-    line_out(unit, "@@ Warning: Functions may not be in correct order");
-    line_out(unit, "@@ Move all \"set-fix\" to the end before create work");
-    line_out(unit, "@@ Other constants or variables may need editing");
+    unit_write_line(unit, "@@ Warning: Functions may not be in correct order");
+    unit_write_line(unit, "@@ Move all \"set-fix\" to the end before create work");
+    unit_write_line(unit, "@@ Other constants or variables may need editing");
   } else if (!file) {
-    line_out(unit, " SYMBOL        STATUS   VALUE/FUNCTION");
+    unit_write_line(unit, " SYMBOL        STATUS   VALUE/FUNCTION");
   }
   bool unassigned_seen = false;
   for (i64 index = 1;; ++index) {
@@ -281,9 +282,10 @@ void gzvrls(i64 unit, std::string_view selector, Ws w) {
       if (!error_pending()) awrice(unit, 0, 0, kListingWidth, '$', trim_blanks(text.substr(0, static_cast<std::size_t>(pos - 1))));
     } else if (mode == SymbolMode::setup) {
       if (!name.empty() && name[0] == 'V') {
-        line_out(unit, concat({" set-fix-variable ", name.substr(1, 2), fmt_e(value, 15, 7, 1)}));
+        unit_write_line(unit,
+                        concat({" set-fix-variable ", name.substr(1, 2), fmt_e(value, 15, 7, 1)}));
       } else {
-        line_out(unit, concat({" ent-sym var ", trim_blanks(name), fmt_e(value, 15, 7, 1)}));
+        unit_write_line(unit, concat({" ent-sym var ", trim_blanks(name), fmt_e(value, 15, 7, 1)}));
       }
     } else {
       const std::string number(trim_blanks(list_directed({value})));
@@ -297,14 +299,14 @@ void gzvrls(i64 unit, std::string_view selector, Ws w) {
     }
   }
   if (file && !unassigned_seen) {
-    line_out(unit, mode == SymbolMode::setup ? "ent-sym f UN_ASS 298.15 +0; 300 N $"
-                                             : "FUNCTION UN_ASS 298.15 +0; 300 N !$");
+    unit_write_line(unit, mode == SymbolMode::setup ? "ent-sym f UN_ASS 298.15 +0; 300 N $"
+                                                    : "FUNCTION UN_ASS 298.15 +0; 300 N !$");
   }
-  line_out(unit, "");
+  unit_write_line(unit, "");
 }
 
 void gzvrlt(i64 unit, Ws w) {
-  line_out(unit, "     SYMBOL    STATUS   VALUE/FUNCTION");
+  unit_write_line(unit, "     SYMBOL    STATUS   VALUE/FUNCTION");
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
     if (!rez_table_record(index, rezh::kSymbolTable, rec, w)) break;
@@ -329,8 +331,8 @@ void gzvrlt(i64 unit, Ws w) {
         bwrice(unit, 4, 4, kListingWidth, '$', shown);
       }
     } else {
-      line_out(unit, concat({fmt_i(index, 4), " ", name, "  ", hex_word(status),
-                             fmt_e(loadr(rec + tpsymw::kValue, w), 15, 7, 1)}));
+      unit_write_line(unit, concat({fmt_i(index, 4), " ", name, "  ", hex_word(status),
+                                    fmt_e(loadr(rec + tpsymw::kValue, w), 15, 7, 1)}));
     }
     if (error_pending()) {
       i64 code = 0;
@@ -338,7 +340,7 @@ void gzvrlt(i64 unit, Ws w) {
       reserr();
     }
   }
-  line_out(unit, "");
+  unit_write_line(unit, "");
 }
 
 void gsnnx(std::string_view line, i64& pos, i64 kind, i64& count, std::vector<i64>& list, Ws w) {

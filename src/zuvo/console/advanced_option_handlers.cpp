@@ -196,7 +196,7 @@ CommandEnd output_file_for_show(i64& pos) {
 
 CommandEnd global_minimization(Rova3Call& c, i64& pos) {
   state().modec = kModeDefault;
-  const bool on = roptim2.mode >= 0 && !option_set(c, option_bit::kGlobalOff);
+  const bool on = global_minimisation_allowed(c.rova3);
   option_header(c, "Settings for global minimization:");
   const char use = ask_yes_no("   Use global minimization as much as possible", pos, on);
   if (use == 0) return CommandEnd::check;

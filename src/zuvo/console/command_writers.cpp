@@ -11,6 +11,7 @@
 #include "rez/gibbs/models.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -143,7 +144,7 @@ void phase_names(i64 unit, i64 eq, i64 low, i64 high, i64 status_name, Ws w, Ws 
   for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 st = w[p + zpw::kStatus];
     if (st < low || st > high) continue;
-    if (!any) write(line, pos, "CHANGE_STATUS PHASE ");
+    if (!any) write(line, pos, concat({rova3_command::kChangeStatus, " PHASE "}));
     any = true;
     qphasw(w[p + zpw::kPhase], w[p + zpw::kSet], line, pos, w, g);
     if (error_pending()) return;
@@ -175,7 +176,7 @@ void fixed_phases(i64 unit, i64 eq, Ws w, Ws g) {
     const double a = loadr(p + zpw::kAmount, w);
     if (pos > 1 && std::fabs(a - amount) > kSameAmount) finish();
     if (pos == 1) {
-      write(line, pos, "CHANGE_STATUS PHASE ");
+      write(line, pos, concat({rova3_command::kChangeStatus, " PHASE "}));
       amount = a;
     }
     qphasw(w[p + zpw::kPhase], w[p + zpw::kSet], line, pos, w, g);
@@ -286,7 +287,7 @@ void qstelw(i64 unit, Ws w, Ws g) {
   i64 pos = 1;
   for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     if (w[c + cmw::kStatus] != 1) continue;
-    if (pos == 1) write(line, pos, "CHANGE_STATUS COMPONENT ");
+    if (pos == 1) write(line, pos, concat({rova3_command::kChangeStatus, " COMPONENT "}));
     qelemw(w[c + cmw::kElement], line, pos, w, g);
     if (error_pending()) return;
     write(line, pos, "@");
@@ -344,7 +345,7 @@ void qstspw(i64 unit, Ws w, Ws g) {
   i64 pos = 1;
   for (const i64 s : chain(w, w[eq + eqw::kSpecies])) {
     if (w[s + spw::kStatus] == 1) continue;
-    item_start(line, pos, "CHANGE_STATUS SPECIE ", qdel::kComma);
+    item_start(line, pos, concat({rova3_command::kChangeStatus, " SPECIE "}), qdel::kComma);
     qspecw(w[s + spw::kSpecies], line, pos, w, g);
     if (error_pending()) return;
   }
@@ -361,7 +362,7 @@ void qcondw(i64 unit, Ws w, Ws g) {
   i64 pos = 1;
   for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
-    item_start(line, pos, "SET_CONDITION ", 0);
+    item_start(line, pos, concat({rova3_command::kSetCondition, " "}), 0);
     qwcond(0, pos, line, c, w, g);
     if (error_pending()) return;
     qdelmw(qdel::kEquals, line, pos);

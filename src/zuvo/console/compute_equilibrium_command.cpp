@@ -89,7 +89,7 @@ class ComputeSequence {
     if (alternate) return alternate_mode();
     read_option();
     if (error_pending()) return CommandEnd::check;
-    if (option_ == '-' || roptim2.mode < 0 || option(rova3_option::kGlobalOff)) {
+    if (option_ == '-' || !global_minimisation_allowed(w_)) {
       Rova3ConsoleState& st = rova3_console_state();
       if (c_.mode == MonitorMode::console && option_ != '-' && st.note_shown == 0) {
         unit_write_line(output_unit(),
@@ -277,8 +277,7 @@ class ComputeSequence {
         return give_up(e);
       }
       // The result tested by global minimisation, then calculated again.
-      if (option_ != '-' && !option(rova3_option::kGlobalOff) && roptim2.mode >= 0 &&
-          st.last_global_error != 2010) {
+      if (option_ != '-' && global_minimisation_allowed(w_) && st.last_global_error != 2010) {
         std::array<i64, 30>& list = new_phase_list();
         list[0] = 0;
         qbscae(line_mode() ? 0 : 1, list.data(), w_, g_);

@@ -245,7 +245,7 @@ class TransitionCommand {
   }
 
   CommandEnd global_test_and_finish() {
-    if (roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, w_.at(r3h::kOptions))) {
+    if (global_minimisation_allowed(w_)) {
       std::array<i64, 30> new_phases{};
       qbscae(1, new_phases.data(), w_, g_);
       if (error_pending()) return restore_and_fail();

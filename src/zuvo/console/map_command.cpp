@@ -73,9 +73,6 @@ class MapCommand {
   enum class Recovery { stored, failed, error };
 
   i64* status_word() { return w_.at(r3h::kOptions); }
-  bool global_enabled() {
-    return roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, status_word());
-  }
 
   void run_mapping() {
     Rova3ConsoleState& st = rova3_console_state();
@@ -103,7 +100,7 @@ class MapCommand {
     reserr();
     if (negative_version()) clrb(rova3_option::kGlobalOff, status_word());
     std::array<i64, 30> new_phases{};
-    const bool global = global_enabled();
+    const bool global = global_minimisation_allowed(w_);
     if (global) {
       qmjbsv1(0, 0, new_phases.data(), w_, g_);
       if (fel1.code == kFreedomNotZero) return Recovery::error;

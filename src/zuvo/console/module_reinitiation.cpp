@@ -17,6 +17,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/console/console_call.hpp"
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/global/global.hpp"
@@ -62,8 +63,8 @@ bool complete_reinitiation(Rova3Call& c, i64 kept) {
   // user chose; they are set again afterwards. The new equilibrium has
   // built it as its last step, from the same species; the experiment modes
   // create none and build it here.
-  const bool bit6 = testb(6, status_word(c.rova3));
-  const bool bit7 = testb(7, status_word(c.rova3));
+  const bool global_off = rova3_option_set(c.rova3, rova3_option::kGlobalOff);
+  const bool global_off_by_user = rova3_option_set(c.rova3, rova3_option::kGlobalOffByUser);
   if (c.experiment()) {
     qspini(c.rova3, c.rez);
     return !error_pending();
@@ -75,8 +76,8 @@ bool complete_reinitiation(Rova3Call& c, i64 kept) {
     qsetre(i + 1, st.nphref[k], st.tref[k], st.pref[k], c.rova3, c.rez);
     if (error_pending()) return false;
   }
-  if (bit6) setb(6, status_word(c.rova3));
-  if (bit7) setb(7, status_word(c.rova3));
+  if (global_off) set_rova3_option(c.rova3, rova3_option::kGlobalOff, true);
+  if (global_off_by_user) set_rova3_option(c.rova3, rova3_option::kGlobalOffByUser, true);
   return true;
 }
 

@@ -68,10 +68,6 @@ CommandEnd safeguards(const Rova3Call& c, i64& pos, std::string_view hessian_pro
   return CommandEnd::loop;
 }
 
-bool global_on(const Rova3Call& c) {
-  return roptim2.mode >= 0 && !option_set(c, option_bit::kGlobalOff);
-}
-
 // Global minimisation switched on: the warning when a user or the
 // assessment's compiler had switched it off.
 void switch_global_on(const Rova3Call& c) {
@@ -83,7 +79,7 @@ void switch_global_on(const Rova3Call& c) {
 
 CommandEnd for_equilibrium_calcul(Rova3Call& c, i64& pos) {
   rova3_console_state().modec = kModeDefault;
-  const bool on = global_on(c);
+  const bool on = global_minimisation_allowed(c.rova3);
   console_message(list_directed({"For global minimization give"}));
   const char use = ask_yes_no(" Use global minimization as much as possible", pos, on);
   if (use == 0) return CommandEnd::check;
@@ -150,7 +146,7 @@ CommandEnd special_options(Rova3Call& c, i64& pos) {
 
 CommandEnd set_minimization_options(Rova3Call& c, i64& pos) {
   rova3_console_state().modec = kModeDefault;
-  const bool on = global_on(c);
+  const bool on = global_minimisation_allowed(c.rova3);
   option_header(c, "Settings for global minimization:");
   const char use = ask_yes_no(" Use global minimization", pos, on);
   if (use == 0) return CommandEnd::check;

@@ -75,7 +75,7 @@ class TransitionSearch {
     }
     v0_ = loadr(condition_ + cnw::kValue, w_);
     eq_ = w_[r3h::kCurrent];
-    const bool global = roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, w_.at(r3h::kOptions));
+    const bool global = global_minimisation_allowed(w_);
     if (global) {
       i64 n = w_[r3h::kOptions + 1];
       if (n <= 0) n = kDefaultTestInterval;

@@ -14,6 +14,7 @@
 #include "zuvo/equilibrium/linear_rank_solvers.hpp"
 #include "zuvo/equilibrium/record_lists.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 
 namespace vn {
@@ -212,15 +213,14 @@ void qsetcm(i64 n, const i64* species, Ws w, Ws g) {
     st2err(1621, "QSETCM", "TOO MANY COMPONENTS");
     return;
   }
-  i64* options = w.at(r3h::kOptions);
-  const bool bit6 = testb(6, options);
-  const bool bit7 = testb(7, options);
+  const bool global_off = rova3_option_set(w, rova3_option::kGlobalOff);
+  const bool global_off_by_user = rova3_option_set(w, rova3_option::kGlobalOffByUser);
   qinit(w[2], w);
   if (error_pending()) return;
   qcinit(w, g);
   if (error_pending()) return;
-  if (bit6) setb(6, w.at(r3h::kOptions));
-  if (bit7) setb(7, w.at(r3h::kOptions));
+  if (global_off) set_rova3_option(w, rova3_option::kGlobalOff, true);
+  if (global_off_by_user) set_rova3_option(w, rova3_option::kGlobalOffByUser, true);
 
   // The definitions, their elements and the matrix, kept from one call to
   // the next: each call fills them anew.

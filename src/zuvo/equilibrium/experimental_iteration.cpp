@@ -27,8 +27,6 @@ constexpr double kPrecisionFactor = 10.0;
 
 i64 idebug = 0;
 
-void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
-
 // Whether the record lies within 0.02 of a stable set of its phase.
 bool close_to_stable_set(i64 p, Ws w, Ws g) {
   i64 nearest = 0;
@@ -193,7 +191,9 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
   for (;;) {
     ++ending.local;
     if (idebug != 0) {
-      log_line(concat({"QTHISS 100::::::::: ", std::to_string(w[eq + eqw::kIterations] + 1)}));
+      logtofileandfirelogevent(
+          output_unit(),
+          concat({"QTHISS 100::::::::: ", std::to_string(w[eq + eqw::kIterations] + 1)}));
     }
     if (!next_iteration(eq, clock, "QTHISS", w)) break;
     const i64 iteration = w[eq + eqw::kIterations];
@@ -209,7 +209,8 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
     const double step = constitution_step(step_control, w, g);
     if (error_pending()) break;
     if (qinvr2b[2] < kSettledChange) {
-      log_line(list_directed({"QTHISS: Max DY: ", qinvr2b[2], " iteration: ", iteration}));
+      logtofileandfirelogevent(output_unit(), list_directed({"QTHISS: Max DY: ", qinvr2b[2],
+                                                             " iteration: ", iteration}));
     }
     double amount_step = 1.0;
     i64 leaving = 0;
@@ -224,7 +225,8 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
 
     const double factor = combined_step(std::min(step, amount_step));
     if (idebug != 0) {
-      log_line(list_directed({"QTHISS steps", step, amount_step, factor, marked, leaving}));
+      logtofileandfirelogevent(output_unit(), list_directed({"QTHISS steps", step, amount_step,
+                                                             factor, marked, leaving}));
     }
     const i64 unconverged = apply_step(step_control, factor, idebug != 0, w, g);
     if (error_pending()) break;

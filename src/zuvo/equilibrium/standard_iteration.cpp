@@ -77,8 +77,6 @@ constexpr std::size_t kMessageLength = 512;
 
 i64 idebug = 0;
 
-void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
-
 // The first phase with a variable amount below 1E-8, 0 when none.
 i64 vanishing_phase(i64 eq, Ws w) {
   for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
@@ -134,7 +132,8 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     // One Newton iteration.
     ++ending.local;
     if (idebug != 0) {
-      log_line("QTHISS 100::::::::: " + std::to_string(w[eq + eqw::kIterations] + 1));
+      logtofileandfirelogevent(
+          output_unit(), "QTHISS 100::::::::: " + std::to_string(w[eq + eqw::kIterations] + 1));
     }
     if (!next_iteration(eq, clock, "QTHISS", w)) break;
     // Nothing below changes a constitution until the step is applied.
@@ -188,7 +187,8 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     potentials_kept.reset();
     const double factor = combined_step(std::min(step, amount_step));
     if (idebug != 0) {
-      log_line(list_directed({"QTHISS steps", step, amount_step, factor, candidate, leaving}));
+      logtofileandfirelogevent(output_unit(), list_directed({"QTHISS steps", step, amount_step,
+                                                             factor, candidate, leaving}));
     }
     const i64 unconverged = apply_step(step_control, factor, idebug != 0, w, g);
     kept_fulls.reset();
@@ -232,7 +232,8 @@ i64 apply_step(bool step_control, double factor, bool debug, Ws w, Ws g) {
   } else {
     qnewva(unconverged, output_level, factor, w, g);
   }
-  if (!error_pending() && debug) log_line(list_directed({"QTHISS unconverged", unconverged}));
+  if (!error_pending() && debug)
+    logtofileandfirelogevent(output_unit(), list_directed({"QTHISS unconverged", unconverged}));
   return unconverged;
 }
 
@@ -325,8 +326,9 @@ void conditions_not_fulfilled(Ws w, Ws g) {
 
 void report_smallest_fraction(const PassEnding& e, Ws w) {
   if (e.lowered && testb(rova3_option::kSiteFractionLimit, w.at(r3h::kOptions))) {
-    log_line(list_directed({"QTHISS: smallest site fraction set to: ",
-                            loadr(r3h::kSmallestFraction, w)}));
+    logtofileandfirelogevent(output_unit(),
+                             list_directed({"QTHISS: smallest site fraction set to: ",
+                                            loadr(r3h::kSmallestFraction, w)}));
   }
 }
 

@@ -281,8 +281,8 @@ class Driver {
 };
 
 void Driver::run() {
-  if (roptim2.mode < 0 || option(6, w_)) {
-    if (!option(8, w_)) {
+  if (!global_minimisation_allowed(w_)) {
+    if (!option(rova3_option::kGlobalTestOnly, w_)) {
       st2err(2005, "QMJBSV1", "Global minimization turned off");
       return;
     }
@@ -647,7 +647,7 @@ bool Driver::assign_records() {
   std::size_t p = 0;
   double handed = 0.0;
   const i64 eq = w_[r3h::kCurrent];
-  const bool forbid = option(7, w_);
+  const bool forbid = option(rova3_option::kGlobalOffByUser, w_);
 
   // Gives entry p to record loc with status (1 unless fixed).
   const auto receive = [&](i64 loc, const Entry& e) {
@@ -812,7 +812,7 @@ void Driver::test() {
   }
   i64 loc = choice.taken;
   if (loc == 0) {
-    if (tens_ == 2 || tens_ == 3 || option(7, w_)) {
+    if (tens_ == 2 || tens_ == 3 || option(rova3_option::kGlobalOffByUser, w_)) {
       st2err(2008, "QMJBSV1", "New composition sets needed");
       return exit();
     }
@@ -823,7 +823,7 @@ void Driver::test() {
   }
   give_fractions(loc, y, w_, g_);
   if (error_pending()) return;
-  if (roptim2.mode >= 0 && !option(6, w_)) w_[loc + zpw::kStatus] = 0;
+  if (global_minimisation_allowed(w_)) w_[loc + zpw::kStatus] = 0;
   newphl_[0] = loc;
   storr(loc + zpw::kAmount, w_, 0.0);
   refine(loc, w_, g_);
@@ -843,7 +843,7 @@ Driver::BroughtIn Driver::bring_in(i64 point, i64 phase) {
   if (choice.coinciding != 0) return BroughtIn::coinciding;
   i64 loc = choice.taken;
   if (loc == 0) {
-    if (tens_ == 6 || option(7, w_)) {
+    if (tens_ == 6 || option(rova3_option::kGlobalOffByUser, w_)) {
       st2err(2008, "QMJBSV1", "New composition sets needed");
       return BroughtIn::error;
     }

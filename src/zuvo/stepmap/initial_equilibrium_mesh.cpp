@@ -105,10 +105,6 @@ bool place_mesh_point(double x1, double x2, Ws w, Ws g) {
   return !error_pending();
 }
 
-bool global_minimisation_on(Ws w) {
-  return roptim2.mode >= 0 && !testb(rova3_option::kGlobalOff, &w[r3h::kOptions]);
-}
-
 // The equilibrium of the prepared point from the constitution the
 // workspace holds, that of the mesh point calculated just before next to
 // it: calculated locally and accepted when the grid test finds no phase
@@ -135,7 +131,7 @@ bool from_neighbour(Ws w, Ws g) {
 void from_conditions(Ws w, Ws g) {
   i64 result = 0;
   std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
-  if (!global_minimisation_on(w)) {
+  if (!global_minimisation_allowed(w)) {
     i64 kph = 0;
     qbquil(0, kph, w, g);
     qequil(0, result, w, g);
@@ -161,7 +157,7 @@ void mesh_point(double x1, double x2, const i64* codes, bool neighbour, Ws w, Ws
   if (!place_mesh_point(x1, x2, w, g)) return;
   const i64 output = output_unit();
   bool done = false;
-  if (neighbour && global_minimisation_on(w)) {
+  if (neighbour && global_minimisation_allowed(w)) {
     done = from_neighbour(w, g);
     if (!done && !place_mesh_point(x1, x2, w, g)) {
       set_output_unit(output);

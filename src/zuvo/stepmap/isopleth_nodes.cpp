@@ -288,7 +288,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
   i64 count = 0;
   i64 node = 0;
   if (!node_is_new(p, count, node, nodest, true, 0, w, g)) return;
-  if (map_global_test_on(w)) {
+  if (global_minimisation_allowed(w)) {
     hold_at_zero(changing, w);
     axis_direction(iax, w) = 0;
     set_axes(w, g);

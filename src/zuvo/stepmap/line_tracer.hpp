@@ -242,7 +242,7 @@ class Tracer {
         spinodal = true;
       }
     }
-    if (!due || !map_global_test_on(w)) return false;
+    if (!due || !global_minimisation_allowed(w)) return false;
     s.newphl[0] = 0;
     qmjbsv1(30, 0, s.newphl.data(), w, r.g);
     if (error_pending()) {
@@ -595,7 +595,7 @@ class Tracer {
     qptest(add, w, g);
     w[current(w) + eqw::kIterations] = 0;
     reserr();
-    if (map_global_test_on(w) && s.noeq >= 2) {
+    if (global_minimisation_allowed(w) && s.noeq >= 2) {
       s.newphl[0] = 0;
       qmjbsv1(30, 0, s.newphl.data(), w, g);
       if (error_pending()) {

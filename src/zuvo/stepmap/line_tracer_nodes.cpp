@@ -75,7 +75,7 @@ i64 last_phase_with_status(i64 status, Ws w) {
 // The global test at a new node: 0 when it passed (or is off), else the
 // code for the tracer (2008, 2009 or 500 after logging the unhandled one).
 i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g) {
-  if (!map_global_test_on(w)) return 0;
+  if (!global_minimisation_allowed(w)) return 0;
   newphl[0] = 0;
   qmjbsv1(30, 0, newphl, w, g);
   if (!error_pending()) return 0;

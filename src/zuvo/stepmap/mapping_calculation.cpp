@@ -61,8 +61,6 @@ bool tracer_calculation(i64& add, i64& remove, Ws w, Ws g) {
 
 bool single_calculation(i64& add, i64& remove, Ws w, Ws g) { return iterate(0, add, remove, w, g); }
 
-bool map_global_test_on(Ws w) { return global_minimisation_allowed(w); }
-
 bool evaluate_axes(double* a, Ws w, Ws g) {
   for (i64 k = 1; k <= qispax.count; ++k) {
     const i64 la = qispax.record(k);

@@ -26,9 +26,6 @@ bool confirmed_calculation(bool optimise_sets, bool short_run, i64& add, i64& re
 bool tracer_calculation(i64& add, i64& remove, Ws w, Ws g);
 // One full iteration from a fresh count; false with its error set.
 bool single_calculation(i64& add, i64& remove, Ws w, Ws g);
-// True when a MAP may run the global test: global minimisation is on and
-// the ROVA-3 switch that turns it off in MAP is clear.
-bool map_global_test_on(Ws w);
 // Evaluates every axis variable into a (one value per axis) and into the
 // axis record's current value; false with the error set.
 bool evaluate_axes(double* a, Ws w, Ws g);

@@ -418,7 +418,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     s.mda = ncav - 10;
     ncav = 0;
     s.nostbck = testb(rova3_option::kStabilityCheck, options(w)) ? 0 : 1;
-    s.modst = (roptim2.mode < 0 || testb(rova3_option::kGlobalOff, options(w))) ? 1 : 0;
+    s.modst = global_minimisation_allowed(w) ? 0 : 1;
     nyv = 0;
     if (!prepare_listed_variable(s, yaxel, ncav, cav)) {
       restore_bit14(s);

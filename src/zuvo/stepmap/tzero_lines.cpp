@@ -6,6 +6,7 @@
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 
@@ -38,7 +39,7 @@ bool run_line(std::string line, Ws store, Ws w, Ws g) {
 void qsdumm(std::string_view phase, Ws store, Ws w, Ws g) {
   const std::string name(trim_blanks(phase));
   if (!acceptable_phase_name(name, g)) return;
-  if (!run_line(concat({"CHANGE_STATUS PH ", name,
+  if (!run_line(concat({rova3_command::kChangeStatus, " PH ", name,
                         "=FIX 0.0; SET_CONDITION T=NONE; COMPUTE_EQUILIBRIUM; !;"}),
                 store, w, g)) {
     return;
@@ -46,12 +47,15 @@ void qsdumm(std::string_view phase, Ws store, Ws w, Ws g) {
   double t = 0.0;
   qgvalf("T", t, w, g);
   if (error_pending()) return;
-  if (!run_line(concat({"CHANGE_STATUS PH ", name, "=ENT 0.0; !;"}), store, w, g)) return;
+  if (!run_line(concat({rova3_command::kChangeStatus, " PH ", name, "=ENT 0.0; !;"}), store, w, g))
+    return;
   std::string number(40, ' ');
   i64 pos = 1;
   wrinum(number, pos, 8, 0, t);
   if (error_pending()) return;
-  run_line(concat({"SET_CONDITION T=", trim_blanks(number), "; COMPUTE_EQ; !;"}), store, w, g);
+  run_line(concat({rova3_command::kSetCondition, " T=", trim_blanks(number), "; ",
+                   rova3_command::kComputeEquilibrium, "; !;"}),
+           store, w, g);
 }
 
 }  // namespace vn

@@ -243,7 +243,7 @@ TEST_F(DispersedPhases, ThePointAmountsAreImposedOverTheirSumRaisedToOne) {
     if (u > tie_.beta && u < tie_.alpha) {
       EXPECT_NEAR(phi_of(beta_, 1), lever(u), 1e-7) << c.a;
     }
-    ASSERT_EQ(run_rova3_line("SET-CONDITION N(A)+N(B)=NONE;!", p3(), ws2(), rez()), true);
+    ASSERT_EQ(run_rova3_line("SET_CONDITION N(A)+N(B)=NONE;!", p3(), ws2(), rez()), true);
   }
 }
 
@@ -297,13 +297,13 @@ TEST_F(DispersedPhases, DebugLevelListsThePointConditions) {
   const std::string text = output_of([&] { decwuf(iw(), p3(), rez(), ws2()); });
   vokdbg.level = 0;
   ASSERT_EQ(fel1.code, 0) << message();
-  for (const char* line : {" SELECTED EQUILIBRIUM :", "SET-CONDITION *=NONE ;!",
-                           " List the conditions in grid-point #:", "LI-COND;!",
-                           "COMPUTE_EQUILIBRIUM;!", "SET-CONDITION N(A)+N(B)=NONE;!",
-                           "SET-CONDITION N(A)=NONE;!"}) {
+  for (const char* line :
+       {" SELECTED EQUILIBRIUM :", "SET_CONDITION *=NONE ;!",
+        " List the conditions in grid-point #:", "LI-COND;!", "COMPUTE_EQUILIBRIUM;!",
+        "SET_CONDITION N(A)+N(B)=NONE;!", "SET_CONDITION N(A)=NONE;!"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
-  EXPECT_LT(text.find("SET-CONDITION *=NONE ;!"), text.find("COMPUTE_EQUILIBRIUM;!"));
+  EXPECT_LT(text.find("SET_CONDITION *=NONE ;!"), text.find("COMPUTE_EQUILIBRIUM;!"));
 }
 
 }  // namespace

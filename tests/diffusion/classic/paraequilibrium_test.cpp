@@ -107,7 +107,7 @@ TEST_F(Paraequilibrium, AFailingSideEndsTheCallWithTheLayoutKept) {
   // The failed calculation is followed by the listing of its conditions,
   // and by nothing else: no other side, no reset.
   ASSERT_GE(lines().size(), 2u);
-  EXPECT_EQ(lines()[lines().size() - 2], "COMP-EQ; !");
+  EXPECT_EQ(lines()[lines().size() - 2], "COMPUTE_EQUILIBRIUM; !");
   EXPECT_EQ(lines().back(), "LIST-CONDITION; !");
   const std::size_t listing = out.find("N(B)=1.5");
   const std::size_t error = out.find("ERROR  1990 IN DPAREQ:  ERROR COMPUTING EQUILIBIUM");

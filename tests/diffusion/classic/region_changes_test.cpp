@@ -420,8 +420,9 @@ TEST_F(BoundaryEquilibrium, AnOuterBoundarySendsItsConditionTexts) {
   EXPECT_EQ(fel1.code, 0) << message();
   EXPECT_TRUE(r.ok);
   EXPECT_FALSE(r.inner);
-  EXPECT_EQ(lines(), (std::vector<std::string>{"SET-CONDITION N(B)=0.3;!",
-                                                "SET-CONDITION ACR(C)=0.1;!", "COMP-EQ - ;!"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"SET_CONDITION N(B)=0.3;!", "SET_CONDITION ACR(C)=0.1;!",
+                                      "COMPUTE_EQUILIBRIUM - ;!"}));
 }
 
 TEST_F(BoundaryEquilibrium, AConditionTextThatIsNotOneConditionIsRefusedAndNothingSent) {
@@ -444,10 +445,11 @@ TEST_F(BoundaryEquilibrium, AFailedEquilibriumIsTriedOnceMoreAfterNewStartValues
     lines().clear();
     int left = failures;
     const Result r = at(links_[1], 1, [&](const std::string& l) {
-      return l != "COMP-EQ - ;!" || left-- <= 0;
+      return l != "COMPUTE_EQUILIBRIUM - ;!" || left-- <= 0;
     });
-    const std::vector<std::string> retried = {"COMP-EQ - ;!", "LIST-CONDITION;!",
-                                              "SET-ALL-START-VALUES F;!", "COMP-EQ - ;!"};
+    const std::vector<std::string> retried = {"COMPUTE_EQUILIBRIUM - ;!", "LIST-CONDITION;!",
+                                              "SET-ALL-START-VALUES F;!",
+                                              "COMPUTE_EQUILIBRIUM - ;!"};
     std::vector<std::string> expected = retried;
     if (failures == 2) expected.push_back("LIST-CONDITION;!");
     EXPECT_EQ(lines(), expected);

@@ -61,10 +61,10 @@ class RegionRemoval : public RegionRecords {
     w[y + kArrayCount] = kConstituents;
     w[phase_ + phrec::kSiteFractions] = y;
     w[phase_ + phrec::kVolumeFractions] = take(kPoints + 1);
-    w[phase_ + phrec::kArray13] = take(kPoints + 1);
+    w[phase_ + phrec::kLamellaThicknesses] = take(kPoints + 1);
     const i64 aux = take(3);
     w[aux + kArrayCount] = 1;
-    w[phase_ + phrec::kStart5] = aux;
+    w[phase_ + phrec::kLowerStartConstitution] = aux;
     const i64 site = take(siterec::kWords);
     w[site + siterec::kValueIndex] = y + 2;
     w[phase_ + phrec::kSites] = site;
@@ -118,8 +118,9 @@ TEST_F(RegionRemoval, KeptPhasesBecomeInactivePhasesOfTheRegionAbove) {
   EXPECT_NE(copy, lower_);
   EXPECT_NE(iw()[copy + condrec::kTexts], iw()[lower_ + condrec::kTexts]);
   EXPECT_EQ(first_text(copy), "ACTIVITY(A)=1");
-  for (const IntWord<PhaseRecord> word : {phrec::kSiteFractions, phrec::kVolumeFractions,
-                                          phrec::kArray13, phrec::kStart5})
+  for (const IntWord<PhaseRecord> word :
+       {phrec::kSiteFractions, phrec::kVolumeFractions, phrec::kLamellaThicknesses,
+        phrec::kLowerStartConstitution})
     EXPECT_EQ(iw()[phase_ + word], 0) << word.word;
   // Released with the inactive phases, everything is given back.
   for (const i64 p : inactive_of(above)) ddpdt(p, 0, iw(), rez());

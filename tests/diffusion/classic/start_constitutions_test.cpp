@@ -106,15 +106,15 @@ TEST_F(SteelRegion, MajorConstituentsOfARegionPhase) {
     EXPECT_NE(text.find("START VALUES FOR PHASES IN REGION AUSTENITE\n"), std::string::npos) << text;
     EXPECT_NE(text.find("PHASE: FCC\n"), std::string::npos) << text;
     EXPECT_NE(text.find("MAJOR CONSTITUENTS IN PHASE FCC"), std::string::npos) << text;
-    expect_fractions(saved(lap_[0], phrec::kStart5), c.fractions);
-    expect_fractions(saved(lap_[0], phrec::kStart6), c.fractions);
+    expect_fractions(saved(lap_[0], phrec::kLowerStartConstitution), c.fractions);
+    expect_fractions(saved(lap_[0], phrec::kUpperStartConstitution), c.fractions);
   }
 }
 
 TEST_F(SteelRegion, BadMajorConstituentsChangeNothing) {
   dialogue("N", "FE:C\n");
   ASSERT_EQ(fel1.code, 0) << message();
-  const std::vector<double> before = saved(lap_[0], phrec::kStart5);
+  const std::vector<double> before = saved(lap_[0], phrec::kLowerStartConstitution);
   struct Case {
     const char* answer;
     i64 code;
@@ -131,8 +131,8 @@ TEST_F(SteelRegion, BadMajorConstituentsChangeNothing) {
       EXPECT_EQ(message(), c.message);
     }
     reserr();
-    expect_fractions(saved(lap_[0], phrec::kStart5), before);
-    expect_fractions(saved(lap_[0], phrec::kStart6), before);
+    expect_fractions(saved(lap_[0], phrec::kLowerStartConstitution), before);
+    expect_fractions(saved(lap_[0], phrec::kUpperStartConstitution), before);
   }
 }
 
@@ -141,19 +141,19 @@ TEST_F(SteelRegion, YesReleasesWhatNoBuilt) {
   std::string text = dialogue("N", "FE:VA\nFE\n");
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_NE(text.find("START VALUES FOR INACTIVE PHASE LIQUID\n"), std::string::npos) << text;
-  ASSERT_GT(iw()[lap_[0] + phrec::kStart5], 0);
-  ASSERT_GT(iw()[lap_[0] + phrec::kStart6], 0);
-  ASSERT_GT(iw()[liquid + phrec::kStart5], 0);
-  ASSERT_GT(iw()[liquid + phrec::kStart6], 0);
+  ASSERT_GT(iw()[lap_[0] + phrec::kLowerStartConstitution], 0);
+  ASSERT_GT(iw()[lap_[0] + phrec::kUpperStartConstitution], 0);
+  ASSERT_GT(iw()[liquid + phrec::kLowerStartConstitution], 0);
+  ASSERT_GT(iw()[liquid + phrec::kUpperStartConstitution], 0);
 
   text = dialogue("YES", "");
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_NE(text.find(" STARTING VALUES WILL BE TAKEN FROM PROFILES\n"), std::string::npos) << text;
-  EXPECT_EQ(iw()[lap_[0] + phrec::kStart5], 0);
-  EXPECT_EQ(iw()[lap_[0] + phrec::kStart6], 0);
-  EXPECT_EQ(iw()[liquid + phrec::kStart5], 0);
+  EXPECT_EQ(iw()[lap_[0] + phrec::kLowerStartConstitution], 0);
+  EXPECT_EQ(iw()[lap_[0] + phrec::kUpperStartConstitution], 0);
+  EXPECT_EQ(iw()[liquid + phrec::kLowerStartConstitution], 0);
   // The upper constitution of an inactive phase stays.
-  EXPECT_GT(iw()[liquid + phrec::kStart6], 0);
+  EXPECT_GT(iw()[liquid + phrec::kUpperStartConstitution], 0);
 }
 
 TEST_F(SteelRegion, ExplicitValuesOfferThePartsLeft) {
@@ -167,8 +167,8 @@ TEST_F(SteelRegion, ExplicitValuesOfferThePartsLeft) {
                             "START VALUE FOR Y(LIQUID,NI#1) /.499999/:"}) {
     EXPECT_NE(text.find(offer), std::string::npos) << offer << "\n" << text;
   }
-  expect_fractions(saved(liquid, phrec::kStart5), {0.2, 0.3, 0.499999});
-  EXPECT_EQ(iw()[liquid + phrec::kStart6], 0);
+  expect_fractions(saved(liquid, phrec::kLowerStartConstitution), {0.2, 0.3, 0.499999});
+  EXPECT_EQ(iw()[liquid + phrec::kUpperStartConstitution], 0);
 
   // A region phase: the profile ends are offered for its two parts.
   std::string typed;
@@ -179,8 +179,8 @@ TEST_F(SteelRegion, ExplicitValuesOfferThePartsLeft) {
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_NE(both.find(" LOWER PART OF REGION\n"), std::string::npos) << both;
   EXPECT_NE(both.find(" UPPER PART OF REGION\n"), std::string::npos) << both;
-  expect_fractions(saved(lap_[0], phrec::kStart5), {0.7, 0.3, 0.1, 0.9});
-  expect_fractions(saved(lap_[0], phrec::kStart6), {0.5, 0.5, 0.05, 0.95});
+  expect_fractions(saved(lap_[0], phrec::kLowerStartConstitution), {0.7, 0.3, 0.1, 0.9});
+  expect_fractions(saved(lap_[0], phrec::kUpperStartConstitution), {0.5, 0.5, 0.05, 0.95});
 }
 
 TEST_F(SteelRegion, APhaseOfSixSublatticesTakesItsMajors) {
@@ -190,7 +190,7 @@ TEST_F(SteelRegion, APhaseOfSixSublatticesTakesItsMajors) {
   });
   ASSERT_EQ(fel1.code, 0) << message();
   const double big = 0.98 / 0.981, small = 0.001 / 0.981;
-  expect_fractions(saved(six, phrec::kStart5),
+  expect_fractions(saved(six, phrec::kLowerStartConstitution),
                    {big, small, small, big, small, big, big, small, small, big, big, small});
 }
 

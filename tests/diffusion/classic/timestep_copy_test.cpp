@@ -81,9 +81,9 @@ class TimestepCopy : public OneRegionRun {
     const i64 lap = lap_;
     w[lap + phrec::kSpeciesRecord] = words(rez()[rezh::kSpeciesCount] + 3, {4});
     w[lap + phrec::kVolumeFractions] = words(kRegionPoints + 1, {1});
-    w[lap + phrec::kArray13] = words(kRegionPoints + 1, {13});
-    w[lap + phrec::kStart5] = words(2 + 2, {2, 5, 6});
-    w[lap + phrec::kStart6] = words(1 + 2, {1, 6});
+    w[lap + phrec::kLamellaThicknesses] = words(kRegionPoints + 1, {13});
+    w[lap + phrec::kLowerStartConstitution] = words(2 + 2, {2, 5, 6});
+    w[lap + phrec::kUpperStartConstitution] = words(1 + 2, {1, 6});
     w[lap + phrec::kArea] = area({1.5, 2.5});
     w[lap + phrec::kAreaSize] = 2;
     const i64 gb = words(gbrec::kWords);
@@ -175,8 +175,9 @@ TEST_F(TimestepCopy, EverySubRecordIsDuplicated) {
 
   const i64 p = phase_of(n);
   ASSERT_NE(p, lap_);
-  for (const i64 word : {phrec::kSpeciesRecord, phrec::kVolumeFractions, phrec::kArray13,
-                         phrec::kSiteFractions, phrec::kStart5, phrec::kStart6}) {
+  for (const i64 word :
+       {phrec::kSpeciesRecord, phrec::kVolumeFractions, phrec::kLamellaThicknesses,
+        phrec::kSiteFractions, phrec::kLowerStartConstitution, phrec::kUpperStartConstitution}) {
     same_words(w[p + word], w[lap_ + word]);
   }
   EXPECT_EQ(w[p + phrec::kShortElements], w[lap_ + phrec::kShortElements]);  // shared

@@ -155,7 +155,7 @@ TEST_F(CompositionEntry, FractionsAreConvertedInTheirOwnEquilibrium) {
     native_puttp(tp, rez());
     std::vector<Seen> seen;
     qequic_reaction() = [&seen](const std::string& line) {
-      if (line.rfind("SET-CONDITION *=NONE", 0) != 0) return;
+      if (line.rfind("SET_CONDITION *=NONE", 0) != 0) return;
       Seen s;
       const i64 e = iqpreq(p3());
       s.equilibrium = e > 0 ? p3()[e + eqw::kNumber] : 0;

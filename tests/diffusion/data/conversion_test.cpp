@@ -430,7 +430,7 @@ TEST_F(ScratchConversions, SpeciesConversionMakesItsEquilibriumAnewEachCall) {
 TEST_F(ScratchConversions, NoConvergenceLeavesTheFractions) {
   const i64 three = record("THREE", "B");
   qequic_reaction() = [](const std::string& line) {
-    if (line.find("COMP-EQ") != std::string::npos) {
+    if (line.find("COMPUTE_EQUILIBRIUM") != std::string::npos) {
       qequic_runs_lines() = false;
       vokdbg.failure_code = 1;
     } else {
@@ -479,24 +479,24 @@ TEST_F(ScratchConversions, RepeatedElementConversionInsideARunIsAnsweredFromTheF
     ASSERT_EQ(code(), 0) << message();
     expect_near(first, {0.3, 0.7, 0.3, 0.7, 1.0}, 1e-8, "first");
     const std::vector<double> left = constitution();
-    EXPECT_EQ(lines_with("COMP-EQ"), 1);
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 1);
 
     put(start);
     spie2y(again.data(), u.data(), three, iw(), Ws(), w, vokstp());
     ASSERT_EQ(code(), 0) << message();
-    EXPECT_EQ(lines_with("COMP-EQ"), 1);
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 1);
     EXPECT_EQ(again, first);
     EXPECT_EQ(constitution(), left);
 
     // Another start is calculated.
     put({0.6, 0.4, 0.6, 0.4, 1.0});
     spie2y(again.data(), u.data(), three, iw(), Ws(), w, vokstp());
-    EXPECT_EQ(lines_with("COMP-EQ"), 2);
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 2);
     expect_near(again, {0.3, 0.7, 0.3, 0.7, 1.0}, 1e-8, "other start");
 
     // A calculation that fails is not kept.
     qequic_reaction() = [](const std::string& line) {
-      qequic_runs_lines() = line.find("COMP-EQ") == std::string::npos;
+      qequic_runs_lines() = line.find("COMPUTE_EQUILIBRIUM") == std::string::npos;
       if (!qequic_runs_lines()) vokdbg.failure_code = 1;
     };
     const std::vector<double> other = {0.5};
@@ -507,13 +507,13 @@ TEST_F(ScratchConversions, RepeatedElementConversionInsideARunIsAnsweredFromTheF
     put(start);
     spie2y(again.data(), other.data(), three, iw(), Ws(), w, vokstp());
     ASSERT_EQ(code(), 0) << message();
-    EXPECT_EQ(lines_with("COMP-EQ"), 4);
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 4);
     expect_near(again, {0.5, 0.5, 0.5, 0.5, 1.0}, 1e-8, "after a failure");
   }
   // The run has ended: nothing is remembered.
   put(start);
   spie2y(again.data(), u.data(), three, iw(), Ws(), w, vokstp());
-  EXPECT_EQ(lines_with("COMP-EQ"), 5);
+  EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 5);
   EXPECT_EQ(again, first);
 }
 
@@ -535,7 +535,7 @@ TEST_F(ScratchConversions, GridPointConversionStartsFromItsLastResult) {
   bool fail_next = false;
   qequic_reaction() = [&](const std::string& line) {
     qequic_runs_lines() = true;
-    if (line.find("COMP-EQ") == std::string::npos) return;
+    if (line.find("COMPUTE_EQUILIBRIUM") == std::string::npos) return;
     starts.push_back(constitution());
     if (fail_next) {
       fail_next = false;
@@ -615,18 +615,18 @@ TEST_F(ScratchConversions, StartedConversionIsAnsweredWhateverTheConstitutionOnE
       const GridPointConversionScope point(8);
       EXPECT_EQ(convert(0.3, entry), first);
     }
-    EXPECT_EQ(lines_with("COMP-EQ"), 1);
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 1);
     {
       const GridPointConversionScope point(7);
       from_first = convert(0.32, entry);
     }
-    EXPECT_EQ(lines_with("COMP-EQ"), 2);
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 2);
     const GridPointConversionScope point(8);
     kept = convert(0.32, other_entry);
-    EXPECT_EQ(lines_with("COMP-EQ"), 2);
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 2);
     // Another start is calculated.
     convert(0.34, other_entry);
-    EXPECT_EQ(lines_with("COMP-EQ"), 3);
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 3);
   }
   EXPECT_EQ(kept, from_first);
   put(other_entry);

@@ -233,7 +233,7 @@ TEST_F(GridPoints, AFailureSeenOnlyInTheCommandEntrysWordCounts) {
 TEST_F(GridPoints, SevenFailuresEndInTheErrorAndTheForcedSave) {
   const i64 fcc = phase_record("FCC_A1", {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}, {1.0, 1.0, 1.0}});
   phase_record("LIQUID", {{0.6, 0.5, 0.4}, {0.4, 0.5, 0.6}});
-  stored_start(fcc, phrec::kStart6, {0.45, 0.55, 1.0});
+  stored_start(fcc, phrec::kUpperStartConstitution, {0.45, 0.55, 1.0});
   fail_computations({1, 2, 3, 4, 5, 6, 7});
   dfixeq(lrg_, iw()[lrg_ + regrec::kFirstPhase], 3, "DMECAG", iw(), p3(), w, ws2());
   EXPECT_EQ(code(), 1990);
@@ -246,7 +246,7 @@ TEST_F(GridPoints, SevenFailuresEndInTheErrorAndTheForcedSave) {
       "COMPUTE_EQUILIBRIUM;!"};
   for (const char* amount : {"0", "0", "0", "0.001"}) {
     for (const char* phase : {"FCC_A1", "LIQUID"}) {
-      expected.push_back(std::string("CHANGE-STATUS PHASE ") + phase + "=ENT " + amount + ";!");
+      expected.push_back(std::string("CHANGE_STATUS PHASE ") + phase + "=ENT " + amount + ";!");
     }
     expected.emplace_back("COMPUTE_EQUILIBRIUM;!");
   }
@@ -272,8 +272,8 @@ TEST_F(GridPoints, AttemptsFiveAndSixTakeTheStoredStartsOrTheGridPoint) {
   const i64 fcc = phase_record("FCC_A1", {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}, {1.0, 1.0, 1.0}});
   const i64 liquid = phase_record("LIQUID", {{0.6, 0.5, 0.4}, {0.4, 0.5, 0.6}});
   // Word 15 only in FCC_A1's record, word 16 only in LIQUID's.
-  stored_start(fcc, phrec::kStart5, {0.45, 0.55, 1.0});
-  stored_start(liquid, phrec::kStart6, {0.25, 0.75});
+  stored_start(fcc, phrec::kLowerStartConstitution, {0.45, 0.55, 1.0});
+  stored_start(liquid, phrec::kUpperStartConstitution, {0.25, 0.75});
   std::vector<std::vector<double>> fcc_seen, liquid_seen;
   fail_computations({1, 2, 3, 4, 5}, false, [&](int) {
     fcc_seen.push_back(constitution("FCC_A1"));
@@ -302,7 +302,7 @@ TEST_F(GridPoints, AFailingStatusLineEndsTheStep) {
   };
   dssieg(lrg_, iw()[lrg_ + regrec::kFirstPhase], 1, iw(), p3(), w, ws2());
   EXPECT_EQ(code(), 1);
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"CHANGE-STATUS PHASE FCC_A1=ENT 0;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"CHANGE_STATUS PHASE FCC_A1=ENT 0;!"}));
   reserr();
 }
 

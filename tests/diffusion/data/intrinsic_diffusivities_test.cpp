@@ -204,7 +204,7 @@ TEST_F(IntrinsicByEquilibriumTest, AgreesWithTheDirectFormula) {
   EXPECT_EQ(lines_with("CREATE_NEW_EQUIL 10302 1;!"), 1);
   EXPECT_EQ(lines_with("CHANGE_STATUS PHASE FCC_A1=ENT 1;!"), 1);
   // The sum runs over every diffusion component of the system.
-  EXPECT_EQ(lines_with("SET-COND N(A)+N(B)+N(C)+N(FE)=1;!"), 1);
+  EXPECT_EQ(lines_with("SET_CONDITION N(A)+N(B)+N(C)+N(FE)=1;!"), 1);
   EXPECT_EQ(current_equilibrium(), before);
   EXPECT_GT(iw()[main_ + mainrec::kCurrentPhase], 0);
   // The equilibrium is kept: a later call makes no new one and changes no
@@ -276,7 +276,7 @@ TEST_F(NoZeroVolumeTest, ScratchEquilibriumLeavesTheVacancyOutAndFollowsThePhase
   ASSERT_EQ(code(), 0) << message() << fresh();
   EXPECT_NEAR(alone, fcc, 1e-8 * fcc);
   EXPECT_EQ(lines_with("N(VA)"), 0);
-  EXPECT_EQ(lines_with("SET-COND N(A)+N(B)+N(C)+N(FE)=1;!"), 1);
+  EXPECT_EQ(lines_with("SET_CONDITION N(A)+N(B)+N(C)+N(FE)=1;!"), 1);
   // The liquid holds no vacancies: always the scratch equilibrium.
   const double by_liquid = di3("LIQUID", "A", "A", "B");
   ASSERT_EQ(code(), 0) << message() << fresh();

@@ -169,7 +169,8 @@ TEST_F(MobilityAdjustments, GrainBoundaryAndDislocationAddition) {
   m = m0;
   dgbadd(lap, m, 1, ph("FCC_A1"), 1, sp("A"), 1, iw, rova3(), w);
   EXPECT_NEAR(m, expected, 1e-8 * expected);
-  EXPECT_EQ(std::count(qequic_lines().begin(), qequic_lines().end(), "COMP-EQ - ;!"), 2);
+  EXPECT_EQ(std::count(qequic_lines().begin(), qequic_lines().end(), "COMPUTE_EQUILIBRIUM - ;!"),
+            2);
   EXPECT_EQ(temperature(), t0);
   reserr();
   // The kinetic coefficients' form: the element's mobility, always
@@ -179,7 +180,8 @@ TEST_F(MobilityAdjustments, GrainBoundaryAndDislocationAddition) {
   const i64 indx[8] = {ph("FCC_A1"), sp("A"), 0, 0, 1, -1, 0, 0};
   dgbadd2(lap, indx, m, iw, rova3(), w);
   EXPECT_NEAR(m, expected, 1e-8 * expected);
-  EXPECT_EQ(std::count(qequic_lines().begin(), qequic_lines().end(), "COMP-EQ - ;!"), 2);
+  EXPECT_EQ(std::count(qequic_lines().begin(), qequic_lines().end(), "COMPUTE_EQUILIBRIUM - ;!"),
+            2);
   EXPECT_EQ(temperature(), t0);
   reserr();
   // Boundaries and dislocations above a fraction of 1: model disabled.

@@ -236,7 +236,7 @@ TEST_F(DiffusionRecords, DeletingATimeStepGivesBackExactlyWhatItTook) {
   iw[cell + cellrec::kFirstLink] = link1;
   iw[link1 + 1] = link2;
   const i64 interface_phase = take(phrec::kWords);
-  iw[interface_phase + phrec::kStart5] = counted(2);
+  iw[interface_phase + phrec::kLowerStartConstitution] = counted(2);
   iw[link1 + linkrec::kInterfacePhases] = interface_phase;
   chain(link1 + linkrec::kPotentials, linkrec::kPotentialWords, 2);
 
@@ -267,7 +267,7 @@ TEST_F(DiffusionRecords, DeletingATimeStepGivesBackExactlyWhatItTook) {
     iw[lap + phrec::kType] = phrec::kLamellar;
     iw[lap + phrec::kSpeciesRecord] = take(nsp + 3);
     iw[lap + phrec::kVolumeFractions] = take(npt + 1);
-    iw[lap + phrec::kArray13] = take(npt + 1);
+    iw[lap + phrec::kLamellaThicknesses] = take(npt + 1);
     const i64 y = take(2 * npt + 2);
     iw[y + yfarr::kPerPoint] = 2;
     iw[lap + phrec::kSiteFractions] = y;
@@ -275,8 +275,8 @@ TEST_F(DiffusionRecords, DeletingATimeStepGivesBackExactlyWhatItTook) {
     chain(lap + phrec::kElements, elrec::kWords, 2);
     iw[lap + phrec::kCondition] = take(condrec::kWords);
     dnwbnd(iw[lap + phrec::kCondition], 0, 2, iw);
-    iw[lap + phrec::kStart5] = counted(3);
-    iw[lap + phrec::kStart6] = counted(0);
+    iw[lap + phrec::kLowerStartConstitution] = counted(3);
+    iw[lap + phrec::kUpperStartConstitution] = counted(0);
     iw[lap + phrec::kGrainBoundary] = take(gbrec::kWords);
     iw[lap + phrec::kArea] = area(4);
     iw[lap + phrec::kAreaSize] = 4;

@@ -92,8 +92,8 @@ TEST_F(ComponentLines, OneLinePerElementOfThePhase) {
   enter(fcc);
   EXPECT_EQ(code(), 0) << message();
   // In element order, the vacancy and B (not in the phase) left out.
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"CHANGE-STATUS COMP A=ENTERED ;!",
-                                                      "CHANGE-STATUS COMP C=ENTERED ;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"CHANGE_STATUS COMP A=ENTERED ;!",
+                                                      "CHANGE_STATUS COMP C=ENTERED ;!"}));
   qequic_lines().clear();
   enter(phase_index("HOLE"));
   EXPECT_TRUE(qequic_lines().empty());
@@ -110,7 +110,7 @@ TEST_F(ComponentLines, TheFirstFailingLineEndsTheEntry) {
   qequic_reaction() = [](const std::string&) { st2err(1606, "QCHST", "NO SUCH COMPONENT"); };
   enter(fcc);
   EXPECT_EQ(code(), 1606);
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"CHANGE-STATUS COMP A=ENTERED ;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"CHANGE_STATUS COMP A=ENTERED ;!"}));
   reserr();
 }
 

@@ -124,12 +124,12 @@ TEST_F(UFractions, SiteFractionsOfThePhaseAndTheKeptAnswer) {
   // The commands of the first point, each accepted by the console; the
   // conditions on N(FE) and N(C) go to the condition parser directly, and
   // the mass balance below shows them.
-  for (const char* sent : {"SET-COND *=NONE;!", "CHANGE-STATUS PHASES *=SUS;!",
-                           "CHANGE-STATUS PHASES FCC_A1=ENT 1;!", "SET-CONDITION N(FE)+N(NI)=1;!",
-                           "COMP-EQ;!"}) {
+  for (const char* sent : {"SET_CONDITION *=NONE;!", "CHANGE_STATUS PHASES *=SUS;!",
+                           "CHANGE_STATUS PHASES FCC_A1=ENT 1;!", "SET_CONDITION N(FE)+N(NI)=1;!",
+                           "COMPUTE_EQUILIBRIUM;!"}) {
     EXPECT_EQ(lines_with(sent), 1) << sent;
   }
-  EXPECT_EQ(lines_with("SET-CONDITION N(FE)="), 0);
+  EXPECT_EQ(lines_with("SET_CONDITION N(FE)="), 0);
   EXPECT_EQ(vokdbg.failure_code, 0);
   expect_mass_balance(0.3, 0.2);
   const Ws z = rova3();
@@ -148,7 +148,7 @@ TEST_F(UFractions, SiteFractionsOfThePhaseAndTheKeptAnswer) {
   point(3, 0.55, 0.05);
   ASSERT_EQ(code(), 0) << message() << fresh();
   EXPECT_GT(qequic_lines().size(), sent);
-  EXPECT_EQ(lines_with("COMP-EQ;!"), 2);
+  EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM;!"), 2);
   expect_mass_balance(0.55, 0.05);
 }
 

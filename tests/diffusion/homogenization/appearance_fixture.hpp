@@ -67,7 +67,7 @@ class AppearanceFixture : public GridChangeFixture {
     }
     const std::vector<i64> v = volumes();
     for (std::size_t i = 0; i < v.size(); ++i) set_moles(v[i], {x1[i], 1.0 - x1[i]});
-    grid_settings()[hgrid::kWord13] = 1.0e-4;
+    grid_settings()[hgrid::kThinLimit] = 1.0e-4;
     grid_settings()[hgrid::kAccuracyFactor] = 0.02;
     coord();
     rova3_words_.assign(20, 0);

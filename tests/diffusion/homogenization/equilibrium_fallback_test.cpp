@@ -59,7 +59,8 @@ TEST_F(EquilibriumFallback, FirstSuccessTouchesNothingElse) {
 
 TEST_F(EquilibriumFallback, GlobalMinimisationIsTheLastStep) {
   EXPECT_EQ(run(0, 0, {1, 2}), 0);
-  EXPECT_EQ(scheme_recorder.log, (Lines{"qequil 0", "qequil 1", kOn, "qequic COMP-EQ;!", kOff}));
+  EXPECT_EQ(scheme_recorder.log,
+            (Lines{"qequil 0", "qequil 1", kOn, "qequic COMPUTE_EQUILIBRIUM;!", kOff}));
   EXPECT_FALSE(bit(7));
   EXPECT_TRUE(bit(8));
   scheme_recorder = {};
@@ -67,7 +68,7 @@ TEST_F(EquilibriumFallback, GlobalMinimisationIsTheLastStep) {
   EXPECT_EQ(scheme_recorder.log.back(), kOff);
   scheme_recorder = {};
   EXPECT_EQ(run(0, 1, {1, 2, 3}), 1);
-  EXPECT_EQ(scheme_recorder.log.back(), "qequic COMP-EQ;!");
+  EXPECT_EQ(scheme_recorder.log.back(), "qequic COMPUTE_EQUILIBRIUM;!");
 }
 
 // Two elements (1 substitutional, 2 interstitial), two phases; the amount

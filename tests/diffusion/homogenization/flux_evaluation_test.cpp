@@ -357,7 +357,7 @@ TEST_F(FluxEvaluation, DoubleConditionTakesEachElementFromItsSide) {
   EXPECT_EQ(run(), homflux::kFaceFailed);
   EXPECT_TRUE(has(out(), "Error ")) << out();
   EXPECT_NE(out().find(" evaluating boundary state"), std::string::npos) << out();
-  EXPECT_TRUE(logged("qequic SET-CONDITION *=NONE;!"));
+  EXPECT_TRUE(logged("qequic SET_CONDITION *=NONE;!"));
   EXPECT_EQ(iw[faces_[0] + hface::kLower.word], hface::kLowerOutside);
   EXPECT_EQ(iw[faces_[0] + hface::kUpper.word], volumes_[0]);
 }

@@ -58,7 +58,7 @@ class InterfaceAdjustmentTest : public GridChangeFixture {
       for (const auto& [at, value] : {std::pair{0, 0.8}, {1, 0.2}, {2, 0.2}, {3, 0.8}})
         storr(vol[hvol::kInterfaceUFractions] + at, iw, value);
     }
-    grid_settings()[hgrid::kWord13] = 0.01;
+    grid_settings()[hgrid::kThinLimit] = 0.01;
     grid_settings()[hgrid::kCriticalSteps] = 20;
     grid_settings()[hgrid::kAccuracyFactor] = 0.02;
     grid_settings()[hgrid::kRelativeTolerance] = 1.0e-4;
@@ -109,7 +109,7 @@ TEST_F(InterfaceAdjustmentTest, SideBelowTheSmallestShareIsBroughtIn) {
     TearDown();
     SetUp();
     cell(kOwnPairs, {0.8, 0.8, 0.23, 0.2, 0.2});
-    grid_settings()[hgrid::kWord13] = c.share;
+    grid_settings()[hgrid::kThinLimit] = c.share;
     const std::vector<double> before = totals();
     const Outcome o = adjust();
     ASSERT_EQ(o.error, 0) << said();
@@ -168,7 +168,7 @@ TEST_F(InterfaceAdjustmentTest, LowerSideStableNowhere) {
 // adjustment is kept out by a wide tolerance.
 TEST_F(InterfaceAdjustmentTest, OversizedInterfaceVolumeFirstHandsOnMostOfItsContent) {
   cell(kOwnPairs, {0.8, 0.8, 0.23, 0.2, 0.2});
-  grid_settings()[hgrid::kWord13] = 0.1;
+  grid_settings()[hgrid::kThinLimit] = 0.1;
   grid_settings()[hgrid::kAccuracyFactor] = 10.0;
   const std::vector<i64> v = volumes();
   VolumeView(iw, v[2])[hvol::kSize] = 2.0 * double(VolumeView(iw, v[1])[hvol::kSize]);
@@ -214,7 +214,7 @@ TEST_F(InterfaceAdjustmentTest, FailingLookUps) {
     TearDown();
     SetUp();
     cell(kOwnPairs, {0.8, 0.8, 0.23, 0.2, 0.2});
-    grid_settings()[hgrid::kWord13] = 0.1;
+    grid_settings()[hgrid::kThinLimit] = 0.1;
     phase_amounts.failing_calls = {c.failing};
     EXPECT_NE(adjust().error, 0);
     EXPECT_NE(said().find(c.line), std::string::npos) << said();

@@ -47,7 +47,7 @@ class InterfaceCorrectionTest : public GridChangeFixture {
       for (const auto& [at, value] : {std::pair{0, 0.8}, {1, 0.2}, {2, 0.2}, {3, 0.8}})
         storr(vol[hvol::kInterfaceUFractions] + at, iw, value);
     }
-    grid_settings()[hgrid::kWord13] = 1.0e-4;
+    grid_settings()[hgrid::kThinLimit] = 1.0e-4;
     grid_settings()[hgrid::kAccuracyFactor] = 0.02;
     grid_settings()[hgrid::kRelativeTolerance] = 1.0e-4;
     coord();
@@ -97,16 +97,16 @@ TEST_F(InterfaceCorrectionTest, SidesAtHalfTheirIdealShareStay) {
 
 TEST_F(InterfaceCorrectionTest, ThinFirstVolumeOfTheGrowingSideBlocks) {
   struct Case {
-    double word13;
+    double thin_limit;
     bool moved;
   };
   // The lower subregion is one volume of width 1 in a cell of length 4.
   for (const Case c : {Case{0.5, false}, Case{1.0e-4, true}}) {
-    SCOPED_TRACE(c.word13);
+    SCOPED_TRACE(c.thin_limit);
     TearDown();
     SetUp();
     cell({{{0.0, 1.0}, {1.0, 2.0, 3.0}}}, {1, -1, 2, 2}, kTwoSets, {0.8, 0.26, 0.2, 0.2});
-    grid_settings()[hgrid::kWord13] = c.word13;
+    grid_settings()[hgrid::kThinLimit] = c.thin_limit;
     ASSERT_EQ(correct(), 0);
     EXPECT_EQ(moles(volumes()[1])[0] != 0.26, c.moved);
   }

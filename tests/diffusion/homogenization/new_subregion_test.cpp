@@ -179,7 +179,7 @@ TEST_F(NewSubregionTest, ThinVolumeIsTestedWithItsNeighboursThenAlone) {
     TearDown();
     SetUp();
     two_subregions();
-    grid_settings()[hgrid::kWord13] = 0.1;  // 1 / 5 < 20 x 0.1: q is thin
+    grid_settings()[hgrid::kThinLimit] = 0.1;  // 1 / 5 < 20 x 0.1: q is thin
     rova3_values.rounds = c.rounds;
     lever_rule.armed = true;
     const std::vector<double> before = totals();

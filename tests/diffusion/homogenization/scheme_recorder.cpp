@@ -167,7 +167,7 @@ void query_branch_functions(i64 branch, char* texts, i64& err) {
 
 void qequic(std::string& line, i64&, Ws, Ws, Ws, i64) {
   const std::string text(trim_blanks(line));
-  if (text == "COMP-EQ;!") {
+  if (text == "COMPUTE_EQUILIBRIUM;!") {
     scheme_recorder.equilibrium("qequic " + text);
     return;
   }

@@ -404,7 +404,7 @@ TEST_F(SolidusTailing, FailuresLeaveTheMeltingTemperature) {
     const char* message;
   };
   const Case cases[] = {
-      {"conditions refused", "SET-CONDITION", {}, "ERROR INITIATING EQUILIBRIUM"},
+      {"conditions refused", "SET_CONDITION", {}, "ERROR INITIATING EQUILIBRIUM"},
       {"liquid refused", "LIQUID=ENTERED", {}, "ERROR SETTING PHASE STATUS"},
       {"no equilibrium", "", {1, 2, 3}, ""},
   };

@@ -92,8 +92,9 @@ TEST_F(RealScheme, PotentialsAndMobilitiesOfAComputedPoint) {
   const double amounts[1] = {1.0};
   const double x_min[2] = {0.0, 0.0}, x_max[2] = {1.0, 1.0};
   // One equilibrium of ROVA-3 at the point.
-  for (const char* line : {"SET-CONDITION T=1000;!", "SET-CONDITION P=1E5;!",
-                           "SET-CONDITION N(A)=0.3;!", "SET-CONDITION N(B)=0.7;!", "COMP-EQ;!"}) {
+  for (const char* line :
+       {"SET_CONDITION T=1000;!", "SET_CONDITION P=1E5;!", "SET_CONDITION N(A)=0.3;!",
+        "SET_CONDITION N(B)=0.7;!", "COMPUTE_EQUILIBRIUM;!"}) {
     ASSERT_TRUE(ips::send_rova3_line(line, rez(), rova3())) << line << fresh();
   }
   double mur_a = 0.0;
@@ -105,7 +106,7 @@ TEST_F(RealScheme, PotentialsAndMobilitiesOfAComputedPoint) {
   ASSERT_EQ(error, 0) << fresh();
   ASSERT_GT(branch, 0);
   // The size of the branch's system, as the set-up of a run gives it.
-  ASSERT_TRUE(ips::send_rova3_line("SET-CONDITION N=1;!", rez(), rova3())) << fresh();
+  ASSERT_TRUE(ips::send_rova3_line("SET_CONDITION N=1;!", rez(), rova3())) << fresh();
 
   const double x[2] = {0.3, 0.7};
   double mu[2] = {}, mob[2] = {}, f[1] = {}, px[2] = {}, pu[2] = {}, dfdn[5] = {};

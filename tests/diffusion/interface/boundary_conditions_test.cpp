@@ -75,8 +75,8 @@ TEST_F(BoundaryConditions, ClosedSystemAndActivityConditions) {
   EXPECT_EQ(out.find("(FCC_A1,B)"), std::string::npos) << out;
   EXPECT_TRUE(qequic_lines().empty());
   call(drstbc);
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION X(FCC_A1,A)=NONE;!",
-                                                      "SET-CONDITION ACR(C)=NONE;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET_CONDITION X(FCC_A1,A)=NONE;!",
+                                                      "SET_CONDITION ACR(C)=NONE;!"}));
   // A function without a range at the time: its error returns.
   storr1(iw()[iw()[lc2_ + 3] + rangerec::kLow], 100.0);
   call(dsetbc);
@@ -98,15 +98,16 @@ TEST_F(BoundaryConditions, AmountsInSecondMatrixMode) {
   EXPECT_EQ(message(), " NO TIMESTEP");
   reserr();
   call(drttbc);
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION N(A)=NONE;!", "SET-CONDITION ACR(C)=NONE;!",
-                                                      "SET-CONDITION N(A)+N(B)=NONE;!"}));
+  EXPECT_EQ(qequic_lines(),
+            (std::vector<std::string>{"SET_CONDITION N(A)=NONE;!", "SET_CONDITION ACR(C)=NONE;!",
+                                      "SET_CONDITION N(A)+N(B)=NONE;!"}));
   // Nothing but kind 0: only the amount sum is taken back.
   qequic_lines().clear();
   for (i64 k = 1; k <= 4; ++k) storr1(iw()[lc3_ + k], 0.0);
   call(drttbc);
   call(drstbc);
   call(dsetbc);
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION N(A)+N(B)=NONE;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET_CONDITION N(A)+N(B)=NONE;!"}));
   EXPECT_EQ(code(), 0);
 }
 

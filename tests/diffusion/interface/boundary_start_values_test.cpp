@@ -107,7 +107,7 @@ TEST_F(BoundaryStartValues, LeftBoundaryPotentialsEqualCountsByAscendingValue) {
   EXPECT_NEAR(rmuval_[1], mu[0], 1e-3);
   EXPECT_NEAR(rmuval_[2], mu[1], 1e-3);
   // Three fixable constituents, a window of two: two calculations.
-  EXPECT_EQ(lines_with("COMP-EQ"), 2);
+  EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 2);
 }
 
 TEST_F(BoundaryStartValues, AStoredValueIsAConditionOfTheWindows) {
@@ -132,7 +132,7 @@ TEST_F(BoundaryStartValues, ASecondCellWorksInTheFirstCellsEquilibrium) {
   EXPECT_EQ(icarr_[0], el("C"));
   EXPECT_NEAR(rmuval_[0], (m1[2] + m2[2]) / 2, 1e-3);
   EXPECT_NEAR(rmuval_[1], (m1[0] + m2[0]) / 2, 1e-3);
-  EXPECT_EQ(lines_with("COMP-EQ"), 4);
+  EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 4);
 }
 
 TEST_F(BoundaryStartValues, NoFixableConstituentsNoCalculation) {
@@ -140,7 +140,7 @@ TEST_F(BoundaryStartValues, NoFixableConstituentsNoCalculation) {
   outer(0);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(n_, 2);
-  EXPECT_EQ(lines_with("COMP-EQ"), 0);
+  EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 0);
   // Nothing computed: the values stay undetermined.
   for (i64 i = 0; i < 3; ++i) EXPECT_EQ(rmuval_[static_cast<std::size_t>(i)], kMissingReal) << i;
 }
@@ -159,7 +159,7 @@ TEST_F(BoundaryStartValues, CellEndPotentialsAgainstTheReferenceElement) {
   EXPECT_NEAR(rmuval_[0], c, 1e-3);
   EXPECT_NEAR(rmuval_[1], ab, 1e-3);
   // B, the reference element, is neither fixed nor a value.
-  EXPECT_EQ(lines_with("COMP-EQ"), 1);
+  EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 1);
 }
 
 TEST_F(BoundaryStartValues, AStoredCellEndValueIsAPotentialDifference) {

@@ -67,7 +67,8 @@ TEST_F(BinaryCell, TieLineWrittenToBothSidesAndUnknownsNumbered) {
 void fail_calculations_from(i64 n) {
   auto count = std::make_shared<i64>(0);
   qequic_reaction() = [count, n](const std::string& l) {
-    if (l.rfind("COMP-EQ", 0) == 0 && ++*count >= n) st2err(4711, "SCRIPT", "scripted failure");
+    if (l.rfind("COMPUTE_EQUILIBRIUM", 0) == 0 && ++*count >= n)
+      st2err(4711, "SCRIPT", "scripted failure");
   };
 }
 
@@ -75,7 +76,8 @@ TEST_F(BinaryCell, AFailedCalculationIsRetriedOnce) {
   qequic_runs_lines() = true;
   auto count = std::make_shared<i64>(0);
   qequic_reaction() = [count](const std::string& l) {
-    if (l.rfind("COMP-EQ", 0) == 0 && ++*count == 1) st2err(4711, "SCRIPT", "scripted failure");
+    if (l.rfind("COMPUTE_EQUILIBRIUM", 0) == 0 && ++*count == 1)
+      st2err(4711, "SCRIPT", "scripted failure");
   };
   run();
   qequic_reaction() = nullptr;
@@ -136,8 +138,8 @@ TEST_F(BinaryCell, ClosedSystemRecomputation) {
   const TieLine tie = ideal_tie_line(kT);
   const double mean_b = 1.0 - (0.6 * 1.0 + 0.4 * 1.2) / 2.2;
   EXPECT_NEAR(np, (mean_b - tie.fcc_b) / (tie.bcc_b - tie.fcc_b), 1e-8);
-  EXPECT_EQ(lines_with("SET-COND N(A)+N(B)=1;!"), 1);
-  EXPECT_EQ(lines_with("SET-COND N(A)+N(B)=NONE;!"), 1);
+  EXPECT_EQ(lines_with("SET_CONDITION N(A)+N(B)=1;!"), 1);
+  EXPECT_EQ(lines_with("SET_CONDITION N(A)+N(B)=NONE;!"), 1);
   // The conditions and the fixed phases are as before.
   EXPECT_EQ(conditions(1002).size(), before);
   for (const char* p : {"FCC_A1", "BCC_A2"}) {
@@ -259,10 +261,10 @@ TEST_F(StoredConditionTexts, EachTextIsOneConditionOrRefused) {
   texts({"X(FCC_A1,B)=0.3", "", "N=1"});
   run();
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(lines_with("SET-CONDITION X(FCC_A1,B)=0.3;"), 1);
-  EXPECT_EQ(lines_with("SET-CONDITION N=1;"), 1);
+  EXPECT_EQ(lines_with("SET_CONDITION X(FCC_A1,B)=0.3;"), 1);
+  EXPECT_EQ(lines_with("SET_CONDITION N=1;"), 1);
   // The left boundary is now calculated too.
-  EXPECT_EQ(lines_with("COMP-EQ - ; !"), 2);
+  EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM - ; !"), 2);
   for (const char* bad : {"X(FCC_A1,B)=0.3;SAVE X Y", "N=1!", "@rm -f x"}) {
     qequic_lines().clear();
     texts({bad});
@@ -270,8 +272,8 @@ TEST_F(StoredConditionTexts, EachTextIsOneConditionOrRefused) {
     EXPECT_NE(code(), 0) << bad;
     EXPECT_EQ(routine(), "DCALEQ") << bad;
     reserr();
-    EXPECT_EQ(lines_with(std::string("SET-CONDITION ") + bad), 0) << bad;
-    EXPECT_EQ(lines_with("COMP-EQ"), 0) << bad;
+    EXPECT_EQ(lines_with(std::string("SET_CONDITION ") + bad), 0) << bad;
+    EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 0) << bad;
   }
 }
 
@@ -298,7 +300,7 @@ class TernaryCell : public InterfaceCell {
   // Takes a condition off in the current equilibrium.
   void off(const std::string& lhs) {
     qequic_runs_lines() = true;
-    EXPECT_TRUE(run_rova3_line("SET-CONDITION " + lhs + "=NONE;!", p3(), ws2(), w)) << message();
+    EXPECT_TRUE(run_rova3_line("SET_CONDITION " + lhs + "=NONE;!", p3(), ws2(), w)) << message();
     qequic_runs_lines() = false;
   }
   i64 inner_ = 0;
@@ -319,7 +321,7 @@ TEST_F(TernaryCell, OneScaledUnknownPerInnerInterface) {
     // The old potential conditions are taken off first at each of the three
     // boundaries, never for VA.
     for (const char* e : {"A", "B", "C"}) {
-      EXPECT_EQ(lines_with(std::string("SET-CONDITION ") + c.prefix + e + ")=NONE;!"), 3) << e;
+      EXPECT_EQ(lines_with(std::string("SET_CONDITION ") + c.prefix + e + ")=NONE;!"), 3) << e;
     }
     EXPECT_EQ(lines_with("(VA)"), 0);
     std::vector<std::string> fixed;
@@ -363,7 +365,7 @@ TEST_F(TernaryCell, RightBoundaryPotentialsOnlyInTheirMode) {
     EXPECT_NEAR(condition(1003, both[1]), -3000.0 * 1.005, 1e-9);
     for (const std::string& fixed : both) {
       // Taken back after the calculation.
-      EXPECT_EQ(lines_with("SET-CONDITION " + fixed + "=NONE; !"), 1) << fixed;
+      EXPECT_EQ(lines_with("SET_CONDITION " + fixed + "=NONE; !"), 1) << fixed;
       off(fixed);
     }
   }

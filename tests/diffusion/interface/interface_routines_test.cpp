@@ -43,10 +43,10 @@ TEST_F(InterfaceRoutines, VariableTextsAndTheBlankedRest) {
     EXPECT_EQ(text.find_first_not_of(' ', want.size()), std::string::npos) << text;
   }
   // From a later position the text before it stays.
-  std::string text = fixed_width("SET-CONDITION ", 40);
+  std::string text = fixed_width("SET_CONDITION ", 40);
   i64 pos = 15;
   dxwrt(fcc, 1, el("A"), text, pos, iw(), p3(), w, 40);
-  EXPECT_EQ(std::string(trim_blanks(text)), "SET-CONDITION X(FCC_A1,A)");
+  EXPECT_EQ(std::string(trim_blanks(text)), "SET_CONDITION X(FCC_A1,A)");
   EXPECT_EQ(pos, 26);
   // An unknown phase leaves the error and the rest unwritten.
   text.assign(40, '#');
@@ -192,8 +192,9 @@ TEST_F(InterfaceRoutines, AmountWeightedUFractionsOfARegion) {
   // A real one-phase equilibrium: FCC_A1 alone, N = 1, X(A) = 0.7, a
   // little carbon. The region's u-fractions are FCC_A1's times its amount.
   qequic_runs_lines() = true;
-  for (const char* line : {"CHANGE-STATUS PHASES *=SUS;!", "CHANGE-STATUS PHASES FCC_A1=ENT 1;!",
-                           "SET-CONDITION T=1000,P=1E5,N=1,X(A)=0.63,X(C)=0.1;!", "COMP-EQ;!"}) {
+  for (const char* line :
+       {"CHANGE_STATUS PHASES *=SUS;!", "CHANGE_STATUS PHASES FCC_A1=ENT 1;!",
+        "SET_CONDITION T=1000,P=1E5,N=1,X(A)=0.63,X(C)=0.1;!", "COMPUTE_EQUILIBRIUM;!"}) {
     ASSERT_TRUE(run_rova3_line(line, p3(), ws2(), w)) << line << message() << fresh();
   }
   const i64 lrg = region();

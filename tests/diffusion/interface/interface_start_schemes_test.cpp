@@ -85,7 +85,7 @@ class StartSchemes : public InterfaceCell {
     std::string name(24, ' ');
     gselb(name, element, w);
     dscond(concat({"MUR(", trim_blanks(name), ")"}), value, p3(), w);
-    ok = ok && code() == 0 && run_rova3_line("COMP-EQ - ;!", p3(), ws2(), w);
+    ok = ok && code() == 0 && run_rova3_line("COMPUTE_EQUILIBRIUM - ;!", p3(), ws2(), w);
     qequic_runs_lines() = false;
     return ok;
   }
@@ -202,11 +202,12 @@ TEST_F(StartSchemes, TrialsFarFromTheExistingEquilibriumAreRejected) {
   ASSERT_TRUE(run_rova3_line("CREATE_NEW_EQUILIBRIUM 100002 1; !", p3(), ws2(), w)) << message();
   ASSERT_EQ(new_scheme().n, 1) << message();
   qseleq(1002, p3());
-  ASSERT_TRUE(run_rova3_line("set-condition *=none;!", p3(), ws2(), w) &&
-              run_rova3_line("change-status phase BCC_A2=suspend;!", p3(), ws2(), w) &&
-              run_rova3_line("change-status phase FCC_A1=entered 1;!", p3(), ws2(), w) &&
-              run_rova3_line("set-condition T=1000 P=1E5 N=1 X(B)=0.98 X(C)=1E-3;!", p3(), ws2(), w) &&
-              run_rova3_line("COMP-EQ - ;!", p3(), ws2(), w))
+  ASSERT_TRUE(
+      run_rova3_line("set-condition *=none;!", p3(), ws2(), w) &&
+      run_rova3_line("change-status phase BCC_A2=suspend;!", p3(), ws2(), w) &&
+      run_rova3_line("change-status phase FCC_A1=entered 1;!", p3(), ws2(), w) &&
+      run_rova3_line("set-condition T=1000 P=1E5 N=1 X(B)=0.98 X(C)=1E-3;!", p3(), ws2(), w) &&
+      run_rova3_line("COMPUTE_EQUILIBRIUM - ;!", p3(), ws2(), w))
       << message();
   const double existing = mur("A");
   qequic_lines().clear();
@@ -216,7 +217,7 @@ TEST_F(StartSchemes, TrialsFarFromTheExistingEquilibriumAreRejected) {
   vokdbg.level = 0;
   qequic_runs_lines() = false;
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_GE(lines_starting("COMP-EQ"), 9);
+  EXPECT_GE(lines_starting("COMPUTE_EQUILIBRIUM"), 9);
   EXPECT_EQ(lines_starting("LI-COND"), 0);
   ASSERT_EQ(r.n, 1);
   EXPECT_EQ(r.icarr[0], el("A"));
@@ -231,7 +232,7 @@ TEST_F(StartSchemes, WithoutAcceptedScaledTrialsTheFirstSearchMeanIsReturned) {
   i64 computed = 0;
   bool failed = false;
   qequic_reaction() = [&](const std::string& line) {
-    if (line == "COMP-EQ - ;!") {
+    if (line == "COMPUTE_EQUILIBRIUM - ;!") {
       failed = false;
       if (++computed > 6) fail();
     }
@@ -260,7 +261,7 @@ TEST_F(StartSchemes, AValueNoEquilibriumGaveStaysUndetermined) {
   for (const bool old : {false, true}) {
     SCOPED_TRACE(old ? "old scheme" : "new scheme");
     qequic_reaction() = [](const std::string& line) {
-      if (line == "COMP-EQ - ;!") fail();
+      if (line == "COMPUTE_EQUILIBRIUM - ;!") fail();
     };
     qequic_runs_lines() = true;
     const Result r = scheme(old);
@@ -301,7 +302,7 @@ TEST_F(StartSchemes, OldSchemeWithOneSubsetOfOneValuePlansThreeCalculations) {
   const std::string text = out();
   EXPECT_NE(text.find("CALCULATING STARTING VALUES:       3   EQUILIBRIUM CALCULATIONS"), std::string::npos) << text;
   EXPECT_EQ(text.find(" DONE "), std::string::npos) << text;
-  EXPECT_EQ(lines_starting("SET-CONDITION MUR(C)=NONE;!"), 1);
+  EXPECT_EQ(lines_starting("SET_CONDITION MUR(C)=NONE;!"), 1);
 }
 
 TEST_F(StartSchemes, CancellationEndsEitherSearchWithoutValues) {
@@ -447,7 +448,7 @@ TEST_F(ManyComponentSchemes, EveryScaledCandidateOfALargeSystemIsTried) {
   // 70 mole-fraction trials, 105 scaled ones and the check's 3.
   EXPECT_NE(out().find("CALCULATING STARTING VALUES:       178   EQUILIBRIUM CALCULATIONS"), std::string::npos)
       << out();
-  EXPECT_EQ(lines_starting("COMP-EQ"), 178);
+  EXPECT_EQ(lines_starting("COMPUTE_EQUILIBRIUM"), 178);
   // Each element's potential was set (and removed) in each of the three
   // scaled passes.
   for (const std::string& n : names) EXPECT_GE(lines_starting("set-condition MUR(" + n + ")=NONE;!"), 3) << n;
@@ -463,7 +464,7 @@ TEST_F(TwoComponentSchemes, NewSchemeReturnsNothingWhenOnlyTwoComponentsOccur) {
          ws2(), 256);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(r.n, 0);
-  EXPECT_EQ(lines_with("COMP-EQ"), 0);
+  EXPECT_EQ(lines_with("COMPUTE_EQUILIBRIUM"), 0);
 }
 
 TEST(TrimmedMean, DropsExtremesByTheNumberOfValues) {

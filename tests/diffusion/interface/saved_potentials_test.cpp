@@ -124,7 +124,8 @@ TEST_F(SavedPotentials, SwitchingToTheSmallestRelativeChange) {
   EXPECT_NE(out.find(" SWITCHING ACTIVITIES FOR INTERFACE #2, CELL #1\n FROM: A D\n TO:  A B\n\n"),
             std::string::npos)
       << out;
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION ACR(A)=NONE;!", "SET-CONDITION ACR(D)=NONE;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET_CONDITION ACR(A)=NONE;!",
+                                                      "SET_CONDITION ACR(D)=NONE;!"}));
   EXPECT_EQ(iw()[main_ + mainrec::kSelectedCell], 1);
   EXPECT_EQ(iw()[main_ + mainrec::kSelectedInterface], 2);
   // The same set is still best: no change in mode 0.
@@ -138,7 +139,8 @@ TEST_F(SavedPotentials, SwitchingToTheSmallestRelativeChange) {
   dspswi(1, iw(), w, p3(), ws2());
   EXPECT_EQ(fixed(), (std::vector<i64>{el("B"), el("D")}));
   EXPECT_DOUBLE_EQ(loadr1(iw()[second_ + 5]), 0.6);
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION ACR(B)=NONE;!", "SET-CONDITION ACR(A)=NONE;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET_CONDITION ACR(B)=NONE;!",
+                                                      "SET_CONDITION ACR(A)=NONE;!"}));
   // With only one candidate left, nothing moves.
   values("B", kMissingReal, 0.42);
   values("D", 0.5, kMissingReal);

@@ -141,19 +141,19 @@ TEST_F(SavedStartValues, ProfileEndsRefreshOnlyExistingStartConstitutions) {
   }
   const i64 lower = take(6);
   counted_reals(iw(), lower).count() = 4;
-  iw()[lap + phrec::kStart5] = lower;
+  iw()[lap + phrec::kLowerStartConstitution] = lower;
   deq2sv(lts_, iw());
   ASSERT_EQ(code(), 0) << message();
   for (i64 j = 1; j <= 4; ++j) EXPECT_DOUBLE_EQ(real(lower + 1 + j), 0.1 * static_cast<double>(j) + 0.01) << j;
-  EXPECT_EQ(iw()[lap + phrec::kStart6], 0);
+  EXPECT_EQ(iw()[lap + phrec::kUpperStartConstitution], 0);
   for (const i64 other : {laps_[0], laps_[2]}) {
-    EXPECT_EQ(iw()[other + phrec::kStart5], 0);
-    EXPECT_EQ(iw()[other + phrec::kStart6], 0);
+    EXPECT_EQ(iw()[other + phrec::kLowerStartConstitution], 0);
+    EXPECT_EQ(iw()[other + phrec::kUpperStartConstitution], 0);
   }
   // The upper one takes the last point.
   const i64 upper = take(6);
   counted_reals(iw(), upper).count() = 4;
-  iw()[lap + phrec::kStart6] = upper;
+  iw()[lap + phrec::kUpperStartConstitution] = upper;
   deq2sv(lts_, iw());
   for (i64 j = 1; j <= 4; ++j) EXPECT_DOUBLE_EQ(real(upper + 1 + j), 0.1 * static_cast<double>(j) + 0.03) << j;
 }

@@ -106,7 +106,7 @@ TEST_F(ScratchPotentials, AFailingCalculationLeavesTheMarkerAndTheError) {
   set_constitution("LIQ", {0.3, 0.7});
   // The calculation fails without an error of its own.
   qequic_reaction() = [](const std::string& line) {
-    if (!line.starts_with("COMP-EQ")) return;
+    if (!line.starts_with("COMPUTE_EQUILIBRIUM")) return;
     qequic_runs_lines() = false;
     vokdbg.failure_code = 1;
   };

@@ -144,7 +144,8 @@ TEST_F(PearliteSpacing, FailingEquilibria) {
     SCOPED_TRACE(failing);
     int computed = 0;
     qequic_reaction() = [&](const std::string& line) {
-      if (line.rfind("COMP-EQ", 0) == 0 && ++computed == failing) st2err(9, "TEST", "FAILED");
+      if (line.rfind("COMPUTE_EQUILIBRIUM", 0) == 0 && ++computed == failing)
+        st2err(9, "TEST", "FAILED");
     };
     double mu0[4], u[4][1];
     peagec(x, mu0, u[0], u[1], u[2], u[3], p3(), w, iw());
@@ -162,7 +163,7 @@ TEST_F(PearliteSpacing, FailingEquilibria) {
   const i64 l = record(pearlite::kFirst);
   int computed = 0;  // the far field, then the first interface equilibria
   qequic_reaction() = [&computed](const std::string& line) {
-    if (line.rfind("COMP-EQ", 0) == 0 && ++computed == 3) st2err(9, "TEST", "FAILED");
+    if (line.rfind("COMPUTE_EQUILIBRIUM", 0) == 0 && ++computed == 3) st2err(9, "TEST", "FAILED");
   };
   const double before = value(l, 1);
   double s0 = -1.0, phi0 = -1.0;
@@ -175,7 +176,7 @@ TEST_F(PearliteSpacing, FailingEquilibria) {
   reserr();
 
   qequic_reaction() = [](const std::string& line) {
-    if (line.rfind("COMP-EQ", 0) == 0) st2err(9, "TEST", "FAILED");
+    if (line.rfind("COMPUTE_EQUILIBRIUM", 0) == 0) st2err(9, "TEST", "FAILED");
   };
   gets0(s0, phi0, p3(), w, iw());
   EXPECT_EQ(code(), 101);

@@ -234,9 +234,9 @@ TEST_F(PearliteUpdate, RightOfGammaGrowsAtItsLeftEnd) {
     EXPECT_DOUBLE_EQ(yb[0], 1.0);
     EXPECT_NEAR(yb[1], 1.0, 1e-9);
     EXPECT_DOUBLE_EQ(rd(iw()[alpha_record() + phrec::kVolumeFractions] + 1), phi);
-    EXPECT_DOUBLE_EQ(rd(iw()[alpha_record() + phrec::kArray13] + 1), phi * s);
+    EXPECT_DOUBLE_EQ(rd(iw()[alpha_record() + phrec::kLamellaThicknesses] + 1), phi * s);
     EXPECT_DOUBLE_EQ(rd(iw()[beta_record() + phrec::kVolumeFractions] + 1), 1 - phi);
-    EXPECT_DOUBLE_EQ(rd(iw()[beta_record() + phrec::kArray13] + 1), (1 - phi) * s);
+    EXPECT_DOUBLE_EQ(rd(iw()[beta_record() + phrec::kLamellaThicknesses] + 1), (1 - phi) * s);
     // The old points: filled at the first update, kept after it.
     for (i64 p = 2; p <= points(); ++p) {
       EXPECT_EQ(y_at(alpha_record(), p), step == 1 ? ya : alpha_before[static_cast<std::size_t>(p - 2)]) << p;

@@ -30,8 +30,9 @@ TEST_F(MatrixConditions, TemperaturePressureAndSize) {
   cond()[pcond::kSystemSize] = 0.98;
   sct(root, p3(), w, pw, ws2());
   scn(root, p3(), w, pw, ws2());
-  EXPECT_EQ(lines(), (std::vector<std::string>{"SET-COND T=1000", "SET-COND P=0", "SET-COND N=1",
-                                               "SET-COND T=950.5", "SET-COND N=.98"}));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"SET_CONDITION T=1000", "SET_CONDITION P=0",
+                                               "SET_CONDITION N=1", "SET_CONDITION T=950.5",
+                                               "SET_CONDITION N=.98"}));
 }
 
 TEST_F(MatrixConditions, ElementConditions) {
@@ -42,17 +43,17 @@ TEST_F(MatrixConditions, ElementConditions) {
   scchem(root, element(3), -1500.0, p3(), w, pw, ws2());
   dcchem(root, element(3), p3(), w, pw, ws2());
   ASSERT_EQ(lines().size(), 6u);
-  EXPECT_EQ(lines()[0], "SET-COND X(B)=.25");
-  EXPECT_EQ(lines()[1], "SET-COND X(B)=NONE");
-  EXPECT_EQ(lines()[2], "SET-COND W(A)=.5");
-  EXPECT_EQ(lines()[3], "SET-COND W(A)=NONE");
-  EXPECT_EQ(lines()[4], "SET-COND MUR(C)=-1500");
-  EXPECT_EQ(lines()[5], "SET-COND MUR(C)=NONE");
+  EXPECT_EQ(lines()[0], "SET_CONDITION X(B)=.25");
+  EXPECT_EQ(lines()[1], "SET_CONDITION X(B)=NONE");
+  EXPECT_EQ(lines()[2], "SET_CONDITION W(A)=.5");
+  EXPECT_EQ(lines()[3], "SET_CONDITION W(A)=NONE");
+  EXPECT_EQ(lines()[4], "SET_CONDITION MUR(C)=-1500");
+  EXPECT_EQ(lines()[5], "SET_CONDITION MUR(C)=NONE");
   // A u-fraction over its divisor, to 8 significant digits.
   qequic_lines().clear();
   scu(root, element(2), 0.02, 1.02, p3(), w, pw, ws2());
   ASSERT_EQ(lines().size(), 1u);
-  const std::string head = "SET-COND X(B)=";
+  const std::string head = "SET_CONDITION X(B)=";
   ASSERT_EQ(lines()[0].substr(0, head.size()), head);
   const double sent = std::strtod(lines()[0].c_str() + head.size(), nullptr);
   EXPECT_NEAR(sent, 0.02 / 1.02, 5e-10);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/equilibrium_entries.hpp"
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"
 #include "modules/scheil/trapping/scheil_trap_step.hpp"
@@ -39,11 +40,6 @@ Ws rez() { return Ws(iwsg.data()); }
 Ws scratch() { return Ws(iwsw.data()); }
 
 std::size_t n_of() { return static_cast<std::size_t>(std::clamp<i64>(numcomp, 0, kMaxComponents)); }
-
-void log_message(std::string&& line) {
-  logtofileandfirelogevent(ifp, std::move(line));
-  unit_flush(ifp);
-}
 
 void log_exception(i64 unit, std::string&& line) {
   logtofileandfireexception(unit, std::move(line));
@@ -389,7 +385,8 @@ void solute_trap_check_primary_phase(i64& iprim, i64& csprim) {
     best = amount;
     hasprimy = true;
     dynamic_liquidus_calculated = false;
-    log_message("Primary phase changed to " + std::string(trim_blanks(phase_name(phase, set, 0))));
+    scheil_log_line(
+        ifp, "Primary phase changed to " + std::string(trim_blanks(phase_name(phase, set, 0))));
   }
 }
 
@@ -448,7 +445,7 @@ void single_phase_eq_after_solute_trap(i64 iph, i64 ics, const t_trap_store& sto
   if (conditions_set) {
     scheil_compute_eq(false, rova3(), scratch(), rez());
     if (error_pending()) {
-      log_message("Error in single phase equilbrium after solute trapping");
+      scheil_log_line(ifp, "Error in single phase equilbrium after solute trapping");
       reserr();
     }
     i64 loc = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
@@ -71,11 +72,6 @@ void probe(double t, i64 phase, i64 set, const double* y, double* mu, const std:
     reserr();
   }
   restore_statuses();
-}
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(ifp, std::move(line));
-  unit_flush(ifp);
 }
 
 double kinetic_term(double t) {
@@ -230,7 +226,8 @@ void caldliq2() {
   std::vector<double> f(n);
   for (double t = liquidus;; t -= kLiquidusStartStep) {
     if (t <= t_min) {
-      log_line("Can't find solution for dynamic liquidus, using regular liquidus temperature.");
+      scheil_log_line(
+          ifp, "Can't find solution for dynamic liquidus, using regular liquidus temperature.");
       t_dyliq = liquidus;
       return;
     }

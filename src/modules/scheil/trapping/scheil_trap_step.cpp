@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"
 #include "modules/scheil/trapping/scheil_trap_step_helpers.hpp"
@@ -26,11 +27,6 @@ constexpr double kSmallestFactor = 1e-4;
 constexpr double kRegularStepTolerance = 0.1;
 
 std::size_t n_of() { return static_cast<std::size_t>(std::clamp<i64>(numcomp, 0, kMaxComponents)); }
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(ifp, std::move(line));
-  unit_flush(ifp);
-}
 
 t_trap_store* primary_store() {
   const i64 id = findstid(iprimary, cs_primary);
@@ -116,7 +112,7 @@ void calcstp3(bool newset) {
         fatal_solute_trap_error = true;
         return;
       }
-      log_line("Trying with approximate model");
+      scheil_log_line(ifp, "Trying with approximate model");
       estmodel(phi);
       return;
     }
@@ -155,7 +151,7 @@ void calcstp3(bool newset) {
       fatal_solute_trap_error = true;
       return;
     }
-    log_line("Can't find a solution, taking a classic Scheil step.");
+    scheil_log_line(ifp, "Can't find a solution, taking a classic Scheil step.");
     classic_step();
     return;
   }

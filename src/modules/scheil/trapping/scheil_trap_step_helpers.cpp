@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
@@ -47,11 +48,6 @@ std::vector<t_trap_store*> secondary_stores() {
     if (!is_primary(s)) out.push_back(&s);
   }
   return out;
-}
-
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(ifp, std::move(line));
-  unit_flush(ifp);
 }
 
 }  // namespace
@@ -111,8 +107,8 @@ void ptcalloc(double t, const double* x) {
   std::string name(6, ' ');
   std::string message(kErrorLineLength, ' ');
   sg3err(code, name, message);
-  log_line("Error in Single Point Calculation:.");
-  log_line(std::string(trim_blanks(message)));
+  scheil_log_line(ifp, "Error in Single Point Calculation:.");
+  scheil_log_line(ifp, std::string(trim_blanks(message)));
   fatal_solute_trap_error = true;
   reserr();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/equilibrium_entries.hpp"
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "rez/data/outside_services.hpp"
@@ -91,11 +92,6 @@ void remove_last(t_trap_store& store) {
   --store.npoint;
 }
 
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(ifp, std::move(line));
-  unit_flush(ifp);
-}
-
 }  // namespace
 
 void strliqin(double t) {
@@ -181,8 +177,8 @@ void pointcal(double t, const double* x) {
   std::string name(6, ' ');
   std::string message(kErrorLineLength, ' ');
   sg3err(code, name, message);
-  log_line("Error in Single Point Calculation:");
-  log_line(std::string(trim_blanks(message)));
+  scheil_log_line(ifp, "Error in Single Point Calculation:");
+  scheil_log_line(ifp, std::string(trim_blanks(message)));
   fatal_solute_trap_error = true;
   reserr();
 }

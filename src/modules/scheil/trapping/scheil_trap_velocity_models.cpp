@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"
@@ -33,12 +34,9 @@ Ws scratch() { return Ws(iwsw.data()); }
 
 std::size_t n_of() { return static_cast<std::size_t>(std::clamp<i64>(numcomp, 0, kMaxComponents)); }
 
-void log_line(std::string&& line) {
-  logtofileandfirelogevent(ifp, std::move(line));
-  unit_flush(ifp);
+void classic_message() {
+  scheil_log_line(ifp, "Can't find a solution, taking a classic Scheil step.");
 }
-
-void classic_message() { log_line("Can't find a solution, taking a classic Scheil step."); }
 
 t_trap_store* primary_store() {
   const i64 id = findstid(iprimary, cs_primary);
