@@ -395,22 +395,26 @@ i64 total_points(const std::vector<grid::phasegrid_t*>& grids) {
 
 namespace {
 
+// The runs of the single-set iteration on one record, one after the
+// other: the counts of sets to add and remove carry from run to run.
+struct SingleSetRuns {
+  i64 add = 0;
+  i64 remove = 0;
+  // One run; true when it ended without an error.
+  bool run(i64 loc, Ws w, Ws g) {
+    i64 counter = 0;
+    i64 flag = 1;
+    qthisss(loc, 1, counter, flag, add, remove, w, g);
+    return !error_pending();
+  }
+};
+
 // The two single-set runs of refined_driving_force; converged := both ended
 // without an error.
 double refine_record(i64 loc, i64 eq, bool& converged, Ws w, Ws g) {
   w[eq + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
-  i64 add = 0;
-  i64 remove = 0;
-  qthisss(loc, 1, counter, flag, add, remove, w, g);
-  converged = !error_pending();
-  if (converged) {
-    counter = 0;
-    flag = 1;
-    qthisss(loc, 1, counter, flag, add, remove, w, g);
-    converged = !error_pending();
-  }
+  SingleSetRuns runs;
+  converged = runs.run(loc, w, g) && runs.run(loc, w, g);
   reserr();
   return loadr(loc + zpw::kDrivingForce, w);
 }
@@ -422,12 +426,8 @@ double refine_record(i64 loc, i64 eq, bool& converged, Ws w, Ws g) {
 double refine_set_one(i64 loc, i64 eq, i64 ph, std::size_t rows, bool& converged, Scratch& s,
                       Ws w, Ws g) {
   w[eq + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
-  i64 add = 0;
-  i64 remove = 0;
-  qthisss(loc, 1, counter, flag, add, remove, w, g);
-  converged = !error_pending();
+  SingleSetRuns runs;
+  converged = runs.run(loc, w, g);
   if (!converged) {
     reserr();
     return loadr(loc + zpw::kDrivingForce, w);
@@ -456,10 +456,7 @@ double refine_set_one(i64 loc, i64 eq, i64 ph, std::size_t rows, bool& converged
       return r.force;
     }
   }
-  counter = 0;
-  flag = 1;
-  qthisss(loc, 1, counter, flag, add, remove, w, g);
-  converged = !error_pending();
+  converged = runs.run(loc, w, g);
   reserr();
   const double force = loadr(loc + zpw::kDrivingForce, w);
   if (!known_start) return force;
