@@ -66,7 +66,8 @@ inline std::size_t number_at(std::string_view s, std::size_t at) {
       i = j;
     }
   }
-  if (i < s.size() && (std::isalpha(static_cast<unsigned char>(s[i])) != 0 || s[i] == '_')) return 0;
+  if (i < s.size() && (std::isalpha(static_cast<unsigned char>(s[i])) != 0 || s[i] == '_'))
+    return 0;
   return i - at;
 }
 

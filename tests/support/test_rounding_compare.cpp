@@ -15,7 +15,8 @@ TEST(RoundingCompare, NumbersWithinTheirNamesToleranceWordsExactly) {
   const Case cases[] = {
       {"GM=-48456.949", "GM=-48456.9495", true},
       {"GM=-48456.949", "GM=-48456.951", false},
-      {"GM = -48456.95 J/mol, MU(NI) = -47434.29 J/mol", "GM = -48456.9502 J/mol, MU(NI) = -47434.2905 J/mol", true},
+      {"GM = -48456.95 J/mol, MU(NI) = -47434.29 J/mol",
+       "GM = -48456.9502 J/mol, MU(NI) = -47434.2905 J/mol", true},
       {"MU(NI)=-47434.286", "MU(NI)=-47434.2875", false},
       {"T=1500.00001", "T=1500.00005", true},
       {"T=1500", "T=1500.0002", false},
@@ -34,7 +35,8 @@ TEST(RoundingCompare, NumbersWithinTheirNamesToleranceWordsExactly) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vn_test::same_within_rounding(c.expected, c.actual), c.same)
-        << c.expected << " / " << c.actual << ": " << vn_test::rounding_difference(c.expected, c.actual);
+        << c.expected << " / " << c.actual << ": "
+        << vn_test::rounding_difference(c.expected, c.actual);
   }
 }
 

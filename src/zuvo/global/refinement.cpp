@@ -423,8 +423,8 @@ double refine_record(i64 loc, i64 eq, bool& converged, Ws w, Ws g) {
 // call of roptstz2: runs of candidates that led to one minimum end their
 // first runs at one constitution, and a second run from where an earlier
 // one started is not made again; its end is given to set 1 and the record.
-double refine_set_one(i64 loc, i64 eq, i64 ph, std::size_t rows, bool& converged, Scratch& s,
-                      Ws w, Ws g) {
+double refine_set_one(i64 loc, i64 eq, i64 ph, std::size_t rows, bool& converged, Scratch& s, Ws w,
+                      Ws g) {
   w[eq + eqw::kIterations] = 0;
   SingleSetRuns runs;
   converged = runs.run(loc, w, g);

@@ -336,7 +336,8 @@ TEST_F(MapHost, DiriAfterMapKeepsTheTypedAxisConditions) {
   }
   EXPECT_EQ(listed, 2u) << out;
   std::size_t gm = 0;
-  for (std::size_t at = out.find("GM="); at != std::string::npos; at = out.find("GM=", at + 1)) ++gm;
+  for (std::size_t at = out.find("GM="); at != std::string::npos; at = out.find("GM=", at + 1))
+    ++gm;
   EXPECT_EQ(gm, 2u) << out;
   EXPECT_EQ(vn_test::lines_holding(out, "GM=-48456.949"), 2u) << out;
 }

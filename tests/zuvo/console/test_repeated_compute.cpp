@@ -106,8 +106,7 @@ struct Session {
   double tolerance;  // J/mol
 };
 
-class RepeatedSession : public ComputeAtThePrompt,
-                        public ::testing::WithParamInterface<Session> {};
+class RepeatedSession : public ComputeAtThePrompt, public ::testing::WithParamInterface<Session> {};
 
 TEST_P(RepeatedSession, StepsMatchFreshComputesAtEveryTemperature) {
   const Session& s = GetParam();
@@ -123,10 +122,11 @@ TEST_P(RepeatedSession, StepsMatchFreshComputesAtEveryTemperature) {
 
 INSTANTIATE_TEST_SUITE_P(
     PublicSystems, RepeatedSession,
-    ::testing::Values(Session{{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.4}}, 1525.0}, 201, 1e-6},
-                      Session{{"alfe.tdb", "AL FE", {{"X(AL)", 0.3}}, 1000.0}, 61, 1e-3},
-                      Session{{"crtiv_ghosh.tdb", "CR TI V", {{"X(TI)", 0.3}, {"X(V)", 0.3}}, 1000.0},
-                              61, 1e-3}));
+    ::testing::Values(
+        Session{{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.4}}, 1525.0}, 201, 1e-6},
+        Session{{"alfe.tdb", "AL FE", {{"X(AL)", 0.3}}, 1000.0}, 61, 1e-3},
+        Session{
+            {"crtiv_ghosh.tdb", "CR TI V", {{"X(TI)", 0.3}, {"X(V)", 0.3}}, 1000.0}, 61, 1e-3}));
 
 INSTANTIATE_TEST_SUITE_P(
     PublicSystems, RepeatedCompute,
