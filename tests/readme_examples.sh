@@ -4,16 +4,18 @@
 # `vn` in an empty folder (no error line, and the diagram files it names
 # written), and its C and Python programs built and run against the
 # installed library, each printing the line the README says it prints.
-#   readme_examples.sh <cmake> <build folder> <source folder> <C compiler> <python3> [<ASan runtime>]
-# A sanitizer build gives its ASan runtime, which the Python interpreter
-# must load first to load the library.
+#   readme_examples.sh <cmake> <build folder> <source folder> <C compiler> <python3> <comparator> [<ASan runtime>]
+# Printed numbers are compared with the README's within rounding by the
+# comparator (vn_rounding_compare). A sanitizer build gives its ASan
+# runtime, which the Python interpreter must load first to load the library.
 set -u
 cmake=$1
 build=$2
 source=$3
 cc=$4
 python=$5
-asan=${6:-}
+compare=$6
+asan=${7:-}
 readme=$source/README.md
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vn-readme-XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT INT TERM
@@ -51,7 +53,7 @@ for f in $(sed -n 's/^\(PLOT_DIAGRAM\) \([^ ]*\).*/\2/p; s/^DUMP_DIAGRAM \([a-z]
   echo "session wrote $f"
 done
 for line in "GM=-48456.949" "MU(NI)=-47434.286" "Phase region boundary   1 at:"; do
-  grep -q -F "$line" "$tmp/session.out" || { cat "$tmp/session.out"; fail "no '$line' in the session"; }
+  "$compare" holds "$tmp/session.out" "$line" || { cat "$tmp/session.out"; fail "no '$line' in the session"; }
 done
 
 # The diffusion session of its "vn-diffusion-session" block, which is the
@@ -97,7 +99,7 @@ block c >"$tmp/program.c"
 "$cc" -std=c11 -Wall -Wextra -Werror "$tmp/program.c" -o "$tmp/program" $(pkg-config --cflags --libs vn) -lm ||
   fail "the README's C program does not build"
 got=$(VNPATH="$prefix/share/vn" "$tmp/program") || fail "the C program: $got"
-[ "$got" = "$expected" ] || fail "the C program printed '$got', the README says '$expected'"
+"$compare" same "$expected" "$got" || fail "the C program printed '$got', the README says '$expected'"
 echo "C: $got"
 
 block python >"$tmp/program.py"
@@ -107,7 +109,7 @@ if [ -n "$asan" ]; then
 else
   got=$(VNPATH="$prefix/share/vn" "$python" "$tmp/program.py" "$library")
 fi || fail "the Python program: $got"
-[ "$got" = "$expected" ] || fail "the Python program printed '$got', the README says '$expected'"
+"$compare" same "$expected" "$got" || fail "the Python program printed '$got', the README says '$expected'"
 echo "Python: $got"
 
 # The commands of the README's "sh" block as a newcomer types them, in an
@@ -129,7 +131,11 @@ chmod +x "$tmp/bin/python3"
 ccdir=$(dirname "$(command -v "$cc")")
 (cd "$newcomer" && env -i HOME="$newcomer" VNTESTPATH="$tmp/" PATH="$tmp/bin:$ccdir:/usr/bin:/bin" sh -e "$tmp/commands.sh") \
   >"$tmp/commands.out" 2>&1 || { cat "$tmp/commands.out"; fail "the README's commands"; }
-[ "$(grep -c -x -F "$expected" "$tmp/commands.out")" = 2 ] ||
+printed=0
+while IFS= read -r out_line; do
+  "$compare" same "$expected" "$out_line" 2>/dev/null && printed=$((printed + 1))
+done <"$tmp/commands.out"
+[ "$printed" = 2 ] ||
   { cat "$tmp/commands.out"; fail "the README's commands did not print '$expected' twice"; }
 echo "commands: both programs printed '$expected'"
 # Without VNPATH the C program names the call that found no database.

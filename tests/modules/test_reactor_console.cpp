@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
+#include "common/rounding_compare.hpp"
 #include "common/test_helpers.hpp"
 
 namespace vn::testing {
@@ -202,7 +203,7 @@ TEST_F(ConsoleHost, RunsWriteOneHeaderPerBoxAndPass) {
   EXPECT_EQ(file[1], "$");
   EXPECT_EQ(file[2], " BLOCK X=C1; Y=C2; GOC=C3,WADS1;");
   EXPECT_EQ(file.back(), " BLOCKEND");
-  EXPECT_EQ(count_of(read_file(dir_ / "RUN1.exp"), "NP(LIQUID)= 7.70578"), 40u);
+  EXPECT_EQ(vn_test::lines_holding(read_file(dir_ / "RUN1.exp"), "NP(LIQUID)= 7.705784E-01"), 40u);
 }
 
 // The banner comes once per REZ system: after BACK the design is still

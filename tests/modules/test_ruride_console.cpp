@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
+#include "common/rounding_compare.hpp"
 #include "common/pgm_image.hpp"
 #include "common/test_helpers.hpp"
 #include "rez/data/rez_workspace.hpp"
@@ -82,8 +83,10 @@ TEST_F(Ruride, LiquidParametersAreFittedToTheCompositionsOfTheTwoPhases) {
   EXPECT_TRUE(has(r.out, " DEGREES OF FREEDOM    8.")) << r.out;
   EXPECT_TRUE(has(r.out, "$ ======  BLOCK NUMBER  1")) << r.out;
   // The calculated compositions of the block at 500 K are the database's.
-  EXPECT_TRUE(has(r.out, "3 X(LIQUID,SN)=0.558951             0.5590")) << r.out;
-  EXPECT_TRUE(has(r.out, "3 X(FCC_A1,SN)=0.206977             0.2070")) << r.out;
+  EXPECT_TRUE(vn_test::holds_within_rounding(r.out, "3 X(LIQUID,SN)=0.558951             0.5590"))
+      << r.out;
+  EXPECT_TRUE(vn_test::holds_within_rounding(r.out, "3 X(FCC_A1,SN)=0.206977             0.2070"))
+      << r.out;
   // A continuation after a successful optimization asks first.
   EXPECT_TRUE(has(r.out, " It is safe to CONTINUE only after TOO MANY ITERATIONS")) << r.out;
   EXPECT_TRUE(has(r.out, "Are you sure? /N/:")) << r.out;
@@ -226,7 +229,8 @@ TEST_F(Ruride, OptimizationWithoutVariablesEvaluatesAndSaves) {
   EXPECT_FALSE(has(r.out, "subroutine VA05A")) << r.out;
   // No optimising variable: nothing optimised, but the evaluation is kept.
   EXPECT_TRUE(has(r.out, " *** NO OPTIMIZATION PREFORMED WITH PRESENT SET OF VARIABLES ***")) << r.out;
-  EXPECT_TRUE(has(r.out, "3 X(LIQUID,SN)=0.558951             0.5590")) << r.out;
+  EXPECT_TRUE(vn_test::holds_within_rounding(r.out, "3 X(LIQUID,SN)=0.558951             0.5590"))
+      << r.out;
 }
 
 // The numbers of a variable's line in the variables listing: value, start

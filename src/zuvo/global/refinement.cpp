@@ -177,6 +177,19 @@ struct WarmRun {
   std::vector<double> xr;
 };
 
+// A second run of the single-set iteration in the current call: the
+// constitution of set 1 it started from (where the first run of its
+// candidate ended), whether it converged, the driving force, the
+// constitution and the iteration counter it left.
+struct SecondRun {
+  i64 phase = 0;
+  std::vector<double> start;
+  bool converged = false;
+  double force = 0.0;
+  std::vector<double> reached;
+  i64 iterations = 0;
+};
+
 // What one call knows of a phase: whether it is ideal, where its grid is
 // and which refined candidates are its own, each with the number of the
 // call that found it (0: none).
@@ -222,6 +235,11 @@ struct Scratch {
   // `warm_used` entries.
   std::vector<WarmRun> warm;
   std::size_t warm_used = 0;
+  // The second runs of the current call: the first `second_used` entries,
+  // and the constitution a first run reached.
+  std::vector<SecondRun> second;
+  std::size_t second_used = 0;
+  std::vector<double> first_end;
   std::vector<i64> phase_set;
   // The constitutions of taking-part sets that the nearness test read since
   // the last refinement changed a constitution: the first `reads_used`
@@ -340,6 +358,7 @@ void begin_refinements(Scratch& s, i64 n, const double* tp, const double* potent
   phase_set_of(eq, s.phase_set, w);
   s.now.phase_set.assign(s.phase_set.begin(), s.phase_set.end());
   s.warm_used = 0;
+  s.second_used = 0;
 }
 
 // Notes a refined candidate among the refinements of the current call.
@@ -376,24 +395,84 @@ i64 total_points(const std::vector<grid::phasegrid_t*>& grids) {
 
 namespace {
 
+// The runs of the single-set iteration on one record, one after the
+// other: the counts of sets to add and remove carry from run to run.
+struct SingleSetRuns {
+  i64 add = 0;
+  i64 remove = 0;
+  // One run; true when it ended without an error.
+  bool run(i64 loc, Ws w, Ws g) {
+    i64 counter = 0;
+    i64 flag = 1;
+    qthisss(loc, 1, counter, flag, add, remove, w, g);
+    return !error_pending();
+  }
+};
+
 // The two single-set runs of refined_driving_force; converged := both ended
 // without an error.
 double refine_record(i64 loc, i64 eq, bool& converged, Ws w, Ws g) {
   w[eq + eqw::kIterations] = 0;
-  i64 counter = 0;
-  i64 flag = 1;
-  i64 add = 0;
-  i64 remove = 0;
-  qthisss(loc, 1, counter, flag, add, remove, w, g);
-  converged = !error_pending();
-  if (converged) {
-    counter = 0;
-    flag = 1;
-    qthisss(loc, 1, counter, flag, add, remove, w, g);
-    converged = !error_pending();
-  }
+  SingleSetRuns runs;
+  converged = runs.run(loc, w, g) && runs.run(loc, w, g);
   reserr();
   return loadr(loc + zpw::kDrivingForce, w);
+}
+
+// refine_record for set 1 of phase ph (rows site fractions) within one
+// call of roptstz2: runs of candidates that led to one minimum end their
+// first runs at one constitution, and a second run from where an earlier
+// one started is not made again; its end is given to set 1 and the record.
+double refine_set_one(i64 loc, i64 eq, i64 ph, std::size_t rows, bool& converged, Scratch& s, Ws w,
+                      Ws g) {
+  w[eq + eqw::kIterations] = 0;
+  SingleSetRuns runs;
+  converged = runs.run(loc, w, g);
+  if (!converged) {
+    reserr();
+    return loadr(loc + zpw::kDrivingForce, w);
+  }
+  std::vector<double>& start = s.first_end;
+  start.assign(rows, 0.0);
+  i64 got = 0;
+  gsphgy(ph, 1, got, start.data(), g);
+  const bool known_start = !error_pending() && got == static_cast<i64>(rows);
+  reserr();
+  if (known_start) {
+    for (std::size_t k = 0; k < s.second_used; ++k) {
+      const SecondRun& r = s.second[k];
+      if (r.phase != ph || r.start.size() != rows ||
+          !within(r.start.data(), start.data(), static_cast<i64>(rows), kSameStart)) {
+        continue;
+      }
+      converged = r.converged;
+      if (r.reached.size() == rows) {
+        i64 set = 1;
+        gspyf(ph, set, r.reached.data(), g);
+        if (!error_pending()) qtrany(loc, w, g);
+        reserr();
+      }
+      w[eq + eqw::kIterations] = r.iterations;
+      return r.force;
+    }
+  }
+  converged = runs.run(loc, w, g);
+  reserr();
+  const double force = loadr(loc + zpw::kDrivingForce, w);
+  if (!known_start) return force;
+  if (s.second_used == s.second.size()) s.second.emplace_back();
+  SecondRun& r = s.second[s.second_used++];
+  r.phase = ph;
+  r.start.assign(start.begin(), start.end());
+  r.converged = converged;
+  r.force = force;
+  r.reached.assign(rows, 0.0);
+  got = 0;
+  gsphgy(ph, 1, got, r.reached.data(), g);
+  if (error_pending() || got != static_cast<i64>(rows)) r.reached.clear();
+  reserr();
+  r.iterations = w[eq + eqw::kIterations];
+  return force;
 }
 
 }  // namespace
@@ -685,7 +764,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       gspyf(ph, set, start, g);
       reserr();
       qtrany(loc, w, g);
-      force = refine_record(loc, eq, converged, w, g);
+      force = refine_set_one(loc, eq, ph, rows, converged, scratch_of_calls, w, g);
       if (converged) {
         reached.assign(rows, 0.0);
         i64 got = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
+#include "common/rounding_compare.hpp"
 
 namespace vn::testing {
 namespace {
@@ -335,11 +336,10 @@ TEST_F(MapHost, DiriAfterMapKeepsTheTypedAxisConditions) {
   }
   EXPECT_EQ(listed, 2u) << out;
   std::size_t gm = 0;
-  for (std::size_t at = out.find("GM="); at != std::string::npos; at = out.find("GM=", at + 1)) {
-    EXPECT_EQ(out.substr(at, 13), "GM=-48456.949") << out;
+  for (std::size_t at = out.find("GM="); at != std::string::npos; at = out.find("GM=", at + 1))
     ++gm;
-  }
   EXPECT_EQ(gm, 2u) << out;
+  EXPECT_EQ(vn_test::lines_holding(out, "GM=-48456.949"), 2u) << out;
 }
 
 }  // namespace

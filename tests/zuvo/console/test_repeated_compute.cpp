@@ -27,7 +27,7 @@ struct Case {
   double t;  // the T of the answer; the first compute is 0.25 K below
 };
 
-class RepeatedCompute : public DriverTest, public ::testing::WithParamInterface<Case> {
+class ComputeAtThePrompt : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
@@ -74,6 +74,8 @@ class RepeatedCompute : public DriverTest, public ::testing::WithParamInterface<
   i64 saved_global_ = 0;
 };
 
+class RepeatedCompute : public ComputeAtThePrompt, public ::testing::WithParamInterface<Case> {};
+
 // One system a test: each test reads its database afresh.
 TEST_P(RepeatedCompute, AfterAChangeOfTemperatureGivesTheFreshAnswer) {
   const Case& c = GetParam();
@@ -93,23 +95,38 @@ TEST_P(RepeatedCompute, AfterAChangeOfTemperatureGivesTheFreshAnswer) {
   EXPECT_NEAR(lower_repeated.gm, lower_fresh.gm, 1e-9 * std::abs(lower_fresh.gm));
 }
 
-// A session at the prompt: 201 computes with T stepped 0.25 K across the
-// two-phase band of Cu-Ni, each from the one before, every GM equal within
-// 1e-6 J/mol to that of a compute on the system read afresh at that T.
-class RepeatedSession : public RepeatedCompute {};
+// A session at the prompt: computes with T stepped 0.25 K, each from the
+// one before (across the two-phase band of Cu-Ni, the B2 ordering of Al-Fe,
+// BCC and Laves in Cr-Ti-V), every one succeeding with a GM equal to that
+// of a compute on the system read afresh at that T (201 computes of Cu-Ni,
+// 61 of each other system, which reads and computes more slowly).
+struct Session {
+  Case c;
+  int computes;
+  double tolerance;  // J/mol
+};
 
-TEST_F(RepeatedSession, StepsMatchFreshComputesAtEveryTemperature) {
-  const Case c{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.4}}, 1525.0};
-  constexpr int kComputes = 201;
-  read(c);
+class RepeatedSession : public ComputeAtThePrompt, public ::testing::WithParamInterface<Session> {};
+
+TEST_P(RepeatedSession, StepsMatchFreshComputesAtEveryTemperature) {
+  const Session& s = GetParam();
+  read(s.c);
   std::vector<double> session;
-  for (int k = 0; k < kComputes; ++k) session.push_back(compute_at(c.t + 0.25 * k).gm);
-  for (int k = 0; k < kComputes; ++k) {
-    read(c);
-    const double t = c.t + 0.25 * k;
-    EXPECT_NEAR(session[static_cast<std::size_t>(k)], compute_at(t).gm, 1e-6) << "T=" << t;
+  for (int k = 0; k < s.computes; ++k) session.push_back(compute_at(s.c.t + 0.25 * k).gm);
+  for (int k = 0; k < s.computes; ++k) {
+    read(s.c);
+    const double t = s.c.t + 0.25 * k;
+    EXPECT_NEAR(session[static_cast<std::size_t>(k)], compute_at(t).gm, s.tolerance) << "T=" << t;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PublicSystems, RepeatedSession,
+    ::testing::Values(
+        Session{{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.4}}, 1525.0}, 201, 1e-6},
+        Session{{"alfe.tdb", "AL FE", {{"X(AL)", 0.3}}, 1000.0}, 61, 1e-3},
+        Session{
+            {"crtiv_ghosh.tdb", "CR TI V", {{"X(TI)", 0.3}, {"X(V)", 0.3}}, 1000.0}, 61, 1e-3}));
 
 INSTANTIATE_TEST_SUITE_P(
     PublicSystems, RepeatedCompute,

@@ -12,7 +12,11 @@
 namespace {
 struct RefineProbe {
   bool on = false;
-  int refinements = 0;
+  // Runs that start a candidate: a run that starts where the run before on
+  // the same record ended is its candidate's second.
+  int first_runs = 0;
+  vn::i64 last_loc = 0;
+  double last_end = -1.0;
   int stability_tests = 0;
   bool no_elements = false;
   vn::i64 ideal_phase = 0;
@@ -29,12 +33,14 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
   using Fn = void (*)(i64, i64, i64&, i64&, i64&, i64&, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn7qthisssEllRlS0_S0_S0_NS_2WsES1_");
   if (!rp.on) return engine(loc, interval, counter, flag, add, remove, w, g);
-  ++rp.refinements;
   const i64 phase = w[loc + zpw::kPhase];
   double y[3] = {};
   i64 n = 0;
   gsphgy(phase, 1, n, y, g);
+  if (loc != rp.last_loc || y[1] != rp.last_end) ++rp.first_runs;
   const auto [xb, force] = rp.refine(y[1]);
+  rp.last_loc = loc;
+  rp.last_end = xb >= 0.0 ? xb : y[1];
   if (xb >= 0.0) {
     const double moved[3] = {1.0 - xb, xb, 1.0};
     i64 set = 1;
@@ -90,10 +96,11 @@ class Refinement : public HandGridTest {
     const double mu[2] = {0.0, 0.0};
     point_ = -1;
     phase_ = -1;
+    rp.last_loc = 0;
     roptstz2(point_, phase_, mu, z, w);
   }
-  // Candidates refined: each is refined twice in a row.
-  static int refined() { return rp.refinements / 2; }
+  // Candidates refined.
+  static int refined() { return rp.first_runs; }
   static Point at(double xb, double g) { return {{1.0 - xb, xb}, g}; }
   i64 point_ = 0;
   i64 phase_ = 0;
@@ -141,7 +148,7 @@ TEST_F(Refinement, TheIdealAnswerIsThePhasesOwnAndThatOfOneCall) {
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(refined(), 2);
   rp.ideal_phase = 0;
-  rp.refinements = 0;
+  rp.first_runs = 0;
   test();
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(refined(), 4);
@@ -194,7 +201,7 @@ TEST_F(Refinement, AClearBestStopsAtTheNextCandidateOffThePlane) {
   EXPECT_EQ(refined(), 1);
   EXPECT_EQ(point_, 1);
   // A best below 1E-4 goes on to the next candidate.
-  rp.refinements = 0;
+  rp.first_runs = 0;
   rp.refine = [](double xb) { return std::pair{-1.0, xb < 0.5 ? 5e-5 : 0.9}; };
   test();
   EXPECT_EQ(refined(), 2);
@@ -208,7 +215,7 @@ TEST_F(Refinement, CandidatesExhaustedReturnANotedBestOrPointZero) {
     test();
     EXPECT_EQ(refined(), 2);
     EXPECT_EQ(point_, expected) << force;
-    rp.refinements = 0;
+    rp.first_runs = 0;
   }
 }
 
