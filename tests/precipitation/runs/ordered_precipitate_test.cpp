@@ -13,13 +13,16 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "precipitation/core/growth_rates.hpp"
+#include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/host/host_checks.hpp"
 #include "precipitation/precipitation.hpp"
 #include "precipitation/runs/precipitation_host_fixture.hpp"
 #include "rez/data/elements.hpp"
+#include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
@@ -161,6 +164,26 @@ TEST_F(OrderedPrecipitate, GammaAndGammaPrimeInTwoSetsAsInTheAlloysEquilibrium) 
   EXPECT_LT(matrix_x[static_cast<std::size_t>(al - 1)], kXal);
 }
 
+// The file names no zero-volume species: the vacancies of the interstitial
+// sublattice are still no atoms, so a formula unit of FCC_L12 (0.75, 0.25,
+// 1 VA) and of FCC_A1 (1, 1 VA) holds one substitutional atom, the unit by
+// which the interface solver raises the precipitate's Gibbs energy.
+TEST_F(OrderedPrecipitate, TheVacanciesOfAFormulaUnitAreNoAtoms) {
+  set_up("FCC_A1");
+  if (HasFatalFailure()) return;
+  const std::vector<std::pair<std::string, std::vector<double>>> phases = {
+      {"FCC_L12", {0.2, 0.3, 0.5, 0.6, 0.1, 0.3, 1.0}}, {"FCC_A1", {0.2, 0.3, 0.5, 1.0}}};
+  for (const auto& [name, y] : phases) {
+    i64 set = 1;
+    gspyf(phase_number(name), set, y.data(), host::rez());
+    ASSERT_FALSE(error_pending()) << trim_blanks(fel2.message);
+    double atoms = -1.0;
+    qcgnss(phase_number(name), 1, atoms, host::rez());
+    ASSERT_FALSE(error_pending()) << trim_blanks(fel2.message);
+    EXPECT_NEAR(atoms, 1.0, 1e-12) << name;
+  }
+}
+
 // The binary growth model (the default) cannot serve the ternary: the run
 // is refused with its error before anything runs, and a model for many
 // elements is not.
@@ -230,6 +253,19 @@ TEST_F(OrderedPrecipitate, GammaPrimeNucleatesWithTheDisorderedPartsMobilities) 
   const double last = f[static_cast<std::size_t>(n - 1)];
   EXPECT_GT(last, 0.0);
   EXPECT_LT(last, 1e-3 * gamma_prime);
+  // Particles well above the critical radius grow: the capillary raise of
+  // gamma' is 2 sigma Vm / r per mole of atoms, no more.
+  const i64 state = condition_of(root, w)[pcond::kNewestState];
+  const double r_star = StateView(w, state)[pstate::kCriticalRadius];
+  ASSERT_GT(r_star, 0.0);
+  int above = 0;
+  for (i64 z = StateView(w, state)[pstate::kFirstSizeClass]; z > 0; z = SizeClassView(w, z)[psize::kNext]) {
+    const SizeClassView y(w, z);
+    if (y[psize::kRadius] < 1.3 * r_star) continue;
+    ++above;
+    EXPECT_GT(double(y[psize::kRate]), 0.0) << "radius " << double(y[psize::kRadius]);
+  }
+  EXPECT_GT(above, 0);
 }
 
 }  // namespace
