@@ -35,6 +35,13 @@ constexpr double kXal = 0.098;
 constexpr double kXcr = 0.083;
 // The first steps of a run, in which gamma' nucleates.
 constexpr double kNucleationEnd = 1e-2;
+// A run long enough for gamma' to reach its equilibrium amount and coarsen.
+constexpr double kCoarseningEnd = 1e6;
+// Nickel's molar volume (fcc, a = 0.352 nm), taken for matrix and
+// precipitate alike so that the volume fraction is gamma''s share of the
+// atoms; and a coherent gamma/gamma' interfacial energy.
+constexpr double kVm = 6.57e-6;
+constexpr double kSigma = 0.025;
 
 // The values "NAME=value" that SHOW_VALUE printed.
 std::map<std::string, double> shown(const std::string& out) {
@@ -266,6 +273,56 @@ TEST_F(OrderedPrecipitate, GammaPrimeNucleatesWithTheDisorderedPartsMobilities) 
     EXPECT_GT(double(y[psize::kRate]), 0.0) << "radius " << double(y[psize::kRadius]);
   }
   EXPECT_GT(above, 0);
+}
+
+// gamma' nucleates, grows and coarsens in gamma on the file as read, with
+// the kinetic factor of the mobilities that FCC_L12 borrows from its
+// disordered part evaluated at every radius: the run reaches its end time,
+// nucleation has stopped, the particles coarsen (fewer and larger), and the
+// volume fraction has come to the alloy's equilibrium amount of gamma'
+// computed at the vn prompt.
+TEST_F(OrderedPrecipitate, GammaPrimeCoarsensAtTheAlloysEquilibriumAmount) {
+  const double gamma_prime = gamma_prime_at_the_vn_prompt(kT);
+  ASSERT_GT(gamma_prime, 0.05);
+  set_up("FCC_A1");
+  if (HasFatalFailure()) return;
+  alloy_and_growth_model();
+  if (HasFatalFailure()) return;
+  const std::string l12 = "FCC_L12";
+  std::int64_t bulk = 0, growth = pgrowth::kComputedFactor, interface = 0, nucleation = 1;
+  double vm = kVm, sigma = kSigma, t = kT, end = kCoarseningEnd;
+  ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
+  ASSERT_EQ(::ftsnuc(&nucleation, l12.data(), &bulk, len(l12)), 0) << module_message();
+  ASSERT_EQ(::ftsmvol(&vm), 0) << module_message();
+  ASSERT_EQ(::ftspvol(&vm, l12.data(), &bulk, len(l12)), 0) << module_message();
+  ASSERT_EQ(::ftsfse(&sigma, l12.data(), &bulk, len(l12)), 0) << module_message();
+  ASSERT_EQ(::ftstem(&t), 0);
+  ASSERT_EQ(::ftseti(&end), 0);
+  ASSERT_EQ(::ftssim(), 0) << module_message();
+  EXPECT_FALSE(error_pending()) << trim_blanks(fel2.message);
+
+  const Ws w = tkapid.workspace();
+  const i64 root = w[kRootWord];
+  const i64 state = condition_of(root, w)[pcond::kNewestState];
+  EXPECT_NEAR(double(TimeView(w, StateView(w, state)[pstate::kTimeRecord])[ptime::kTime]), kCoarseningEnd,
+              1e-6 * kCoarseningEnd);
+  EXPECT_EQ(double(StateView(w, state)[pstate::kRatePerSite]), 0.0);
+  const i64 precipitate = RootView(w, root)[proot::kFirstPrecipitate];
+  std::vector<double> f(10'000, 0.0), radius(10'000, 0.0), density(10'000, 0.0);
+  i64 n = 0, nr = 0, nd = 0;
+  rdvolfra(root, precipitate, 0, f.data(), n, w);
+  rdmeanr(precipitate, 0, radius.data(), nr, w);
+  rdnumden(root, precipitate, 0, density.data(), nd, w);
+  ASSERT_GT(n, 10);
+  ASSERT_EQ(nr, n);
+  ASSERT_EQ(nd, n);
+  const auto at = [](const std::vector<double>& v, i64 i) { return v[static_cast<std::size_t>(i)]; };
+  // Over the last tenth of the records the mean radius grows and the
+  // number density falls while the fraction stays.
+  const i64 late = n - 1 - n / 10;
+  EXPECT_GT(at(radius, n - 1), 1.2 * at(radius, late));
+  EXPECT_LT(at(density, n - 1), 0.8 * at(density, late));
+  EXPECT_NEAR(at(f, n - 1), gamma_prime, 0.02 * gamma_prime);
 }
 
 }  // namespace
