@@ -109,6 +109,23 @@ class OrderedPrecipitate : public PrecipitationHost {
     ASSERT_EQ(::ftsdpc("NI", 2), 0) << module_message();
     ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
   }
+  // The amount of gamma' in the alloy's equilibrium, and the system with
+  // the alloy and the growth model for many elements.
+  void alloy_with_gamma_prime(double& gamma_prime) {
+    gamma_prime = gamma_prime_at_the_vn_prompt(kT);
+    ASSERT_GT(gamma_prime, 0.05);
+    set_up("FCC_A1");
+    if (HasFatalFailure()) return;
+    alloy_and_growth_model();
+  }
+  // An isothermal run at kT from time 0 to `end`, ended without error.
+  static void run_until(double end) {
+    double t = kT;
+    ASSERT_EQ(::ftstem(&t), 0);
+    ASSERT_EQ(::ftseti(&end), 0);
+    ASSERT_EQ(::ftssim(), 0) << module_message();
+    EXPECT_FALSE(error_pending()) << trim_blanks(fel2.message);
+  }
   static i64 phase_number(const std::string& name) {
     i64 phase = 0;
     gspha(name, phase, host::rez());
@@ -240,17 +257,11 @@ TEST_F(OrderedPrecipitate, TheRunsKeepThePrecipitatesOwnSet) {
 // steps end as asked, with particles of gamma' whose volume fraction is
 // still far below the alloy's equilibrium amount.
 TEST_F(OrderedPrecipitate, GammaPrimeNucleatesWithTheDisorderedPartsMobilities) {
-  const double gamma_prime = gamma_prime_at_the_vn_prompt(kT);
-  ASSERT_GT(gamma_prime, 0.05);
-  set_up("FCC_A1");
+  double gamma_prime = 0.0;
+  alloy_with_gamma_prime(gamma_prime);
   if (HasFatalFailure()) return;
-  alloy_and_growth_model();
+  run_until(kNucleationEnd);
   if (HasFatalFailure()) return;
-  double t = kT, end = kNucleationEnd;
-  ASSERT_EQ(::ftstem(&t), 0);
-  ASSERT_EQ(::ftseti(&end), 0);
-  ASSERT_EQ(::ftssim(), 0) << module_message();
-  EXPECT_FALSE(error_pending()) << trim_blanks(fel2.message);
   const Ws w = tkapid.workspace();
   const i64 root = w[kRootWord];
   std::vector<double> f(10'000, 0.0);
@@ -282,24 +293,19 @@ TEST_F(OrderedPrecipitate, GammaPrimeNucleatesWithTheDisorderedPartsMobilities) 
 // volume fraction has come to the alloy's equilibrium amount of gamma'
 // computed at the vn prompt.
 TEST_F(OrderedPrecipitate, GammaPrimeCoarsensAtTheAlloysEquilibriumAmount) {
-  const double gamma_prime = gamma_prime_at_the_vn_prompt(kT);
-  ASSERT_GT(gamma_prime, 0.05);
-  set_up("FCC_A1");
-  if (HasFatalFailure()) return;
-  alloy_and_growth_model();
+  double gamma_prime = 0.0;
+  alloy_with_gamma_prime(gamma_prime);
   if (HasFatalFailure()) return;
   const std::string l12 = "FCC_L12";
   std::int64_t bulk = 0, growth = pgrowth::kComputedFactor, interface = 0, nucleation = 1;
-  double vm = kVm, sigma = kSigma, t = kT, end = kCoarseningEnd;
+  double vm = kVm, sigma = kSigma;
   ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
   ASSERT_EQ(::ftsnuc(&nucleation, l12.data(), &bulk, len(l12)), 0) << module_message();
   ASSERT_EQ(::ftsmvol(&vm), 0) << module_message();
   ASSERT_EQ(::ftspvol(&vm, l12.data(), &bulk, len(l12)), 0) << module_message();
   ASSERT_EQ(::ftsfse(&sigma, l12.data(), &bulk, len(l12)), 0) << module_message();
-  ASSERT_EQ(::ftstem(&t), 0);
-  ASSERT_EQ(::ftseti(&end), 0);
-  ASSERT_EQ(::ftssim(), 0) << module_message();
-  EXPECT_FALSE(error_pending()) << trim_blanks(fel2.message);
+  run_until(kCoarseningEnd);
+  if (HasFatalFailure()) return;
 
   const Ws w = tkapid.workspace();
   const i64 root = w[kRootWord];
