@@ -10,6 +10,7 @@
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
+#include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
@@ -80,7 +81,11 @@ void qcgnss(i64 phase, i64 set, double& result, Ws rez) {
   std::size_t k = 0;
   for (i64 l = 0; l < nsub; ++l) {
     for (i64 c = 0; c < counts[static_cast<std::size_t>(l)]; ++c, ++k) {
-      if (!dczvsp(species[k], phase, rez)) result += sites[static_cast<std::size_t>(l)] * y[k];
+      // A vacancy is no atom, whether or not the data name it a zero-volume
+      // species.
+      const i64 sp = species[k];
+      if (!gstssp(species_bit::kVacancy, sp, rez) && !dczvsp(sp, phase, rez))
+        result += sites[static_cast<std::size_t>(l)] * y[k];
     }
   }
 }

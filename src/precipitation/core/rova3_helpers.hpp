@@ -18,8 +18,8 @@ void qcsdmc(i64 phase, i64 set, Ws rova3, Ws rez);
 // option bit 5 of the workspace inverted; the bit is restored and a
 // failure comes back as the calculation's own error.
 void qfhqeui(Ws rova3, Ws rez);
-// Moles of substitutional (not zero-volume) atoms per formula unit of the
-// phase at its current constitution.
+// Moles of substitutional atoms (neither vacancies nor zero-volume
+// species) per formula unit of the phase at its current constitution.
 void qcgnss(i64 phase, i64 set, double& result, Ws rez);
 // Sets the constant Gibbs-energy addition (J per mole of formula units) of
 // the phase's record in the current equilibrium; 0 removes its effect.

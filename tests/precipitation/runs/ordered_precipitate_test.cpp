@@ -13,13 +13,16 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "precipitation/core/growth_rates.hpp"
+#include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/host/host_checks.hpp"
 #include "precipitation/precipitation.hpp"
 #include "precipitation/runs/precipitation_host_fixture.hpp"
 #include "rez/data/elements.hpp"
+#include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
@@ -32,6 +35,13 @@ constexpr double kXal = 0.098;
 constexpr double kXcr = 0.083;
 // The first steps of a run, in which gamma' nucleates.
 constexpr double kNucleationEnd = 1e-2;
+// A run long enough for gamma' to reach its equilibrium amount and coarsen.
+constexpr double kCoarseningEnd = 1e6;
+// Nickel's molar volume (fcc, a = 0.352 nm), taken for matrix and
+// precipitate alike so that the volume fraction is gamma''s share of the
+// atoms; and a coherent gamma/gamma' interfacial energy.
+constexpr double kVm = 6.57e-6;
+constexpr double kSigma = 0.025;
 
 // The values "NAME=value" that SHOW_VALUE printed.
 std::map<std::string, double> shown(const std::string& out) {
@@ -99,6 +109,23 @@ class OrderedPrecipitate : public PrecipitationHost {
     ASSERT_EQ(::ftsdpc("NI", 2), 0) << module_message();
     ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
   }
+  // The amount of gamma' in the alloy's equilibrium, and the system with
+  // the alloy and the growth model for many elements.
+  void alloy_with_gamma_prime(double& gamma_prime) {
+    gamma_prime = gamma_prime_at_the_vn_prompt(kT);
+    ASSERT_GT(gamma_prime, 0.05);
+    set_up("FCC_A1");
+    if (HasFatalFailure()) return;
+    alloy_and_growth_model();
+  }
+  // An isothermal run at kT from time 0 to `end`, ended without error.
+  static void run_until(double end) {
+    double t = kT;
+    ASSERT_EQ(::ftstem(&t), 0);
+    ASSERT_EQ(::ftseti(&end), 0);
+    ASSERT_EQ(::ftssim(), 0) << module_message();
+    EXPECT_FALSE(error_pending()) << trim_blanks(fel2.message);
+  }
   static i64 phase_number(const std::string& name) {
     i64 phase = 0;
     gspha(name, phase, host::rez());
@@ -161,6 +188,26 @@ TEST_F(OrderedPrecipitate, GammaAndGammaPrimeInTwoSetsAsInTheAlloysEquilibrium) 
   EXPECT_LT(matrix_x[static_cast<std::size_t>(al - 1)], kXal);
 }
 
+// The file names no zero-volume species: the vacancies of the interstitial
+// sublattice are still no atoms, so a formula unit of FCC_L12 (0.75, 0.25,
+// 1 VA) and of FCC_A1 (1, 1 VA) holds one substitutional atom, the unit by
+// which the interface solver raises the precipitate's Gibbs energy.
+TEST_F(OrderedPrecipitate, TheVacanciesOfAFormulaUnitAreNoAtoms) {
+  set_up("FCC_A1");
+  if (HasFatalFailure()) return;
+  const std::vector<std::pair<std::string, std::vector<double>>> phases = {
+      {"FCC_L12", {0.2, 0.3, 0.5, 0.6, 0.1, 0.3, 1.0}}, {"FCC_A1", {0.2, 0.3, 0.5, 1.0}}};
+  for (const auto& [name, y] : phases) {
+    i64 set = 1;
+    gspyf(phase_number(name), set, y.data(), host::rez());
+    ASSERT_FALSE(error_pending()) << trim_blanks(fel2.message);
+    double atoms = -1.0;
+    qcgnss(phase_number(name), 1, atoms, host::rez());
+    ASSERT_FALSE(error_pending()) << trim_blanks(fel2.message);
+    EXPECT_NEAR(atoms, 1.0, 1e-12) << name;
+  }
+}
+
 // The binary growth model (the default) cannot serve the ternary: the run
 // is refused with its error before anything runs, and a model for many
 // elements is not.
@@ -210,17 +257,11 @@ TEST_F(OrderedPrecipitate, TheRunsKeepThePrecipitatesOwnSet) {
 // steps end as asked, with particles of gamma' whose volume fraction is
 // still far below the alloy's equilibrium amount.
 TEST_F(OrderedPrecipitate, GammaPrimeNucleatesWithTheDisorderedPartsMobilities) {
-  const double gamma_prime = gamma_prime_at_the_vn_prompt(kT);
-  ASSERT_GT(gamma_prime, 0.05);
-  set_up("FCC_A1");
+  double gamma_prime = 0.0;
+  alloy_with_gamma_prime(gamma_prime);
   if (HasFatalFailure()) return;
-  alloy_and_growth_model();
+  run_until(kNucleationEnd);
   if (HasFatalFailure()) return;
-  double t = kT, end = kNucleationEnd;
-  ASSERT_EQ(::ftstem(&t), 0);
-  ASSERT_EQ(::ftseti(&end), 0);
-  ASSERT_EQ(::ftssim(), 0) << module_message();
-  EXPECT_FALSE(error_pending()) << trim_blanks(fel2.message);
   const Ws w = tkapid.workspace();
   const i64 root = w[kRootWord];
   std::vector<double> f(10'000, 0.0);
@@ -230,6 +271,64 @@ TEST_F(OrderedPrecipitate, GammaPrimeNucleatesWithTheDisorderedPartsMobilities) 
   const double last = f[static_cast<std::size_t>(n - 1)];
   EXPECT_GT(last, 0.0);
   EXPECT_LT(last, 1e-3 * gamma_prime);
+  // Particles well above the critical radius grow: the capillary raise of
+  // gamma' is 2 sigma Vm / r per mole of atoms, no more.
+  const i64 state = condition_of(root, w)[pcond::kNewestState];
+  const double r_star = StateView(w, state)[pstate::kCriticalRadius];
+  ASSERT_GT(r_star, 0.0);
+  int above = 0;
+  for (i64 z = StateView(w, state)[pstate::kFirstSizeClass]; z > 0; z = SizeClassView(w, z)[psize::kNext]) {
+    const SizeClassView y(w, z);
+    if (y[psize::kRadius] < 1.3 * r_star) continue;
+    ++above;
+    EXPECT_GT(double(y[psize::kRate]), 0.0) << "radius " << double(y[psize::kRadius]);
+  }
+  EXPECT_GT(above, 0);
+}
+
+// gamma' nucleates, grows and coarsens in gamma on the file as read, with
+// the kinetic factor of the mobilities that FCC_L12 borrows from its
+// disordered part evaluated at every radius: the run reaches its end time,
+// nucleation has stopped, the particles coarsen (fewer and larger), and the
+// volume fraction has come to the alloy's equilibrium amount of gamma'
+// computed at the vn prompt.
+TEST_F(OrderedPrecipitate, GammaPrimeCoarsensAtTheAlloysEquilibriumAmount) {
+  double gamma_prime = 0.0;
+  alloy_with_gamma_prime(gamma_prime);
+  if (HasFatalFailure()) return;
+  const std::string l12 = "FCC_L12";
+  std::int64_t bulk = 0, growth = pgrowth::kComputedFactor, interface = 0, nucleation = 1;
+  double vm = kVm, sigma = kSigma;
+  ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
+  ASSERT_EQ(::ftsnuc(&nucleation, l12.data(), &bulk, len(l12)), 0) << module_message();
+  ASSERT_EQ(::ftsmvol(&vm), 0) << module_message();
+  ASSERT_EQ(::ftspvol(&vm, l12.data(), &bulk, len(l12)), 0) << module_message();
+  ASSERT_EQ(::ftsfse(&sigma, l12.data(), &bulk, len(l12)), 0) << module_message();
+  run_until(kCoarseningEnd);
+  if (HasFatalFailure()) return;
+
+  const Ws w = tkapid.workspace();
+  const i64 root = w[kRootWord];
+  const i64 state = condition_of(root, w)[pcond::kNewestState];
+  EXPECT_NEAR(double(TimeView(w, StateView(w, state)[pstate::kTimeRecord])[ptime::kTime]), kCoarseningEnd,
+              1e-6 * kCoarseningEnd);
+  EXPECT_EQ(double(StateView(w, state)[pstate::kRatePerSite]), 0.0);
+  const i64 precipitate = RootView(w, root)[proot::kFirstPrecipitate];
+  std::vector<double> f(10'000, 0.0), radius(10'000, 0.0), density(10'000, 0.0);
+  i64 n = 0, nr = 0, nd = 0;
+  rdvolfra(root, precipitate, 0, f.data(), n, w);
+  rdmeanr(precipitate, 0, radius.data(), nr, w);
+  rdnumden(root, precipitate, 0, density.data(), nd, w);
+  ASSERT_GT(n, 10);
+  ASSERT_EQ(nr, n);
+  ASSERT_EQ(nd, n);
+  const auto at = [](const std::vector<double>& v, i64 i) { return v[static_cast<std::size_t>(i)]; };
+  // Over the last tenth of the records the mean radius grows and the
+  // number density falls while the fraction stays.
+  const i64 late = n - 1 - n / 10;
+  EXPECT_GT(at(radius, n - 1), 1.2 * at(radius, late));
+  EXPECT_LT(at(density, n - 1), 0.8 * at(density, late));
+  EXPECT_NEAR(at(f, n - 1), gamma_prime, 0.02 * gamma_prime);
 }
 
 }  // namespace
