@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ips/outside_services.hpp"
+#include "ips/scratch_workspace.hpp"
 #include "ips/scheme_branches.hpp"
 #include "ips/start_values.hpp"
 #include "rez/data/data.hpp"

@@ -2,7 +2,7 @@
 // REACTOR, RURIDE).
 #pragma once
 
-#include "numerics/outside_services.hpp"
+#include "numerics/least_squares.hpp"
 
 #include "support/support.hpp"
 

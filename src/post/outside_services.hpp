@@ -44,7 +44,4 @@ void get_scheil_average_data_for_table(std::vector<double>& result, std::string_
                                        i64 count);
 }  // namespace scheil_average_plot_data
 
-// 1 while the diagram being exported is a Scheil plot (modules/).
-extern WordBlock<1> shcmod;
-
 }  // namespace vn

@@ -18,7 +18,7 @@
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
+#include "zuvo/equilibrium/scheil_mode.hpp"
 #include "zuvo/equilibrium/state_variable_table.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/stepmap/stepmap.hpp"

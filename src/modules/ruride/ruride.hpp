@@ -22,7 +22,7 @@
 
 #include "support/types.hpp"
 #include "zuvo/console/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/least_squares.hpp"
 
 namespace vn {
 

@@ -36,8 +36,6 @@
 
 namespace vn {
 
-CscheilText cscheil_text;
-
 namespace {
 
 constexpr double kPresentAmount = 1e-12;

@@ -4,7 +4,7 @@
 
 #include "bridge/bridge.hpp"
 #include "support/record_chain.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
+#include "zuvo/equilibrium/scheil_mode.hpp"
 #include "support/error_state.hpp"
 #include "support/file_questions.hpp"
 #include "support/files.hpp"
