@@ -8,6 +8,7 @@
 #include "post/axis_values.hpp"
 #include "post/calculation_kind.hpp"
 #include "post/outside_services.hpp"
+#include "post/scheil_plot_variables.hpp"
 #include "post/plot_defaults.hpp"
 #include "post/post_monitor.hpp"
 #include "post/post_records.hpp"

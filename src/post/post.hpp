@@ -23,3 +23,4 @@
 #include "post/image_export.hpp"
 #include "post/post_commands.hpp"
 #include "post/post_monitor.hpp"
+#include "post/scheil_plot_variables.hpp"

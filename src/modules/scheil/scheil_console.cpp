@@ -16,7 +16,7 @@
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_run.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
-#include "post/outside_services.hpp"
+#include "post/scheil_plot_variables.hpp"
 #include "post/post_monitor.hpp"
 #include "post/post_records.hpp"
 #include "rez/data/elements.hpp"

@@ -1,8 +1,8 @@
 // Services of the folders above the Scheil module that its phase-set, step
 // and run routines call: the diffusion-none test of a phase (diffusion/),
-// the reference constitutions of the composition-set reordering (api/),
-// the Scheil symbols of a finished run (modules/) and the solute-trapping
-// model's entries for the stepping loop (modules/scheil/trapping/).
+// the reference constitutions of the composition-set reordering (api/) and
+// the solute-trapping model's entries for the stepping loop
+// (modules/scheil/trapping/).
 // Declared here with the owners' signatures, so that the module stays below
 // those folders.
 #pragma once
@@ -25,13 +25,6 @@ void kzsetrx(std::string_view name, const double* x, Ws ws, Ws rez, Ws rova3);
 // Renumbers the composition sets of the current equilibrium after the
 // references in the reorder workspace ws.
 void kzorder(Ws ws, Ws rez, Ws rova3);
-
-// Enters the Scheil symbols of a finished run (modules/scheil_vocabulary.cpp);
-// the first refused symbol ends it with its error reported and left set.
-void scheil_define_symbols(i64 liquid, const std::vector<i64>& phases,
-                           const std::vector<i64>& sets, const std::vector<std::string>& components,
-                           double hm0, double hw0, double tm0, double b0,
-                           const std::vector<double>& n0, bool omit_distribution, Ws w, Ws g);
 
 // The solute-trapping model as the stepping loop drives it
 // (modules/scheil/trapping/scheil_trap_bridge.cpp): its start at the

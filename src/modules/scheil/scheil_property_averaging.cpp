@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "bridge/equilibrium_entries.hpp"
-#include "modules/scheil/scheil_average_plot_data.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "support/error_state.hpp"
 #include "support/questions.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "modules/scheil/scheil_average_plot_data.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "plot/colour_selection.hpp"
 #include "post/post_monitor.hpp"
 #include "post/post_records.hpp"

@@ -17,7 +17,7 @@
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_run_loop.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"
 #include "rez/data/composition_sets.hpp"
 #include "rez/data/index_tables.hpp"

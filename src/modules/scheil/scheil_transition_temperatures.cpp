@@ -13,7 +13,7 @@
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "numerics/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"

@@ -1,4 +1,4 @@
-#include "modules/scheil/scheil_average_plot_data.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "modules/scheil/scheil_data_blocks.hpp"
+#include "zuvo/stepmap/scheil_data_blocks.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
