@@ -4,7 +4,7 @@
 // Scheil mode switch, the Scheil result vocabulary and plot-variable help.
 #pragma once
 
-#include "modules/ruride/experiment_tables.hpp"
+#include "zuvo/console/experiment_tables.hpp"
 #include "modules/ruride/ruride.hpp"
 #include "numerics/least_squares.hpp"
 #include "post/post_records.hpp"

@@ -6,7 +6,7 @@
 #include "plot/plot.hpp"
 #include "rez/data/data.hpp"
 #include "post/axis_values.hpp"
-#include "post/calculation_kind.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "post/outside_services.hpp"
 #include "post/scheil_plot_variables.hpp"
 #include "post/plot_defaults.hpp"

@@ -6,7 +6,7 @@
 
 #include "plot/plot.hpp"
 #include "post/axis_values.hpp"
-#include "post/calculation_kind.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "post/curve_labels.hpp"
 #include "post/line_finder.hpp"
 #include "post/post_records.hpp"

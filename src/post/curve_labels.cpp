@@ -6,7 +6,7 @@
 
 #include "plot/plot.hpp"
 #include "post/axis_values.hpp"
-#include "post/calculation_kind.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "post/curve_extraction.hpp"
 #include "post/outside_services.hpp"
 #include "post/post_records.hpp"

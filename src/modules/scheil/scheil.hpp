@@ -14,7 +14,7 @@
 #include "modules/scheil/scheil_rate_dialogues.hpp"
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_state.hpp"
-#include "modules/scheil/scheil_step_equilibrium.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "modules/scheil/scheil_symbols.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"

@@ -17,6 +17,8 @@
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_run_loop.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
+#include "zuvo/console/composition_set_order.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"
 #include "rez/data/composition_sets.hpp"

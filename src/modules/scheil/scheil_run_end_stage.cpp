@@ -8,6 +8,8 @@
 
 #include "bridge/bridge.hpp"
 #include "ips/outside_services.hpp"
+#include "zuvo/console/composition_set_order.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/stepmap/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_symbols.hpp"

@@ -13,6 +13,8 @@
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
+#include "zuvo/console/composition_set_order.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "numerics/outside_services.hpp"

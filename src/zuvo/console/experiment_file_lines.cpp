@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "zuvo/console/outside_services.hpp"
+#include "zuvo/console/experiment_tables.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"

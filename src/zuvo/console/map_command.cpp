@@ -19,6 +19,7 @@
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "zuvo/console/outside_services.hpp"
+#include "zuvo/console/experiment_tables.hpp"
 #include "numerics/numerics.hpp"
 #include "rez/models/hkf_standard_state.hpp"
 #include "support/command_matching.hpp"

@@ -32,6 +32,8 @@
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
+#include "zuvo/console/calculation_kind.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
