@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ips/outside_services.hpp"
-#include "ips/scratch_workspace.hpp"
 #include "ips/scheme_branches.hpp"
+#include "ips/scratch_workspace.hpp"
 #include "ips/start_values.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"

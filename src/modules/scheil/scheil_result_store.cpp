@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zuvo/stepmap/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
-#include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "plot/colour_selection.hpp"
 #include "post/post_monitor.hpp"
 #include "post/post_records.hpp"
@@ -32,6 +30,8 @@
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 
 namespace vn {

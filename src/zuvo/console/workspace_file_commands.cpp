@@ -28,12 +28,11 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/command_tables.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
-#include "zuvo/console/calculation_kind.hpp"
-#include "zuvo/stepmap/stepmap.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
