@@ -3,7 +3,7 @@
 
 #include "api/start_up.hpp"
 
-#include "api/composition_set_order.hpp"
+#include "zuvo/console/composition_set_order.hpp"
 #include "api/first_derivative_copies.hpp"
 #include "api/host_calculation.hpp"
 #include "api/host_conventions.hpp"

@@ -11,6 +11,7 @@
 #include "support/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/advanced_options.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

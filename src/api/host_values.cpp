@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "api/host_conventions.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 
 namespace vn {
 

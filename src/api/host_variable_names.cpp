@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "api/host_conventions.hpp"
-#include "modules/scheil_vocabulary.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
+#include "zuvo/stepmap/scheil_vocabulary.hpp"
 
 namespace vn {
 

@@ -9,6 +9,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/post/post_processor_services.hpp"
 #include "plot/outside_services.hpp"
+#include "plot/suspended_phases.hpp"
 #include "post/diffusion_outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"

@@ -1,16 +1,9 @@
 #include "api/interface_state.hpp"
 
-#include <vector>
-
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {
-
-Ws kz1() {
-  static std::vector<i64> words(static_cast<std::size_t>(kKz1Words), 0);
-  return Ws(words.data());
-}
 
 Ws iwsc() {
   const Ws block = vndata();

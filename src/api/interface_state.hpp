@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "ips/outside_services.hpp"
+#include "ips/scratch_workspace.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
-inline constexpr i64 kKz1Words = 40'000;
 inline constexpr i64 kKz1ReservedWords = 10;
 inline constexpr i64 kKz2Entries = 500;
 inline constexpr i64 kKzEquilibria = 100;
@@ -22,10 +21,8 @@ inline constexpr i64 kKzInputAmounts = 25;
 inline constexpr i64 kKzInputTextWidth = 30;
 inline constexpr i64 kKzSegmentNameWidth = 24;
 
-// The interface's scratch workspace kz1() (40,000 words), handed to
-// start-up as the second record workspace and to the database and ROVA-3
-// command lines that the interface runs, is declared in
-// ips/outside_services.hpp: the interpolation scheme passes it too.
+// The interface's scratch workspace kz1() (kKz1Words words) lives with
+// the interpolation scheme, which passes it too (ips/scratch_workspace.hpp).
 // The support workspaces IWSC (1,000 words) and IWSX (500 words) and the
 // RURIDE workspace IWSP (3,000 words): the engine's own blocks, so that
 // the interface and the console modules share them.

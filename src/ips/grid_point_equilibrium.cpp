@@ -9,6 +9,7 @@
 
 #include "ips/outside_services.hpp"
 #include "ips/scheme_branches.hpp"
+#include "ips/scratch_workspace.hpp"
 #include "ips/start_values.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"

@@ -16,6 +16,7 @@
 #include "ips/scheme_branches.hpp"
 #include "ips/scheme_functions.hpp"
 #include "ips/scheme_root.hpp"
+#include "ips/scratch_workspace.hpp"
 #include "support/types.hpp"
 
 namespace vn {

@@ -9,10 +9,6 @@
 
 namespace vn {
 
-// The programming interface's scratch workspace (api/interface_state.cpp),
-// the extra workspace of the scheme's ROVA-3 command lines.
-Ws kz1();
-
 // Diffusion module (diffusion/data/phase_status_commands.cpp): the status of a
 // phase and composition set in the current equilibrium of `rova3`, by a
 // ready-made CHANGE_STATUS line. Codes: 1 FIX, 2 DORMANT, 3 ENTERED,

@@ -15,6 +15,8 @@
 
 namespace vn {
 
+HslmsgBlock hslmsg;
+
 namespace {
 
 // Kind of the pending evaluation.

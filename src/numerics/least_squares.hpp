@@ -10,6 +10,13 @@
 
 namespace vn {
 
+// Unit on which the least-squares minimiser writes all its output; the
+// assessment optimiser and the profile optimiser set it before they call.
+struct HslmsgBlock {
+  i64 unit = 0;
+};
+extern HslmsgBlock hslmsg;
+
 // Status values left in IJKL(4). A converged solve leaves IJKL(4) as it
 // was (callers store 0 before a call).
 inline constexpr i64 kVa05NoDecrease = 1;     // F(X) no longer decreases

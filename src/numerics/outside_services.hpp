@@ -1,6 +1,5 @@
-// Blocks of subsystems above this folder that the solvers write: the output
-// unit of the least-squares minimiser (defined in modules/modules_blocks.cpp)
-// and the diffusion module's solver blocks (defined in
+// Blocks of subsystems above this folder that the solvers write: the
+// diffusion module's solver blocks (defined in
 // diffusion/data/diffusion_blocks.cpp). They are declared here, once, so that no
 // numerics file includes a header of a folder above it; the owners' headers
 // include this one.
@@ -9,13 +8,6 @@
 #include "support/types.hpp"
 
 namespace vn {
-
-// Unit on which the least-squares minimiser writes all its output; the
-// assessment optimiser and the profile optimiser set it before they call.
-struct HslmsgBlock {
-  i64 unit = 0;
-};
-extern HslmsgBlock hslmsg;
 
 // Sum of squares of the Powell solver's latest evaluation (the best one when
 // it ends by restoring the best point); the interface solver sets it first.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plot/outside_services.hpp"
+#include "plot/suspended_phases.hpp"
 #include "rez/data/data.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"

@@ -1,9 +1,7 @@
-// Blocks and routines of folders above the plotting library that it reads:
-// the post-processor's triangle test of triangular-diagram lines and its
-// list of plotted phases (defined in post/), and the diffusion workspaces'
-// store-file name (defined in diffusion/). They are declared here, once, so
-// that no plot file includes a header of a folder above it; post/post.hpp
-// and diffusion/diffusion.hpp include this header.
+// Blocks of folders above the plotting library that it reads: the
+// diffusion workspaces' store-file name (defined in diffusion/). They are
+// declared here, once, so that no plot file includes a header of a folder
+// above it; diffusion/diffusion.hpp includes this header.
 #pragma once
 
 #include <string>
@@ -12,20 +10,6 @@
 #include "support/types.hpp"
 
 namespace vn {
-
-// 4711 while the post-processors draw one line of a triangular diagram.
-extern WordBlock<1> cnpcln;
-// Word 1: lowest bit set while triangle clipping is on.
-extern WordBlock<2> zdrclp;
-
-// Clip code of a plot point against the triangle drawn in the frame: bit 1
-// above the rising left side, bit 2 above the falling right side, bit 4
-// below the base; 0 inside.
-i64 jtrvis(double x, double y);
-
-// The phases listed for plotting: word 1 the count n (at most 10), words 2
-// to 11 the first list, words 12 to 21 the second list.
-extern WordBlock<31> qsusph;
 
 // The store file of the diffusion workspaces: a status word, the unit the
 // file is written on, its name ("NONE" until one is chosen), a read

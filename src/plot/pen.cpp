@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "plot/device_switch.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/triangle_sides.hpp"
 #include "plot/world_mapping.hpp"
 
 namespace vn {

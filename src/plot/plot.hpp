@@ -36,4 +36,6 @@
 #include "plot/plot_symbols.hpp"
 #include "plot/curves.hpp"
 #include "plot/contours.hpp"
+#include "plot/suspended_phases.hpp"
+#include "plot/triangle_sides.hpp"
 #include "plot/outside_services.hpp"

@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "plot/plot.hpp"
-#include "rez/data/data.hpp"
 #include "post/axis_values.hpp"
-#include "post/calculation_kind.hpp"
 #include "post/outside_services.hpp"
 #include "post/plot_defaults.hpp"
 #include "post/post_monitor.hpp"
 #include "post/post_records.hpp"
+#include "post/scheil_plot_variables.hpp"
+#include "rez/data/data.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "post/diagram_texts.hpp"
-#include "post/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
+#include "zuvo/stepmap/scheil_vocabulary.hpp"
 
 namespace vn {
 

@@ -6,7 +6,6 @@
 
 #include "plot/plot.hpp"
 #include "post/axis_values.hpp"
-#include "post/calculation_kind.hpp"
 #include "post/curve_labels.hpp"
 #include "post/line_finder.hpp"
 #include "post/post_records.hpp"
@@ -14,6 +13,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 

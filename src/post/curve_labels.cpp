@@ -6,13 +6,13 @@
 
 #include "plot/plot.hpp"
 #include "post/axis_values.hpp"
-#include "post/calculation_kind.hpp"
 #include "post/curve_extraction.hpp"
 #include "post/outside_services.hpp"
 #include "post/post_records.hpp"
 #include "post/triangle_clip.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 

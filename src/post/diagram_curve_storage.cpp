@@ -7,6 +7,7 @@
 
 #include "post/diagram_export.hpp"
 #include "support/support.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"

@@ -16,6 +16,7 @@
 #include "rez/data/data.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"

@@ -15,6 +15,7 @@
 #include "post/post_records.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 

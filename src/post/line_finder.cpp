@@ -7,7 +7,6 @@
 
 #include "plot/plot.hpp"
 #include "post/axis_values.hpp"
-#include "post/calculation_kind.hpp"
 #include "post/curve_extraction.hpp"
 #include "post/outside_services.hpp"
 #include "post/post_monitor.hpp"
@@ -15,6 +14,7 @@
 #include "rez/data/data.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {

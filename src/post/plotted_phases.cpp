@@ -10,8 +10,6 @@
 
 namespace vn {
 
-WordBlock<31> qsusph;
-
 namespace {
 
 constexpr i64 kMostSuspended = 10;

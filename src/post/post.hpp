@@ -3,7 +3,7 @@
 
 #include "post/outside_services.hpp"
 #include "post/post_records.hpp"
-#include "post/calculation_kind.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "post/field_offsets.hpp"
 #include "post/rova3_post.hpp"
 #include "post/label_workspace.hpp"
@@ -23,3 +23,4 @@
 #include "post/image_export.hpp"
 #include "post/post_commands.hpp"
 #include "post/post_monitor.hpp"
+#include "post/scheil_plot_variables.hpp"

@@ -12,5 +12,6 @@ WordBlock<6> zfarg;
 WordBlock<1> qptie;
 WordBlock<1> clpon;
 WordBlock<1> ztr;
+WordBlock<1> shcmod;
 
 }  // namespace vn

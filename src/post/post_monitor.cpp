@@ -17,8 +17,9 @@
 #include "support/monitor_loop.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
+#include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
+#include "zuvo/equilibrium/scheil_mode.hpp"
 #include "zuvo/equilibrium/state_variable_table.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -661,6 +662,17 @@ void lpostp(i64& module, Ws post, Ws console, Ws rova3, Ws store, Ws rez, i64& k
             i64 store_flag) {
   interactive(module, post, console, rova3, store, rez, key, store_flag, " ROVA-3 POSTPROCESSOR");
 }
+
+namespace {
+
+// DIRI of the equilibrium console opens the post-processor through this.
+bool register_post_processor() {
+  post_processor_hooks.lpostp = lpostp;
+  return true;
+}
+const bool post_processor_registered = register_post_processor();
+
+}  // namespace
 
 void apostp(Ws post, Ws console, Ws rova3, Ws store, Ws rez) {
   i64 module = 0;

@@ -2,15 +2,15 @@
 // serves the interactive entry lpostp, the one-command entry cpostp and
 // apostp; on entry it lays out the post workspace when needed, makes the
 // conditions text of the diagram and the automatic axes, then reads and
-// runs DIRI commands. The equilibrium console calls lpostp for DIRI, so
-// it is declared with the console's outside services.
+// runs DIRI commands. The equilibrium console reaches lpostp for DIRI
+// through its outside services, where post_monitor.cpp registers it.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "zuvo/console/outside_services.hpp"
+#include "support/types.hpp"
 
 namespace vn {
 
@@ -30,6 +30,13 @@ struct LineCommandError {
   std::string message;
 };
 const LineCommandError& last_line_command_error();
+// The interactive entry: the module number (0 on return for BACK, -1 for
+// EXIT), the post-processor workspace and a further argument that it does
+// not read, the ROVA-3, result-store and REZ workspaces, the marker word of
+// the equilibrium console and the stored-results flag (1: the store file
+// holds results to read).
+void lpostp(i64& module, Ws post, Ws further, Ws rova3, Ws store, Ws rez, i64& cp3pin,
+            i64 stored_results);
 // The interactive entry without key and store flag (as lpostp with key and
 // flag 0); its module number is its own.
 void apostp(Ws post, Ws console, Ws rova3, Ws store, Ws rez);

@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "plot/outside_services.hpp"
+#include "plot/suspended_phases.hpp"
+#include "plot/triangle_sides.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -197,5 +198,7 @@ extern WordBlock<1> metltyp;
 extern WordBlock<1> clpon;
 // True (-1) when the last clipped segment was drawn or not clipped.
 extern WordBlock<1> ztr;
+// 1 while the diagram being exported is a Scheil plot.
+extern WordBlock<1> shcmod;
 
 }  // namespace vn

@@ -13,6 +13,7 @@
 #include "post/labels_arrows.hpp"
 #include "post/post.hpp"
 #include "support/support.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 

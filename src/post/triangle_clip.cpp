@@ -7,21 +7,9 @@
 
 namespace vn {
 
-WordBlock<1> cnpcln;
-WordBlock<2> zdrclp;
-
 namespace {
 
-constexpr double kRoot3 = 1.7320508075688772;
-constexpr double kOnSide = 0.000001;
 constexpr double kCrossingTolerance = 0.0001;
-
-// Slope of the sides: sqrt(3) times the frame's height over its width, so
-// that the triangle is equilateral on the page whatever the axis lengths.
-double side_slope() {
-  const double w = pltsiz.width;
-  return w != 0.0 ? kRoot3 * pltsiz.height / w : kRoot3;
-}
 
 void draw_from(double x1, double y1, double x2, double y2) {
   if (gcvpos.x != x1 || gcvpos.y != y1) gsmove(x1, y1);
@@ -29,21 +17,6 @@ void draw_from(double x1, double y1, double x2, double y2) {
 }
 
 }  // namespace
-
-i64 jtrvis(double x, double y) {
-  i64 code = 0;
-  if (y > ymax1(x) + kOnSide) code |= 1;
-  if (y > ymax2(x) + kOnSide) code |= 2;
-  if (y < pltsiz.bottom - kOnSide) code |= 4;
-  return code;
-}
-
-double ymax1(double x) { return pltsiz.bottom + (x - pltsiz.left) * side_slope(); }
-double ymax2(double x) { return pltsiz.bottom + (pltsiz.left + pltsiz.width - x) * side_slope(); }
-double xmax1(double y, double, double) { return pltsiz.left + (y - pltsiz.bottom) / side_slope(); }
-double xmax2(double y, double, double) {
-  return pltsiz.left + pltsiz.width - (y - pltsiz.bottom) / side_slope();
-}
 
 void qtrclp(double x1, double y1, i64 code1, double x2, double y2, i64 code2) {
   if (code1 == 0 && code2 == 0) {
@@ -59,7 +32,7 @@ void qtrclp(double x1, double y1, i64 code1, double x2, double y2, i64 code2) {
   }
   ztr[1] = kTrue;
   const double x0 = pltsiz.left, y0 = pltsiz.bottom, lx = pltsiz.width;
-  const double k = side_slope();
+  const double k = triangle_side_slope();
   const double y_top = y0 + 0.5 * lx * k;
   const i64 sides = code1 | code2;
   const bool one_outside = code1 == 0 || code2 == 0;

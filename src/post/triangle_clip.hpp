@@ -1,21 +1,13 @@
 // Lines of a triangular diagram kept inside the triangle that stands on the
-// X axis of the plot frame: the clip code of a point, the sides of the
-// triangle, the cut of a segment where it leaves the triangle, and the
-// switches and the clip window of the frame. Coordinates are plot
-// coordinates in cm.
+// X axis of the plot frame (its sides and the clip code of a point are the
+// plotting library's, plot/triangle_sides.hpp): the cut of a segment where
+// it leaves the triangle, and the clip window of the frame. Coordinates
+// are plot coordinates in cm.
 #pragma once
 
-#include "plot/outside_services.hpp"
+#include "plot/triangle_sides.hpp"
 
 namespace vn {
-
-// Height of the left and right side above x, and the x of the left and
-// right side at height y (the further arguments of the last two are not
-// read).
-double ymax1(double x);
-double ymax2(double x);
-double xmax1(double y, double unused1 = 0.0, double unused2 = 0.0);
-double xmax2(double y, double unused1 = 0.0, double unused2 = 0.0);
 
 // Draws from the pen to (x, y), cut to the triangle while triangle
 // clipping is on (clpon and zdrclp word 1 true); the right side cuts only

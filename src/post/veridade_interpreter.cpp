@@ -20,7 +20,7 @@
 #include "post/veridade_words.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
+#include "zuvo/equilibrium/scheil_mode.hpp"
 
 namespace vn {
 

@@ -24,7 +24,7 @@
 #include "common/unit_capture.hpp"
 #include "database/database.hpp"
 #include "diffusion/post/post_processor_services.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "plot/outside_services.hpp"
 #include "plot/device_switch.hpp"
 #include "post/diffusion_outside_services.hpp"

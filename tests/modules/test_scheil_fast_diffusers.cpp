@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/composition_set_order.hpp"
+#include "zuvo/console/composition_set_order.hpp"
 #include "modules/scheil/scheil.hpp"
 #include "scheil_rova3_doubles.hpp"
 #include "zuvo/fe_ni_c_fixture.hpp"

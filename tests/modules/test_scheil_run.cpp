@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "api/composition_set_order.hpp"
+#include "zuvo/console/composition_set_order.hpp"
 #include "common/unit_capture.hpp"
 #include "modules/scheil/scheil.hpp"
 #include "modules/scheil/scheil_fast_diffusers.hpp"

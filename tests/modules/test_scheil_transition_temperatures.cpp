@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/composition_set_order.hpp"
+#include "zuvo/console/composition_set_order.hpp"
 #include "common/unit_capture.hpp"
 #include "database/mobility_parameters.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"

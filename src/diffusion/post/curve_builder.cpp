@@ -15,6 +15,7 @@
 #include "diffusion/post/curve_output.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/plot_data_blocks.hpp"
+#include "plot/outside_services.hpp"
 #include "post/post_records.hpp"
 #include "support/diffusion_files.hpp"
 #include "support/support.hpp"

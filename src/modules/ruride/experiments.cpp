@@ -462,4 +462,18 @@ void eqalt(i64 eq, i64& n, double* residuals, Ws w, Ws g) {
   }
 }
 
+namespace {
+
+// The equilibrium console's COMPUTE commands and experiment modes run the
+// assessment's calculations through these.
+bool register_assessment() {
+  assessment_hooks.qexter = qexter;
+  assessment_hooks.eqalt = eqalt;
+  assessment_hooks.qexpcl = qexpcl;
+  return true;
+}
+const bool assessment_registered = register_assessment();
+
+}  // namespace
+
 }  // namespace vn

@@ -20,11 +20,35 @@
 #include <array>
 #include <string>
 
+#include "numerics/least_squares.hpp"
 #include "support/types.hpp"
+#include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
-#include "numerics/outside_services.hpp"
 
 namespace vn {
+
+// The calculations on the compiled equilibria that the optimiser runs and
+// the equilibrium console reaches through its outside services
+// (registered in experiments.cpp).
+// Copies the values of the optimising variables of the assessment
+// workspace into the symbols that import them, and makes the variables
+// that symbols export fixed at the symbols' values.
+void qexter(Ws rova3, Ws assessment);
+// Calculates equilibrium record `eq` in the alternate mode: each fixed
+// phase on its own at the experimental conditions. n is 1 on entry (a
+// failing phase is then an error; another value sets the weight to zero
+// instead) and the number of residuals on return, 0 when the equilibrium
+// is to be calculated normally. `residuals` holds 10 reals. Errors 1550 to
+// 1555 (routine EQALT).
+void eqalt(i64 eq, i64& n, double* residuals, Ws rova3, Ws rez);
+// The experiments of the current equilibrium. Mode 1 stores the calculated
+// values and the squared uncertainties as variances; mode 2 adds the effect
+// of a condition moved by `step` with the uncertainty `condition_uncertainty`
+// to the variances; mode 3 appends the weighted residuals to f. counters:
+// residuals, fulfilled inequalities, equality experiments; sums: the sum of
+// squares and its part from equality experiments.
+void qexpcl(i64 mode, double condition_uncertainty, double step, i64* counters, double* sums,
+            double* f, Ws rova3, Ws rez);
 
 // Header words of the RURIDE workspace.
 namespace rph {

@@ -29,7 +29,6 @@ Qparr1Block::Qparr1Block() {
 Qparr1Block qparr1;
 WordBlock<10> qparr2 = {{0, 0, 0, 0, 0, 0, kRurideStoreFileType, 0, 0, 0}};
 Qva05aBlock qva05a;
-QbaltBlock qbalt;
 
 i64 variable_range(Ws r) { return r[rph::kRange] != 0 ? kMaxVariables : 50; }
 

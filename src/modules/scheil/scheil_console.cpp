@@ -16,8 +16,9 @@
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_run.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
-#include "post/outside_services.hpp"
 #include "post/post_monitor.hpp"
+#include "post/post_records.hpp"
+#include "post/scheil_plot_variables.hpp"
 #include "rez/data/elements.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
@@ -36,10 +37,10 @@
 #include "support/units.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/numerical_limits.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/scheil_mode.hpp"
 
 namespace vn {
 

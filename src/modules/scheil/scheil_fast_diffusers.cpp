@@ -16,7 +16,9 @@
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/composition_set_order.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/equilibrium/component_names.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -46,11 +48,6 @@ void remove_all_conditions(Ws w, Ws g) {
 void set_condition(const std::string& expression, double value, Ws w, Ws g) {
   i64 pos = 0;
   qbstcr(expression, pos, 1, value, w, g);
-}
-
-i64 first_phase_record(Ws w) {
-  const i64 eq = w[r3h::kCurrent];
-  return eq > 0 ? w[eq + eqw::kPhases] : 0;
 }
 
 i64 find_record(i64 phase, i64 set, Ws w) {

@@ -1,8 +1,7 @@
 // Services of the folders above the Scheil module that its phase-set, step
-// and run routines call: the diffusion-none test of a phase (diffusion/),
-// the reference constitutions of the composition-set reordering (api/),
-// the Scheil symbols of a finished run (modules/) and the solute-trapping
-// model's entries for the stepping loop (modules/scheil/trapping/).
+// and run routines call: the diffusion-none test of a phase (diffusion/)
+// and the solute-trapping model's entries for the stepping loop
+// (modules/scheil/trapping/).
 // Declared here with the owners' signatures, so that the module stays below
 // those folders.
 #pragma once
@@ -19,19 +18,6 @@ namespace vn {
 // True when the phase's diffusion data are of type NONE; a phase without a
 // diffusion record leaves an error and gives false.
 bool dcidn(i64 iph, Ws iw);
-// Stores x (one value per component) as the reference constitution of the
-// phase and set that name gives, in the reorder workspace ws.
-void kzsetrx(std::string_view name, const double* x, Ws ws, Ws rez, Ws rova3);
-// Renumbers the composition sets of the current equilibrium after the
-// references in the reorder workspace ws.
-void kzorder(Ws ws, Ws rez, Ws rova3);
-
-// Enters the Scheil symbols of a finished run (modules/scheil_vocabulary.cpp);
-// the first refused symbol ends it with its error reported and left set.
-void scheil_define_symbols(i64 liquid, const std::vector<i64>& phases,
-                           const std::vector<i64>& sets, const std::vector<std::string>& components,
-                           double hm0, double hw0, double tm0, double b0,
-                           const std::vector<double>& n0, bool omit_distribution, Ws w, Ws g);
 
 // The solute-trapping model as the stepping loop drives it
 // (modules/scheil/trapping/scheil_trap_bridge.cpp): its start at the

@@ -2,16 +2,16 @@
 // statuses by command line, the liquid and the gas phase, the lists of
 // phase records that carry amount and their comparison between steps, the
 // primary (first solid) phase and the resizing of the phase-list arrays.
-// number_of_phases, sort_phase_list, q_get_new_phase_set and q_set_kz_order
-// are declared with the equilibrium console's outside services, which call
-// them too.
+// The lists of the current equilibrium's phase records themselves
+// (number_of_phases, sort_phase_list, q_get_new_phase_set, q_set_kz_order)
+// are the equilibrium console's, which calls them too.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "support/types.hpp"
-#include "zuvo/console/outside_services.hpp"
+#include "zuvo/console/current_phase_lists.hpp"
 
 namespace vn {
 

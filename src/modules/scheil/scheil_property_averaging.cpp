@@ -5,19 +5,19 @@
 #include <cmath>
 
 #include "bridge/equilibrium_entries.hpp"
-#include "modules/scheil/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "support/error_state.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
+#include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/console_blocks.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/newton_step.hpp"
 #include "zuvo/equilibrium/state_variable_expressions.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
-#include "zuvo/equilibrium/conditions.hpp"
-#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
 
 namespace vn {
 

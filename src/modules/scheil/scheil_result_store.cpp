@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/scheil/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
 #include "plot/colour_selection.hpp"
 #include "post/post_monitor.hpp"
 #include "post/post_records.hpp"
@@ -33,11 +31,11 @@
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 
 namespace vn {
-
-CscheilText cscheil_text;
 
 namespace {
 

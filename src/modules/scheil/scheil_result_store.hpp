@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "support/types.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
+#include "zuvo/equilibrium/scheil_mode.hpp"
 
 namespace vn {
 

@@ -18,7 +18,6 @@
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_run_loop.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"
 #include "rez/data/composition_sets.hpp"
 #include "rez/data/index_tables.hpp"
@@ -30,14 +29,15 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
-#include "support/record_chain.hpp"
 #include "support/questions.hpp"
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/composition_set_order.hpp"
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -48,6 +48,7 @@
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/equilibrium/work_records.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 
 namespace vn {
 

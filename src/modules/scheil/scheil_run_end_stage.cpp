@@ -8,14 +8,13 @@
 
 #include "bridge/bridge.hpp"
 #include "ips/outside_services.hpp"
-#include "modules/scheil/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_property_averaging.hpp"
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_run_loop.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
+#include "modules/scheil/scheil_symbols.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -25,8 +24,12 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/composition_set_order.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/equilibrium_functions.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 
 namespace vn {

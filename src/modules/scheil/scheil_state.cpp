@@ -87,13 +87,6 @@ double scheil_state_value(const std::string& name, Ws w, Ws g) {
   return v;
 }
 
-std::string scheil_phase_name(i64 phase, i64 set, Ws w, Ws g) {
-  std::string text(64, ' ');
-  i64 pos = 1;
-  qphasw(phase, set, text, pos, w, g);
-  return std::string(trim_blanks(text));
-}
-
 void scheil_get_rova3_state(std::unique_ptr<t_scheil_state>& slot, Ws w, Ws g) {
   if (!slot) slot = std::make_unique<t_scheil_state>();
   t_scheil_state& s = *slot;

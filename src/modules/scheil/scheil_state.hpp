@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/types.hpp"
+#include "zuvo/stepmap/scheil_vocabulary.hpp"
 
 namespace vn {
 
@@ -75,8 +76,6 @@ void scheil_set_rova3_state(bool use_second_fractions, const std::unique_ptr<t_s
 
 // The current value of one ROVA-3 state variable, 0 where it has none.
 double scheil_state_value(const std::string& name, Ws w, Ws g);
-// The phase name with its composition-set suffix as ROVA-3 writes it.
-std::string scheil_phase_name(i64 phase, i64 set, Ws w, Ws g);
 
 namespace scheil_state_t {
 void deallocate_scheil_state_list(t_scheil_state_list& root);

@@ -1,28 +1,18 @@
-// Settings and results that the Scheil console, loop, averaging and the
-// post-processing share: the phase entries of the last run (carried in the
-// ROVA-3 workspace as a data block of type 7), the freeze-in settings with
-// the last liquid set as composition conditions, and the gas phase with the
-// evaporation quantities of one equilibrium.
+// Settings that the Scheil console, loop, averaging and the
+// post-processing share: the freeze-in settings with the last liquid set as
+// composition conditions, and the gas phase with the evaporation quantities
+// of one equilibrium. The phase entries of the last run are kept with the
+// other results of a run (zuvo/stepmap/scheil_final_phases.hpp).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "modules/scheil/scheil_state.hpp"
+#include "zuvo/stepmap/scheil_final_phases.hpp"
 #include "support/types.hpp"
 
 namespace vn {
-
-namespace scheil_final_phases {
-void set_final_stable_phases(i64 n, const i64* phases, const i64* sets);
-i64 get_number_of_final_phases();
-// Copies of the entries; an empty array and error 7897 (7898), reported at
-// once, before any run.
-std::vector<i64> get_final_stable_phases();
-std::vector<i64> get_final_composition_sets();
-void write_final_phases_to_zuvo_workspace(Ws w);
-void read_final_phases_from_zuvo_workspace(Ws w);
-}  // namespace scheil_final_phases
 
 namespace scheil_freeze_in {
 void set_freeze_in_calculation_status(bool on);

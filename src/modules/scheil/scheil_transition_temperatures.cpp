@@ -14,7 +14,6 @@
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
-#include "modules/scheil/scheil_temperatures.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "numerics/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
@@ -28,11 +27,14 @@
 #include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/composition_set_order.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 
 namespace vn {
 

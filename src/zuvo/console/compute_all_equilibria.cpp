@@ -131,7 +131,11 @@ bool calculate(Rova3Call& c, i64 eq) {
   if (qbalt[1] == 1 || alternate_bit) {
     i64 done = 1;
     double vals[10] = {};
-    eqalt(eq, done, vals, w, c.rez);
+    if (assessment_hooks.eqalt) {
+      assessment_hooks.eqalt(eq, done, vals, w, c.rez);
+    } else {
+      done = 0;
+    }
     if (done != 0) {
       qbalt[2] += 1;
       return true;
@@ -202,7 +206,7 @@ CommandEnd all_equilibria(Rova3Call& c, bool compute) {
       if (error_pending()) return CommandEnd::check;
       qaeval(w, c.rez);
       if (error_pending()) return CommandEnd::check;
-      qexter(w, c.store);
+      if (assessment_hooks.qexter) assessment_hooks.qexter(w, c.store);
       if (error_pending()) return CommandEnd::check;
     }
     if (kabort("QEDITM") == 1) return CommandEnd::loop;

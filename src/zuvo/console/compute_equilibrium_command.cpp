@@ -186,7 +186,11 @@ class ComputeSequence {
     attempted_ = true;
     i64 done = 1;
     std::array<double, 10> vals{};
-    eqalt(eq_, done, vals.data(), w_, g_);
+    if (assessment_hooks.eqalt) {
+      assessment_hooks.eqalt(eq_, done, vals.data(), w_, g_);
+    } else {
+      done = 0;
+    }
     if (done != 0) {
       if (error_pending()) {
         restore_copies();
@@ -398,10 +402,12 @@ class ComputeSequence {
     if (c_.mode != MonitorMode::edit) return CommandEnd::loop;
     qaeval(w_, g_);
     if (error_pending()) return CommandEnd::check;
-    qexter(w_, c_.store);
+    if (assessment_hooks.qexter) assessment_hooks.qexter(w_, c_.store);
     std::array<i64, 3> counters{};
     std::array<double, 2> sums{};
-    qexpcl(1, 0.0, 0.0, counters.data(), sums.data(), nullptr, w_, g_);
+    if (assessment_hooks.qexpcl) {
+      assessment_hooks.qexpcl(1, 0.0, 0.0, counters.data(), sums.data(), nullptr, w_, g_);
+    }
     return CommandEnd::check;
   }
 

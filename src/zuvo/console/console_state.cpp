@@ -7,6 +7,7 @@
 namespace vn {
 
 Cp3pinBlock cp3pin;
+QbaltBlock qbalt;
 
 Rova3ConsoleState& rova3_console_state() {
   static Rova3ConsoleState state;

@@ -76,7 +76,10 @@ CommandEnd enter_post_processor(Rova3Call& c) {
   reserr();
   const AxisValues before = axis_values(w, g);
   const i64 noted = *c.module;
-  lpostp(*c.module, c.post, c.post2, w, c.store, g, cp3pin[1], c.stored_results);
+  if (post_processor_hooks.lpostp) {
+    post_processor_hooks.lpostp(*c.module, c.post, c.post2, w, c.store, g, cp3pin[1],
+                                c.stored_results);
+  }
   if (*c.module != -1) *c.module = noted;
   ngstfi("rova3.hlp");
   if (*c.module < 0) return CommandEnd::leave;

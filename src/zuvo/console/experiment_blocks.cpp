@@ -115,7 +115,7 @@ CommandEnd read_experiment_block(Rova3Call& c, i64& pos) {
     return CommandEnd::loop;
   }
   st.jexpbl = wanted;
-  qexter(c.rova3, c.store);
+  if (assessment_hooks.qexter) assessment_hooks.qexter(c.rova3, c.store);
   if (error_pending()) return CommandEnd::check;
   qptini(c.rova3, c.rez);
   if (!error_pending()) qspini(c.rova3, c.rez);

@@ -389,7 +389,7 @@ i64 symbol_and_variable(Rova3Call& c, i64& pos, std::string_view prompt, i64& va
 
 // The values of the imports and exports applied, T and P to REZ.
 void apply_exchange(Rova3Call& c) {
-  qexter(c.rova3, c.store);
+  if (assessment_hooks.qexter) assessment_hooks.qexter(c.rova3, c.store);
   if (!error_pending()) qptini(c.rova3, c.rez);
 }
 

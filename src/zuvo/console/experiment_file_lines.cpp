@@ -5,12 +5,13 @@
 // with "$" are comments, and empty lines are skipped.
 #include <algorithm>
 
-#include "zuvo/console/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/console_call.hpp"
 #include "zuvo/console/console_state.hpp"
+#include "zuvo/console/experiment_tables.hpp"
+#include "zuvo/console/outside_services.hpp"
 
 namespace vn {
 

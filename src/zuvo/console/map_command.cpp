@@ -16,6 +16,7 @@
 #include "support/questions.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"

@@ -6,6 +6,7 @@
 
 #include "rez/gibbs/hkf_standard_state.hpp"
 #include "zuvo/console/outside_services.hpp"
+#include "zuvo/console/experiment_tables.hpp"
 #include "numerics/numerics.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"

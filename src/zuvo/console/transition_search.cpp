@@ -25,7 +25,10 @@
 #include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/composition_set_order.hpp"
+#include "zuvo/console/current_phase_lists.hpp"
 #include "zuvo/console/outside_services.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
 

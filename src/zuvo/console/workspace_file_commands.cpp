@@ -28,6 +28,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 #include "zuvo/console/command_tables.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"

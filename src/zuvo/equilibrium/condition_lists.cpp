@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "bridge/bridge.hpp"
-#include "support/record_chain.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/file_questions.hpp"
 #include "support/files.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -18,6 +17,7 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/scheil_mode.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/status_listings.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"

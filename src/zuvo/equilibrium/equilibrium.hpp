@@ -20,6 +20,7 @@
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/scheil_mode.hpp"
 #include "zuvo/equilibrium/species_table.hpp"
 #include "zuvo/equilibrium/work_records.hpp"
 #include "zuvo/equilibrium/zero_fraction_test.hpp"

@@ -1,10 +1,9 @@
 // Services of subsystems above the equilibrium module that it calls: the
-// Scheil mode flag that the condition captions read, and the diffusion
-// module's fatal stop and external state variables. They are declared here,
-// once, so that no file of the equilibrium module includes a header of a
-// folder above it; the owners' headers include this one. The grid settings
-// of the global minimisation and the diffusion module's phase look-up come
-// from rez/data/outside_services.hpp.
+// diffusion module's fatal stop and external state variables. They are
+// declared here, once, so that no file of the equilibrium module includes a
+// header of a folder above it; the owners' headers include this one. The
+// grid settings of the global minimisation and the diffusion module's phase
+// look-up come from rez/data/outside_services.hpp.
 #pragma once
 
 #include <string>
@@ -13,19 +12,6 @@
 #include "support/types.hpp"
 
 namespace vn {
-
-// Scheil solidification (modules/modules_blocks.cpp).
-// Scheil mode: the low bit of word 1 is set while a Scheil calculation
-// runs; the caption text of the conditions then shows the current values
-// of conditions whose values are Scheil symbols.
-using CscheilBlock = WordBlock<1>;
-extern CscheilBlock cscheil;
-// The text that follows the Scheil switch: the name of the EXP file of the
-// equilibrium curve, 256 characters (modules/scheil/scheil_result_store.cpp).
-struct CscheilText {
-  std::string exp_name = std::string(256, ' ');
-};
-extern CscheilText cscheil_text;
 
 // Diffusion module (diffusion/data/fatal_stop.cpp, external_variables.cpp,
 // kinetic_variable_values.cpp).

@@ -52,32 +52,4 @@ void qwaxis(i64 unit, Ws w, Ws g);
 // from pos; pos advances by digits + 8.
 void qwvalu(std::string& text, i64& pos, i64 digits, double value);
 
-// Scheil module (modules/scheil_vocabulary.cpp): the names of the result
-// vocabulary of the last Scheil solidification.
-// The symbol name of a typed name (in and out), its axis text; a table
-// writes " *" into the line at pos.
-void scheil_translate_plot_variables(std::string& name, std::string& line, i64& pos,
-                                     std::string& text, Ws w, Ws g);
-// A symbol name as a table head, cut or padded to the text's length.
-void decode_scheil_variable_to_string(std::string_view name, std::string& text, Ws w, Ws g);
-// Scheil module (modules/scheil/): the averaged data and the final phases of
-// the last Scheil solidification.
-namespace scheil_average_plot_data {
-// True when the averaged data hold the variable.
-bool is_variable_in_scheil_dictionary(const std::string& name);
-// The number of averaged data points.
-i64 get_number_of_scheil_data_points();
-// The averaged values of the columns (their texts) at every data point,
-// point after point: value (p, c) at data[(p - 1) * columns + c - 1].
-void get_scheil_average_data_for_table(std::vector<double>& data,
-                                       const std::vector<std::string>& columns);
-}  // namespace scheil_average_plot_data
-namespace scheil_final_phases {
-// The number of phases stable at the end, their phase indices and their
-// composition sets, in the same order.
-i64 get_number_of_final_phases();
-std::vector<i64> get_final_stable_phases();
-std::vector<i64> get_final_composition_sets();
-}  // namespace scheil_final_phases
-
 }  // namespace vn

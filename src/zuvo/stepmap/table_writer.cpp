@@ -15,6 +15,9 @@
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
+#include "zuvo/stepmap/scheil_final_phases.hpp"
+#include "zuvo/stepmap/scheil_vocabulary.hpp"
 
 namespace vn {
 

@@ -14,6 +14,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/outside_services.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 

@@ -1,4 +1,4 @@
-#include "api/composition_set_order.hpp"
+#include "zuvo/console/composition_set_order.hpp"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "modules/ruride/experiment_tables.hpp"
+#include "zuvo/console/experiment_tables.hpp"
 
 #include <cerrno>
 #include <cstdio>

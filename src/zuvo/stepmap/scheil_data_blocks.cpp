@@ -1,4 +1,4 @@
-#include "modules/scheil/scheil_data_blocks.hpp"
+#include "zuvo/stepmap/scheil_data_blocks.hpp"
 
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"

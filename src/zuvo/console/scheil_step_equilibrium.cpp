@@ -1,5 +1,5 @@
 // The equilibrium of one Scheil step with its recovery.
-#include "modules/scheil/scheil_step_equilibrium.hpp"
+#include "zuvo/console/scheil_step_equilibrium.hpp"
 
 #include <string>
 #include "modules/scheil/scheil_log.hpp"

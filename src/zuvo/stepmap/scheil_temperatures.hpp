@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/scheil/keyed_dictionary.hpp"
+#include "zuvo/stepmap/keyed_dictionary.hpp"
 #include "support/types.hpp"
 
 namespace vn {

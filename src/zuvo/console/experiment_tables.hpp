@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "support/types.hpp"
-#include "zuvo/console/outside_services.hpp"
 
 namespace vn {
 
@@ -32,5 +31,22 @@ bool rawinl(i64 unit, std::string& line);
 // in raw1 word 2; "ERROR WRITING" of RAWOL with the system's error number
 // when the write fails.
 void rawol(i64 unit, std::string_view line);
+
+// Reads the head of a table block from the unit in word 1 of the unit
+// record; `line` is the TABLE_HEAD command (its first number, when
+// positive, restarts the sequence). The table switch goes on at
+// TABLE_VALUES; the lines read are added to the line counter. Errors:
+// 7778 "SECOND EQUIL BEFORE TABLE VALUES" (routine QSTABH) for
+// CREATE_NEW_EQUILIBRIUM, TABLE_HEAD, END or SAVE_BLOCK before it, 7779
+// "TOO MANY LINES AFTER A NEW_EQUIL" (QSTABH) for a head of more than 80
+// lines, "END OF FILE" (RAWINL) at the end of the file.
+void qstabh(Ws units, std::string& line, i64& line_counter, bool& table_switch);
+// Delivers the next line of the table block into `line`; the switch goes
+// off at the end of the block. Errors (the switch goes off, no line is
+// delivered): "NOT THE SAME NUMBER OF COLUMNS" (routine PARSBS, the row's
+// line number as code) and "TOO MANY COLUMNS" (PARSBS, likewise) for more
+// than 15 items; 7777 "TABLE REFERENCE NOT FOLLOWED BY NUMBER " and 7777
+// "NO SUCH TABLE COLUMN" (PARSBS) in a head line; "END OF FILE" (RAWINL).
+void qstabx(Ws units, std::string& line, i64& line_counter, bool& table_switch);
 
 }  // namespace vn

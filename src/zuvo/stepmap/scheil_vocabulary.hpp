@@ -1,9 +1,9 @@
-// The result vocabulary of a Scheil solidification: the ROVA-3 symbols that
-// keep a run's results (constants, accumulating variables, placeholders of
-// the averaged data and tables), the reset of the accumulating variables,
-// the translation of the names a user types for an axis or a table column
-// into those symbols, and the way back from a symbol name to a readable
-// text, an axis label or the parts a host reports.
+// The result vocabulary of a Scheil solidification: the names of the ROVA-3
+// symbols that keep a run's results (the run enters them,
+// modules/scheil/scheil_symbols.hpp), the reset of the accumulating
+// variables, the translation of the names a user types for an axis or a
+// table column into those symbols, and the way back from a symbol name to a
+// readable text, an axis label or the parts a host reports.
 //
 // Codes inside the names: the phase code is the phase index in 3 digits
 // and the composition set in 2 ("00501"), the short phase code the phase
@@ -15,22 +15,19 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/scheil/scheil_outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
-// The short phase code of a phase and composition set ("0051").
+// The phase code ("00501"), the element code ("03") and the short phase
+// code ("0051") of a phase and composition set or a component.
+std::string scheil_phase_code(i64 phase, i64 set);
+std::string scheil_element_code(i64 component);
 std::string scheil_short_phase_code(i64 phase, i64 set);
+// The phase record's name as ROVA-3 writes it ("#n" for phases of several
+// sets); empty with the error set when the writer fails.
+std::string scheil_phase_name(i64 phase, i64 set, Ws w, Ws g);
 
-// Enters every symbol of a finished run through ENTER_SYMBOL: the starting
-// values, the liquid, gas and solid fractions, the per-phase and system
-// placeholders of the averaged data, their tables and (unless
-// `omit_distribution`) the distribution of each component over the phase
-// records. The phase records are given as parallel lists of phase index
-// and composition set. Sums and tables without a term are left out. The
-// first refused symbol ends the run (its error reported and left set).
-// (Declared with the Scheil module's outside services, which its run calls.)
 // The stored values of the accumulating variables (NS, BS, the per-phase NS
 // and BS and the distribution variables) set to 0 before a table of the
 // stored steps is evaluated; names that are no symbol are passed over.

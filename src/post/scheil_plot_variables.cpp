@@ -1,13 +1,12 @@
-// The help of the post-processor's axis question while Scheil results are
-// shown: the Scheil plot variables, their names right-aligned so that the
-// dashes stand in one column.
+#include "post/scheil_plot_variables.hpp"
+
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "modules/modules.hpp"
+#include "support/support.hpp"
 
 namespace vn {
 

@@ -1,4 +1,4 @@
-#include "modules/scheil/scheil_average_plot_data.hpp"
+#include "zuvo/stepmap/scheil_average_plot_data.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,14 +7,13 @@
 #include <cstdio>
 #include <limits>
 
-#include "modules/scheil/scheil_data_blocks.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
-#include "zuvo/stepmap/outside_services.hpp"
+#include "zuvo/stepmap/scheil_data_blocks.hpp"
 
 namespace vn {
 

@@ -1,4 +1,4 @@
-#include "modules/scheil/keyed_dictionary.hpp"
+#include "zuvo/stepmap/keyed_dictionary.hpp"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "post/calculation_kind.hpp"
+#include "zuvo/console/calculation_kind.hpp"
 
 #include "support/record_chain.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

@@ -1,9 +1,8 @@
-#include "modules/scheil/scheil_temperatures.hpp"
+#include "zuvo/stepmap/scheil_temperatures.hpp"
 
 #include <array>
 #include <cmath>
 
-#include "modules/scheil/scheil_data_blocks.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -12,6 +11,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/stepmap/scheil_data_blocks.hpp"
 
 namespace vn {
 
