@@ -9,6 +9,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
+#include "diffusion/data/kinetic_variable_names.hpp"
 
 namespace vn {
 

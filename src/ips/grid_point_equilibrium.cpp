@@ -14,6 +14,8 @@
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 

@@ -1,9 +1,7 @@
 // Blocks of subsystems above this folder that the solvers write: the output
-// unit of the least-squares minimiser (defined in modules/modules_blocks.cpp)
-// and the diffusion module's solver blocks (defined in
-// diffusion/data/diffusion_blocks.cpp). They are declared here, once, so that no
-// numerics file includes a header of a folder above it; the owners' headers
-// include this one.
+// unit of the least-squares minimiser (defined in modules/modules_blocks.cpp).
+// It is declared here, once, so that no numerics file includes a header of a
+// folder above it; the owners' headers include this one.
 #pragma once
 
 #include "support/types.hpp"
@@ -16,29 +14,5 @@ struct HslmsgBlock {
   i64 unit = 0;
 };
 extern HslmsgBlock hslmsg;
-
-// Sum of squares of the Powell solver's latest evaluation (the best one when
-// it ends by restoring the best point); the interface solver sets it first.
-struct Vokcm5Block {
-  double sum_of_squares = 0.0;
-};
-extern Vokcm5Block vokcm5;
-
-// Set by the abort routine of the nonlinear-equation driver's message
-// package when a message is fatal; the interface solver clears it before a
-// solve and treats a non-zero value as a failed solution.
-struct SnserrBlock {
-  i64 code = 0;
-};
-extern SnserrBlock snserr;
-
-// Debug settings of the diffusion module: the debug level (0 to 4), and the
-// code of the last ROVA-3 command that failed when it was sent from another
-// module (0 while none failed; the sender clears it first).
-struct VokdbgBlock {
-  i64 level = 0;
-  i64 failure_code = 0;
-};
-extern VokdbgBlock vokdbg;
 
 }  // namespace vn

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/diffusion_store_file.hpp"
 #include "plot/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

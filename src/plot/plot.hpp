@@ -37,3 +37,4 @@
 #include "plot/curves.hpp"
 #include "plot/contours.hpp"
 #include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"

@@ -24,6 +24,7 @@
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

@@ -18,6 +18,7 @@
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/console/symbol_entry.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

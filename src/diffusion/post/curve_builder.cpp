@@ -20,6 +20,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/save_file_entries.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
+#include "plot/diffusion_store_file.hpp"
 
 namespace vn {
 

@@ -47,6 +47,7 @@
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/equilibrium/work_records.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

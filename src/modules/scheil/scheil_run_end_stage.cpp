@@ -28,6 +28,7 @@
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/equilibrium_functions.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

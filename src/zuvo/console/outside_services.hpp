@@ -1,11 +1,10 @@
 // Services of subsystems above the equilibrium console that it calls: what
 // its experiment modes use of the assessment module, the readers of table
-// blocks in experiment files, the value listings' writer of the diffusion
-// data's kinetic variables, the post-processor's entry and its kind of
+// blocks in experiment files, the post-processor's entry and its kind of
 // calculation.
 // They are declared here, once, so that no console file includes a header
 // of a folder above it; the owners' headers include this one. The
-// diffusion module's debug block comes from numerics/outside_services.hpp.
+// diffusion module's debug block comes from numerics/solver_status.hpp.
 #pragma once
 
 #include <string>
@@ -60,17 +59,6 @@ void qstabh(Ws units, std::string& line, i64& line_counter, bool& table_switch);
 // than 15 items; 7777 "TABLE REFERENCE NOT FOLLOWED BY NUMBER " and 7777
 // "NO SUCH TABLE COLUMN" (PARSBS) in a head line; "END OF FILE" (RAWINL).
 void qstabx(Ws units, std::string& line, i64& line_counter, bool& table_switch);
-
-// Kinetic external variables of the diffusion data
-// (diffusion/data/kinetic_variable_values.cpp).
-// Writes one kinetic variable (code below -10000) into a value listing at
-// pos. count below 0: the name, "=", the value with 8 significant digits
-// and two places more. Otherwise count is raised and the row flag chooses:
-// 0 "col-", the count, "=", the name and ",@"; any other the value field of
-// that many digits (qwvalu). filter and denominator are not read. Errors
-// of the value and the name end the writing with the error set.
-void qwestv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
-            i64 code, const i64* indices, Ws w, Ws g);
 
 // The post-processor's console entry (post/post_monitor.cpp): the module
 // number (0 on return for BACK, -1 for EXIT), the post-processor workspace
