@@ -25,6 +25,7 @@
 #include "database/database.hpp"
 #include "diffusion/post/post_processor_services.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "plot/outside_services.hpp"
 #include "plot/device_switch.hpp"
 #include "post/diffusion_outside_services.hpp"
