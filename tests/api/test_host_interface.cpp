@@ -23,6 +23,7 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "database/database.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/post/post_processor_services.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"
 #include "plot/diffusion_store_file.hpp"
