@@ -5,10 +5,11 @@
 //
 // qexcal dispatches on the kind of the entry; qwestv writes a variable into
 // a listing line; the equilibrium module and its console reach both through
-// the kinetic-variable hooks (zuvo/equilibrium/outside_services.hpp). The evaluators below serve the kinds that
-// have no routine of their own elsewhere. Each is entered with the entry of
-// the registry (external_variables.hpp), the ROVA-3 workspace iwp and the
-// REZ workspace iwg; flag is the word of qexflg that qexcal hands on.
+// the kinetic-variable hooks (zuvo/equilibrium/outside_services.hpp). The
+// evaluators below serve the kinds that have no routine of their own
+// elsewhere. Each is entered with the entry of the registry
+// (external_variables.hpp), the ROVA-3 workspace iwp and the REZ workspace
+// iwg; flag is the word of qexflg that qexcal hands on.
 #pragma once
 
 #include <string>
