@@ -14,7 +14,6 @@
 
 #include "diffusion/diffusion.hpp"
 #include "diffusion/post/post.hpp"
-#include "plot/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 

@@ -13,6 +13,8 @@
 #include "diffusion/diffusion.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/kinetic_variable_names.hpp"
+#include "diffusion/data/kinetic_variable_values.hpp"
 #include "five_element_mobility_system.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/workspace.hpp"

@@ -8,7 +8,7 @@
 #include "api/host_conventions.hpp"
 #include "api/vn_cf.h"
 #include "diffusion/post/post_processor_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "plot/device_switch.hpp"
 #include "post/diagram_export.hpp"
 #include "post/post_monitor.hpp"

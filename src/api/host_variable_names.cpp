@@ -9,6 +9,7 @@
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/scheil_vocabulary.hpp"
+#include "diffusion/data/kinetic_variable_names.hpp"
 
 namespace vn {
 

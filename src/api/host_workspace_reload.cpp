@@ -8,7 +8,7 @@
 #include "api/host_workspace_files.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/post/post_processor_services.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "plot/suspended_phases.hpp"
 #include "post/diffusion_outside_services.hpp"
 #include "rez/data/data.hpp"

@@ -12,6 +12,7 @@
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "diffusion/data/kinetic_variable_names.hpp"
 
 namespace vn {
 

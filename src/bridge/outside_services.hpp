@@ -1,8 +1,8 @@
 // Services of subsystems above the run-mode dispatch that it calls: the
 // engine's own bodies of the equilibrium entries (equilibrium module and
-// global minimisation), and the diffusion module's test for its ghost phase.
-// They are declared here, once, so that no bridge file includes a header of
-// a folder above it; the owners' headers include this one.
+// global minimisation). They are declared here, once, so that no bridge file
+// includes a header of a folder above it; the owners' headers include this
+// one.
 #pragma once
 
 #include "support/types.hpp"
@@ -66,12 +66,5 @@ void native_get_property_value(std::string_view name, double& value, Ws g);
 // 2008 and 2009; after a search that created composition sets, word 1
 // their count and words 2k, 2k + 1 phase and set number of the k-th.
 void native_qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws w, Ws g);
-
-// Diffusion module (diffusion/data/phase_lookup.cpp).
-// True when phase is the recorded index of the ghost phase. Before the
-// index has been recorded: error 9562 "GHOST PHASE INDEX NOT INITIALIZED"
-// (routine "GHOST", written at once), and the answer is then true only
-// for phase 0.
-bool is_ghost_phase_index(i64 phase);
 
 }  // namespace vn

@@ -2,8 +2,8 @@
 // folder, from the lowest (the diffusion data) to the highest.
 #pragma once
 
-#include "numerics/outside_services.hpp"
-#include "plot/outside_services.hpp"
+#include "numerics/solver_status.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "rez/data/outside_services.hpp"
 #include "support/support.hpp"
 

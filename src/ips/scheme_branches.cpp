@@ -16,6 +16,8 @@
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 

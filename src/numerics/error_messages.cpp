@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "numerics/machine_constants.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "numerics/outside_services.hpp"
 #include "numerics/generalised_inverse.hpp"
 #include "numerics/solver_cancellation.hpp"
 #include "support/fortran_format.hpp"

@@ -4,7 +4,7 @@
 
 #include "support/support.hpp"
 #include "numerics/machine_constants.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "numerics/error_messages.hpp"
 #include "numerics/minpack_building_blocks.hpp"
 #include "numerics/nonlinear_equation_driver.hpp"

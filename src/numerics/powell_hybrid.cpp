@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "numerics/matrix_inverse.hpp"
 #include "numerics/solver_cancellation.hpp"
 #include "support/error_state.hpp"

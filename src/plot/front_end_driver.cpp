@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "plot/suspended_phases.hpp"
 #include "rez/data/data.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

@@ -38,4 +38,4 @@
 #include "plot/contours.hpp"
 #include "plot/suspended_phases.hpp"
 #include "plot/triangle_sides.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"

@@ -10,6 +10,7 @@
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/kinetic_variables.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -236,7 +237,7 @@ void np3gfw(i64 /*mode*/, i64 axis, double* values, i64& count, i64* codes, i64*
   } else if (q < kKineticLimit) {
     double probe = 0.0;
     i64 kinetic = q;
-    qexcal(kinetic, axis_indices, probe, rova3, rez);
+    kinetic_variable_value(kinetic, axis_indices, probe, rova3, rez);
     if (error_pending()) {
       reserr();
       if (-rova3[freelist::kWorkspaceSize] < q && q < -n_state) kind = Kind::kList;

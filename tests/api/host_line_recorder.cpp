@@ -9,7 +9,7 @@
 
 #include "bridge/equilibrium_entries.hpp"
 #include "database/database.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "post/post_monitor.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"

@@ -15,7 +15,7 @@
 #include "database/mobility_parameters.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "modules/scheil/scheil.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/run_modes.hpp"
 #include "scheil_rova3_doubles.hpp"
 #include "zuvo/equilibrium_fixture.hpp"

@@ -9,7 +9,7 @@
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"

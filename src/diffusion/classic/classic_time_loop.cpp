@@ -25,7 +25,7 @@
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/tp_functions.hpp"
 #include "support/error_state.hpp"
 #include "support/outside_services.hpp"
@@ -37,6 +37,7 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

@@ -18,7 +18,7 @@
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
@@ -34,6 +34,7 @@
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 

@@ -15,7 +15,7 @@
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
@@ -27,6 +27,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 

@@ -13,7 +13,7 @@
 #include "diffusion/classic/interface_residual.hpp"
 #include "diffusion/classic/region_diffusion_step.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -19,7 +19,7 @@
 #include "diffusion/interface/stoichiometric_phases.hpp"
 #include "diffusion/classic/timestep_trial.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/console_units.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"

@@ -23,7 +23,7 @@
 #include "diffusion/classic/timestep_trial.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/console_units.hpp"

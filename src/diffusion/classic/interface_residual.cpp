@@ -24,7 +24,7 @@
 #include "diffusion/classic/timestep_trial.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/gibbs/outside_services.hpp"

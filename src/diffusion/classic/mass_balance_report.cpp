@@ -11,7 +11,7 @@
 #include "diffusion/data/system_totals.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/interface/system_enthalpy.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/outside_services.hpp"
 #include "support/error_state.hpp"

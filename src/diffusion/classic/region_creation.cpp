@@ -26,7 +26,7 @@
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/console_units.hpp"
@@ -40,6 +40,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 namespace {

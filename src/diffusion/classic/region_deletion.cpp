@@ -11,7 +11,7 @@
 #include "diffusion/classic/region_events.hpp"
 #include "diffusion/classic/grid_redistribution.hpp"
 #include "diffusion/classic/region_records.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

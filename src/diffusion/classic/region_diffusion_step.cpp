@@ -21,7 +21,7 @@
 #include "diffusion/classic/region_integrator.hpp"
 #include "diffusion/interface/stoichiometric_phases.hpp"
 #include "diffusion/classic/timestep_trial.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/iterators.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"

@@ -18,7 +18,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 
 namespace vn {
 namespace {

@@ -15,7 +15,7 @@
 #include "diffusion/classic/region_events.hpp"
 #include "diffusion/classic/timestep_copy.hpp"
 #include "diffusion/data/workspace_save.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -14,7 +14,7 @@
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
@@ -26,6 +26,7 @@
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 

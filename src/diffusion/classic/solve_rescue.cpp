@@ -21,7 +21,7 @@
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/nonlinear_equation_driver.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "numerics/powell_hybrid.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

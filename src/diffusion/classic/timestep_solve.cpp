@@ -33,7 +33,7 @@
 #include "diffusion/classic/timestep_copy.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "numerics/powell_hybrid.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/console_units.hpp"

@@ -17,7 +17,7 @@
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

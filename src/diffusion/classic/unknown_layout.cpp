@@ -12,7 +12,7 @@
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/interface/interface_services.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

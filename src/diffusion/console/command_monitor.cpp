@@ -42,7 +42,7 @@
 #include "diffusion/interface/reference_states.hpp"
 #include "diffusion/interface/start_constitutions.hpp"
 #include "diffusion/interface/start_value_dialogue.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/monitor_loop.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"

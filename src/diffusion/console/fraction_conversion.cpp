@@ -6,7 +6,7 @@
 
 #include "diffusion/data/data.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"

@@ -6,7 +6,7 @@
 #include "database/outside_services.hpp"
 #include "diffusion/console/condition_listing.hpp"
 #include "diffusion/data/data.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/species.hpp"
 #include "support/counted_array.hpp"

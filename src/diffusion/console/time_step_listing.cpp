@@ -6,7 +6,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/store_entry_check.hpp"
 #include "diffusion/data/workspace_save.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/save_file_entries.hpp"
 #include "zuvo/equilibrium/save_files.hpp"

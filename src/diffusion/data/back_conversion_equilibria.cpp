@@ -23,7 +23,7 @@
 #include "diffusion/data/mobility_structure.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/rova3_lines.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/rez_workspace.hpp"

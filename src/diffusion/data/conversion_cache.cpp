@@ -5,6 +5,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

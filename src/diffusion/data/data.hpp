@@ -1,8 +1,8 @@
 // Public declarations of diffusion data and kinetic properties: the diffusion workspace and its records, conversions, time functions, mobilities, diffusivities and kinetic matrices.
 #pragma once
 
-#include "numerics/outside_services.hpp"
-#include "plot/outside_services.hpp"
+#include "numerics/solver_status.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "rez/data/outside_services.hpp"
 #include "support/support.hpp"
 
@@ -35,7 +35,7 @@
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "diffusion/data/u_fraction_services.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 #include "diffusion/data/u_fraction_site_fractions.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"

@@ -3,15 +3,27 @@
 
 namespace vn {
 
-Vokcm5Block vokcm5;
-SnserrBlock snserr;
-VokdbgBlock vokdbg;
 DpstBlock dpst;
 DcgsphBlock dcgsph;
-VokfilBlock vokfil;
 VokgsBlock vokgs;
 VokioBlock vokio;
 Varges1Block varges1;
 Varges2Block varges2;
+
+namespace {
+
+void drop_workspace_caches() {
+  dpst[3] = 0;
+  dcgsph[1] = 0;
+}
+
+bool register_diffusion_data_hooks() {
+  diffusion_data_hooks.workspace_changed = drop_workspace_caches;
+  return true;
+}
+
+const bool diffusion_data_hooks_registered = register_diffusion_data_hooks();
+
+}  // namespace
 
 }  // namespace vn

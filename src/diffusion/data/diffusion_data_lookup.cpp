@@ -13,6 +13,7 @@
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
+#include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {
@@ -68,43 +69,6 @@ bool dcids(i64 iph, Ws iw) {
   }
   return iw[ldd + mobrec::kType] == mobtype::kSimplistic;
 }
-
-void dspha(std::string_view name, std::string_view sep, i64& iph, Ws iw) {
-  const std::string key =
-      to_upper(trim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 24))));
-  const char skip = sep.empty() ? '&' : sep.front();
-  i64 found = 0;
-  i64 matches = 0;
-  const i64 table = iw[rezh::kPhaseTable];
-  if (!key.empty() && table > 0) {
-    // Each record's name is unpacked over the last one's.
-    std::string stored(24, ' ');
-    for (i64 i = 1;; ++i) {
-      const i64 slot = i + iw[table + reztable::kShift];
-      if (slot < reztable::kFirstSlot || slot > iw[table] + 1) break;
-      const i64 rec = iw[table + slot];
-      if (rec < 1) break;
-      loadc(24, iw.at(rec), stored);
-      const std::string_view full = trim_blanks(stored);
-      if (full.find(skip) != std::string_view::npos) continue;
-      i64 exact = 0;
-      if (!nabbr(key, full, exact)) continue;
-      if (exact != 0) {
-        iph = i;
-        return;
-      }
-      found = i;
-      ++matches;
-    }
-  }
-  if (matches == 1) {
-    iph = found;
-    return;
-  }
-  st2err(1115, "DGSPHA", "NO PHASE NAMED " + to_upper(trim_blanks(name)));
-}
-
-void dgspha(std::string_view name, i64& phase, Ws w) { dspha(name, "&", phase, w); }
 
 void wrtofu(std::string& text, i64 lun, i64 ord, i64 ifun, Ws iw) {
   const std::string head = ifun == 2 ? "Q_ORDER_FUNCTION =" : "F_ORDER_FUNCTION =";

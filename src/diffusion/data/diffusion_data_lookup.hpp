@@ -1,7 +1,7 @@
 // Look-ups in the diffusion data that a database retrieval keeps with the
 // thermodynamic data (REZ header word 35): the phase diffusion (LDD)
-// records and their data types, phase names with the mobility
-// pseudo-phases left out, and the order functions as text.
+// records and their data types, and the order functions as text (the phase
+// names with the mobility pseudo-phases left out: rez/data/phase_queries.hpp).
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "database/outside_services.hpp"
 #include "support/record_chain.hpp"
 #include "support/types.hpp"
+#include "rez/data/phase_queries.hpp"
 
 namespace vn {
 
@@ -30,11 +31,6 @@ i64 igpmod(i64 iph, Ws iw);
 // false.
 bool dcidn(i64 iph, Ws iw);
 bool dcids(i64 iph, Ws iw);
-// Phase index from a name or abbreviation among the phases whose names do
-// not hold sep; error 1115 "NO PHASE NAMED " and the name (routine
-// "DGSPHA"). dgspha (declared with the data model's services) is dspha
-// with sep "&".
-void dspha(std::string_view name, std::string_view sep, i64& iph, Ws iw);
 // The Q (ifun 2) or F (ifun 3) function of the ordering record ord as a
 // line "Q_ORDER_FUNCTION = ..." on unit lun, or into text when lun is
 // negative. A compiled function without root: the fatal stop

@@ -10,6 +10,7 @@
 #include "support/units.hpp"
 #include "support/fortran_format.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

@@ -596,6 +596,15 @@ inline constexpr i64 kAllGiven = -2;
 static_assert(pearlsv::kValues == pearlsv::kUnknowns + 1,
               "the values follow their count as a counted array");
 
+// Caches that a changed REZ workspace invalidates (the data model's
+// workspace_changed hook clears them): word 3 of dpst the key of the last
+// phase look-up, dcgsph the phase key of the cached constitution (0 forces
+// a new look-up or calculation).
+using DpstBlock = WordBlock<3>;
+extern DpstBlock dpst;
+using DcgsphBlock = WordBlock<1>;
+extern DcgsphBlock dcgsph;
+
 // Two switches of the classic model's grid and flux handling.
 using VokgsBlock = WordBlock<2>;
 extern VokgsBlock vokgs;

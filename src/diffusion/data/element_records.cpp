@@ -10,6 +10,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

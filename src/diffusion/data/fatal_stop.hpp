@@ -1,21 +1,13 @@
-// The fatal stop for broken internal record structure, and the tolerance
-// test of the diffusion engines. The stop writes the reason on the error
-// unit (and hands it to a graphical host as an exception event). Under the
-// console program it then ends the process with a failure status; under
-// the programming and host interfaces it sets the reason as the error
-// state (code kFatalStopCode, routine "DSTOP", the message as given), and
-// every caller returns at once and abandons its operation without writing
-// further.
+// The tolerance test of the diffusion engines, beside the fatal stop
+// (zuvo/equilibrium/fatal_stop.hpp) that they call on broken record
+// structure.
 #pragma once
 
-#include <string_view>
-
 #include "support/types.hpp"
+#include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {
-
-inline constexpr i64 kFatalStopCode = 1000;
 
 // True when |x| is at most the tiny value 1e-36.
 bool dzero(double x);

@@ -6,7 +6,7 @@
 
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/workspace_save.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

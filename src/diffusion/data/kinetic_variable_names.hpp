@@ -22,9 +22,6 @@
 //   6 the kind code (kinkind below)
 // The phase's data type, which the evaluators dispatch on, is read from
 // its LDD record (igpmod of diffusion_data_lookup.hpp); it is not stored.
-//
-// qexfnd and qexvaw are declared with the equilibrium module's outside
-// services (zuvo/equilibrium/outside_services.hpp).
 #pragma once
 
 #include <string>
@@ -34,6 +31,18 @@
 #include "support/types.hpp"
 
 namespace vn {
+
+// Parses and registers a kinetic external variable at the position, such
+// as DC(FCC_A1,C,C,FE); on success its code is below -10000 and the
+// position moves behind it. Errors (routine "QEXFND"): "NO DIFFUSION DATA"
+// without a phase diffusion record, "NO SUCH EXTERNAL VARIABLE"; nothing
+// moved. The equilibrium module reaches it through its kinetic-variable
+// hooks.
+void qexfnd(std::string_view text, i64& pos, i64& code, i64* indices, Ws w, Ws g);
+// Writes the name of a registered kinetic external variable at the
+// position. Errors (routine "QEXVAW"): "NO SUCH EXTERNAL VARIABLE", "TOO
+// SHORT STRING"; nothing written.
+void qexvaw(std::string& text, i64& pos, i64 code, const i64* indices, Ws w, Ws g);
 
 // Kind codes of the argument word kinvar::kKind.
 namespace kinkind {

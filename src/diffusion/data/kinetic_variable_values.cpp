@@ -458,4 +458,18 @@ void qwestv(std::string& text, i64& pos, i64& count, i64 /*filter*/, i64 row, i6
   qdelmw(-qdel::kComma, text, pos);
 }
 
+namespace {
+
+bool register_kinetic_variable_hooks() {
+  kinetic_variable_hooks.qexfnd = qexfnd;
+  kinetic_variable_hooks.qexvaw = qexvaw;
+  kinetic_variable_hooks.qexcal = qexcal;
+  kinetic_variable_hooks.qwestv = qwestv;
+  return true;
+}
+
+const bool kinetic_variable_hooks_registered = register_kinetic_variable_hooks();
+
+}  // namespace
+
 }  // namespace vn

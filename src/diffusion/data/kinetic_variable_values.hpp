@@ -3,17 +3,34 @@
 // u-fractions) at the current state of the REZ and ROVA-3 workspaces, and
 // their columns in ROVA-3's value listings.
 //
-// qexcal (declared in zuvo/equilibrium/outside_services.hpp) dispatches on
-// the kind of the entry; qwestv (zuvo/console/outside_services.hpp) writes
-// a variable into a listing line. The evaluators below serve the kinds that
-// have no routine of their own elsewhere. Each is entered with the entry of
-// the registry (external_variables.hpp), the ROVA-3 workspace iwp and the
-// REZ workspace iwg; flag is the word of qexflg that qexcal hands on.
+// qexcal dispatches on the kind of the entry; qwestv writes a variable into
+// a listing line; the equilibrium module and its console reach both through
+// the kinetic-variable hooks (zuvo/equilibrium/outside_services.hpp). The
+// evaluators below serve the kinds that have no routine of their own
+// elsewhere. Each is entered with the entry of the registry
+// (external_variables.hpp), the ROVA-3 workspace iwp and the REZ workspace
+// iwg; flag is the word of qexflg that qexcal hands on.
 #pragma once
+
+#include <string>
 
 #include "support/types.hpp"
 
 namespace vn {
+
+// The value of a kinetic external variable at the current state; the code
+// is made negative first. Errors (routine "QEXCAL"): "NO DIFFUSION DATA",
+// "NO SUCH VARIABLE" for a code without entry, "UNKNOWN DIFFUSION
+// COEFFICIENT TYPE", and those of the evaluators below.
+void qexcal(i64& code, const i64* indices, double& value, Ws w, Ws g);
+// Writes one kinetic variable (code below -10000) into a value listing at
+// pos. count below 0: the name, "=", the value with 8 significant digits
+// and two places more. Otherwise count is raised and the row flag chooses:
+// 0 "col-", the count, "=", the name and ",@"; any other the value field of
+// that many digits (qwvalu). filter and denominator are not read. Errors
+// of the value and the name end the writing with the error set.
+void qwestv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
+            i64 code, const i64* indices, Ws w, Ws g);
 
 // The value of a variable that could not be computed without an error set.
 inline constexpr double kKineticMissingValue = -1e-36;

@@ -15,7 +15,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/mobility_structure.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/gibbs/outside_services.hpp"

@@ -1,13 +1,13 @@
-// Phase look-ups of the diffusion module in the REZ workspace: the phase of
-// a name (shadow phases left out) and the index of the homogenization
-// module's ghost phase.
+// Phase look-ups of the diffusion module in the REZ workspace: the phase the
+// equilibria compute for a phase (the phase of a name, shadow phases left
+// out, and the ghost phase's index are kept by the data model).
 #pragma once
 
 #include <string_view>
 
 #include "support/types.hpp"
-#include "rez/data/outside_services.hpp"
-#include "bridge/outside_services.hpp"
+#include "rez/data/ghost_phase_index.hpp"
+#include "rez/data/phase_queries.hpp"
 
 namespace vn {
 
@@ -20,18 +20,5 @@ namespace vn {
 // other phase stands for itself. An error the caller holds is kept
 // (the data model's ordered_phase_of).
 i64 equilibrium_phase(i64 phase, Ws rez);
-
-// The ghost phase of the homogenization module: its current phase index
-// (0 when it is not entered) and whether the index has been recorded.
-struct GhostPhaseBlock {
-  i64 index = 0;
-  i64 initialised = kFalse;
-};
-extern GhostPhaseBlock ghost_phase;
-
-// The phase index of "ZZVOLKEN_GHOST" (unique abbreviations allowed), 0
-// when there is no such phase; an error the caller holds is kept.
-i64 get_ghost_phase_index(Ws w);
-
 
 }  // namespace vn

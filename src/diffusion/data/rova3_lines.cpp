@@ -1,6 +1,6 @@
 #include "diffusion/data/rova3_lines.hpp"
 
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/error_state.hpp"
 #include "support/reused_text.hpp"
 #include "support/text.hpp"

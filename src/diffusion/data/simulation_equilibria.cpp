@@ -11,7 +11,7 @@
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/data/time_functions.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/species.hpp"

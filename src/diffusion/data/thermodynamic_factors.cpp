@@ -15,7 +15,7 @@
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/iterators.hpp"

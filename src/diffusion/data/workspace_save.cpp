@@ -4,7 +4,7 @@
 
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "support/error_state.hpp"
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"

@@ -25,6 +25,7 @@
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

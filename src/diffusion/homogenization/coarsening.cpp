@@ -19,6 +19,7 @@
 #include "zuvo/console/symbol_entry.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

@@ -11,6 +11,7 @@
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 

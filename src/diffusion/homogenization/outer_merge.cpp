@@ -17,6 +17,8 @@
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 

@@ -16,7 +16,7 @@
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/interface/variable_text_writers.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/error_state.hpp"
@@ -27,6 +27,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
 namespace vn {
 

@@ -17,7 +17,7 @@
 #include "diffusion/interface/start_value_support.hpp"
 #include "ips/outside_services.hpp"
 #include "rez/data/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"

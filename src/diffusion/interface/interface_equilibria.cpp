@@ -29,7 +29,7 @@
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/interface/variable_text_writers.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/outside_services.hpp"

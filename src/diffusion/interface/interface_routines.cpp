@@ -17,7 +17,7 @@
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

@@ -15,7 +15,7 @@
 #include "diffusion/interface/reference_states.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "ips/outside_services.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"

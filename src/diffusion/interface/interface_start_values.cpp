@@ -25,6 +25,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

@@ -12,7 +12,7 @@
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/rova3_lines.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/record_chain.hpp"

@@ -7,7 +7,7 @@
 #include "diffusion/pearlite/pearlite_data.hpp"
 #include "diffusion/pearlite/pearlite_setup.hpp"
 #include "diffusion/pearlite/pearlite_spacing.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -7,7 +7,7 @@
 #include "diffusion/pearlite/pearlite_setup.hpp"
 #include "diffusion/pearlite/pearlite_solver.hpp"
 #include "diffusion/data/rova3_lines.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "numerics/powell_hybrid.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/engine_workspaces.hpp"
@@ -21,6 +21,7 @@
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 

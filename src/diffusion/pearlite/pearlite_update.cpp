@@ -18,7 +18,7 @@
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"

@@ -22,6 +22,7 @@
 #include "support/text.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "zuvo/equilibrium/state_variable_table.hpp"
+#include "diffusion/data/kinetic_variable_names.hpp"
 
 namespace vn {
 

@@ -15,12 +15,12 @@
 #include "diffusion/post/curve_output.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/plot_data_blocks.hpp"
-#include "plot/outside_services.hpp"
 #include "post/post_records.hpp"
 #include "support/diffusion_files.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/save_file_entries.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
+#include "plot/diffusion_store_file.hpp"
 
 namespace vn {
 

@@ -5,7 +5,7 @@
 
 #include "diffusion/post/diagram_page.hpp"
 #include "plot/device_model.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "post/image_export.hpp"
 #include "post/post_records.hpp"
 #include "support/support.hpp"

@@ -22,7 +22,7 @@
 #include "plot/device_model.hpp"
 #include "plot/device_switch.hpp"
 #include "plot/front_end_driver.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "post/curve_blocks.hpp"
 #include "post/diffusion_outside_services.hpp"
 #include "post/plot_defaults.hpp"

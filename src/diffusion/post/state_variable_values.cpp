@@ -28,6 +28,7 @@
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "diffusion/data/kinetic_variable_values.hpp"
 
 namespace vn {
 

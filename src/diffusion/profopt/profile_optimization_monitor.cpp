@@ -14,7 +14,6 @@
 #include "diffusion/profopt/profile_objective.hpp"
 #include "diffusion/profopt/profile_optimization_state.hpp"
 #include "numerics/least_squares.hpp"
-#include "numerics/outside_services.hpp"
 #include "numerics/solver_cancellation.hpp"
 #include "support/monitor_loop.hpp"
 #include "support/support.hpp"

@@ -26,6 +26,7 @@
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

@@ -49,6 +49,7 @@
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/equilibrium/work_records.hpp"
 #include "zuvo/stepmap/scheil_temperatures.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

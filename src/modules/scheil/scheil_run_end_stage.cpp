@@ -31,6 +31,7 @@
 #include "zuvo/stepmap/scheil_average_plot_data.hpp"
 #include "zuvo/stepmap/scheil_temperatures.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

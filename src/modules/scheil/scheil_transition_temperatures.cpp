@@ -15,7 +15,7 @@
 #include "modules/scheil/scheil_result_store.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -35,6 +35,7 @@
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/stepmap/scheil_temperatures.hpp"
+#include "zuvo/console/phase_status_lines.hpp"
 
 namespace vn {
 

@@ -16,6 +16,8 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
+#include "diffusion/data/kinetic_variable_names.hpp"
+#include "diffusion/data/kinetic_variable_values.hpp"
 
 namespace vn {
 

@@ -14,6 +14,7 @@
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/fraction_limits.hpp"
+#include "rez/data/ghost_phase_index.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/ordering_labels.hpp"

@@ -1,5 +1,6 @@
 #include "rez/data/loaded_workspace.hpp"
 
+#include "rez/data/ghost_phase_index.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/rez_workspace.hpp"

@@ -3,10 +3,9 @@
 // reference texts and constituent checks of the database module, the
 // run-mode entries and the Java side's mirroring (run-mode dispatch), the
 // save-file state and small writers of the equilibrium module, the grid of
-// the global minimisation and the diffusion module's phase look-ups and
-// caches. They are declared here, once, so that no file of the data model
-// includes a header of a folder above it; the owners' headers include this
-// one.
+// the global minimisation and the diffusion module's caches. They are
+// declared here, once, so that no file of the data model includes a header
+// of a folder above it; the owners' headers include this one.
 #pragma once
 
 #include "support/outside_services.hpp"
@@ -130,22 +129,15 @@ struct Roptim1Block : WordBlock<3> {
 };
 extern Roptim1Block roptim1;
 
-// Diffusion module (diffusion/data/phase_lookup.cpp, diffusion_blocks.cpp).
-// Caches of the diffusion side that a changed REZ workspace invalidates:
-// word 3 of dpst the key of the last phase look-up, dcgsph the phase key of
-// the cached constitution (0 forces a new look-up or calculation).
-using DpstBlock = WordBlock<3>;
-extern DpstBlock dpst;
-using DcgsphBlock = WordBlock<1>;
-extern DcgsphBlock dcgsph;
+// Diffusion module (registered in diffusion/data/diffusion_blocks.cpp).
+// workspace_changed drops the diffusion side's caches of phase look-ups and
+// constitutions, which a changed REZ workspace invalidates; deldpst calls
+// it. Nothing registered: there are no such caches to drop.
+struct DiffusionDataHooks {
+  void (*workspace_changed)() = nullptr;
+};
+extern DiffusionDataHooks diffusion_data_hooks;
 
-// Records the current index of the ghost phase "ZZVOLKEN_GHOST" (0 when
-// there is no such phase) and marks the block as initialised.
-void init_ghost_phase_index(Ws w);
-// Index of the phase whose name (upper-cased) is the given one or is
-// abbreviated by it unambiguously, among the phases whose names hold no
-// "&". Otherwise error "NO PHASE NAMED " + name (routine "DGSPHA").
-void dgspha(std::string_view name, i64& phase, Ws w);
 
 }  // namespace vn
 

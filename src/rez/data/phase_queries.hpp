@@ -32,6 +32,12 @@ void gsphb(std::string& name, i64 phase, Ws w);
 // Index of the phase of that (abbreviated) name.
 void gspha(std::string_view name, i64& phase, Ws w);
 void gzpha(std::string_view name, i64& phase, Ws w);
+// Phase index from a name or abbreviation among the phases whose names do
+// not hold sep (the pseudo-phases that carry mobility data hold "&" or
+// "@"); error 1115 "NO PHASE NAMED " and the name (routine "DGSPHA").
+// dgspha is dspha with sep "&".
+void dspha(std::string_view name, std::string_view sep, i64& iph, Ws iw);
+void dgspha(std::string_view name, i64& phase, Ws w);
 // Name with ordering label and, with several sets, "#" and the set digit
 // (26 characters used).
 void gsphbo(std::string& name, i64 phase, i64 set, Ws w);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rez/data/ghost_phase_index.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/console_scratch.hpp"
 #include "rez/data/elements.hpp"

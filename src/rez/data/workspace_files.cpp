@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "rez/data/ghost_phase_index.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "support/error_state.hpp"

@@ -20,3 +20,4 @@
 #include "zuvo/console/transition_search.hpp"
 #include "zuvo/console/paraequilibrium_command.hpp"
 #include "zuvo/console/tzero_temperature.hpp"
+#include "zuvo/console/phase_status_lines.hpp"

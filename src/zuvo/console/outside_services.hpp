@@ -1,10 +1,8 @@
 // Services of subsystems above the equilibrium console that it calls: the
-// value listings' writer of the diffusion data's kinetic variables, and the
 // calculations of the assessment module and the post-processor's entry,
-// which their owners register when the library loads.
-// They are declared here, once, so that no console file includes a header
-// of a folder above it; the owners' headers include this one. The
-// diffusion module's debug block comes from numerics/outside_services.hpp.
+// which their owners register when the library loads. They are declared
+// here, once, so that no console file includes a header of a folder above
+// it; the owners' headers include this one.
 #pragma once
 
 #include <string>
@@ -47,16 +45,5 @@ struct PostProcessorHooks {
                  i64 stored_results) = nullptr;
 };
 extern PostProcessorHooks post_processor_hooks;
-
-// Kinetic external variables of the diffusion data
-// (diffusion/data/kinetic_variable_values.cpp).
-// Writes one kinetic variable (code below -10000) into a value listing at
-// pos. count below 0: the name, "=", the value with 8 significant digits
-// and two places more. Otherwise count is raised and the row flag chooses:
-// 0 "col-", the count, "=", the name and ",@"; any other the value field of
-// that many digits (qwvalu). filter and denominator are not read. Errors
-// of the value and the name end the writing with the error set.
-void qwestv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
-            i64 code, const i64* indices, Ws w, Ws g);
 
 }  // namespace vn

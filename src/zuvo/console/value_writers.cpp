@@ -1,3 +1,4 @@
+#include "zuvo/equilibrium/kinetic_variables.hpp"
 #include "zuvo/console/value_writers.hpp"
 
 #include <algorithm>
@@ -283,7 +284,7 @@ void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 de
             i64 code, const i64* indices, Ws w, Ws g) {
   if (count >= 0 && row == 0 && count == 0) column_owners().clear();
   if (code < kKineticCodes) {
-    qwestv(text, pos, count, filter, row, denominator, code, indices, w, g);
+    write_kinetic_variable_column(text, pos, count, filter, row, denominator, code, indices, w, g);
     return;
   }
   const auto emit = [&](const i64* cur, i64 owner) {
@@ -315,7 +316,7 @@ void np3gav(i64& n, std::vector<double>& values, i64& count, i64 filter, i64 row
   if (code < kKineticCodes) {
     // A kinetic variable has no wildcards: one value.
     double value = 0.0;
-    qexcal(code, indices, value, w, g);
+    kinetic_variable_value(code, indices, value, w, g);
     if (error_pending()) return;
     ++count;
     values.push_back(value);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "zuvo/equilibrium/outside_services.hpp"
+#include "zuvo/equilibrium/fatal_stop.hpp"
 
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/current_rt.hpp"
@@ -69,3 +70,4 @@
 #include "zuvo/equilibrium/miscibility_gap_test.hpp"
 #include "zuvo/equilibrium/equilibrium_driver.hpp"
 #include "zuvo/equilibrium/equilibrium_functions.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"

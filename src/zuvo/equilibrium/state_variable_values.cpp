@@ -1,3 +1,4 @@
+#include "zuvo/equilibrium/kinetic_variables.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
 #include <algorithm>
@@ -300,7 +301,7 @@ void qgval(std::string_view name, double& value, Ws w, Ws g) {
 void qvacal(i64 mode, i64 code, const i64* indices, double& value, Ws w, Ws g) {
   if (code < -9999) {
     // Mobilities, diffusivities and the like come from the diffusion data.
-    qexcal(code, indices, value, w, g);
+    kinetic_variable_value(code, indices, value, w, g);
     return;
   }
   switch (code) {

@@ -1,3 +1,4 @@
+#include "zuvo/equilibrium/kinetic_variables.hpp"
 #include "zuvo/equilibrium/state_variables.hpp"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ const LastVariableRead& last_variable_read() { return variable_read_note(); }
 void qvfind(std::string_view text, i64& pos, i64& code, i64& no_index, i64* indices, Ws w,
             Ws g) {
   variable_read_note().lookup = VariableLookup::kOther;
-  qexfnd(text, pos, code, indices, w, g);
+  find_kinetic_variable(text, pos, code, indices, w, g);
   if (!error_pending()) return;
   reserr();
 
@@ -315,7 +316,7 @@ void qyname(std::string_view text, i64 phase, i64 set, i64& sublattice, i64& spe
 
 void qvariw(std::string& text, i64& pos, i64 code, const i64* indices, Ws w, Ws g) {
   if (code < kKineticCodes) {
-    qexvaw(text, pos, code, indices, w, g);
+    write_kinetic_variable_name(text, pos, code, indices, w, g);
     return;
   }
   const i64 slot = state_variable_slot(code);

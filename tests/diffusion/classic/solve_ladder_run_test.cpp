@@ -13,7 +13,7 @@
 #include "diffusion/classic/first_solver_double.hpp"
 #include "diffusion/classic/residual_double.hpp"
 #include "diffusion/classic/second_solver_double.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "numerics/powell_hybrid.hpp"
 
 namespace vn::testing {

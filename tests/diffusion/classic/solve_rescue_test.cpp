@@ -17,7 +17,7 @@
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/classic/second_solver_double.hpp"
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "numerics/powell_hybrid.hpp"
 
 namespace vn::testing {

@@ -8,7 +8,7 @@
 #include "common/unit_capture.hpp"
 #include "diffusion/boundary_fixture.hpp"
 #include "diffusion/interface/reference_states.hpp"
-#include "plot/outside_services.hpp"
+#include "plot/diffusion_store_file.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/rez_workspace.hpp"
 

@@ -1,6 +1,6 @@
-#include "diffusion/data/u_fraction_services.hpp"
+#include "zuvo/equilibrium/condition_by_name.hpp"
 
-#include "numerics/outside_services.hpp"
+#include "numerics/solver_status.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -1,7 +1,5 @@
-// Blocks of folders above the plotting library that it reads: the
-// diffusion workspaces' store-file name (defined in diffusion/). They are
-// declared here, once, so that no plot file includes a header of a folder
-// above it; diffusion/diffusion.hpp includes this header.
+// The store file of the diffusion workspaces, whose name the front-end
+// driver offers as the default plot file; the diffusion module fills it.
 #pragma once
 
 #include <string>

@@ -1,18 +1,18 @@
-// Phase look-ups of the diffusion module: phase names for mobility data and
-// the index of the homogenization module's ghost phase.
+// Phase look-ups with the mobility pseudo-phases left out, and the index of
+// the homogenization module's ghost phase.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "diffusion/diffusion.hpp"
+#include "rez/data/data.hpp"
 #include "rez/phase_fixture.hpp"
 
 namespace vn::testing {
 namespace {
 
-using DiffusionPhaseLookup = PhaseTest;
+using PhaseNameAndGhostLookup = PhaseTest;
 
-TEST_F(DiffusionPhaseLookup, UnknownNameIsReportedUpperCased) {
+TEST_F(PhaseNameAndGhostLookup, UnknownNameIsReportedUpperCased) {
   element("FE");
   phase("FCC_A1", "", {1, 1}, "FE ; VA");
   i64 index = -5;
@@ -23,7 +23,7 @@ TEST_F(DiffusionPhaseLookup, UnknownNameIsReportedUpperCased) {
   reserr();
 }
 
-TEST_F(DiffusionPhaseLookup, GhostPhaseIndexFollowsPhaseEntries) {
+TEST_F(PhaseNameAndGhostLookup, GhostPhaseIndexFollowsPhaseEntries) {
   element("FE");
   phase("LIQUID", "", {1}, "FE");
   EXPECT_TRUE(is_true(ghost_phase.initialised));
@@ -40,7 +40,7 @@ TEST_F(DiffusionPhaseLookup, GhostPhaseIndexFollowsPhaseEntries) {
   EXPECT_EQ(ghost_phase.index, before + 1);
 }
 
-TEST_F(DiffusionPhaseLookup, GhostPhaseRefreshKeepsAHeldError) {
+TEST_F(PhaseNameAndGhostLookup, GhostPhaseRefreshKeepsAHeldError) {
   element("FE");
   phase("ZZVOLKEN_GHOST", "", {1}, "FE");
   const i64 ghost = index_of("ZZVOLKEN_GHOST");
@@ -54,7 +54,7 @@ TEST_F(DiffusionPhaseLookup, GhostPhaseRefreshKeepsAHeldError) {
   reserr();
 }
 
-TEST_F(DiffusionPhaseLookup, NoGhostPhaseLeavesNoError) {
+TEST_F(PhaseNameAndGhostLookup, NoGhostPhaseLeavesNoError) {
   element("FE");
   phase("FCC_A1", "", {1}, "FE");
   ghost_phase.index = 99;

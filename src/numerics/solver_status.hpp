@@ -1,8 +1,7 @@
-// Blocks of subsystems above this folder that the solvers write: the
-// diffusion module's solver blocks (defined in
-// diffusion/data/diffusion_blocks.cpp). They are declared here, once, so that no
-// numerics file includes a header of a folder above it; the owners' headers
-// include this one.
+// Status words of the nonlinear solvers that their callers read back: the
+// Powell solver's latest sum of squares, the fatal-message code of the
+// equation driver's message package, and the debug settings that the
+// diffusion engines and the console hand down to the solvers.
 #pragma once
 
 #include "support/types.hpp"

@@ -4,15 +4,14 @@
 
 #include <string>
 
-#include "ips/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
-// dscond(text, value, rova3, rez), declared in ips/outside_services.hpp:
-// sets the condition "text = value" on the current equilibrium of rova3
+// Sets the condition "text = value" on the current equilibrium of rova3
 // (the text cut at 256 characters); with debugging on, the text and the
 // value are written on the output unit first. An error is reported and
 // stays set.
+void dscond(const std::string& text, double value, Ws rova3, Ws rez);
 
 }  // namespace vn

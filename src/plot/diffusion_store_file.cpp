@@ -1,0 +1,7 @@
+#include "plot/diffusion_store_file.hpp"
+
+namespace vn {
+
+VokfilBlock vokfil;
+
+}  // namespace vn
