@@ -5,7 +5,7 @@
 // two-state and ZrO2 additions, and aqueous phases with the HKF model.
 #pragma once
 
-#include "rez/models/outside_services.hpp"
+#include "rez/data/packed_index.hpp"
 
 #include "rez/models/aqueous_phase.hpp"
 #include "rez/models/central_atom_model.hpp"

@@ -4,7 +4,7 @@
 // mapping, Scheil and the host interface all read them from here.
 #pragma once
 
-#include "support/outside_services.hpp"
+#include "support/user_settings.hpp"
 #include "support/packed_text.hpp"
 #include "support/types.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
