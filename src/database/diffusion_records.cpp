@@ -332,6 +332,8 @@ void link_shadow_parts(i64 ordered, i64 disordered, Ws rez, Ws diffusion) {
     i64 pos = 0;
     if (rez_data_hooks.gscmnd_database_line) {
       rez_data_hooks.gscmnd_database_line(line, pos, rez, diffusion, static_cast<i64>(line.size()));
+    } else {
+      st2err(1000, "GSCMND", "ILLEGAL COMMAND IN DATABASE TEXT");
     }
     reserr();
   };

@@ -37,7 +37,7 @@ bool api_java_is_user_database_supported(std::string_view path);
 struct DatabaseHooks {
   // The ROVA-3 console (zuvo/console/database_command_lines.cpp): the
   // restricted entry for the ROVA-3 command lines of database type
-  // definitions. Unset: the line is not run.
+  // definitions. Unset: the line is refused as an illegal command.
   void (*qequic_database_line)(std::string_view text, Ws rova3, Ws store, Ws rez) = nullptr;
   // The equilibrium module (zuvo/equilibrium/state_variable_expressions.cpp):
   // reads one state variable of the text, its code and index words. Unset:

@@ -220,6 +220,8 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
       } else if (is("ROVA3")) {
         if (database_hooks.qequic_database_line) {
           database_hooks.qequic_database_line(rest, step.ws->rova3, step.ws->scratch, step.ws->rez);
+        } else {
+          st2err(1000, "QEQUIC", "ILLEGAL COMMAND IN DATABASE TEXT");
         }
         reserr();
       } else if (is("AFTER")) {

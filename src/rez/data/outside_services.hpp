@@ -99,8 +99,7 @@ struct RezDataHooks {
   // side's Gibbs energy system lacks, and the restricted entry for the REZ
   // command lines that a database carries; the database module calls them.
   // Unset: nothing is refused by the guard, and a database's REZ line is
-  // not run (1000 "ILLEGAL COMMAND IN DATABASE TEXT" where the retrieval
-  // looks at the line's outcome).
+  // refused as an illegal command.
   bool (*running_vez6)(std::string_view command, bool message, i64 caller_mode) = nullptr;
   void (*gscmnd_database_line)(std::string& line, i64& pos, Ws rez, Ws diffusion,
                                i64 length) = nullptr;
