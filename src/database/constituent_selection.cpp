@@ -8,6 +8,7 @@
 #include "database/record_items.hpp"
 #include "database/selection.hpp"
 #include "database/sublattice_constituents.hpp"
+#include "rez/data/phases.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -124,18 +125,6 @@ i64 scope_candidates(i64 list, i64 mode) {
 }
 
 }  // namespace
-
-const std::array<std::string, 21>& amend_phase_options() {
-  static const std::array<std::string, 21> table = fixed_width_table(
-      {"EXCESS_MODEL",      "MAGNETIC_ORDERING", "DEBYE_HUCKEL",     "STATUS_BITS",
-       "NEW_CONSTITUENT",   "RENAME_PHASE",      "COMPOSITION_SETS", "GLASS_TRANSITION",
-       "DISORDERED_PART",   "MAJOR_CONSTITUENT", "ZRO2_TRANSITION",  "REMOVE_ADDITIONS",
-       "QUASICHEM_IONIC",   "QUASICHEM_FACT00",  "QUASICHEM_IRSID",  "TERNARY_EXTRAPOLAT",
-       "HKF_ELECTROSTATIC", "DEFAULT_STABLE",    "SITE_RATIOS",      "FRACTION_LIMITS",
-       "NEVER_DISORDER_PAR"},
-      18);
-  return table;
-}
 
 void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
   std::string answer(kNameWidth + 1, ' ');

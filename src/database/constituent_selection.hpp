@@ -24,10 +24,6 @@ void tdbrdp(const std::string* names, i64* pointers, i64 n, const i64* species_m
 // Recognises "AMEND_PHASE_DESCRIPTION phase DISORDERED_PART other" (or
 // NEVER_DISORDER_PAR): found 1 and both names, else found 0 and blanks.
 void idgescmd(std::string_view text, std::string& first, std::string& second, i64& found);
-// The options of AMEND_PHASE_DESCRIPTION, 18 characters each, in the
-// order the command numbers them: the REZ console's command and the REZ
-// lines of a database read them from this one table.
-const std::array<std::string, 21>& amend_phase_options();
 
 // Sets and reports error `code` of `routine` with text1 + text2 (80 at most).
 void tdberr(i64 code, std::string_view routine, std::string_view text1, std::string_view text2);

@@ -4,7 +4,6 @@
 #include "database/outside_services.hpp"
 
 #include "database/assessed_systems.hpp"
-#include "database/constituent_check.hpp"
 #include "database/constituent_selection.hpp"
 #include "database/database_check.hpp"
 #include "database/database_code_name.hpp"

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "rez/data/outside_services.hpp"
 #include "support/blank_text_table.hpp"
 #include "support/types.hpp"
 
@@ -47,7 +46,10 @@ std::string tdbsaa(std::string& text, i64& pos);
 
 void set_default_database_index(i64 n);
 i64 get_default_database_index();
-// set_current_database_index: rez/data/outside_services.hpp.
+// With a preferred Gibbs energy system other than the engine's own and no
+// directory read yet: reads it and records the database of that name as
+// the current one without opening it.
+void set_current_database_index(std::string_view name);
 
 bool is_vez6_database(i64 n);
 bool requires_vez6_database();

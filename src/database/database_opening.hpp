@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "support/types.hpp"
-#include "rez/data/outside_services.hpp"
 
 namespace vn {
 
@@ -39,5 +38,13 @@ struct TdbscnBlock {
 };
 extern TdbscnBlock tdbscn;
 
+// Chooses and opens a database. text (its size is its declared length) and
+// pos (last character consumed) hold the caller's choice; mode: -3 query
+// (or open the default when none is open), -2 open the default when none
+// is open, -1 choose by the name or number in text, 0 the default, n >= 1
+// database n. On an open mode becomes the database's number. append only
+// changes how the compatibility with the Java side is kept. The workspace
+// is not used.
+void sgtbeg(std::string& text, i64& pos, Ws w, i64& mode, bool append);
 
 }  // namespace vn

@@ -82,7 +82,10 @@ void tdb_append_database(TdbCommandCall& c, std::string& line, i64& pos) {
 void tdb_database_information() { tdbwdi(output_unit(), 1, tdb001.description, tdbwrk.ws()); }
 
 void tdb_set_auto_append_database(TdbCommandCall& c, std::string& line, i64& pos) {
-  if (running_vez6("SET_AUTO_APPEND_DATABASE", true, c.console ? 1 : 2)) return;
+  if (rez_data_hooks.running_vez6 &&
+      rez_data_hooks.running_vez6("SET_AUTO_APPEND_DATABASE", true, c.console ? 1 : 2)) {
+    return;
+  }
   tdbmon_memory().autapp = fixed_width(tdbsaa(line, pos), 8);
 }
 

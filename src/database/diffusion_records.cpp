@@ -330,7 +330,11 @@ void link_shadow_parts(i64 ordered, i64 disordered, Ws rez, Ws diffusion) {
     }
     std::string line = "A_P_D " + shadow_o + " DIS_PART " + shadow_d + ",,,,,,,,,,,,,,,, !";
     i64 pos = 0;
-    gscmnd_database_line(line, pos, rez, diffusion, static_cast<i64>(line.size()));
+    if (rez_data_hooks.gscmnd_database_line) {
+      rez_data_hooks.gscmnd_database_line(line, pos, rez, diffusion, static_cast<i64>(line.size()));
+    } else {
+      st2err(1000, "GSCMND", "ILLEGAL COMMAND IN DATABASE TEXT");
+    }
     reserr();
   };
   PhaseConstitution c;
@@ -887,8 +891,10 @@ void dfordp(i64 ordering, i64 which, Ws rova3, Ws rez) {
     i64 p = 0;
     i64 code = 0;
     i64 indices[12] = {};
-    qbidsv(names[static_cast<std::size_t>(k)], p, code, indices, rova3, rez);
-    if (error_pending()) {
+    if (database_hooks.qbidsv) {
+      database_hooks.qbidsv(names[static_cast<std::size_t>(k)], p, code, indices, rova3, rez);
+    }
+    if (!database_hooks.qbidsv || error_pending()) {
       reserr();
       drels(record, rez[record], rez);
       delfun(root, rez);

@@ -1,11 +1,11 @@
 // Services of subsystems above the database module that it calls: the
-// run-mode settings and the Java side's database checks (run-mode dispatch),
-// the one-line entries of the REZ and ROVA-3 consoles that carry the
-// commands of database type definitions, the state-variable reader of the
-// equilibrium module, and the diffusion module's records, look-ups and
-// checks that the store of mobility data uses. They are declared here,
-// once, so that no database file includes a header of a folder above it;
-// the owners' headers include this one.
+// run-mode settings and the Java side's database checks (run-mode dispatch)
+// and the diffusion module's records, look-ups and checks that the store of
+// mobility data uses. They are declared here, once, so that no database
+// file includes a header of a folder above it; the owners' headers include
+// this one. The consoles' entries for the command lines of database type
+// definitions and the equilibrium module's state-variable reader are
+// reached through hooks their owners set.
 #pragma once
 
 #include <string>
@@ -28,37 +28,23 @@ bool java_is_tdb_file(std::string_view path);
 bool api_java_is_standard_database_supported(std::string_view folder, std::string_view name);
 bool api_java_is_user_database_supported(std::string_view path);
 
-// The REZ console's guard of commands that the Java side's Gibbs energy
-// system lacks (rez/console/vez6_guard.cpp): true when that system is the
-// one in use; message: write the refusal; caller_mode 2 (a one-line entry)
-// also sets error 5600 "command not yet available in VEZ6" (routine "REZ").
-bool running_vez6(std::string_view command, bool message, i64 caller_mode);
-
-// The REZ console's command lines of database type definitions
-// (rez/console/rez_command_line.cpp).
-// Runs the command of line from after pos. The diffusion workspace and the
-// length are taken for the callers' sake. Errors (routine "GSCMND", silent):
-// 1000 "ILLEGAL COMMAND IN DATABASE TEXT", 1000 "COMMAND CHAINING NOT
-// ALLOWED", 1000 "NO SUCH PHASE ..." and those of the amendment itself.
-void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws diffusion, i64 length);
-
-// The ROVA-3 command lines of database type definitions
-// (zuvo/console/database_command_lines.cpp).
-// Runs the command of a database text through qequic when it is one of
-// CHANGE_STATUS, SET_ALL_START_VALUES, SET_START_CONSTITUTION and
-// SET_START_VALUE (abbreviations allowed). Refused (routine "QEQUIC",
-// silent): 1000 "COMMAND CHAINING NOT ALLOWED" for a ";" followed by more
-// than blanks and "!", 1000 "ILLEGAL COMMAND IN DATABASE TEXT " and the
-// word for any other command.
-void qequic_database_line(std::string_view text, Ws rova3, Ws store, Ws rez);
-
-// State-variable expressions (zuvo/equilibrium/state_variable_expressions.cpp).
-// Reads one state variable from the position (1-based, the first character
-// to read) of the text: its code and four index words. The item runs up to
-// the next blank; a ")" standing after blanks behind it is taken into it.
-// The position ends behind the state variable (behind the whole answer
-// when it had to be asked for).
-void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g);
+// Services of the folders above that the database module reaches through
+// pointers, set by the owners' registrars when the library is loaded
+// (database_hooks.cpp defines the struct empty). The REZ console's entries
+// that a database's lines reach are in rez_data_hooks
+// (rez/data/outside_services.hpp), which the REZ console can set without
+// reaching into this folder.
+struct DatabaseHooks {
+  // The ROVA-3 console (zuvo/console/database_command_lines.cpp): the
+  // restricted entry for the ROVA-3 command lines of database type
+  // definitions. Unset: the line is refused as an illegal command.
+  void (*qequic_database_line)(std::string_view text, Ws rova3, Ws store, Ws rez) = nullptr;
+  // The equilibrium module (zuvo/equilibrium/state_variable_expressions.cpp):
+  // reads one state variable of the text, its code and index words. Unset:
+  // no state variable is known.
+  void (*qbidsv)(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g) = nullptr;
+};
+extern DatabaseHooks database_hooks;
 
 // The diffusion module's services that the database reader uses
 // (diffusion/: record taking, the constitution cache, the component and

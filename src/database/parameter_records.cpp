@@ -402,58 +402,6 @@ void closing_warnings(const PassState& s) {
 
 }  // namespace
 
-void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i64 n,
-              const std::vector<std::string>& names, i64 m, const std::vector<i64>& sublattices,
-              const std::vector<std::string>& interacting, i64 degree, Ws rez) {
-  if (n < 4) return;
-  i64 index = 0;
-  gzpha(phase, index, rez);
-  i64 rec = 0;
-  if (!error_pending()) ixind(index, rezh::kPhaseTable, rec, rez);
-  if (error_pending() || rec <= 0) {
-    reserr();
-    return;
-  }
-  const bool f = testb(32, rez.at(rec + phw::kBits));
-  const bool b = !f && testb(22, rez.at(rec + phw::kBits));
-  if (!f && !b) return;
-  std::vector<std::array<i64, 4>> arrangements;
-  if (f) {
-    std::array<i64, 4> p = {1, 2, 3, 4};
-    do arrangements.push_back(p);
-    while (std::next_permutation(p.begin(), p.end()));
-  } else {
-    for (int pairs = 0; pairs < 2; ++pairs) {
-      for (int a = 0; a < 2; ++a) {
-        for (int c = 0; c < 2; ++c) {
-          std::array<i64, 4> p = {a ? 2 : 1, a ? 1 : 2, c ? 4 : 3, c ? 3 : 4};
-          if (pairs) p = {p[2], p[3], p[0], p[1]};
-          arrangements.push_back(p);
-        }
-      }
-    }
-  }
-  const i64 function = rez[fw];
-  for (const auto& p : arrangements) {
-    std::vector<std::string> em = names;
-    for (i64 j = 1; j <= 4; ++j) em[static_cast<std::size_t>(p[static_cast<std::size_t>(j - 1)] - 1)] = names[static_cast<std::size_t>(j - 1)];
-    std::vector<i64> sl = sublattices;
-    for (i64 k = 0; k < m; ++k) {
-      i64& s = sl[static_cast<std::size_t>(k)];
-      if (s >= 1 && s <= 4) s = p[static_cast<std::size_t>(s - 1)];
-    }
-    std::vector<std::string> in = interacting;
-    std::string id = identifier;
-    std::string ph = phase;
-    i64 nn = n;
-    i64 result = 0;
-    double values[2] = {1.0, 1.0};
-    gsphpd(3, result, values, id, ph, nn, em, m, sl, in, degree, rez);
-    if (error_pending()) return;
-    if (result != 0 && std::abs(result) != fw) rez[std::abs(result)] = function;
-  }
-}
-
 void tdbcrd(i64 kind, Ws rez, i64& missing) {
   Ws t = tdbwrk.ws();
   const i64 unit = sgteio.list() + 1;

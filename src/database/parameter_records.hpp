@@ -29,12 +29,5 @@ void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3);
 // number); missing data set bits of `missing`. An illegal kind or an entry
 // that is not a function sets error 1000 and abandons the file.
 void tdbcrd(i64 kind, Ws rez, i64& missing);
-// For a phase with the F or B option and at least 4 sublattices: the
-// parameter (identifier, phase, n end-member names, m interactions, degree)
-// is also created for every permuted arrangement of sublattices 1-4 with
-// the function word fw's function.
-void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i64 n,
-              const std::vector<std::string>& names, i64 m, const std::vector<i64>& sublattices,
-              const std::vector<std::string>& interacting, i64 degree, Ws rez);
 
 }  // namespace vn

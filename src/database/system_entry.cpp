@@ -155,7 +155,11 @@ bool evaluate(const std::vector<std::string>& items, std::size_t& i, bool value,
 void rez_line(const std::string& text, const RetrievalWorkspaces& ws) {
   std::string line = text;
   i64 pos = 0;
-  gscmnd_database_line(line, pos, ws.rez, ws.diffusion, static_cast<i64>(line.size()));
+  if (!rez_data_hooks.gscmnd_database_line) {
+    st2err(1000, "GSCMND", "ILLEGAL COMMAND IN DATABASE TEXT");
+    return;
+  }
+  rez_data_hooks.gscmnd_database_line(line, pos, ws.rez, ws.diffusion, static_cast<i64>(line.size()));
 }
 
 // Replaces the first "@" by the phase name.
@@ -214,7 +218,11 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
         p = static_cast<std::size_t>(pos);
         continue;
       } else if (is("ROVA3")) {
-        qequic_database_line(rest, step.ws->rova3, step.ws->scratch, step.ws->rez);
+        if (database_hooks.qequic_database_line) {
+          database_hooks.qequic_database_line(rest, step.ws->rova3, step.ws->scratch, step.ws->rez);
+        } else {
+          st2err(1000, "QEQUIC", "ILLEGAL COMMAND IN DATABASE TEXT");
+        }
         reserr();
       } else if (is("AFTER")) {
         if (step.delayed.size() >= kMaxDelayed) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "support/types.hpp"
-#include "rez/data/outside_services.hpp"
 
 namespace vn {
 
@@ -35,6 +34,9 @@ struct RealMatrix {
 // Phase index. Errors of the least squares are cleared; errors of the
 // deletion stay set.
 void suspend_zero_site_fraction_constituents_in_phase_in_rez(i64 phase, Ws w);
+// The same for the phase of a phase record pointer: the entry that the
+// data model reaches when a phase has been entered.
+void suspend_zero_site_fraction_constituents_at_phase(i64 phase_record, Ws w);
 
 // Minimum-norm solution of min ||A x - b|| (one right-hand side); x gets
 // A's column count of values.

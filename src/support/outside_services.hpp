@@ -1,9 +1,8 @@
 // Services of subsystems above this folder that engine support calls: the
 // Java side's run-mode settings and exit notice (defined in
-// bridge/run_modes.cpp and bridge/state_mirroring.cpp) and the
-// global-minimisation block (defined in zuvo/grid_settings.cpp). They are
-// declared here, once, so that no support file includes a header of a
-// folder above it; the owners' headers include this one.
+// bridge/run_modes.cpp and bridge/state_mirroring.cpp). They are declared
+// here, once, so that no support file includes a header of a folder above
+// it; the owners' headers include this one.
 #pragma once
 
 #include "support/types.hpp"
@@ -21,17 +20,5 @@ void set_preferred_run_mode_no_compatibility_check(i64 version);
 bool is_switching_to_vez6_allowed();
 void set_allow_switch_to_vez6(bool allowed);
 i64 java_prepare_exit();
-
-// Global-minimisation settings, four words: the mode (0 or above in force,
-// negative off; initially 1, the settings store 0 or -2), and a bit set of
-// the classic map tracer (bit 1: a spinodal without a free composition set
-// ends only the current line, and a failed global test at a node answers
-// 5 instead of 2); the last two words are reserved.
-struct Roptim2Block {
-  i64 mode = 1;
-  i64 classic_map_bits = 0;
-  i64 reserved[2] = {};
-};
-extern Roptim2Block roptim2;
 
 }  // namespace vn

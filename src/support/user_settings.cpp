@@ -29,6 +29,7 @@ extern char** environ;
 namespace vn {
 
 UserSettingsBlock user_settings;
+Roptim2Block roptim2;
 
 namespace {
 

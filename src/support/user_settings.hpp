@@ -23,6 +23,19 @@ struct UserSettingsBlock {
 };
 extern UserSettingsBlock user_settings;
 
+// The global-minimisation settings, four words: the mode (0 or above in
+// force, negative off; initially 1, the settings file stores 0 or -2), and
+// a bit set of the classic map tracer (bit 1: a spinodal without a free
+// composition set ends only the current line, and a failed global test at
+// a node answers 5 instead of 2); the last two words are reserved. The
+// settings file writes the mode; the global minimisation reads the block.
+struct Roptim2Block {
+  i64 mode = 1;
+  i64 classic_map_bits = 0;
+  i64 reserved[2] = {};
+};
+extern Roptim2Block roptim2;
+
 // The keys of the settings, in the order of the file's lines.
 inline constexpr std::array<std::string_view, 3> kUserSettingKeys = {
     "USE_GLOBAL_MINIMIZATION", "GLOBAL_TEST_INTERVAL", "AUTOMATICALLY_ADD_INITIAL_EQUILIBRIA"};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "database/database.hpp"
 #include "diffusion/diffusion.hpp"
 #include "post/post.hpp"
 #include "rez/data/data.hpp"
@@ -416,6 +417,28 @@ TEST(InertEntries, StopsTellTheJavaSideAndEndTheProcessNormally) {
     EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
               "java_prepare_exit\n");
   }
+}
+
+// The lower folders reach these services through pointers that their
+// owners set when the library is loaded; a pointer left empty would quietly
+// take the neutral path (no database opened, a database's command lines not
+// run, the grid of an earlier system kept).
+TEST(LibraryHooks, EveryServiceIsSetToItsOwnersRoutineAtLoad) {
+  EXPECT_EQ(rez_data_hooks.deallocateglobalgrid, &grid::deallocateglobalgrid);
+  EXPECT_EQ(rez_data_hooks.getstateasworkspace, &getstateasworkspace);
+  EXPECT_EQ(rez_data_hooks.setstatefromworkspace, &setstatefromworkspace);
+  EXPECT_EQ(rez_data_hooks.restore_state_to_vez6, &restore_state_to_vez6);
+  EXPECT_EQ(rez_data_hooks.sgtbeg, &sgtbeg);
+  EXPECT_EQ(rez_data_hooks.sgtgel, &sgtgel);
+  EXPECT_EQ(rez_data_hooks.tdbgrt, &tdbgrt);
+  EXPECT_EQ(rez_data_hooks.set_current_database_index, &set_current_database_index);
+  EXPECT_EQ(rez_data_hooks.suspend_zero_site_fraction_constituents_at_phase,
+            &suspend_zero_site_fraction_constituents_at_phase);
+  EXPECT_EQ(rez_data_hooks.tdbdin, &tdbdin);
+  EXPECT_EQ(rez_data_hooks.running_vez6, &running_vez6);
+  EXPECT_EQ(rez_data_hooks.gscmnd_database_line, &gscmnd_database_line);
+  EXPECT_EQ(database_hooks.qequic_database_line, &qequic_database_line);
+  EXPECT_EQ(database_hooks.qbidsv, &qbidsv);
 }
 
 }  // namespace

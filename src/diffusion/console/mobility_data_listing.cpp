@@ -5,6 +5,7 @@
 
 #include "database/mobility_parameters.hpp"
 #include "database/outside_services.hpp"
+#include "database/reference_texts.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_parameter_text.hpp"
 #include "diffusion/data/listing_files.hpp"

@@ -35,7 +35,7 @@
 #include "rez/data/site_fractions.hpp"
 #include "rez/data/species.hpp"
 #include "rez/gibbs/held_phase_results.hpp"
-#include "rez/gibbs/outside_services.hpp"
+#include "rez/data/packed_index.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/units.hpp"

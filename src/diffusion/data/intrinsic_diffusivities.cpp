@@ -41,7 +41,7 @@
 #include "diffusion/data/species_mobility.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/phase_cache.hpp"
-#include "rez/gibbs/outside_services.hpp"
+#include "rez/data/packed_index.hpp"
 #include "support/error_state.hpp"
 #include "zuvo/equilibrium/current_rt.hpp"
 

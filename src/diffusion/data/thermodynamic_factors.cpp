@@ -21,7 +21,7 @@
 #include "rez/data/iterators.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/phase_queries.hpp"
-#include "rez/gibbs/outside_services.hpp"
+#include "rez/data/packed_index.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"

@@ -13,7 +13,7 @@
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
-#include "rez/gibbs/outside_services.hpp"
+#include "rez/data/packed_index.hpp"
 #include "support/error_state.hpp"
 #include "zuvo/equilibrium/current_rt.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"

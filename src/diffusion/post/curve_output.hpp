@@ -26,10 +26,6 @@ struct MapdatBlock {
 };
 extern MapdatBlock mapdat;
 
-// The number as the engine's number writer gives it with 8 significant
-// digits (labels and the plot-condition text).
-std::string eight_digit_text(double v);
-
 // Writes the collected blocks in the walking order: mode 1 draws every line
 // (tie-lines as separate pairs) over the Kirkendall planes of a DISTANCE
 // axis, numbering the lines drawn and, with curve labels on, labelling

@@ -15,6 +15,7 @@
 #include "diffusion/post/symbols.hpp"
 #include "post/post_records.hpp"
 #include "rez/data/index_tables.hpp"
+#include "rez/data/number_writers.hpp"
 #include "rez/data/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/state_variable_table.hpp"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modules/reactor/reactor.hpp"
+#include "database/database_directory.hpp"
 #include "modules/reactor/reactor_text.hpp"
 #include "rez/data/data.hpp"
 #include "support/record_chain.hpp"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "rez/data/outside_services.hpp"
+#include "rez/data/phase_set_names.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/text.hpp"

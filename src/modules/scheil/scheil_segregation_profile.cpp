@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "rez/data/number_writers.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/host_messages.hpp"

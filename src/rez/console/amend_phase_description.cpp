@@ -9,12 +9,11 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
-#include "database/database.hpp"
-#include "database/outside_services.hpp"
 #include "rez/console/excess_extensions.hpp"
 #include "rez/console/phase_additions.hpp"
 #include "rez/console/quasichemical_options.hpp"
 #include "rez/console/rez_commands.hpp"
+#include "rez/console/vez6_guard.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/gibbs/models.hpp"

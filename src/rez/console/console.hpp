@@ -10,3 +10,4 @@
 #include "rez/console/rez_command_line.hpp"
 #include "rez/console/rez_listers.hpp"
 #include "rez/console/rez_monitor.hpp"
+#include "rez/console/vez6_guard.hpp"

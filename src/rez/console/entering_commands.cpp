@@ -47,7 +47,7 @@ void enter_element_command(std::string& line, i64& pos, Ws rez) {
     std::string none(kNameWidth, ' ');
     i64 p = 0;
     i64 mode = -2;
-    sgtbeg(none, p, rez, mode, false);
+    if (rez_data_hooks.sgtbeg) rez_data_hooks.sgtbeg(none, p, rez, mode, false);
     reserr();
   }
   for (;;) {

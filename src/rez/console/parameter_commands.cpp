@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "database/database.hpp"
 #include "rez/console/rez_commands.hpp"
 #include "rez/console/rez_monitor.hpp"
 #include "rez/data/data.hpp"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rez/console/rez_commands.hpp"
+#include "rez/console/vez6_guard.hpp"
 #include "rez/data/data.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
@@ -83,5 +84,19 @@ void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws /*diffusion*/,
   }
   pos = p;
 }
+
+namespace {
+
+// The database module reaches the REZ console's entries through the data
+// model's hooks.
+bool register_rez_console_services() {
+  rez_data_hooks.running_vez6 = &running_vez6;
+  rez_data_hooks.gscmnd_database_line = &gscmnd_database_line;
+  return true;
+}
+
+const bool rez_console_services_registered = register_rez_console_services();
+
+}  // namespace
 
 }  // namespace vn

@@ -8,9 +8,13 @@
 #include <string>
 
 #include "support/types.hpp"
-#include "database/outside_services.hpp"
 
 namespace vn {
 
+// Runs the command of line from after pos. The diffusion workspace and the
+// length are taken for the callers' sake. Errors (routine "GSCMND", silent):
+// 1000 "ILLEGAL COMMAND IN DATABASE TEXT", 1000 "COMMAND CHAINING NOT
+// ALLOWED", 1000 "NO SUCH PHASE ..." and those of the amendment itself.
+void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws diffusion, i64 length);
 
 }  // namespace vn

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "bridge/bridge.hpp"
-#include "database/database.hpp"
 #include "rez/console/rez_commands.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -92,7 +91,7 @@ void reinitiate(std::string& line, i64& pos, const Call& c) {
   gsini(w[2], w);
   if (error_pending()) return;
   // The diffusion data read from a database hang from the REZ header.
-  tdbdin(w);
+  if (rez_data_hooks.tdbdin) rez_data_hooks.tdbdin(w);
   if (error_pending()) return;
   double low = old_low;
   gparrd("LOWER TEMPERATURE LIMIT ", line, pos, low, old_low, filhlp);

@@ -1,8 +1,9 @@
-// The guard of REZ commands that the Java side's Gibbs energy system lacks.
+#include "rez/console/vez6_guard.hpp"
+
 #include <string_view>
 
 #include "bridge/bridge.hpp"
-#include "database/outside_services.hpp"
+#include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/console_units.hpp"

@@ -15,6 +15,7 @@
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/outside_services.hpp"
+#include "rez/data/phase_set_names.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -551,7 +551,11 @@ void gsrfls(i64 unit, Ws w) {
     const i64 number = references[k];
     text.assign(1500, ' ');
     i64 length = 0;
-    tdbgrt(number, text, length);
+    if (rez_data_hooks.tdbgrt) {
+      rez_data_hooks.tdbgrt(number, text, length);
+    } else {
+      st2err(1000, "TDBGRT", "NO REFERENCE FILE");
+    }
     i64 code = 0;
     if (sg1err(code)) break;
     cpsstr(text, length);
@@ -570,7 +574,7 @@ void gsrfls(i64 unit, Ws w) {
   }
   reserr();
   i64 none = 0;
-  tdbgrt(-1, text, none);
+  if (rez_data_hooks.tdbgrt) rez_data_hooks.tdbgrt(-1, text, none);
   reserr();
 }
 

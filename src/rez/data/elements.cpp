@@ -121,11 +121,15 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
       return;
     }
     std::string line(kElementLineLength, ' ');
-    sgtgel(n2, line, w);
-    if (error_pending()) {
-      reserr();  // unknown to the database: "UNKNOWN" and zeros
-    } else if (!detail::read_element_line(line, n2, phase, values)) {
-      return;
+    // An element the database does not know (or no database module) gets
+    // "UNKNOWN" and zeros.
+    if (rez_data_hooks.sgtgel) {
+      rez_data_hooks.sgtgel(n2, line, w);
+      if (error_pending()) {
+        reserr();
+      } else if (!detail::read_element_line(line, n2, phase, values)) {
+        return;
+      }
     }
   }
 

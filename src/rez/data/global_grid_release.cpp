@@ -5,6 +5,8 @@
 
 namespace vn {
 
-void deallocateglobalgridwrapper() { grid::deallocateglobalgrid(); }
+void deallocateglobalgridwrapper() {
+  if (rez_data_hooks.deallocateglobalgrid) rez_data_hooks.deallocateglobalgrid();
+}
 
 }  // namespace vn

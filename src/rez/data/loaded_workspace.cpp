@@ -15,7 +15,9 @@ void rez_workspace_was_loaded(i64 unit, i64 list, Ws g) {
   std::string database(24, ' ');
   gstdbg(database, g);
   if (error_pending()) return;
-  set_current_database_index(trim_blanks(database));
+  if (rez_data_hooks.set_current_database_index) {
+    rez_data_hooks.set_current_database_index(trim_blanks(database));
+  }
   if (error_pending()) return;
   java_invalidate_caches();
   if (error_pending()) return;
@@ -25,7 +27,7 @@ void rez_workspace_was_loaded(i64 unit, i64 list, Ws g) {
   if (error_pending()) return;
   init_ghost_phase_index(g);
   if (error_pending()) return;
-  restore_state_to_vez6(unit, list);
+  if (rez_data_hooks.restore_state_to_vez6) rez_data_hooks.restore_state_to_vez6(unit, list);
   if (error_pending()) return;
   rez_consistency(g);
 }

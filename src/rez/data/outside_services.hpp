@@ -1,19 +1,20 @@
 // Services of subsystems above the data model that it calls: the disordered
-// fractions of a partitioned phase (Gibbs energy engine), element and
-// reference texts and constituent checks of the database module, the
-// run-mode entries and the Java side's mirroring (run-mode dispatch), the
-// save-file state and small writers of the equilibrium module, the grid of
-// the global minimisation and the diffusion module's caches. They are
-// declared here, once, so that no file of the data model includes a header
-// of a folder above it; the owners' headers include this one.
+// fractions of a partitioned phase (Gibbs energy engine). They are declared
+// here, once, so that no file of the data model includes a header of a
+// folder above it; the owners' headers include this one. The services of
+// the database module, the REZ console, the equilibrium module, the global
+// minimisation and the diffusion module are reached through
+// rez_data_hooks and diffusion_data_hooks, which their owners set when the
+// library loads.
 #pragma once
 
-#include "support/outside_services.hpp"
-#include "support/types.hpp"
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/outside_services.hpp"
+#include "support/types.hpp"
 
 namespace vn {
 
@@ -24,41 +25,6 @@ namespace vn {
 // disordered flag (bit set + 5 of word 1 of the disordered part's sublattice
 // record).
 void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w);
-
-// Database module.
-// Phase record pointer: the wrapper that the data model calls.
-void suspend_zero_site_fraction_constituents_at_phase(i64 phase_record, Ws w);
-// True when every species index of species[0..n-1] other than 9999 (any
-// constituent) is a listed constituent of some sublattice of the phase
-// (index), as the phase structure query reports it; false otherwise, also
-// when the phase cannot be read (its error is then left set).
-bool gsslsp(i64 phase, i64 n, const i64* species, Ws w);
-// Chooses and opens a database. text (its size is its declared length) and
-// pos (last character consumed) hold the caller's choice; mode: -3 query
-// (or open the default when none is open), -2 open the default when none
-// is open, -1 choose by the name or number in text, 0 the default, n >= 1
-// database n. On an open mode becomes the database's number. append only
-// changes how the compatibility with the Java side is kept. The workspace
-// is not used.
-void sgtbeg(std::string& text, i64& pos, Ws w, i64& mode, bool append);
-// Builds the element's line ("ELEMENT", the name, the reference phase, the
-// mass, H298-H0 and S298, then ",,,") from the current database's tables
-// into `line`. Error 1000 "NO SUCH ELEMENT" (routine "SGTGEL", silent) when
-// the database has no such element.
-void sgtgel(std::string_view name, std::string& line, Ws w);
-// Places the text of reference `number` in text after position pos (the
-// text's size is the buffer's length) and moves pos to the end of it. The
-// text comes from the database's reference file (reference n begins in
-// record n, records beginning with "&" continue it) or, for a database
-// with its own list of references, from that list. A number of 0 or less
-// closes the reference file. Errors (code 1000, routine "TDBGRT", set
-// silently): "NO REFERENCE FILE", "NO SUCH REFERENCE".
-void tdbgrt(i64 number, std::string& text, i64& pos);
-
-// With a preferred Gibbs energy system other than the engine's own and no
-// directory read yet: reads it and records the database of that name as
-// the current one without opening it.
-void set_current_database_index(std::string_view name);
 
 // Run-mode dispatch and the Java side (bridge/).
 // Routing code of the REZ-wide services.
@@ -96,38 +62,50 @@ void gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, double& v
 void gsspnw(std::string_view name, i64 n, const i64* elements, const double* factors,
             i64& species, Ws w);
 
-// Equilibrium module (zuvo/equilibrium/).
-// The Java side's serialised state as a workspace: its word 2 holds its
-// length in words, word 3 the record of the state's bytes and word 4 their
-// number (0 while the engine's own system serves alone). Defined with the
-// save files.
-void getstateasworkspace(std::vector<i64>& state, i64 mode);
-// Hands a serialised state (a workspace of state.size() words) to the Java
-// side.
-void setstatefromworkspace(std::span<const i64> state);
-void restore_state_to_vez6(i64 unit, i64 list);
-// Writes the phase's name, "#" and the set number (one digit for sets 0 to
-// 9) into text, cut or blank-padded to its length (26 characters when it is
-// empty). When the name look-up fails the text is "*" and its error is
-// cleared; an error pending before the call is pending again afterwards.
-void qbphn1(i64 phase, i64 set, std::string& text, Ws w);
-// "-" for a negative value ("+" before another one in mode 1), then the
-// magnitude through wrreal.
-void qrealw(i64 mode, double value, i64 digits, std::string& text, i64& pos);
+// Services of the folders above that the data model and the folders
+// between it and them reach through pointers, set by the owners' registrars
+// when the library is loaded (rez_data_hooks.cpp defines the struct empty).
+// A caller does the neutral thing named with a member that nobody set.
+struct RezDataHooks {
+  // Global minimisation (zuvo/global/grid_storage.cpp): frees the system
+  // grid of phase constitutions when the system changes. Unset: there is no
+  // grid to free.
+  void (*deallocateglobalgrid)() = nullptr;
 
-// Global minimisation (zuvo/global/grid_settings.cpp, grid_storage.cpp):
-// the grid settings and the release of the whole grid.
-// Word 1 the grid option, word 2 the grid points per phase, word 3 the count
-// of changes of the thermodynamic system (the data model raises it so that
-// the grid is rebuilt before its next use).
-struct Roptim1Block : WordBlock<3> {
-  Roptim1Block() {
-    w[0] = 0;
-    w[1] = 2000;
-    w[2] = 1;
-  }
+  // Equilibrium module (zuvo/equilibrium/save_files.cpp): the Java side's
+  // serialised state as a workspace (word 2 its length in words, word 3 the
+  // record of the state's bytes, word 4 their number), handed to the Java
+  // side again, or read from a save file's list and handed on. Unset: no
+  // state is taken, handed on or restored.
+  void (*getstateasworkspace)(std::vector<i64>& state, i64 mode) = nullptr;
+  void (*setstatefromworkspace)(std::span<const i64> state) = nullptr;
+  void (*restore_state_to_vez6)(i64 unit, i64 list) = nullptr;
+
+  // Database module (database/): opening a database (sgtbeg), the element
+  // line of the current database's tables (sgtgel), reference texts
+  // (tdbgrt), the current database of a loaded workspace
+  // (set_current_database_index), the suspension of the constituents of a
+  // charged phase that must have zero fractions, and the release of the
+  // diffusion data read from a database (tdbdin). Unset: no database is
+  // opened, an element is one the database does not know, there is no
+  // reference file, and nothing is recorded, suspended or released.
+  void (*sgtbeg)(std::string& text, i64& pos, Ws w, i64& mode, bool append) = nullptr;
+  void (*sgtgel)(std::string_view name, std::string& line, Ws w) = nullptr;
+  void (*tdbgrt)(i64 number, std::string& text, i64& pos) = nullptr;
+  void (*set_current_database_index)(std::string_view name) = nullptr;
+  void (*suspend_zero_site_fraction_constituents_at_phase)(i64 phase_record, Ws w) = nullptr;
+  void (*tdbdin)(Ws w) = nullptr;
+
+  // REZ console (rez/console/): the guard of the commands that the Java
+  // side's Gibbs energy system lacks, and the restricted entry for the REZ
+  // command lines that a database carries; the database module calls them.
+  // Unset: nothing is refused by the guard, and a database's REZ line is
+  // refused as an illegal command.
+  bool (*running_vez6)(std::string_view command, bool message, i64 caller_mode) = nullptr;
+  void (*gscmnd_database_line)(std::string& line, i64& pos, Ws rez, Ws diffusion,
+                               i64 length) = nullptr;
 };
-extern Roptim1Block roptim1;
+extern RezDataHooks rez_data_hooks;
 
 // Diffusion module (registered in diffusion/data/diffusion_blocks.cpp).
 // workspace_changed drops the diffusion side's caches of phase look-ups and
@@ -140,10 +118,3 @@ extern DiffusionDataHooks diffusion_data_hooks;
 
 
 }  // namespace vn
-
-namespace vn::grid {
-
-// Frees the system grid of phase constitutions.
-void deallocateglobalgrid();
-
-}  // namespace vn::grid

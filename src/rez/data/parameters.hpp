@@ -122,4 +122,12 @@ void gsphp2(i64 mode, i64& result, double* values, std::string& identifier, i64 
             std::vector<i64>& species, i64 m, std::vector<i64>& sublattices,
             std::vector<i64>& interacting, i64 degree, Ws w);
 
+// For a phase with the F or B option and at least 4 sublattices: the
+// parameter (identifier, phase, n end-member names, m interactions, degree)
+// is also created for every permuted arrangement of sublattices 1-4 with
+// the function word fw's function.
+void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i64 n,
+              const std::vector<std::string>& names, i64 m, const std::vector<i64>& sublattices,
+              const std::vector<std::string>& interacting, i64 degree, Ws rez);
+
 }  // namespace vn

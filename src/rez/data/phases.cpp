@@ -591,7 +591,9 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
 
   if (ionic && n >= 2) order_ionic_anion_list(w, sub + sublw::first_constituent(2));
 
-  suspend_zero_site_fraction_constituents_at_phase(rec, w);
+  if (rez_data_hooks.suspend_zero_site_fraction_constituents_at_phase) {
+    rez_data_hooks.suspend_zero_site_fraction_constituents_at_phase(rec, w);
+  }
   if (error_pending()) return;
   gzphds(rec, w);
   if (error_pending()) return;
@@ -663,6 +665,18 @@ double phase_sites(i64 rec, Ws w) {
 
 i64 sublattice_first(i64 rec, i64 s, Ws w) {
   return w[w[rec + phw::kSublattices] + sublw::first_constituent(s)];
+}
+
+const std::array<std::string, 21>& amend_phase_options() {
+  static const std::array<std::string, 21> table = fixed_width_table(
+      {"EXCESS_MODEL",      "MAGNETIC_ORDERING", "DEBYE_HUCKEL",     "STATUS_BITS",
+       "NEW_CONSTITUENT",   "RENAME_PHASE",      "COMPOSITION_SETS", "GLASS_TRANSITION",
+       "DISORDERED_PART",   "MAJOR_CONSTITUENT", "ZRO2_TRANSITION",  "REMOVE_ADDITIONS",
+       "QUASICHEM_IONIC",   "QUASICHEM_FACT00",  "QUASICHEM_IRSID",  "TERNARY_EXTRAPOLAT",
+       "HKF_ELECTROSTATIC", "DEFAULT_STABLE",    "SITE_RATIOS",      "FRACTION_LIMITS",
+       "NEVER_DISORDER_PAR"},
+      18);
+  return table;
 }
 
 }  // namespace vn

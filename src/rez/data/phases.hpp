@@ -21,6 +21,7 @@
 // lists, 3..n+2 the constituent record chosen on sublattice 1..n.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -187,5 +188,10 @@ void gzscph(Ws w);
 // Sorts keys[0..n-1] ascending in place and reorders names the same way
 // (each name m characters).
 void sortlsub(i64* keys, i64 n, std::string* names, i64 m);
+
+// The options of AMEND_PHASE_DESCRIPTION, 18 characters each, in the
+// order the command numbers them: the REZ console's command and the REZ
+// lines of a database read them from this one table.
+const std::array<std::string, 21>& amend_phase_options();
 
 }  // namespace vn

@@ -32,6 +32,7 @@ Gs5c07Block gs5c07;
 XmodelBlock xmodel;
 SelparBlock selpar;
 Gsgas1Block gsgas1;
+Roptim1Block roptim1;
 
 namespace rez_detail {
 i64 trace_unit() { return gdebug[1]; }

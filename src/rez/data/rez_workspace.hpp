@@ -141,6 +141,19 @@ void native_puttp(const double* tp, Ws w);
 // at exactly the T and P it was given.
 void native_puttp_every_change(const double* tp, Ws w);
 
+// The global minimisation's grid settings: word 1 the grid option, word 2
+// the grid points per phase, word 3 the count of changes of the
+// thermodynamic system (raised here so that the grid is rebuilt before its
+// next use).
+struct Roptim1Block : WordBlock<3> {
+  Roptim1Block() {
+    w[0] = 0;
+    w[1] = 2000;
+    w[2] = 1;
+  }
+};
+extern Roptim1Block roptim1;
+
 // Marks the data as changed (header word 25 and roptim1 word 3 plus 1).
 void gsfc(Ws w);
 // True when nothing changed since the last call; resets the change flag.

@@ -12,6 +12,7 @@
 
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/tp_functions.hpp"
+#include "rez/data/number_writers.hpp"
 #include "rez/data/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"

@@ -56,8 +56,8 @@ void wsave(std::string_view file, i64 /*unused*/, Ws w) {
   if (error_pending()) return;
   std::vector<i64> state;
   i64 appended = 0;
-  if (get_run_mode() != kOwnRunMode) {
-    getstateasworkspace(state, -1);
+  if (get_run_mode() != kOwnRunMode && rez_data_hooks.getstateasworkspace) {
+    rez_data_hooks.getstateasworkspace(state, -1);
     if (error_pending()) return;
     appended = state.size() >= 2 ? state[1] : 0;
     if (appended < 0 || appended > static_cast<i64>(state.size())) {
@@ -179,7 +179,10 @@ void wold(std::string_view file, i64 n, Ws w, i64 version, i64* file_version) {
     return;
   }
   set_vez6_compatibility_state(-1);
-  setstatefromworkspace(std::span<const i64>(copy.at(used + 1), static_cast<std::size_t>(appended)));
+  if (rez_data_hooks.setstatefromworkspace) {
+    rez_data_hooks.setstatefromworkspace(
+        std::span<const i64>(copy.at(used + 1), static_cast<std::size_t>(appended)));
+  }
   if (!error_pending() && !is_state_vez6_compatible()) {
     initialize_database_for_rez_module();
     set_vez6_compatibility_state(0);
@@ -193,7 +196,7 @@ void initialize_database_for_rez_module() {
   std::string text(256, ' ');
   i64 pos = 0;
   i64 mode = -2;
-  sgtbeg(text, pos, Ws(), mode, false);
+  if (rez_data_hooks.sgtbeg) rez_data_hooks.sgtbeg(text, pos, Ws(), mode, false);
   set_output_unit(output);
 }
 

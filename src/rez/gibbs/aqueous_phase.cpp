@@ -8,6 +8,7 @@
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "rez/data/packed_index.hpp"
 #include "rez/gibbs/hkf_activity.hpp"
 #include "rez/gibbs/hkf_standard_state.hpp"
 #include "rez/gibbs/outside_services.hpp"

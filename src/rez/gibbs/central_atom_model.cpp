@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "rez/data/data.hpp"
-#include "rez/gibbs/outside_services.hpp"
+#include "rez/data/packed_index.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"

@@ -5,6 +5,7 @@
 // two-state and ZrO2 additions, and aqueous phases with the HKF model.
 #pragma once
 
+#include "rez/data/packed_index.hpp"
 #include "rez/gibbs/outside_services.hpp"
 
 #include "rez/gibbs/aqueous_phase.hpp"

@@ -129,10 +129,4 @@ void gzcref(i64 phase, i64 k, i64 lref, double ratio, bool quick, double* v, Ws 
 // Current temperature (K) and pressure (Pa).
 void puttp(const double* tp, Ws w);
 
-// Equilibrium module (zuvo/equilibrium/rova3_setup.cpp).
-// Packed index of the element (i, j) of a symmetric matrix kept as the
-// columns of its upper triangle: i + j(j - 1)/2 with i the smaller index;
-// the two indices may be given in either order.
-i64 iqind(i64 i, i64 j);
-
 }  // namespace vn

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "database/outside_services.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
@@ -57,5 +58,17 @@ void qequic_database_line(std::string_view text, Ws rova3, Ws store, Ws rez) {
   i64 pos = 0;
   qequic(line, pos, rova3, store, rez, static_cast<i64>(line.size()));
 }
+
+namespace {
+
+// The database module hands its ROVA-3 lines to the restricted entry.
+bool register_database_command_lines() {
+  database_hooks.qequic_database_line = &qequic_database_line;
+  return true;
+}
+
+const bool database_command_lines_registered = register_database_command_lines();
+
+}  // namespace
 
 }  // namespace vn

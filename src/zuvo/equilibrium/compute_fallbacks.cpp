@@ -19,7 +19,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/degrees_of_freedom.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
-#include "zuvo/equilibrium/phase_set_names.hpp"
+#include "rez/data/phase_set_names.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/spinodal_check.hpp"

@@ -5,15 +5,10 @@
 // phase matrix positive definite.
 #pragma once
 
+#include "rez/data/packed_index.hpp"
 #include "support/types.hpp"
 
 namespace vn {
-
-// Place (from 1) of element (i, j) of a packed symmetric matrix, either
-// order: the same numbering as iqind, inline for the inner loops.
-inline i64 packed_index(i64 i, i64 j) {
-  return i > j ? j + i * (i - 1) / 2 : i + j * (j - 1) / 2;
-}
 
 // Solves e x = r for the packed symmetric m x m matrix e (destroyed), r
 // holding nrhs right-hand sides column by column (m rows each) and

@@ -5,7 +5,7 @@
 // interface all read them from here.
 #pragma once
 
-#include "support/outside_services.hpp"
+#include "support/user_settings.hpp"
 #include "support/packed_text.hpp"
 #include "support/rova3_option_bits.hpp"
 #include "support/types.hpp"

@@ -81,9 +81,3 @@ void create_default_store_file_names(std::string_view folder) {
 }
 
 }  // namespace vn
-
-namespace vn {
-
-i64 iqind(i64 i, i64 j) { return packed_index(i, j); }
-
-}  // namespace vn

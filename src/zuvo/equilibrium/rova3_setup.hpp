@@ -4,7 +4,7 @@
 // with the equilibrium and stepping modules.
 #pragma once
 
-#include "rez/gibbs/outside_services.hpp"
+#include "rez/data/packed_index.hpp"
 
 #include <string>
 #include <string_view>

@@ -779,4 +779,18 @@ void qtread(Ws w, Ws g) {
   unit_close(unit);
 }
 
+namespace {
+
+// The data model's workspace files take and hand on the Java side's state.
+bool register_rez_data_state_services() {
+  rez_data_hooks.getstateasworkspace = &getstateasworkspace;
+  rez_data_hooks.setstatefromworkspace = &setstatefromworkspace;
+  rez_data_hooks.restore_state_to_vez6 = &restore_state_to_vez6;
+  return true;
+}
+
+const bool rez_data_state_services_registered = register_rez_data_state_services();
+
+}  // namespace
+
 }  // namespace vn

@@ -11,11 +11,11 @@
 // receiving workspace is left as it was.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "support/types.hpp"
-#include "rez/data/outside_services.hpp"
 
 namespace vn {
 
@@ -77,6 +77,17 @@ bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& co
 // bridge.hpp), saved after / restored from the last entry of a list.
 void save_state_from_vez6(i64 unit, i64 list);
 i64 get_vez6_workspace_size(i64 unit, i64 list);
+// The Java side's serialised state as a workspace: its word 2 holds its
+// length in words, word 3 the record of the state's bytes and word 4 their
+// number (0 while the engine's own system serves alone). Defined with the
+// save files.
+void getstateasworkspace(std::vector<i64>& state, i64 mode);
+// Hands a serialised state (a workspace of state.size() words) to the Java
+// side.
+void setstatefromworkspace(std::span<const i64> state);
+// Reads the state kept in the list of a save file and hands it to the
+// Java side (nothing while the engine's own system serves alone).
+void restore_state_to_vez6(i64 unit, i64 list);
 
 // The Java side may write its state into the file itself. fsges6begin
 // appends a placeholder entry (an empty workspace of 100 words) to the

@@ -14,7 +14,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/degrees_of_freedom.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
-#include "zuvo/equilibrium/phase_set_names.hpp"
+#include "rez/data/phase_set_names.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variables.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"

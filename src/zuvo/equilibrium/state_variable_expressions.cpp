@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/outside_services.hpp"
 #include "support/question_replies.hpp"
 #include "support/reused_text.hpp"
 #include "support/support.hpp"
@@ -262,5 +263,17 @@ bool qbbvas(i64 code, const i64* /*indices*/) {
   const i64 slot = state_variable_slot(code);
   return slot == 0 || qvari2.code(slot) < 0;
 }
+
+namespace {
+
+// The database module reads the state variables of an order function.
+bool register_database_state_variables() {
+  database_hooks.qbidsv = &qbidsv;
+  return true;
+}
+
+const bool database_state_variables_registered = register_database_state_variables();
+
+}  // namespace
 
 }  // namespace vn

@@ -7,9 +7,15 @@
 #include <string>
 
 #include "support/types.hpp"
-#include "database/outside_services.hpp"
 
 namespace vn {
+
+// Reads one state variable from the position (1-based, the first character
+// to read) of the text: its code and four index words. The item runs up to
+// the next blank; a ")" standing after blanks behind it is taken into it.
+// The position ends behind the state variable (behind the whole answer
+// when it had to be asked for).
+void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g);
 
 // Reads the expression from the first character of the text up to its end
 // or up to an "=" (not read). Each term is an optional factor (2, 2*, -, +)

@@ -12,7 +12,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
-#include "zuvo/equilibrium/phase_set_names.hpp"
+#include "rez/data/phase_set_names.hpp"
 #include "zuvo/equilibrium/record_lists.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_derivatives.hpp"

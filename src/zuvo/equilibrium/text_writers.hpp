@@ -1,31 +1,19 @@
-// Append routines for text buffers: each writes at a position (from 1) of a
-// blank-padded text whose size is the buffer's length and moves the
-// position behind what it wrote. Nothing is ever written past the end of
-// the buffer: a piece that does not fit is cut there.
+// Append routines for the names of the equilibrium module: each writes at a
+// position (from 1) of a blank-padded text whose size is the buffer's
+// length and moves the position behind what it wrote, cut at the end of the
+// buffer (the number writers of rez/data/number_writers.hpp work alike).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "support/types.hpp"
-#include "rez/data/outside_services.hpp"
+#include "rez/data/number_writers.hpp"
 
 namespace vn {
 
-// Writes the piece at the position, cut at the end of the buffer, and moves
-// the position behind what was written.
-void write_at_most(std::string& text, i64& pos, std::string_view piece);
-// Blanks the whole buffer.
-void qclear(std::string& text);
 // The delimiter of position abs(k) of qdel1; for negative k also "@".
 void qdelmw(i64 k, std::string& text, i64& pos);
-// The integer in as many digits as it has.
-void qintew(i64 value, std::string& text, i64& pos);
-// The value with n significant digits in a compact form: fixed point
-// without trailing zeros while it has fewer than n digits before the point
-// and is at least 0.1, otherwise mantissa and exponent without "+", leading
-// exponent zeros and trailing mantissa zeros (1000, 0.25, 5E-2, 1E10).
-void wrreal(double value, i64 n, std::string& text, i64& pos);
 // The name of a symbol record, at most 8 characters.
 void qconsw(i64 symbol, std::string& text, i64& pos, Ws w);
 // Component, species and phase names ("*" for -100); errors of the look-up

@@ -1,19 +1,9 @@
-// Settings of the global minimisation's grid of phase constitutions.
+// Settings of the global minimisation's grid of phase constitutions: the
+// blocks `roptim1` (rez/data/rez_workspace.hpp; the data model counts the
+// changes of the system in it) and `roptim2` (support/user_settings.hpp;
+// the user settings file writes its mode), each defined with its lowest
+// reader.
 #pragma once
 
-#include "support/outside_services.hpp"
-#include "support/types.hpp"
-#include "rez/data/outside_services.hpp"
-
-namespace vn {
-
-
-}  // namespace vn
-
-namespace vn {
-
-// The global-minimisation settings `roptim2` are declared in
-// support/outside_services.hpp (included above), since the user settings
-// write them.
-
-}  // namespace vn
+#include "rez/data/rez_workspace.hpp"
+#include "support/user_settings.hpp"

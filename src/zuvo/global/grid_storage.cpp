@@ -134,4 +134,16 @@ void savegridtofile(std::string_view name) {
   }
 }
 
+namespace {
+
+// The data model frees the grid when the system changes.
+bool register_rez_data_grid_release() {
+  rez_data_hooks.deallocateglobalgrid = &deallocateglobalgrid;
+  return true;
+}
+
+const bool rez_data_grid_release_registered = register_rez_data_grid_release();
+
+}  // namespace
+
 }  // namespace vn::grid

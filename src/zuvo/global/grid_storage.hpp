@@ -10,7 +10,6 @@
 #include "support/record_chain.hpp"
 #include "support/types.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
-#include "rez/data/outside_services.hpp"
 
 namespace vn::grid {
 
@@ -38,6 +37,8 @@ i64 nogridpoints(i64& sum, const std::vector<phasegrid_t*>& grids);
 // there is no such point).
 void copysitefraction(double* y, i64& count, i64 phase, i64 point);
 
+// Frees the system grid of phase constitutions.
+void deallocateglobalgrid();
 void deallocatesystemgrid(std::unique_ptr<systemgrid_t>& sg);
 void deallocatephasegrid(std::unique_ptr<phasegrid_t>& pg);
 void deallocatesitefractions_t(std::unique_ptr<sitefractions_t>& sf);

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "diffusion/post/curve_output.hpp"
-#include "diffusion/post/plot_data_blocks.hpp"
+#include "post/diffusion_plot_data.hpp"
 #include "post/post_records.hpp"
 #include "support/support.hpp"
 

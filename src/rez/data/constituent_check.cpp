@@ -1,11 +1,12 @@
-#include "database/constituent_check.hpp"
+#include "rez/data/constituent_check.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "rez/data/data.hpp"
-#include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
+#include "rez/data/phase_queries.hpp"
+#include "rez/data/phases.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "rez/data/site_fractions.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {

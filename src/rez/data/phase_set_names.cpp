@@ -1,11 +1,8 @@
-#include "zuvo/equilibrium/phase_set_names.hpp"
+#include "rez/data/phase_set_names.hpp"
 
 #include <string>
 
-#include "rez/data/data.hpp"
-#include "rez/gibbs/gibbs.hpp"
-#include "rez/console/console.hpp"
-#include "rez/gibbs/models.hpp"
+#include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 

@@ -1,4 +1,4 @@
-#include "diffusion/post/plot_data_blocks.hpp"
+#include "post/diffusion_plot_data.hpp"
 
 #include <cmath>
 
