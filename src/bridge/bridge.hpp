@@ -7,8 +7,9 @@
 #include "bridge/database_text_mirroring.hpp"
 #include "bridge/java_side.hpp"
 #include "bridge/java_vm.hpp"
-#include "bridge/result_comparison.hpp"
-#include "bridge/run_mode_entries.hpp"
+#include "rez/data/result_comparison.hpp"
+#include "rez/gibbs/getter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "bridge/run_modes.hpp"
 #include "bridge/state_mirroring.hpp"
 

@@ -1,6 +1,5 @@
 // Services of subsystems above the database module that it calls: the
-// run-mode settings and the Java side's database checks (run-mode dispatch),
-// the one-line entries of the REZ and ROVA-3 consoles that carry the
+// one-line entries of the REZ and ROVA-3 consoles that carry the
 // commands of database type definitions, the state-variable reader of the
 // equilibrium module, and the diffusion module's records, look-ups and
 // checks that the store of mobility data uses. They are declared here,
@@ -16,17 +15,6 @@
 #include "support/types.hpp"
 
 namespace vn {
-
-// Run-mode dispatch and the Java side (bridge/).
-i64 get_zuvo_run_mode();
-// Stores 1 or 2; any other value is ignored.
-void set_zuvo_run_mode(i64 mode);
-// True when the path without trailing blanks ends in ".TDB" (any case).
-// Always answers.
-bool java_is_tdb_file(std::string_view path);
-// Whether the Java side supports a standard database or a user database.
-bool api_java_is_standard_database_supported(std::string_view folder, std::string_view name);
-bool api_java_is_user_database_supported(std::string_view path);
 
 // The REZ console's guard of commands that the Java side's Gibbs energy
 // system lacks (rez/console/vez6_guard.cpp): true when that system is the

@@ -33,6 +33,7 @@
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

@@ -29,6 +29,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

@@ -22,6 +22,7 @@
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

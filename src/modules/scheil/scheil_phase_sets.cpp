@@ -1,6 +1,7 @@
 // Phase statuses, the liquid and gas phases, phase lists and their
 // comparison, and the primary phase of a Scheil run.
 #include "modules/scheil/scheil_phase_sets.hpp"
+#include "rez/data/data.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
 // The Scheil run driver and its stepping loop.
 #include "modules/scheil/scheil_run.hpp"
+#include "rez/data/data.hpp"
 
 #include <algorithm>
 #include <filesystem>

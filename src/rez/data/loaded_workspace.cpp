@@ -1,4 +1,5 @@
 #include "rez/data/loaded_workspace.hpp"
+#include "support/java_side_hooks.hpp"
 
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_cache.hpp"
@@ -16,7 +17,7 @@ void rez_workspace_was_loaded(i64 unit, i64 list, Ws g) {
   if (error_pending()) return;
   set_current_database_index(trim_blanks(database));
   if (error_pending()) return;
-  java_invalidate_caches();
+  java_side_hooks.java_invalidate_caches();
   if (error_pending()) return;
   deldpst();
   if (error_pending()) return;
@@ -26,7 +27,7 @@ void rez_workspace_was_loaded(i64 unit, i64 list, Ws g) {
   if (error_pending()) return;
   restore_state_to_vez6(unit, list);
   if (error_pending()) return;
-  rez_consistency(g);
+  java_side_hooks.rez_consistency(g);
 }
 
 }  // namespace vn

@@ -1,7 +1,6 @@
 // Services of subsystems above the data model that it calls: the disordered
 // fractions of a partitioned phase (Gibbs energy engine), element and
 // reference texts and constituent checks of the database module, the
-// run-mode entries and the Java side's mirroring (run-mode dispatch), the
 // save-file state and small writers of the equilibrium module, the grid of
 // the global minimisation and the diffusion module's phase look-ups and
 // caches. They are declared here, once, so that no file of the data model
@@ -60,42 +59,6 @@ void tdbgrt(i64 number, std::string& text, i64& pos);
 // directory read yet: reads it and records the database of that name as
 // the current one without opening it.
 void set_current_database_index(std::string_view name);
-
-// Run-mode dispatch and the Java side (bridge/).
-// Routing code of the REZ-wide services.
-i64 get_run_mode();
-// Whether the loaded data can also be served by the Java side: the state
-// word kept with the database list, false while no database is loaded.
-bool is_state_vez6_compatible();
-void set_vez6_compatibility_state(i64 state);
-// Nothing while the own system serves alone; otherwise the element,
-// species, phase and phase-data checks in that order. Outcome: the error
-// state (8936) and the compatibility state.
-void rez_consistency(Ws w);
-// Drops the Java side's result and data caches.
-void java_invalidate_caches();
-void java_set_element_selection_status(std::string_view name, i64 status);
-void java_set_phase_selection_status(std::string_view name, i64 status);
-void java_set_species_selection_status(std::string_view name, i64 status);
-void java_set_stable_element_reference(std::string_view element, std::string_view phase,
-                                       double mass, double h298, double s298);
-// Properties of a phase and composition set at the current state, per mole
-// of formula units.
-void gmc(i64 phase, i64 set, double& g, Ws w);
-void smc(i64 phase, i64 set, double& s, Ws w);
-double rsi(Ws w);
-// Site fractions of a composition set; where the Java side takes part the
-// caller's y comes back as the own REZ stored it (excluded constituents
-// dropped, normalised) and that list is sent.
-void gspyf(i64 phase, i64& set, double* y, Ws w);
-// The same for fractions the caller cannot take back: the stored list is
-// read into scratch and sent from there.
-void gspyf(i64 phase, i64& set, const double* y, Ws w);
-void gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, double& value, Ws w);
-// Enters a species; only where the Java side alone serves is it also sent
-// there, with its stoichiometry.
-void gsspnw(std::string_view name, i64 n, const i64* elements, const double* factors,
-            i64& species, Ws w);
 
 // Equilibrium module (zuvo/equilibrium/).
 // The Java side's serialised state as a workspace: its word 2 holds its

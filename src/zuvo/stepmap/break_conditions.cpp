@@ -1,4 +1,5 @@
 #include "zuvo/stepmap/break_conditions.hpp"
+#include "rez/gibbs/composition_set_comparison.hpp"
 
 #include <string>
 

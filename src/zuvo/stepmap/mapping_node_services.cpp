@@ -1,4 +1,5 @@
 #include "zuvo/stepmap/mapping_node_services.hpp"
+#include "rez/gibbs/composition_set_comparison.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,5 @@
 #include "zuvo/stepmap/start_constitution_repair.hpp"
+#include "rez/gibbs/composition_set_comparison.hpp"
 
 #include <algorithm>
 #include <cmath>

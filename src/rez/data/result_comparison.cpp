@@ -1,4 +1,4 @@
-#include "bridge/result_comparison.hpp"
+#include "rez/data/result_comparison.hpp"
 
 #include <algorithm>
 #include <cmath>
