@@ -1,4 +1,5 @@
-// Public declarations of the run-mode dispatch and Java bridge folder.
+// Public declarations of the Java bridge folder, with the run-mode entries
+// (defined beside their own bodies in rez/) that its callers use.
 #pragma once
 
 #include "bridge/outside_services.hpp"

@@ -1,5 +1,4 @@
 #include "database/database_directory.hpp"
-#include "support/java_side_hooks.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "support/error_state.hpp"
 #include "support/files.hpp"
 #include "support/help.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/number_reading.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"

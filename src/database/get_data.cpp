@@ -1,5 +1,4 @@
 #include "database/get_data.hpp"
-#include "support/java_side_hooks.hpp"
 
 #include <algorithm>
 
@@ -18,6 +17,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"

@@ -1,9 +1,9 @@
 // Services of subsystems above this folder that engine support calls: the
 // facts the run-mode routing reads, the Java side's services
 // (support/java_side_hooks.hpp) and the global-minimisation block (defined
-// in zuvo/grid_settings.cpp). They are
-// declared here, once, so that no support file includes a header of a
-// folder above it; the owners' headers include this one.
+// in zuvo/grid_settings.cpp). They are declared here, once, so that no
+// support file includes a header of a folder above it; the owners fill the
+// hooks when the library loads.
 #pragma once
 
 #include "support/java_side_hooks.hpp"

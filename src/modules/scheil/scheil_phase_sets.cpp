@@ -1,7 +1,6 @@
 // Phase statuses, the liquid and gas phases, phase lists and their
 // comparison, and the primary phase of a Scheil run.
 #include "modules/scheil/scheil_phase_sets.hpp"
-#include "rez/data/data.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 #include "bridge/bridge.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
+#include "rez/data/data.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/outside_services.hpp"

@@ -1,6 +1,5 @@
 // The Scheil run driver and its stepping loop.
 #include "modules/scheil/scheil_run.hpp"
-#include "rez/data/data.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "modules/scheil/scheil_temperatures.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"
 #include "rez/data/composition_sets.hpp"
+#include "rez/data/data.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phases.hpp"

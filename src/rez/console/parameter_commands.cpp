@@ -1,5 +1,4 @@
 #include "rez/console/parameter_commands.hpp"
-#include "support/java_side_hooks.hpp"
 
 #include <algorithm>
 #include <string>
@@ -15,6 +14,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"

@@ -1,5 +1,4 @@
 #include "rez/console/rez_monitor.hpp"
-#include "support/java_side_hooks.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/macro_files.hpp"
 #include "support/monitor_loop.hpp"
 #include "support/questions.hpp"

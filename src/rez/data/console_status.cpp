@@ -1,5 +1,4 @@
 #include "rez/data/console_status.hpp"
-#include "support/java_side_hooks.hpp"
 
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "rez/data/species.hpp"
 #include "rez/data/suspension_update.hpp"
 #include "support/error_state.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"

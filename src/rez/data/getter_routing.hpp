@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "rez/data/result_comparison.hpp"
-#include "bridge/run_modes.hpp"
+#include "support/run_modes.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/types.hpp"

@@ -1,10 +1,10 @@
 #include "rez/data/loaded_workspace.hpp"
-#include "support/java_side_hooks.hpp"
 
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/text.hpp"
 
 #include <string>

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "rez/data/data.hpp"
-#include "rez/gibbs/gibbs.hpp"
-#include "rez/models/models.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"

@@ -1,5 +1,4 @@
 #include "rez/data/suspension_update.hpp"
-#include "support/java_side_hooks.hpp"
 
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"
 #include "support/units.hpp"

@@ -5,7 +5,7 @@
 
 #include "bridge/java_side.hpp"
 #include "rez/data/getter_routing.hpp"
-#include "bridge/run_modes.hpp"
+#include "support/run_modes.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {

@@ -1,11 +1,11 @@
 #include "zuvo/stepmap/start_constitution_repair.hpp"
-#include "rez/gibbs/composition_set_comparison.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/composition_set_comparison.hpp"
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"
 #include "support/workspace.hpp"
