@@ -5,8 +5,8 @@
 
 #include "bridge/java_side.hpp"
 #include "rez/data/getter_routing.hpp"
-#include "support/run_modes.hpp"
 #include "support/error_state.hpp"
+#include "support/run_modes.hpp"
 
 namespace vn {
 
