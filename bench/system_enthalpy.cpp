@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/setter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "diffusion/classic/grid_update.hpp"
 #include "diffusion/interface/interface_start_values.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"

@@ -5,7 +5,7 @@
 
 #include "api/host_conventions.hpp"
 #include "api/host_start_up.hpp"
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "numerics/numerics.hpp"
 #include "rez/data/data.hpp"
 #include "support/outside_services.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "api/host_conventions.hpp"
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "post/label_points.hpp"
 #include "post/labels_arrows.hpp"
 #include "post/post_records.hpp"

@@ -15,6 +15,8 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
+#include "bridge/consistency_checks.hpp"
+#include "bridge/state_mirroring.hpp"
 
 namespace vn {
 

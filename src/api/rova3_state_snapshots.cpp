@@ -7,7 +7,7 @@
 
 #include "api/host_conventions.hpp"
 #include "api/kz_linkage.hpp"
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "post/field_offsets.hpp"
 #include "rez/data/data.hpp"
 #include "support/record_chain.hpp"

@@ -1,4 +1,5 @@
-// Public declarations of the run-mode dispatch and Java bridge folder.
+// Public declarations of the Java bridge folder, with the run-mode entries
+// (defined beside their own bodies in rez/) that its callers use.
 #pragma once
 
 #include "bridge/outside_services.hpp"
@@ -7,8 +8,9 @@
 #include "bridge/database_text_mirroring.hpp"
 #include "bridge/java_side.hpp"
 #include "bridge/java_vm.hpp"
-#include "bridge/result_comparison.hpp"
-#include "bridge/run_mode_entries.hpp"
+#include "rez/data/result_comparison.hpp"
+#include "rez/gibbs/getter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "bridge/run_modes.hpp"
 #include "bridge/state_mirroring.hpp"
 

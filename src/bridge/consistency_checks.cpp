@@ -102,23 +102,4 @@ void phases_consistency(Ws w) {
 
 void phase_data_consistency(Ws /*w*/) {}
 
-void get_no_of_selected_constituents(i64 phase, i64 /*set*/, i64& n, Ws w) {
-  i64 rec = 0;
-  {
-    KeepPendingError kept;
-    ixind(phase, rezh::kPhaseTable, rec, w);
-    if (error_pending()) rec = 0;
-    reserr();
-  }
-  if (rec <= 0) return;
-  const i64 sub = w[rec + phw::kSublattices];
-  i64 count = 0;
-  for (i64 s = 1; s <= w[sub]; ++s) {
-    for (const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) {
-      if (!testb(species_bit::kSuspended, w.at(w[c + conw::kSpecies] + speciesw::kStatus))) ++count;
-    }
-  }
-  n = count;
-}
-
 }  // namespace vn

@@ -9,6 +9,11 @@
 
 namespace vn {
 
+// Nothing while the own system serves alone; otherwise the element,
+// species, phase and phase-data checks in that order. Outcome: the error
+// state (8936) and the compatibility state.
+void rez_consistency(Ws w);
+
 // Each element (species) looked up again by name and index; errors are
 // cleared, nothing is reported.
 void element_consistency(Ws w);
@@ -19,9 +24,5 @@ void species_consistency(Ws w);
 // "NOT POSSIBLE TO RUN THIS IN REZ 6" (routine "CONSIS", silent).
 void phases_consistency(Ws w);
 void phase_data_consistency(Ws w);
-// The number of constituents of the phase, over all sublattices, whose
-// species is not suspended. n is left as it was when the phase is not
-// found; set is not used.
-void get_no_of_selected_constituents(i64 phase, i64 set, i64& n, Ws w);
 
 }  // namespace vn

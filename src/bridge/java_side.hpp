@@ -126,8 +126,10 @@ void api_java_qwssts();
 void api_java_qbsetc(std::string_view condition);
 void api_java_define_components(std::string_view text);
 
-// Databases, selections and data (whether the Java side supports a
-// database is declared in database/outside_services.hpp).
+// Databases, selections and data. Whether the Java side supports a
+// standard database or a user database.
+bool api_java_is_standard_database_supported(std::string_view folder, std::string_view name);
+bool api_java_is_user_database_supported(std::string_view path);
 void api_java_load_vez6_standard_database(std::string_view folder, std::string_view name);
 void api_java_append_vez6_standard_database(std::string_view folder, std::string_view name);
 void api_java_load_vez6_user_database(std::string_view path);

@@ -15,6 +15,19 @@
 
 namespace vn {
 
+// True when the path without trailing blanks ends in ".TDB" (any case).
+// Always answers.
+bool java_is_tdb_file(std::string_view path);
+// The notice that the engine is about to end (returns 0 while the Java
+// side was never reached).
+i64 java_prepare_exit();
+// Drops the Java side's result and data caches.
+void java_invalidate_caches();
+void java_set_phase_selection_status(std::string_view name, i64 status);
+void java_set_species_selection_status(std::string_view name, i64 status);
+void java_set_stable_element_reference(std::string_view element, std::string_view phase,
+                                       double mass, double h298, double s298);
+
 
 // Loads or appends the database on the Java side. short_name is the
 // monitor's name ("APP: " in front when appending), copy its 24-character

@@ -14,6 +14,7 @@
 #include "support/error_state.hpp"
 #include "support/files.hpp"
 #include "support/help.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/number_reading.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
@@ -172,11 +173,11 @@ bool java_is_database_supported(std::string_view folder, std::string_view name,
   const std::string short_name(trim_blanks(name));
   const std::string path(trim_blanks(file));
   if (short_name != "USER") {
-    const bool standard = api_java_is_standard_database_supported(folder, short_name);
-    if (standard || !java_is_tdb_file(path)) return standard;
-    return api_java_is_user_database_supported(path);
+    const bool standard = java_side_hooks.api_java_is_standard_database_supported(folder, short_name);
+    if (standard || !java_side_hooks.java_is_tdb_file(path)) return standard;
+    return java_side_hooks.api_java_is_user_database_supported(path);
   }
-  const bool user = api_java_is_user_database_supported(path);
+  const bool user = java_side_hooks.api_java_is_user_database_supported(path);
   if (error_pending()) {
     reserr();
     return false;

@@ -14,6 +14,7 @@
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
 #include "support/questions.hpp"
+#include "support/outside_services.hpp"
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -21,6 +22,21 @@
 namespace vn {
 
 Tdb002Block tdb002;
+
+namespace {
+
+// The facts of the loaded database that the run-mode routing reads.
+bool register_run_mode_facts() {
+  run_mode_hooks.database_loaded = [] { return tdb002[2] > 0; };
+  run_mode_hooks.compatibility_state = [] { return tdbbo1.compatible; };
+  run_mode_hooks.set_compatibility_state = [](i64 state) { tdbbo1.compatible = state; };
+  run_mode_hooks.current_database_is_vez6 = [] { return is_vez6_database(tdb002[2]); };
+  return true;
+}
+
+}  // namespace
+
+const bool run_mode_facts_registered = register_run_mode_facts();
 Tdb001Block tdb001;
 TdbscnBlock tdbscn;
 

@@ -17,6 +17,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
@@ -75,7 +76,7 @@ bool reading_pass(TdbCommandCall& c) {
   reserr();
   tdbesp(rez);
   if (fel1.code == 1203) {
-    rez_consistency(rez);
+    java_side_hooks.rez_consistency(rez);
     return false;
   }
   reserr();
@@ -162,7 +163,7 @@ void tdb_get_data(TdbCommandCall& c) {
     if (trim_blanks(tdbmon_memory().autapp) == "NONE" || appended || error_pending()) break;
     appended = true;
     if (!automatic_append(c, name)) {
-      rez_consistency(rez);
+      java_side_hooks.rez_consistency(rez);
       set_preferred_run_mode_no_compatibility_check(preferred);
       set_zuvo_run_mode(zuvo);
       return;
@@ -187,7 +188,7 @@ void tdb_get_data(TdbCommandCall& c) {
     unit_write_line(out(), "");
   }
   KeepPendingError kept;
-  rez_consistency(rez);
+  java_side_hooks.rez_consistency(rez);
 }
 
 void tdbhph(i64 flag, Ws rez) {

@@ -1,11 +1,11 @@
 // Services of subsystems above the database module that it calls: the
-// run-mode settings and the Java side's database checks (run-mode dispatch)
-// and the diffusion module's records, look-ups and checks that the store of
+// diffusion module's records, look-ups and checks that the store of
 // mobility data uses. They are declared here, once, so that no database
 // file includes a header of a folder above it; the owners' headers include
-// this one. The consoles' entries for the command lines of database type
-// definitions and the equilibrium module's state-variable reader are
-// reached through hooks their owners set.
+// this one. The run-mode facts and the Java side's database checks come
+// through support's hooks; the consoles' entries for the command lines of
+// database type definitions and the equilibrium module's state-variable
+// reader through database_hooks, which their owners set.
 #pragma once
 
 #include <string>
@@ -16,17 +16,6 @@
 #include "support/types.hpp"
 
 namespace vn {
-
-// Run-mode dispatch and the Java side (bridge/).
-i64 get_zuvo_run_mode();
-// Stores 1 or 2; any other value is ignored.
-void set_zuvo_run_mode(i64 mode);
-// True when the path without trailing blanks ends in ".TDB" (any case).
-// Always answers.
-bool java_is_tdb_file(std::string_view path);
-// Whether the Java side supports a standard database or a user database.
-bool api_java_is_standard_database_supported(std::string_view folder, std::string_view name);
-bool api_java_is_user_database_supported(std::string_view path);
 
 // Services of the folders above that the database module reaches through
 // pointers, set by the owners' registrars when the library is loaded

@@ -12,7 +12,7 @@
 namespace vn {
 
 void die() {
-  java_prepare_exit();
+  java_side_hooks.java_prepare_exit();
   std::exit(0);
 }
 

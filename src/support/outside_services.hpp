@@ -1,24 +1,32 @@
 // Services of subsystems above this folder that engine support calls: the
-// Java side's run-mode settings and exit notice (defined in
-// bridge/run_modes.cpp and bridge/state_mirroring.cpp). They are declared
-// here, once, so that no support file includes a header of a folder above
-// it; the owners' headers include this one.
+// facts the run-mode routing reads and the Java side's services
+// (support/java_side_hooks.hpp). They are declared here, once, so that no
+// support file includes a header of a folder above it; the owners fill the
+// hooks when the library loads.
 #pragma once
 
+#include "support/java_side_hooks.hpp"
+#include "support/run_modes.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
-// Java bridge: the preferred Gibbs energy system (1 the engine's own, 2 the
-// Java side, 3 both; other values are ignored, the second setter skips the
-// check of the loaded data); whether the switch to the Java side's system
-// is allowed; the notice that the engine is about to end (returns 0 while
-// the Java side was never reached).
-i64 get_preferred_run_mode();
-void set_preferred_run_mode(i64 version);
-void set_preferred_run_mode_no_compatibility_check(i64 version);
-bool is_switching_to_vez6_allowed();
-void set_allow_switch_to_vez6(bool allowed);
-i64 java_prepare_exit();
+// Facts that the run-mode routing (support/run_modes.cpp) reads from the
+// database module (database/database_opening.cpp) and the Java bridge
+// (bridge/run_modes.cpp), registered when the library loads. Unregistered,
+// no database is loaded, the data are not compatible and no phase can be
+// served by the Java side: every call goes to the engine's own body.
+struct RunModeHooks {
+  // Whether a database is loaded.
+  bool (*database_loaded)() = nullptr;
+  // The compatibility word kept with the database list, and its setter.
+  i64 (*compatibility_state)() = nullptr;
+  void (*set_compatibility_state)(i64 state) = nullptr;
+  // Whether the current database is one the Java side serves.
+  bool (*current_database_is_vez6)() = nullptr;
+  // Whether the Java side can serve the phase (index).
+  bool (*is_java_compatible_phase)(i64 phase, Ws w) = nullptr;
+};
+extern RunModeHooks run_mode_hooks;
 
 }  // namespace vn

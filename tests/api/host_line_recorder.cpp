@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "database/database.hpp"
 #include "numerics/solver_status.hpp"
 #include "post/post_monitor.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "database/database.hpp"
 #include "recording_java_side.hpp"
 #include "rez/gibbs_fixture.hpp"

@@ -41,6 +41,35 @@ TEST_F(RunModes, CodesByPreferredSystemAndPhase) {
   EXPECT_EQ(codes(a, w), (std::vector<i64>{11, 11, 11, 11}));
 }
 
+// Before the database module and the bridge have registered (or without
+// them), the routing sends every call to the engine's own body and the
+// Java side's table does nothing, whatever the run-mode words say.
+TEST_F(RunModes, UnregisteredHooksRouteEverythingToTheOwnBody) {
+  const i64 a = pure_phase("A", -1000.0);
+  prefer(2);
+  const RunModeHooks registered_facts = run_mode_hooks;
+  const JavaSideHooks registered_java = java_side_hooks;
+  run_mode_hooks = RunModeHooks{};
+  java_side_hooks = JavaSideHooks{};
+  const std::vector<i64> own_codes = codes(a, w);
+  const bool compatible = is_state_vez6_compatible();
+  set_vez6_compatibility_state(kFalse);
+  set_preferred_run_mode(3);
+  double g = 7.0;
+  gmc(a, 1, g, w);
+  const i64 exit_answer = java_side_hooks.java_prepare_exit();
+  run_mode_hooks = registered_facts;
+  java_side_hooks = registered_java;
+  EXPECT_EQ(own_codes, (std::vector<i64>{11, 11, 11, 11}));
+  EXPECT_FALSE(compatible);
+  EXPECT_TRUE(is_true(tdbbo1.compatible)) << "no registered setter, nothing stored";
+  EXPECT_NEAR(g, -1000.0, 1e-9);
+  EXPECT_EQ(exit_answer, 0);
+  EXPECT_TRUE(java_side().calls.empty());
+  // Registered again, the same words route to the Java side.
+  EXPECT_EQ(codes(a, w), (std::vector<i64>{14, 14, 14, 14}));
+}
+
 TEST_F(RunModes, GhostPhaseAndForeignModelsAreNotJavaCompatible) {
   const i64 a = pure_phase("A", 0.0);
   const i64 ghost = pure_phase("ZZVOLKEN_GHOST", 0.0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "database/database.hpp"
 #include "rez/gibbs_fixture.hpp"
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/global/global_minimiser.hpp"

@@ -35,6 +35,7 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/condition_by_name.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

@@ -33,6 +33,7 @@
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/getter_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 #include "database/mobility_parameters.hpp"
 #include "database/outside_services.hpp"
 #include "diffusion/data/constitution_cache.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"

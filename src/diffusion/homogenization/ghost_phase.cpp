@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridge/database_text_mirroring.hpp"
-#include "bridge/setter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
@@ -22,6 +22,7 @@
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 

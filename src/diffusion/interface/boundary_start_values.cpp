@@ -30,6 +30,7 @@
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

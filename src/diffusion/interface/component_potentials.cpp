@@ -17,6 +17,7 @@
 #include "support/error_state.hpp"
 #include "zuvo/equilibrium/current_rt.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

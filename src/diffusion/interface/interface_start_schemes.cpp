@@ -44,6 +44,7 @@
 #include "zuvo/equilibrium/start_values.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/stepmap/result_store.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

@@ -36,6 +36,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

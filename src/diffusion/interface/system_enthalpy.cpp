@@ -23,6 +23,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

@@ -23,6 +23,7 @@
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

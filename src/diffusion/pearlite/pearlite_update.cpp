@@ -30,6 +30,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

@@ -19,7 +19,7 @@
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/species.hpp"
 #include "rez/gibbs/outside_services.hpp"
-#include "bridge/getter_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"
 #include "support/record_view.hpp"

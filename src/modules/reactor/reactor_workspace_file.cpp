@@ -16,6 +16,8 @@
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "bridge/consistency_checks.hpp"
+#include "bridge/state_mirroring.hpp"
 
 namespace vn {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "modules/ruride/ruride.hpp"
 #include "numerics/least_squares.hpp"
 #include "rez/data/loaded_workspace.hpp"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "bridge/equilibrium_entries.hpp"
-#include "bridge/setter_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "modules/ruride/ruride.hpp"
 #include "rez/data/outside_services.hpp"
 #include "support/error_state.hpp"

@@ -4,7 +4,7 @@
 // external parameters and the output-level settings.
 #include <cmath>
 
-#include "bridge/setter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "bridge/state_mirroring.hpp"
 #include "modules/ruride/ruride.hpp"
 #include "rez/data/index_tables.hpp"

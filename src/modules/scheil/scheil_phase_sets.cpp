@@ -10,6 +10,7 @@
 #include "modules/scheil/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
+#include "rez/data/data.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/outside_services.hpp"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "support/error_state.hpp"
 #include "support/questions.hpp"

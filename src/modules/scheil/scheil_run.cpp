@@ -20,6 +20,7 @@
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"
 #include "rez/data/composition_sets.hpp"
+#include "rez/data/data.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phases.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/getter_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 #include "modules/tab/tab.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/getter_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 #include "database/get_data.hpp"
 #include "database/selection.hpp"
 #include "modules/tab/reactions.hpp"

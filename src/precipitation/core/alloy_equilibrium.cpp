@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/rova3_helpers.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "precipitation/core/matrix_conditions.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "rez/data/elements.hpp"

@@ -8,7 +8,7 @@
 
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/core/run_services.hpp"
@@ -24,6 +24,7 @@
 #include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 namespace {

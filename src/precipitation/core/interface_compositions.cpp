@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "precipitation/core/driving_force_helpers.hpp"
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "rez/data/phase_queries.hpp"
@@ -13,6 +13,7 @@
 #include "support/units.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "precipitation/core/diffusion_matrix.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/flux_balance.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "numerics/square_system_wrapper.hpp"
 #include "precipitation/core/diffusion_matrix.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/core/run_services.hpp"
@@ -16,6 +16,7 @@
 #include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/equilibrium_entries.hpp"
-#include "bridge/setter_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "database/outside_services.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"

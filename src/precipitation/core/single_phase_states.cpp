@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/core/run_services.hpp"
@@ -20,6 +20,7 @@
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/rova3_helpers.hpp"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "support/java_side_hooks.hpp"
 #include "rez/console/excess_extensions.hpp"
 #include "rez/console/phase_additions.hpp"
 #include "rez/console/quasichemical_options.hpp"
@@ -101,7 +102,7 @@ void magnetic_ordering(std::string& line, i64& pos, const Phase& ph, Ws w) {
   double p = 0.0;
   gparrd("SHORT RANGE ORDER FRACTION OF THE ENTHALPY ", line, pos, p, bcc ? 0.4 : 0.28, nohelp);
   if (error_pending()) return;
-  amend_phase_description(ph.name,
+  java_side_hooks.amend_phase_description(ph.name,
                           concat({"MAGNETIC ", exponent_form(p), " ", exponent_form(aff)}));
   if (error_pending()) return;
   i64 lad = 0;
@@ -175,7 +176,7 @@ void rename_phase(std::string& line, i64& pos, const Phase& ph, Ws w) {
   }
   reserr();
   storc(24, w.at(ph.rec), fixed_width(name, 24));
-  java_rename_phase(ph.name, name);
+  java_side_hooks.java_rename_phase(ph.name, name);
 }
 
 void composition_sets(std::string& line, i64& pos, const Phase& ph, Ws w) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "support/java_side_hooks.hpp"
 #include "rez/console/rez_commands.hpp"
 #include "rez/data/data.hpp"
 #include "support/console_units.hpp"
@@ -161,7 +162,7 @@ void enter_phase_command(std::string& line, i64& pos, Ws rez) {
   // The Java side gets the phase whether or not its constituents were all
   // read.
   KeepPendingError kept;
-  java_set_phase(name, rez);
+  java_side_hooks.java_set_phase(name, rez);
 }
 
 void amend_element_data_command(std::string& line, i64& pos, Ws rez) {
@@ -203,7 +204,7 @@ void amend_element_data_command(std::string& line, i64& pos, Ws rez) {
         reference_symbol_help);
   if (error_pending()) return;
   gselsr(rec, chosen, rez);
-  java_set_stable_element_reference(name, trim_blanks(reference), values[0], values[1], values[2]);
+  java_side_hooks.java_set_stable_element_reference(name, trim_blanks(reference), values[0], values[1], values[2]);
 }
 
 }  // namespace vn

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "support/java_side_hooks.hpp"
 #include "rez/console/data_listing.hpp"
 #include "rez/console/parameter_commands.hpp"
 #include "rez/console/rez_commands.hpp"
@@ -135,7 +136,7 @@ void list_data_command(std::string& line, i64& pos, Ws rez) {
     i64 codes[kMaxPropertyTypes] = {};
     i64 selected = 0;
     choose_parameter_property_types(selected, kMaxPropertyTypes, codes);
-    java_list_data(unit, screen ? "" : trim_blanks(file), 1, selected, codes);
+    java_side_hooks.java_list_data(unit, screen ? "" : trim_blanks(file), 1, selected, codes);
     selpar.word1 = 0;
     return;
   }

@@ -13,6 +13,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
@@ -140,7 +141,7 @@ void gssapm(std::string& line, i64& pos, i64& mode, std::string_view symbol, Ws 
     gzvrnw(trim_blanks(symbol), status, 0.0, rezh::kSymbolTable, w[slot], sym, w);
     if (error_pending()) return;
   }
-  if (mode == 1 || mode == 2) java_set_parameter(name, w);
+  if (mode == 1 || mode == 2) java_side_hooks.java_set_parameter(name, w);
 }
 
 void parameter_command(i64 mode, std::string& line, i64& pos, Ws rez) {
@@ -155,7 +156,7 @@ void choose_parameter_property_types(i64& selected, i64 available, i64* codes) {
   std::vector<std::string> type_names(static_cast<std::size_t>(count));
   for (i64 i = 1; i <= count; ++i) {
     std::string name(8, '\0');
-    api_java_get_selectable_property(i - 1, type_codes[static_cast<std::size_t>(i - 1)], name);
+    java_side_hooks.api_java_get_selectable_property(i - 1, type_codes[static_cast<std::size_t>(i - 1)], name);
     std::replace(name.begin(), name.end(), '\0', ' ');
     type_names[static_cast<std::size_t>(i - 1)] = fixed_width(trim_blanks(name), 8);
   }

@@ -13,6 +13,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/macro_files.hpp"
 #include "support/monitor_loop.hpp"
 #include "support/questions.hpp"
@@ -108,7 +109,7 @@ void reinitiate(std::string& line, i64& pos, const Call& c) {
          [](std::string_view, std::string&) { grshlp(); });
   if (error_pending()) return;
   gsrdef(symbol, w);
-  java_rez_reinitiate(low, high);
+  java_side_hooks.java_rez_reinitiate(low, high);
 }
 
 MonitorRead read_command(Call& c, std::string& line) {
@@ -326,7 +327,7 @@ void gsmon(i64& module, i64 module_count, const std::string* module_names, Ws re
   ngstfi("duz5.hlp");
   idup1[1] = 0;
   enter_monitor();
-  if (running_vez6_with_no_database_loaded()) java_rez_reinitiate(298.15, 6000.0);
+  if (running_vez6_with_no_database_loaded()) java_side_hooks.java_rez_reinitiate(298.15, 6000.0);
   Call c;
   c.entry = Entry::console;
   c.rez = rez;

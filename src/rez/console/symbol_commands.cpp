@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "support/java_side_hooks.hpp"
 #include "rez/console/rez_commands.hpp"
 #include "rez/console/rez_listers.hpp"
 #include "rez/data/data.hpp"
@@ -106,7 +107,7 @@ void enter_symbol_command(std::string& line, i64& pos, Ws w) {
     if (error_pending()) return;
     link_symbol_function(rec, w);
     clrb(symbol_bit::kUndefined, w.at(rec + tpsymw::kStatus));
-    java_set_symbol(name, w);
+    java_side_hooks.java_set_symbol(name, w);
     return;
   }
   reserr();
@@ -153,8 +154,8 @@ void enter_symbol_command(std::string& line, i64& pos, Ws w) {
     if (error_pending()) return;
     w[parameter_word] = expr;
   }
-  java_set_symbol(name, w);
-  if (type == kParameter && !text_name.empty()) java_set_parameter(text_name, w);
+  java_side_hooks.java_set_symbol(name, w);
+  if (type == kParameter && !text_name.empty()) java_side_hooks.java_set_parameter(text_name, w);
 }
 
 void amend_symbol_command(std::string& line, i64& pos, Ws w) {
@@ -177,7 +178,7 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
     gparrd("VALUE ", line, pos, value, factor, nohelp);
     if (!error_pending()) {
       storr(rec + tpsymw::kValue, w, value);
-      java_set_symbol(name, w);
+      java_side_hooks.java_set_symbol(name, w);
     }
   } else if (testb(symbol_bit::kFunction, &status)) {
     double tp[2] = {};
@@ -193,7 +194,7 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
     gsredt(name, kTP, {1.0, factor}, rezh::kSymbolTable, rec + tpsymw::kRecord, w);
     if (!error_pending()) {
       link_symbol_function(rec, w);
-      java_set_symbol(name, w);
+      java_side_hooks.java_set_symbol(name, w);
     }
   } else if (testb(symbol_bit::kTable, &status)) {
     double values[6] = {};

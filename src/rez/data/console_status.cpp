@@ -12,6 +12,7 @@
 #include "rez/data/species.hpp"
 #include "rez/data/suspension_update.hpp"
 #include "support/error_state.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -44,13 +45,13 @@ void toggle_element(i64 rec, i64 unit, Ws w) {
     clrb(3, &word);
     w[rezh::kElementCount] += counted;
     note(unit, "ELEMENT  ", name, true);
-    java_set_element_selection_status(name, kTrue);
+    java_side_hooks.java_set_element_selection_status(name, kTrue);
   } else {
     setb(2, &word);
     setb(3, &word);
     w[rezh::kElementCount] -= counted;
     note(unit, "ELEMENT  ", name, false);
-    java_set_element_selection_status(name, kFalse);
+    java_side_hooks.java_set_element_selection_status(name, kFalse);
   }
   clrb(4, &w[rec + elementw::kStatus]);
   gzsure(1, unit, w);
@@ -75,7 +76,7 @@ void toggle_species(i64 rec, i64 unit, Ws w) {
         if (w[el + elementw::kIndex] > 0) w[rezh::kElementCount] += 1;
         const std::string element = loadc(2, w.at(el));
         note(unit, "ELEMENT  ", element, true);
-        java_set_element_selection_status(element, kTrue);
+        java_side_hooks.java_set_element_selection_status(element, kTrue);
       }
     } else {
       for (i64 k = 0; k < n; ++k) {
@@ -89,13 +90,13 @@ void toggle_species(i64 rec, i64 unit, Ws w) {
     }
     w[rezh::kSpeciesCount] += 1;
     note(unit, "SPECIES  ", name, true);
-    java_set_species_selection_status(name, kTrue);
+    java_side_hooks.java_set_species_selection_status(name, kTrue);
   } else {
     setb(2, w.at(word));
     setb(3, w.at(word));
     w[rezh::kSpeciesCount] -= 1;
     note(unit, "SPECIES  ", name, false);
-    java_set_species_selection_status(name, kFalse);
+    java_side_hooks.java_set_species_selection_status(name, kFalse);
   }
   clrb(4, w.at(word));
   gzsure(2, unit, w);
@@ -113,11 +114,11 @@ void toggle_phase(i64 rec, i64 unit, Ws w) {
       mark_changed(w);
       return;
     }
-    java_set_phase_selection_status(name, kTrue);
+    java_side_hooks.java_set_phase_selection_status(name, kTrue);
   } else {
     if (!bit(w, word, 2)) note(unit, "PHASE  ", name, false);
     glphsx(rec, w);
-    java_set_phase_selection_status(name, kFalse);
+    java_side_hooks.java_set_phase_selection_status(name, kFalse);
   }
   mark_changed(w);
 }

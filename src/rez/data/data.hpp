@@ -38,3 +38,4 @@
 #include "rez/data/workspace_files.hpp"
 #include "rez/data/status_change.hpp"
 #include "rez/data/model_stop.hpp"
+#include "rez/data/setter_entries.hpp"

@@ -31,7 +31,5 @@ void getatomsperformulaunitandcharge(i64 phase, i64 set, double& atoms, double& 
 // not used.
 void gsxtoy(i64 n, const i64* species, i64 unused3, const double* values, i64 nsub,
             const i64* counts, const i64* constituents, double* y, i64 unused9, Ws w);
-// result := 2 when sets s and t of the phase hold the same state, else 1.
-void gsscsx(i64 phase, i64& s, i64& t, i64& result, Ws w);
 
 }  // namespace vn

@@ -3,6 +3,8 @@
 // reference-state symbols.
 
 #include "rez/data/elements.hpp"
+#include "rez/data/setter_entries.hpp"
+#include "support/java_side_hooks.hpp"
 
 #include <string>
 
@@ -167,7 +169,7 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
       if (error_pending()) {
         sp = 0;
       } else {
-        java_set_stable_element_reference(n2, phase, values[0], values[1], values[2]);
+        java_side_hooks.java_set_stable_element_reference(n2, phase, values[0], values[1], values[2]);
         w[rec + elementw::kSpecies] = sp;
         setb(species_bit::kElementSpecies, w.at(sp + speciesw::kStatus));
         setb(species_bit::kEnteredWithElement, w.at(sp + speciesw::kStatus));

@@ -5,6 +5,7 @@
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/text.hpp"
 
 #include <string>
@@ -19,7 +20,7 @@ void rez_workspace_was_loaded(i64 unit, i64 list, Ws g) {
     rez_data_hooks.set_current_database_index(trim_blanks(database));
   }
   if (error_pending()) return;
-  java_invalidate_caches();
+  java_side_hooks.java_invalidate_caches();
   if (error_pending()) return;
   deldpst();
   if (error_pending()) return;
@@ -29,7 +30,7 @@ void rez_workspace_was_loaded(i64 unit, i64 list, Ws g) {
   if (error_pending()) return;
   if (rez_data_hooks.restore_state_to_vez6) rez_data_hooks.restore_state_to_vez6(unit, list);
   if (error_pending()) return;
-  rez_consistency(g);
+  java_side_hooks.rez_consistency(g);
 }
 
 }  // namespace vn

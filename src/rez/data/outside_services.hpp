@@ -26,42 +26,6 @@ namespace vn {
 // record).
 void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w);
 
-// Run-mode dispatch and the Java side (bridge/).
-// Routing code of the REZ-wide services.
-i64 get_run_mode();
-// Whether the loaded data can also be served by the Java side: the state
-// word kept with the database list, false while no database is loaded.
-bool is_state_vez6_compatible();
-void set_vez6_compatibility_state(i64 state);
-// Nothing while the own system serves alone; otherwise the element,
-// species, phase and phase-data checks in that order. Outcome: the error
-// state (8936) and the compatibility state.
-void rez_consistency(Ws w);
-// Drops the Java side's result and data caches.
-void java_invalidate_caches();
-void java_set_element_selection_status(std::string_view name, i64 status);
-void java_set_phase_selection_status(std::string_view name, i64 status);
-void java_set_species_selection_status(std::string_view name, i64 status);
-void java_set_stable_element_reference(std::string_view element, std::string_view phase,
-                                       double mass, double h298, double s298);
-// Properties of a phase and composition set at the current state, per mole
-// of formula units.
-void gmc(i64 phase, i64 set, double& g, Ws w);
-void smc(i64 phase, i64 set, double& s, Ws w);
-double rsi(Ws w);
-// Site fractions of a composition set; where the Java side takes part the
-// caller's y comes back as the own REZ stored it (excluded constituents
-// dropped, normalised) and that list is sent.
-void gspyf(i64 phase, i64& set, double* y, Ws w);
-// The same for fractions the caller cannot take back: the stored list is
-// read into scratch and sent from there.
-void gspyf(i64 phase, i64& set, const double* y, Ws w);
-void gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, double& value, Ws w);
-// Enters a species; only where the Java side alone serves is it also sent
-// there, with its stoichiometry.
-void gsspnw(std::string_view name, i64 n, const i64* elements, const double* factors,
-            i64& species, Ws w);
-
 // Services of the folders above that the data model and the folders
 // between it and them reach through pointers, set by the owners' registrars
 // when the library is loaded (rez_data_hooks.cpp defines the struct empty).

@@ -31,6 +31,7 @@
 #include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

@@ -28,6 +28,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

@@ -11,6 +11,7 @@
 #include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"
 #include "support/units.hpp"
@@ -50,13 +51,13 @@ void gzsure(i64 mode, i64 unit, Ws w) {
         setb(species_bit::kSuspendedWithElement, w.at(sp + speciesw::kStatus));
         w[rezh::kSpeciesCount] -= 1;
         if (unit > 0) unit_write_line(unit, " SPECIES " + name + " SUSPENDED");
-        java_set_species_selection_status(name, kFalse);
+        java_side_hooks.java_set_species_selection_status(name, kFalse);
       } else if (!element_suspended && suspended) {
         clrb(species_bit::kSuspended, w.at(sp + speciesw::kStatus));
         clrb(species_bit::kSuspendedWithElement, w.at(sp + speciesw::kStatus));
         w[rezh::kSpeciesCount] += 1;
         if (unit > 0) unit_write_line(unit, " SPECIES " + name + " RESTORED");
-        java_set_species_selection_status(name, kTrue);
+        java_side_hooks.java_set_species_selection_status(name, kTrue);
       }
     }
   }
@@ -94,11 +95,11 @@ void gzsure(i64 mode, i64 unit, Ws w) {
         unit_write_line(unit, " PHASE   " + name + " RESTORED");
       }
       glphri(ph, w);
-      if (!bit(w, word, 2)) java_set_phase_selection_status(name, kTrue);
+      if (!bit(w, word, 2)) java_side_hooks.java_set_phase_selection_status(name, kTrue);
     } else {
       if (unit > 0 && !bit(w, word, 2)) unit_write_line(unit, " PHASE   " + name + " SUSPENDED");
       glphsi(ph, w);
-      java_set_phase_selection_status(name, kFalse);
+      java_side_hooks.java_set_phase_selection_status(name, kFalse);
     }
   }
   reserr();

@@ -1,6 +1,7 @@
 // Saving a workspace to a file and reading it back.
 
 #include "rez/data/workspace_files.hpp"
+#include "support/java_side_hooks.hpp"
 #include "rez/data/rez_workspace.hpp"
 
 #include <sys/stat.h>
@@ -161,7 +162,7 @@ void wold(std::string_view file, i64 n, Ws w, i64 version, i64* file_version) {
   // stamp makes every one of them stale.
   gsfc(w);
 
-  java_invalidate_caches();
+  java_side_hooks.java_invalidate_caches();
   if (error_pending()) return;
   deldpst();
   if (error_pending()) return;
@@ -187,7 +188,7 @@ void wold(std::string_view file, i64 n, Ws w, i64 version, i64* file_version) {
     initialize_database_for_rez_module();
     set_vez6_compatibility_state(0);
   }
-  rez_consistency(w);
+  java_side_hooks.rez_consistency(w);
 }
 
 void initialize_database_for_rez_module() {

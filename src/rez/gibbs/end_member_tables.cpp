@@ -14,6 +14,7 @@
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"
 #include "support/workspace.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 

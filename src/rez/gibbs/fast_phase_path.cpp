@@ -10,6 +10,7 @@
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 

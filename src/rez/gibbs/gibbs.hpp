@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rez/gibbs/aqueous_blocks.hpp"
+#include "rez/gibbs/composition_set_comparison.hpp"
 #include "rez/gibbs/configurational_entropy.hpp"
 #include "rez/gibbs/end_member_evaluation.hpp"
 #include "rez/gibbs/end_member_tables.hpp"
@@ -22,3 +23,4 @@
 #include "rez/gibbs/stability_test.hpp"
 #include "rez/gibbs/disordered_part_sums.hpp"
 #include "rez/gibbs/two_part_phases.hpp"
+#include "rez/gibbs/getter_entries.hpp"

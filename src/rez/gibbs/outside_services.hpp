@@ -3,12 +3,9 @@
 // two-sublattice liquid, Kapoor-Frohberg cells, quasichemical and
 // cluster-variation models, the central-atom model, aqueous phases, glass,
 // ZrO2, volume and Einstein models, the short-range-order term and Legendre
-// polynomials), which live in this folder beside the engine, and the
-// services of subsystems above it: the run-mode entries that the engine's
-// front-ends go through (bridge/) and the equilibrium module's matrix index
-// (zuvo/equilibrium/). They are declared here, once, so that no file of
-// this folder includes a header of a folder above it; the owners' headers
-// include this one.
+// polynomials), which live in this folder beside the engine. They are
+// declared here, once, so that the engine's files and the models' files
+// share one list.
 //
 // The models not built yet have minimal forms (rez/gibbs/
 // gibbs_energy_models.cpp): each sets error 1199 "GIBBS ENERGY MODEL NOT
@@ -115,18 +112,5 @@ void gzlegr(i64 order, double x, double* fleg);
 // Clears the value val, the 10 first derivatives dgsro and the 10 second
 // derivatives d2gsro, and refuses the call: the term is not available.
 void gzsrop(const double* ysro, const double* ff, double& val, double* dgsro, double* d2gsro);
-
-// Run-mode entries (bridge/).
-void vmc(i64 phase, i64 set, double& v, Ws w);
-// R*T at the current temperature.
-double gzrt(Ws w);
-// G by the fast path. Under code 14 a relative difference above 1E-11 (of
-// a Java value above 1 in size) is also reported on standard output.
-void kzgmc1(i64 phase, i64 set, double& g, Ws w);
-// Reference energy of end member lref per mole of component (divided by
-// ratio); a phase of status bit 23 is routed as its partner phase.
-void gzcref(i64 phase, i64 k, i64 lref, double ratio, bool quick, double* v, Ws w);
-// Current temperature (K) and pressure (Pa).
-void puttp(const double* tp, Ws w);
 
 }  // namespace vn

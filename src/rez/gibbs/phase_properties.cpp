@@ -13,6 +13,7 @@
 #include "support/packed_text.hpp"
 #include "support/engine_state.hpp"
 #include "support/run_modes.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 

@@ -15,6 +15,7 @@
 #include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "rez/gibbs/aqueous_blocks.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "rez/data/data.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"

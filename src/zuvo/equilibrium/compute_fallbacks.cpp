@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/console/console.hpp"

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
+#include "support/record_chain.hpp"
+#include "zuvo/equilibrium/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/file_questions.hpp"
 #include "support/files.hpp"

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "bridge/bridge.hpp"
-#include "bridge/run_mode_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "rez/data/data.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

@@ -18,6 +18,7 @@
 #include "zuvo/equilibrium/initial_equilibria_lists.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 #include "zuvo/equilibrium/scheil_mode.hpp"

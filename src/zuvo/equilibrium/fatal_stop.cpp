@@ -9,6 +9,7 @@
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
+#include "bridge/state_mirroring.hpp"
 
 namespace vn {
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "bridge/run_mode_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "bridge/bridge.hpp"
-#include "bridge/run_mode_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "bridge/run_modes.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"
 #include "support/units.hpp"

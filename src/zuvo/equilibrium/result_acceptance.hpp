@@ -4,7 +4,7 @@
 #pragma once
 
 #include "support/types.hpp"
-#include "bridge/outside_services.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 
 namespace vn {
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/run_mode_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "support/record_chain.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "rez/data/data.hpp"

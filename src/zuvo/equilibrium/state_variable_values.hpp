@@ -9,7 +9,7 @@
 
 #include "support/types.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
-#include "bridge/outside_services.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 
 namespace vn {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/types.hpp"
-#include "bridge/outside_services.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 
 namespace vn {
 

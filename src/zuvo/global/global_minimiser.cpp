@@ -1114,6 +1114,12 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   qmjbsvx2(mode, message, newphl, w, g);
 }
 
+void qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws zw, Ws w) {
+  const i64 zuvo = get_zuvo_run_mode();
+  if (zuvo == kZuvoOwn) native_qmjbsvx2(mode, message, newphl, zw, w);
+  else if (zuvo == kZuvoJava) api_java_qmjbsvx2();
+}
+
 void native_qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   run_global_minimiser(module_grid(), mode, message, newphl, w, g);
 }

@@ -6,11 +6,20 @@
 #pragma once
 
 #include "support/types.hpp"
-#include "bridge/outside_services.hpp"
 
 namespace vn {
 
 // The entry: forwards to the run-mode entry qmjbsvx2.
 void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g);
+// The run-mode entry: in ZUVO run mode 1 the engine's own body, in mode 2
+// the Java side.
+void qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws zw, Ws w);
+// The engine's own body. mode: tens digit the job (0, 6 calculation from
+// the conditions; 1-3 test of the result; 4, 5 start values only), units
+// digit 1 the testing dialogue. message > 0 writes progress lines.
+// newphl (at least 2n + 1 words): word 1 the phase record concerned on
+// 2008 and 2009; after a search that created composition sets, word 1
+// their count and words 2k, 2k + 1 phase and set number of the k-th.
+void native_qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws w, Ws g);
 
 }  // namespace vn

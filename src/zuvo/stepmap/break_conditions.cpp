@@ -4,6 +4,7 @@
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
+#include "rez/gibbs/composition_set_comparison.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/number_reading.hpp"

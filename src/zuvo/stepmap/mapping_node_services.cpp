@@ -7,6 +7,7 @@
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
+#include "rez/gibbs/composition_set_comparison.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/composition_set_comparison.hpp"
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"
 #include "support/workspace.hpp"

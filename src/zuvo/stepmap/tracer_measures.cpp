@@ -13,6 +13,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/axes.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 namespace vn {
 

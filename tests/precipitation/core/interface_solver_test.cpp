@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/equilibrium_entries.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "common/unit_capture.hpp"
 #include "diffusion/data/chemical_diffusivities.hpp"
 #include "diffusion/data/phase_definition.hpp"

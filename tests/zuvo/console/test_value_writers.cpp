@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "zuvo/zuvo_fixture.hpp"
 
 namespace vn::testing {

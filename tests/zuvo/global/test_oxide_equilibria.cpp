@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/setter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "database/database_fixture.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/element_fractions.hpp"

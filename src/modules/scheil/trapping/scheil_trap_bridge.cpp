@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/equilibrium_entries.hpp"
 #include "modules/scheil/scheil_log.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"
 #include "modules/scheil/trapping/scheil_trap_step.hpp"
@@ -25,6 +25,7 @@
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
+#include "rez/data/setter_entries.hpp"
 
 namespace vn {
 

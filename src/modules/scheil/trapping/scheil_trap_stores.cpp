@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "bridge/equilibrium_entries.hpp"
 #include "modules/scheil/scheil_log.hpp"
+#include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "rez/data/outside_services.hpp"

@@ -1,23 +1,21 @@
-#include "bridge/getter_entries.hpp"
+#include "rez/gibbs/getter_entries.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "bridge/java_side.hpp"
-#include "bridge/result_comparison.hpp"
-#include "bridge/run_modes.hpp"
 #include "rez/data/data.hpp"
+#include "rez/data/getter_routing.hpp"
+#include "rez/data/result_comparison.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/java_side_hooks.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
-#include "bridge/outside_services.hpp"
 
 namespace vn {
 
@@ -36,68 +34,11 @@ std::string plain_name(i64 phase, Ws w) {
   return name;
 }
 
-// A record with the tag, one real compared (d1) or six (da1).
-ComparisonRecord& record_for(std::unique_ptr<ComparisonRecord>& slot, std::string_view tag,
-                             int slot_used, i64 count) {
-  ComparisonRecord& r = comparison_record(slot);
-  copy_to_width(r.tag, tag);
-  r.counts.fill(0);
-  r.counts[static_cast<std::size_t>(slot_used - 1)] = count;
-  return r;
-}
-
-// The common flow of a one-value phase getter. java and own store into
-// their argument; tag builds the comparison tag (only under code 14).
-// Returns the routing code; under code 14 the record holds both values.
-template <class Java, class Own, class Tag>
-i64 phase_getter(i64 phase, Ws w, double& value, std::unique_ptr<ComparisonRecord>& slot,
-                 Java java, Own own, Tag tag) {
-  const i64 code = get_phase_getter_run_mode(phase, w);
-  if (code == kRouteOwn) {
-    own(value);
-    return code;
-  }
-  java(value);
-  if (code == kRouteJava) return code;
-  ComparisonRecord& r = record_for(slot, tag(), cmp_slot::kD1, 1);
-  r.current.d1 = value;
-  save_intermediate(r);
-  own(value);
-  if (error_pending()) return code;
-  r.current.d1 = value;
-  compare_results(r);
-  return code;
-}
-
-// REZ-wide getters returning a value (R*T, R): under code 14 the own value
-// is compared only when it is not negative.
-template <class Java, class Own>
-double rez_getter(Ws w, std::unique_ptr<ComparisonRecord>& slot, std::string_view tag,
-                  bool java_serves, Java java, Own own) {
-  const i64 code = get_run_mode();
-  if (code == kRouteOwn) return own(w);
-  double value = 0.0;
-  if (code == kRouteJava) {
-    if (!java_serves) return own(w);
-    java(value);
-    return value;
-  }
-  java(value);
-  ComparisonRecord& r = record_for(slot, tag, cmp_slot::kD1, 1);
-  r.current.d1 = value;
-  save_intermediate(r);
-  value = own(w);
-  if (error_pending() || value < 0.0) return value;
-  r.current.d1 = value;
-  compare_results(r);
-  return value;
-}
-
 // The Java side's six reference-state values of the end member, each
 // multiplied by 1/t (by 1E-12 when t is exactly 0), as the entry hands
 // them on.
 void java_reference_values(i64 phase, const i64* species, double t, double* v) {
-  api_java_gzcref(phase, species, 20, v);
+  java_side_hooks.api_java_gzcref(phase, species, 20, v);
   if (error_pending()) return;
   const double factor = t == 0.0 ? 1.0e-12 : 1.0 / t;
   for (int k = 0; k < 6; ++k) v[k] *= factor;
@@ -108,7 +49,7 @@ void java_reference_values(i64 phase, const i64* species, double t, double* v) {
 void gmc(i64 phase, i64 set, double& g, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, g, slot, [&](double& v) { api_java_gmc(phase, set, v); },
+      phase, w, g, slot, [&](double& v) { java_side_hooks.api_java_gmc(phase, set, v); },
       [&](double& v) { native_gmc(phase, set, v, w); },
       [&] { return concat({"GMC: ", output_name(phase, set, w)}); });
 }
@@ -116,7 +57,7 @@ void gmc(i64 phase, i64 set, double& g, Ws w) {
 void dgmc(i64 phase, i64 set, const i64* kd, double& v, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, v, slot, [&](double& x) { api_java_dgmc(phase, set, kd, x); },
+      phase, w, v, slot, [&](double& x) { java_side_hooks.api_java_dgmc(phase, set, kd, x); },
       [&](double& x) { native_dgmc(phase, set, kd, x, w); },
       [&] { return concat({"DGMC: ", output_name(phase, set, w)}); });
 }
@@ -124,7 +65,7 @@ void dgmc(i64 phase, i64 set, const i64* kd, double& v, Ws w) {
 void d2gmc(i64 phase, i64 set, const i64* kd, double& v, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, v, slot, [&](double& x) { api_java_d2gmc(phase, set, kd, x); },
+      phase, w, v, slot, [&](double& x) { java_side_hooks.api_java_d2gmc(phase, set, kd, x); },
       [&](double& x) { native_d2gmc(phase, set, kd, x, w); },
       [&] { return concat({"D2GMC: ", output_name(phase, set, w)}); });
 }
@@ -132,7 +73,7 @@ void d2gmc(i64 phase, i64 set, const i64* kd, double& v, Ws w) {
 void smc(i64 phase, i64 set, double& s, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, s, slot, [&](double& x) { api_java_smc(phase, set, x); },
+      phase, w, s, slot, [&](double& x) { java_side_hooks.api_java_smc(phase, set, x); },
       [&](double& x) { native_smc(phase, set, x, w); },
       [&] { return concat({"SMC: ", plain_name(phase, w)}); });
 }
@@ -140,7 +81,7 @@ void smc(i64 phase, i64 set, double& s, Ws w) {
 void dsmc(i64 phase, i64 set, const i64* kd, double& v, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, v, slot, [&](double& x) { api_java_dsmc(phase, set, kd, x); },
+      phase, w, v, slot, [&](double& x) { java_side_hooks.api_java_dsmc(phase, set, kd, x); },
       [&](double& x) { native_dsmc(phase, set, kd, x, w); },
       [&] { return concat({"DSMC: ", plain_name(phase, w)}); });
 }
@@ -148,7 +89,7 @@ void dsmc(i64 phase, i64 set, const i64* kd, double& v, Ws w) {
 void hmc(i64 phase, i64 set, double& h, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, h, slot, [&](double& x) { api_java_hmc(phase, set, x); },
+      phase, w, h, slot, [&](double& x) { java_side_hooks.api_java_hmc(phase, set, x); },
       [&](double& x) { native_hmc(phase, set, x, w); },
       [&] { return concat({"HMC: ", output_name(phase, set, w)}); });
 }
@@ -160,10 +101,10 @@ void vmc(i64 phase, i64 set, double& v, Ws w) {
     native_vmc(phase, set, v, w);
     return;
   }
-  api_java_vmc(phase, set, v);
+  java_side_hooks.api_java_vmc(phase, set, v);
   if (code == kRouteJava) return;
   // The Java value goes straight into the saved copy.
-  ComparisonRecord& r = record_for(slot, "VMC", cmp_slot::kD1, 1);
+  ComparisonRecord& r = getter_record(slot, "VMC", cmp_slot::kD1, 1);
   r.saved.d1 = v;
   native_vmc(phase, set, v, w);
   if (error_pending()) return;
@@ -174,28 +115,28 @@ void vmc(i64 phase, i64 set, double& v, Ws w) {
 void dvmc(i64 phase, i64 set, const i64* kd, double& v, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, v, slot, [&](double& x) { api_java_dvmc(phase, set, kd, x); },
+      phase, w, v, slot, [&](double& x) { java_side_hooks.api_java_dvmc(phase, set, kd, x); },
       [&](double& x) { native_dvmc(phase, set, kd, x, w); }, [] { return "DVMC"; });
 }
 
 void cpc(i64 phase, i64 set, double& cp, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, cp, slot, [&](double& x) { api_java_cpc(phase, set, x); },
+      phase, w, cp, slot, [&](double& x) { java_side_hooks.api_java_cpc(phase, set, x); },
       [&](double& x) { native_cpc(phase, set, x, w); }, [] { return "CPC"; });
 }
 
 void vexc(i64 phase, i64 set, double& a, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, a, slot, [&](double& x) { api_java_vexc(phase, set, x); },
+      phase, w, a, slot, [&](double& x) { java_side_hooks.api_java_vexc(phase, set, x); },
       [&](double& x) { native_vexc(phase, set, x, w); }, [] { return "VEXC"; });
 }
 
 void vcbc(i64 phase, i64 set, double& k, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, k, slot, [&](double& x) { api_java_vcbc(phase, set, x); },
+      phase, w, k, slot, [&](double& x) { java_side_hooks.api_java_vcbc(phase, set, x); },
       [&](double& x) { native_vcbc(phase, set, x, w); }, [] { return "VCBC"; });
 }
 
@@ -205,7 +146,7 @@ void kzgmc1(i64 phase, i64 set, double& g, Ws w) {
   const i64 code = phase_getter(
       phase, w, g, slot,
       [&](double& x) {
-        api_java_kzgmc1(phase, set, x);
+        java_side_hooks.api_java_kzgmc1(phase, set, x);
         java = x;
       },
       [&](double& x) { native_kzgmc1(phase, set, x, w); },
@@ -227,11 +168,11 @@ void g3pc(i64 phase, i64 species, double* v, Ws w) {
     native_g3pc(phase, species, v, w);
     return;
   }
-  api_java_g3pc(phase, &species, v);
+  java_side_hooks.api_java_g3pc(phase, &species, v);
   if (code == kRouteJava) return;
   std::string species_name(24, ' ');
   gsspb(species_name, species, w);
-  ComparisonRecord& r = record_for(
+  ComparisonRecord& r = getter_record(
       slot,
       concat({"G3PC: ", trim_blanks(plain_name(phase, w)), " ", trim_blanks(species_name), " ",
               fmt_i(species, 3)}),
@@ -247,22 +188,15 @@ void g3pc(i64 phase, i64 species, double* v, Ws w) {
 void gzaddp(i64 phase, i64 set, std::string_view ident, double& val, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   phase_getter(
-      phase, w, val, slot, [&](double& x) { api_java_gzaddp(phase, set, ident, x); },
+      phase, w, val, slot, [&](double& x) { java_side_hooks.api_java_gzaddp(phase, set, ident, x); },
       [&](double& x) { native_gzaddp(phase, set, ident, x, w); }, [] { return "GZADDP"; });
-}
-
-void get_property_value(i64 phase, i64 set, std::string_view name, double& value, Ws w) {
-  static std::unique_ptr<ComparisonRecord> slot;
-  phase_getter(
-      phase, w, value, slot, [&](double& x) { api_java_gzaddp(phase, set, name, x); },
-      [&](double& x) { native_get_property_value(name, x, w); }, [] { return "getPro"; });
 }
 
 void get_derived_property_value(i64 phase, i64 set, std::string_view name, double& value,
                                 Ws w) {
   // Only the Java side derives these; under code 14 it serves alone.
   if (get_phase_getter_run_mode(phase, w) != kRouteOwn) {
-    api_java_get_derived_property_value(phase, set, name, value);
+    java_side_hooks.api_java_get_derived_property_value(phase, set, name, value);
     return;
   }
   value = 0.0;
@@ -274,15 +208,8 @@ void get_derived_property_value(i64 phase, i64 set, std::string_view name, doubl
 double gzrt(Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
   return rez_getter(
-      w, slot, "GZRT", true, [](double& x) { api_java_gzrt(x); },
+      w, slot, "GZRT", true, [](double& x) { java_side_hooks.api_java_gzrt(x); },
       [](Ws ws) { return native_gzrt(ws); });
-}
-
-double rsi(Ws w) {
-  static std::unique_ptr<ComparisonRecord> slot;
-  return rez_getter(
-      w, slot, "RSI", false, [](double& x) { api_java_rsi(x); },
-      [](Ws ws) { return native_rsi(ws); });
 }
 
 bool gstabt(double& value, i64 phase, i64 set, Ws w) {
@@ -290,9 +217,9 @@ bool gstabt(double& value, i64 phase, i64 set, Ws w) {
   const i64 code = get_phase_getter_run_mode(phase, w);
   const bool stable = native_gstabt(value, w);
   if (code == kRouteOwn || !stable) return stable;
-  api_java_get_stability(phase, set, value);
+  java_side_hooks.api_java_get_stability(phase, set, value);
   if (code == kRouteJava) return stable;
-  ComparisonRecord& r = record_for(slot, "GSTABT", cmp_slot::kD1, 1);
+  ComparisonRecord& r = getter_record(slot, "GSTABT", cmp_slot::kD1, 1);
   r.current.d1 = value;
   save_intermediate(r);
   const bool again = native_gstabt(value, w);
@@ -331,7 +258,7 @@ void gzcref(i64 phase, i64 k, i64 lref, double ratio, bool quick, double* v, Ws 
   java_reference_values(routed, species, ratio, v);
   if (error_pending()) return;
   ComparisonRecord& r =
-      record_for(slot, "GZCREF (calculate reference energy values)", cmp_slot::kDa1, 6);
+      getter_record(slot, "GZCREF (calculate reference energy values)", cmp_slot::kDa1, 6);
   std::copy_n(v, 6, r.current.da1.begin());
   save_intermediate(r);
   native_gzcref(phase, k, lref, ratio, quick, v, w);

@@ -1,14 +1,16 @@
-#include "bridge/setter_entries.hpp"
+#include "rez/data/setter_entries.hpp"
+#include "support/packed_text.hpp"
 
 #include <string>
 
-#include "bridge/consistency_checks.hpp"
-#include "bridge/java_side.hpp"
-#include "bridge/run_modes.hpp"
+#include <memory>
+
 #include "rez/data/data.hpp"
-#include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
+#include "rez/data/getter_routing.hpp"
 #include "support/error_state.hpp"
+#include "support/java_side_hooks.hpp"
+#include "support/record_chain.hpp"
+#include "support/run_modes.hpp"
 #include "support/text.hpp"
 
 namespace vn {
@@ -23,7 +25,7 @@ void mirror_into(i64 phase, i64 set, double* y, Ws w) {
   i64 n = 0;
   gsphgy(phase, set, n, y, w);
   if (error_pending()) return;
-  api_java_gspyf(phase, set, y, n);
+  java_side_hooks.api_java_gspyf(phase, set, y, n);
 }
 
 void mirror_scratch(i64 phase, i64 set, Ws w) { mirror_into(phase, set, &rslask[kScratchFirst], w); }
@@ -110,16 +112,16 @@ void gsmjyf(i64 phase, i64& set, double* y, bool& done, Ws w) {
   if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
   i64 n = 0;
   get_no_of_selected_constituents(phase, set, n, w);
-  api_java_gspyf(phase, set, y, n);
+  java_side_hooks.api_java_gspyf(phase, set, y, n);
 }
 
 void gzswy(i64 phase, i64 set, Ws w) {
-  if (get_phase_setter_run_mode(phase, w) != kRouteOwn) api_java_gzswy(phase, set);
+  if (get_phase_setter_run_mode(phase, w) != kRouteOwn) java_side_hooks.api_java_gzswy(phase, set);
   native_gzswy(phase, set, w);
 }
 
 void gzswy2(i64 phase, i64 s, i64 t, Ws w) {
-  if (get_phase_setter_run_mode(phase, w) != kRouteOwn) api_java_gzswy2(phase, s, t);
+  if (get_phase_setter_run_mode(phase, w) != kRouteOwn) java_side_hooks.api_java_gzswy2(phase, s, t);
   native_gzswy2(phase, s, t, w);
 }
 
@@ -129,12 +131,12 @@ namespace {
 // side gets it first (code 13) or as the own REZ stored it (code 14).
 void route_tp(const double* tp, void (*store)(const double*, Ws), Ws w) {
   const i64 code = get_setter_run_mode();
-  if (code == kRouteBoth) api_java_puttp(tp[0], tp[1]);
+  if (code == kRouteBoth) java_side_hooks.api_java_puttp(tp[0], tp[1]);
   store(tp, w);
   if (code != kRouteCompared) return;
   double stored[2] = {0.0, 0.0};
   gettp(stored, w);
-  api_java_puttp(stored[0], stored[1]);
+  java_side_hooks.api_java_puttp(stored[0], stored[1]);
 }
 
 }  // namespace
@@ -149,7 +151,33 @@ void gsspnw(std::string_view name, i64 n, const i64* elements, const double* fac
   if (get_run_mode() != kRouteJava) return;
   std::string formula(80, ' ');
   get_stoichiometry(name, formula, w);
-  api_java_set_species(trim_blanks(name), trim_blanks(formula));
+  java_side_hooks.api_java_set_species(trim_blanks(name), trim_blanks(formula));
+}
+
+double rsi(Ws w) {
+  static std::unique_ptr<ComparisonRecord> slot;
+  return rez_getter(
+      w, slot, "RSI", false, [](double& x) { java_side_hooks.api_java_rsi(x); },
+      [](Ws ws) { return native_rsi(ws); });
+}
+
+void get_no_of_selected_constituents(i64 phase, i64 /*set*/, i64& n, Ws w) {
+  i64 rec = 0;
+  {
+    KeepPendingError kept;
+    ixind(phase, rezh::kPhaseTable, rec, w);
+    if (error_pending()) rec = 0;
+    reserr();
+  }
+  if (rec <= 0) return;
+  const i64 sub = w[rec + phw::kSublattices];
+  i64 count = 0;
+  for (i64 s = 1; s <= w[sub]; ++s) {
+    for (const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) {
+      if (!testb(species_bit::kSuspended, w.at(w[c + conw::kSpecies] + speciesw::kStatus))) ++count;
+    }
+  }
+  n = count;
 }
 
 }  // namespace vn

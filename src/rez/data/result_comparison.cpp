@@ -1,4 +1,4 @@
-#include "bridge/result_comparison.hpp"
+#include "rez/data/result_comparison.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,6 @@
 #include <string>
 
 #include "rez/data/data.hpp"
-#include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/models.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"

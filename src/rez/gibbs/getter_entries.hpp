@@ -10,15 +10,15 @@
 #include <string_view>
 
 #include "support/types.hpp"
-#include "rez/data/outside_services.hpp"
-#include "rez/gibbs/outside_services.hpp"
 
 namespace vn {
 
 // Properties of a phase and composition set at the current state, per mole
 // of formula units; kd names a constituent (sublattice, position) or, for
-// d2gmc, a pair of them. gmc, smc and rsi are declared in
-// rez/data/outside_services.hpp.
+// d2gmc, a pair of them.
+void gmc(i64 phase, i64 set, double& g, Ws w);
+void smc(i64 phase, i64 set, double& s, Ws w);
+void vmc(i64 phase, i64 set, double& v, Ws w);
 void dgmc(i64 phase, i64 set, const i64* kd, double& v, Ws w);
 void d2gmc(i64 phase, i64 set, const i64* kd, double& v, Ws w);
 void dsmc(i64 phase, i64 set, const i64* kd, double& v, Ws w);
@@ -34,9 +34,6 @@ void g3pc(i64 phase, i64 species, double* v, Ws w);
 // Critical temperature, magnetic moment or Neel temperature of the last
 // magnetic evaluation of a phase.
 void gzaddp(i64 phase, i64 set, std::string_view ident, double& val, Ws w);
-// A model property ("TC", "THCD", "VISC", ...) of the phase's last
-// calculation.
-void get_property_value(i64 phase, i64 set, std::string_view name, double& value, Ws w);
 // A property that only the Java side derives ("SURF"). Where the engine's
 // own system serves: error 1789 "Property <name> not supported in DUZ5",
 // reported at once and handed to a graphical host, and value 0.
@@ -45,5 +42,14 @@ void get_derived_property_value(i64 phase, i64 set, std::string_view name, doubl
 // The stability value of the last calculation of the phase: false (and
 // value 0) while the stability test is off.
 bool gstabt(double& value, i64 phase, i64 set, Ws w);
+
+// R*T at the current temperature.
+double gzrt(Ws w);
+// G by the fast path. Under code 14 a relative difference above 1E-11 (of
+// a Java value above 1 in size) is also reported on standard output.
+void kzgmc1(i64 phase, i64 set, double& g, Ws w);
+// Reference energy of end member lref per mole of component (divided by
+// ratio); a phase of status bit 23 is routed as its partner phase.
+void gzcref(i64 phase, i64 k, i64 lref, double ratio, bool quick, double* v, Ws w);
 
 }  // namespace vn
