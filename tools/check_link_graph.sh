@@ -34,8 +34,11 @@ if not os.path.isdir(objects):
 defined = {}
 used = collections.defaultdict(set)
 for folder in order:
-    files = sorted(glob.glob(os.path.join(objects, "vn_" + folder.replace("/", "_") + ".dir",
-                                          "**", "*.o"), recursive=True))
+    library = os.path.join(objects, "vn_" + folder.replace("/", "_") + ".dir")
+    # An object whose source is gone is left over from an earlier build of
+    # the tree; it is no longer part of the library.
+    files = sorted(f for f in glob.glob(os.path.join(library, "**", "*.o"), recursive=True)
+                   if os.path.exists(os.path.join(top, "src", os.path.relpath(f, library)[:-2])))
     if not files:
         continue
     listing = subprocess.run(["nm", "-P"] + files, capture_output=True, text=True,
@@ -99,6 +102,10 @@ for key in sorted(upward, key=lambda k: (rank[k[0]], rank[k[1]])):
 for key in sorted(allowed, key=lambda k: (rank[k[0]], rank[k[1]])):
     for name in sorted(allowed[key] - upward.get(key, set())):
         print(f"no longer called, remove it from the allow-list: {key[0]} -> {key[1]}: {name}")
+        status = 1
+for key in sorted(set(reasons) - set(upward), key=lambda k: (rank[k[0]], rank[k[1]])):
+    if not allowed.get(key):
+        print(f"no calls left, remove the pair from the allow-list: {key[0]} -> {key[1]}")
         status = 1
 
 # Top-level folders that call each other in a circle (strongly connected

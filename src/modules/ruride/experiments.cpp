@@ -13,6 +13,7 @@
 #include "rez/data/setter_entries.hpp"
 #include "modules/ruride/ruride.hpp"
 #include "rez/data/outside_services.hpp"
+#include "rez/data/phase_set_names.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"

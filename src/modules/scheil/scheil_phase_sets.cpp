@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bridge/bridge.hpp"
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "rez/data/data.hpp"

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "plot/colour_selection.hpp"
 #include "post/post_monitor.hpp"

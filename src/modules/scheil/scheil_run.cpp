@@ -12,7 +12,7 @@
 #include "ips/outside_services.hpp"
 #include "modules/scheil/scheil_backdiffusion.hpp"
 #include "modules/scheil/scheil_fast_diffusers.hpp"
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_result_store.hpp"

@@ -2,7 +2,7 @@
 #include "modules/scheil/scheil_segregation_profile.hpp"
 
 #include <cerrno>
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include <cstdio>
 #include <cstring>
 #include <string>

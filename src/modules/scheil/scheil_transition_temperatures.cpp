@@ -9,7 +9,7 @@
 
 #include "bridge/bridge.hpp"
 #include "ips/outside_services.hpp"
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_result_store.hpp"

@@ -2,7 +2,7 @@
 #include "zuvo/console/scheil_step_equilibrium.hpp"
 
 #include <string>
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 
 #include "bridge/bridge.hpp"
 #include "support/error_state.hpp"

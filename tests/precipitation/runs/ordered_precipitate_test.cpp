@@ -24,6 +24,7 @@
 #include "rez/data/elements.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "rez/data/setter_entries.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
 

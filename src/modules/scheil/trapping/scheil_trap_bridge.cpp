@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"
 #include "modules/scheil/trapping/scheil_trap_step_helpers.hpp"

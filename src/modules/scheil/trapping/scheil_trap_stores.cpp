@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"

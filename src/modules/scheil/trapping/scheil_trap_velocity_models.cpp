@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"

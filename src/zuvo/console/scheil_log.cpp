@@ -1,4 +1,4 @@
-#include "modules/scheil/scheil_log.hpp"
+#include "zuvo/console/scheil_log.hpp"
 
 #include <utility>
 
