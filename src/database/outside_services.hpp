@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rez/data/outside_services.hpp"
+#include "rez/data/rez_workspace.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -32,6 +33,23 @@ struct DatabaseHooks {
   // reads one state variable of the text, its code and index words. Unset:
   // no state variable is known.
   void (*qbidsv)(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g) = nullptr;
+  // The diffusion data (diffusion/data/database_diffusion_records.cpp): the
+  // mobility records of a retrieval, as declared in
+  // database/mobility_parameters.hpp (tdbppm, dsphpd, dmkvnm),
+  // database/diffusion_records.hpp (tdbmup, tdbdfc, tdbctm) and
+  // database/diffusion_data.hpp (tdbdin). Unset: a mobility parameter or
+  // VS record is refused with 1661 "NO DIFFUSION DATA" and there is no
+  // diffusion data to complete or remove.
+  void (*tdbppm)(std::string_view record, std::string& identifier, std::string& phase,
+                 std::string& species, Ws rez, Ws diffusion) = nullptr;
+  void (*dsphpd)(const std::string& record, std::string& identifier, std::string& phase, i64 n,
+                 std::vector<std::string>& names, i64 m, std::vector<i64>& sublattices,
+                 std::vector<std::string>& interacting, i64 degree, Ws rez) = nullptr;
+  void (*dmkvnm)(const std::string& record, Ws rez, Ws diffusion) = nullptr;
+  void (*tdbmup)(Ws rez) = nullptr;
+  void (*tdbdfc)(Ws rez, Ws diffusion, Ws rova3) = nullptr;
+  void (*tdbctm)(Ws rez, Ws diffusion) = nullptr;
+  void (*tdbdin)(Ws rez) = nullptr;
 };
 extern DatabaseHooks database_hooks;
 
@@ -128,7 +146,5 @@ void dprmp1(std::string_view function, std::string& text, i64 pos, i64 target, W
 // Every phase without a volume record gets the default molar volume, and
 // every volume record its phase index.
 void dcvldt(Ws diffusion, Ws rez);
-// The diffusion-data record (REZ header word 35 when positive), else 0.
-i64 lgwvok(Ws rez);
 
 }  // namespace vn

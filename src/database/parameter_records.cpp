@@ -9,6 +9,7 @@
 #include "database/database_monitor.hpp"
 #include "database/database_opening.hpp"
 #include "database/database_tables.hpp"
+#include "database/outside_services.hpp"
 #include "database/diffusion_records.hpp"
 #include "database/mobility_parameters.hpp"
 #include "database/random_files.hpp"
@@ -215,14 +216,18 @@ void mobility_record(const std::string& record, i64 pos, std::string& ident, std
   }
   std::string mother = field.substr(0, amp);
   std::string species = field.substr(amp + 1);
-  tdbppm(record, ident, mother, species, rez, s.diffusion);
+  if (database_hooks.tdbppm) {
+    database_hooks.tdbppm(record, ident, mother, species, rez, s.diffusion);
+  } else {
+    st2err(1661, "TDBPPM", "NO DIFFUSION DATA");
+  }
   if (error_pending()) {
     reserr();
     return;
   }
   std::string id = fixed_width(ident, 8);
   std::string shadow = fixed_width(mother, 24);
-  dsphpd(record, id, shadow, n, names, m, subl, inter, degree, rez);
+  database_hooks.dsphpd(record, id, shadow, n, names, m, subl, inter, degree, rez);
   reserr();
 }
 
@@ -239,7 +244,11 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
   std::size_t start = record.find_first_not_of(' ', static_cast<std::size_t>(pos));
   if (start == std::string::npos) return;
   if (to_upper(std::string_view(record).substr(start, 3)) == "VS(") {
-    dmkvnm(record, rez, s.diffusion);
+    if (database_hooks.dmkvnm) {
+      database_hooks.dmkvnm(record, rez, s.diffusion);
+    } else {
+      st2err(1661, "DMKVNM", "NO DIFFUSION DATA");
+    }
     if (error_pending()) s.errors_seen = true;
     reserr();
     return;
@@ -562,12 +571,16 @@ void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3) {
     sg1err(code);
     reserr();
   };
-  tdbmup(rez);
-  report();
-  tdbdfc(rez, diffusion, rova3);
-  report();
-  tdbctm(rez, diffusion);
-  report();
+  // Without the diffusion data's services no mobility record was stored,
+  // so there is nothing to complete.
+  if (database_hooks.tdbmup) {
+    database_hooks.tdbmup(rez);
+    report();
+    database_hooks.tdbdfc(rez, diffusion, rova3);
+    report();
+    database_hooks.tdbctm(rez, diffusion);
+    report();
+  }
   sgteio.list() -= 2;
 }
 

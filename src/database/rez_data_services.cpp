@@ -22,7 +22,6 @@ bool register_rez_data_database_services() {
   rez_data_hooks.set_current_database_index = &set_current_database_index;
   rez_data_hooks.suspend_zero_site_fraction_constituents_at_phase =
       &suspend_zero_site_fraction_constituents_at_phase;
-  rez_data_hooks.tdbdin = &tdbdin;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "database/diffusion_records.hpp"
 #include "database/mobility_parameters.hpp"
 #include "rez/data/data.hpp"
+#include "rez/data/rez_workspace.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"
@@ -23,11 +24,6 @@ namespace {
 constexpr std::size_t kFunctionLine = 128;
 
 }  // namespace
-
-i64 lgwvok(Ws iw) {
-  const i64 header = iw[rezh::kDiffusionRecord];
-  return header > 0 ? header : 0;
-}
 
 bool dfddph(i64 iph, i64& ldd, Ws iw) {
   const i64 header = lgwvok(iw);

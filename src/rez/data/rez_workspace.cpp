@@ -350,4 +350,9 @@ void incseq(std::string& text) {
 
 void gsxmv() {}
 
+i64 lgwvok(Ws rez) {
+  const i64 header = rez[rezh::kDiffusionRecord];
+  return header > 0 ? header : 0;
+}
+
 }  // namespace vn

@@ -169,5 +169,7 @@ void gstdbg(std::string& name, Ws w);
 // Raises the decimal counter at the end of the text by 1.
 void incseq(std::string& text);
 void gsxmv();
+// The diffusion-data record (REZ header word 35 when positive), else 0.
+i64 lgwvok(Ws rez);
 
 }  // namespace vn

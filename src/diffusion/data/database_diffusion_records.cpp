@@ -919,4 +919,23 @@ void dfordp(i64 ordering, i64 which, Ws rova3, Ws rez) {
   word = record;
 }
 
+namespace {
+
+// The database module reads and removes mobility records through these.
+bool register_mobility_records() {
+  database_hooks.tdbppm = &tdbppm;
+  database_hooks.dsphpd = &dsphpd;
+  database_hooks.dmkvnm = &dmkvnm;
+  database_hooks.tdbmup = &tdbmup;
+  database_hooks.tdbdfc = &tdbdfc;
+  database_hooks.tdbctm = &tdbctm;
+  database_hooks.tdbdin = &tdbdin;
+  rez_data_hooks.tdbdin = &tdbdin;
+  return true;
+}
+
+const bool mobility_records_registered = register_mobility_records();
+
+}  // namespace
+
 }  // namespace vn
