@@ -258,7 +258,7 @@ void sc_ce(Ws rez, Ws rova3, i64 number, i64 hint, i64& err, const double* point
     std::string text;
     double value = x;
     if (present == 1 && compound != 0 &&
-        ielsip(root.element_indices[static_cast<std::size_t>(e)], compound, rez)) {
+        diffusion_data_services::ielsip(root.element_indices[static_cast<std::size_t>(e)], compound, rez)) {
       // A single stoichiometric phase cannot take a mole fraction.
       text = concat({"AC(", name, ")"});
       value = std::max(kSmallestActivity, x);

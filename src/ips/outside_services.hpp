@@ -11,7 +11,10 @@ namespace vn {
 
 // Diffusion module (diffusion/data/constitution_cache.cpp): whether the element
 // (REZ index) has a fixed stoichiometry in the phase: no sublattice of its
-// first composition set with more than one constituent holds it.
+// first composition set with more than one constituent holds it. Declared
+// for the diffusion module's own callers; the interpolation scheme and the
+// Scheil module reach it through diffusion_data_services
+// (rez/data/outside_services.hpp).
 bool ielsip(i64 iel, i64 iph, Ws iwg);
 
 }  // namespace vn

@@ -16,6 +16,8 @@
 
 namespace vn {
 
+DiffusionCurveHooks diffusion_curve_hooks;
+
 using namespace rova3_post_t;
 
 namespace {
@@ -82,7 +84,11 @@ bool primitives(Ws post) {
 
 bool diffusion_diagram(Ws rova3, Ws rez, Ws scratch, Ws post, Ws diffusion) {
   i64 mode = 0, unit = 0, valid = 0;
-  pstlcp(post, diffusion, rez, rova3, scratch, mode, unit, valid);
+  if (diffusion_curve_hooks.pstlcp != nullptr) {
+    diffusion_curve_hooks.pstlcp(post, diffusion, rez, rova3, scratch, mode, unit, valid);
+  } else {
+    st2err(1001, "PSTLCP", "NO DATA TO PLOT");
+  }
   if (failed()) return false;
   vok_post_make_structure(diffusion, rova3, rez, post, scratch);
   reserr();

@@ -1,8 +1,8 @@
 // The diffusion post-processor's curve collector (defined in
-// diffusion/post/curve_builder.cpp), which the diagram export calls. It is
-// declared here, once, so that no post file includes a header of a folder
-// above it; diffusion/post/plot_data_blocks.hpp includes this header. The
-// blocks it fills are post's own (post/diffusion_plot_data.hpp).
+// diffusion/post/curve_builder.cpp), which the diagram export runs through
+// a hook so that post stays below diffusion/;
+// diffusion/post/plot_data_blocks.hpp includes this header. The blocks it
+// fills are post's own (post/diffusion_plot_data.hpp).
 #pragma once
 
 #include "post/diffusion_plot_data.hpp"
@@ -20,5 +20,15 @@ namespace vn {
 // DATA TO PLOT" without collected values).
 void pstlcp(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& mode, i64& unit,
             i64& valid);
+
+// The collector as post reaches it (defined in post/diagram_export_entry.cpp,
+// registered by diffusion/post/curve_builder.cpp). Nothing registered: no
+// curves, and 1001 "NO DATA TO PLOT" (PSTLCP) as a collection without a
+// diffusion workspace leaves it.
+struct DiffusionCurveHooks {
+  void (*pstlcp)(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& mode, i64& unit,
+                 i64& valid) = nullptr;
+};
+extern DiffusionCurveHooks diffusion_curve_hooks;
 
 }  // namespace vn

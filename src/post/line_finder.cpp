@@ -192,7 +192,7 @@ std::string compose(std::array<std::string, 4>& texts, i64 f, i64 iso, const std
   }
   reserr();
   if (found == 0) return {};
-  if (dcipis(found, rez)) {
+  if (diffusion_data_services::dcipis(found, rez)) {
     const std::string p1 = phase_argument(x_names[0]), p2 = phase_argument(x_names[1]);
     if (!same_over(p1, answer, answer.size())) answer = concat({answer, "+", p1});
     else if (!same_over(p2, answer, answer.size())) answer = concat({answer, "+", p2});

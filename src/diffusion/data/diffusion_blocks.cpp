@@ -19,6 +19,9 @@ void drop_workspace_caches() {
 
 bool register_diffusion_data_hooks() {
   diffusion_data_hooks.workspace_changed = drop_workspace_caches;
+  diffusion_data_hooks.ielsip = ielsip;
+  diffusion_data_hooks.dcidn = dcidn;
+  diffusion_data_hooks.dcipis = dcipis;
   return true;
 }
 

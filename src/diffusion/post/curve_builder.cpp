@@ -326,4 +326,15 @@ void pstlcp(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws /*scratch*/, i64& mode, 
   b.collect();
 }
 
+namespace {
+
+bool register_diffusion_curve_hooks() {
+  diffusion_curve_hooks.pstlcp = pstlcp;
+  return true;
+}
+
+const bool diffusion_curve_hooks_registered = register_diffusion_curve_hooks();
+
+}  // namespace
+
 }  // namespace vn

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "bridge/bridge.hpp"
-#include "ips/outside_services.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
+#include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
 #include "support/questions.hpp"
@@ -144,7 +144,7 @@ void get_n_from_phase(i64 mode, i64 phase, i64 set, double /*accumulated*/,
   // A fast diffuser of fixed stoichiometry cannot be exchanged: when all
   // are, the phase keeps what it holds.
   i64 fixed = 0;
-  for (i64 j = 0; j < n_fast; ++j) fixed += ielsip(fast[j], phase, g) ? 1 : 0;
+  for (i64 j = 0; j < n_fast; ++j) fixed += diffusion_data_services::ielsip(fast[j], phase, g) ? 1 : 0;
   if (fixed == n_fast) {
     for (i64 j = 0; j < n_fast; ++j) fast_amounts[j] = amount_of(fast[j]);
     return;

@@ -1,7 +1,7 @@
-// Services of the folders above the Scheil module that its phase-set, step
-// and run routines call: the diffusion-none test of a phase (diffusion/)
-// and the solute-trapping model's entries for the stepping loop
-// (modules/scheil/trapping/).
+// Services of the folders above the Scheil module that its step and run
+// routines call: the solute-trapping model's entries for the stepping loop
+// (modules/scheil/trapping/). The diffusion-none test of a phase, dcidn, is
+// reached through diffusion_data_services (rez/data/outside_services.hpp).
 // Declared here with the owners' signatures, so that the module stays below
 // those folders.
 #pragma once
@@ -14,10 +14,6 @@
 #include "support/types.hpp"
 
 namespace vn {
-
-// True when the phase's diffusion data are of type NONE; a phase without a
-// diffusion record leaves an error and gives false.
-bool dcidn(i64 iph, Ws iw);
 
 // The solute-trapping model as the stepping loop drives it
 // (modules/scheil/trapping/scheil_trap_bridge.cpp): its start at the

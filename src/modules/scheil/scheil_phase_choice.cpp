@@ -238,7 +238,7 @@ void scheil_interpret_user_given_phasename(std::string& answer, i64& primary, i6
       // A phase without a diffusion record counts as one without mobility
       // data; the look-up's error is not the caller's.
       const KeepPendingError keep;
-      without_mobility = dcidn(phase, g) || error_pending();
+      without_mobility = diffusion_data_services::dcidn(phase, g) || error_pending();
       reserr();
     }
     if (without_mobility) {

@@ -170,7 +170,7 @@ void scheil_check_for_actual_primary_phase(i64& primary, i64& primary_set, i64 l
     // No early exit: of several candidates the last one stays.
     for (i64 k = 0; k < nnew; ++k) {
       if (new_phases[k] == liquid) continue;
-      const bool none = dcidn(new_phases[k], g);
+      const bool none = diffusion_data_services::dcidn(new_phases[k], g);
       if (error_pending()) return;
       if (none) continue;
       primary = new_phases[k];
@@ -182,7 +182,7 @@ void scheil_check_for_actual_primary_phase(i64& primary, i64& primary_set, i64 l
   for (i64 k = 0; k < nnew; ++k) {
     if (new_phases[k] == liquid) continue;
     if (new_phases[k] == primary && new_sets[k] == primary_set) continue;
-    const bool none = dcidn(new_phases[k], g);
+    const bool none = diffusion_data_services::dcidn(new_phases[k], g);
     if (error_pending()) return;
     if (none) continue;
     double np_primary = 0.0;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "ips/outside_services.hpp"
 #include "zuvo/console/scheil_log.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
@@ -16,6 +15,7 @@
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "modules/scheil/solute_trapping_variables.hpp"
 #include "numerics/solver_status.hpp"
+#include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -208,7 +208,7 @@ void liquidus_search(double& t, const std::string& liquid_name, i64 liquid, bool
       const i64 set = w[rec + zpw::kSet];
       bool passes = false;
       if (first_switch) {
-        passes = !dcidn(phase, g);
+        passes = !diffusion_data_services::dcidn(phase, g);
         if (error_pending()) return;
       } else if (second_switch) {
         passes = scheil_solute_trapping_variables::primary_candidate_has_all_elements(phase, set, false, g);

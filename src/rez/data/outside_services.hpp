@@ -75,10 +75,34 @@ extern RezDataHooks rez_data_hooks;
 // workspace_changed drops the diffusion side's caches of phase look-ups and
 // constitutions, which a changed REZ workspace invalidates; deldpst calls
 // it. Nothing registered: there are no such caches to drop.
+// The constitution and type tests that the grid-point equilibria, the Scheil
+// module and the post-processor ask of the diffusion data, through the
+// wrappers below: ielsip, whether no sublattice of phase iph with more than
+// one constituent holds element iel; dcidn, whether the phase's diffusion data
+// are of type NONE; dcipis, whether every sublattice of the phase holds one
+// constituent.
 struct DiffusionDataHooks {
   void (*workspace_changed)() = nullptr;
+  bool (*ielsip)(i64 iel, i64 iph, Ws iwg) = nullptr;
+  bool (*dcidn)(i64 iph, Ws iw) = nullptr;
+  bool (*dcipis)(i64 iph, Ws iw) = nullptr;
 };
 extern DiffusionDataHooks diffusion_data_hooks;
+
+// The tests above; with nothing registered they answer as for a phase whose
+// structure cannot be read (ielsip and dcipis true) or that has no
+// diffusion data of type NONE (dcidn false).
+namespace diffusion_data_services {
+inline bool ielsip(i64 iel, i64 iph, Ws iwg) {
+  return diffusion_data_hooks.ielsip == nullptr || diffusion_data_hooks.ielsip(iel, iph, iwg);
+}
+inline bool dcidn(i64 iph, Ws iw) {
+  return diffusion_data_hooks.dcidn != nullptr && diffusion_data_hooks.dcidn(iph, iw);
+}
+inline bool dcipis(i64 iph, Ws iw) {
+  return diffusion_data_hooks.dcipis == nullptr || diffusion_data_hooks.dcipis(iph, iw);
+}
+}  // namespace diffusion_data_services
 
 
 }  // namespace vn
