@@ -12,7 +12,6 @@
 #include "precipitation/core/nucleation_switches.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/radius_integration.hpp"
-#include "precipitation/core/run_services.hpp"
 #include "precipitation/core/shape.hpp"
 #include "precipitation/core/single_phase_states.hpp"
 #include "precipitation/core/two_phase_equilibrium.hpp"
