@@ -27,6 +27,8 @@ double claspelr(i64 size_class, i64 code, Ws w);
 double claspcub(i64 size_class, Ws w);
 void calptasp(i64 root, i64 size_class, Ws w);
 void estimasp(i64 size_class, Ws w);
+// The shape factor (at least 1) of a size class at its radius (selector 0)
+// or its upper boundary (selector 1); 1 for spherical particles.
 double calcshpf(i64 size_class, i64 selector, Ws w);
 
 // --- A class ---
@@ -40,6 +42,8 @@ void prepspln(i64 root, i64 state, i64 class_record, i64 code, double asp1, doub
 void linearin(i64 state, const double* xvalint, const double* yvalint, i64 n, double vref, Ws w);
 void splineint(i64 state, const double* xvalint, const double* yvalint, i64 n, double vref,
                Ws w);
+// Refreshes the class's tabulated shape data when its aspect ratio
+// changed.
 void upintasp(i64 root, i64 state, Ws w);
 
 // --- Without callers ---

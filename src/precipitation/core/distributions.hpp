@@ -117,8 +117,14 @@ double calztest();
 // --- Grain size classes and grain growth ---
 // `time_record` a time record; lists of the time record's grain classes.
 
-// List upkeep: n records taken for the list (declared with the core's
-// services), released, appended (counted, the top of the time-record area
+// n grain records and n recrystallised-grain records chained under the
+// time record (time words 46/47 and 48/49). A record that cannot be taken
+// ends the list with the records taken so far and the error pending; the
+// recrystallised list also moves the top of the time-record area
+// (condition word 4) to its last record's last word.
+void allolgt(i64 time_record, i64 n, Ws w);
+void allolgx(i64 root, i64 time_record, i64 n, Ws w);
+// List upkeep: released, appended (counted, the top of the time-record area
 // moved), moved between a and b, unlinked from between a and b and
 // released.
 void clearlgt(i64 time_record, Ws w);
@@ -145,6 +151,9 @@ void updgnrdt(i64 time_record, Ws w);
 // Settings: grains and recrystallisation switched off; the model
 // (Hillert) and the smallest grain radius (1e-9 m) at the start of a run.
 void offgrain(i64 root, Ws w);
+// True (a logical word) when grain growth is simulated.
+i64 needgrw(i64 root, Ws w);
+// The run's grain-size-distribution controls.
 void testigsd(i64 root, Ws w);
 // The initial grain list from the host's distribution in the first time
 // record, its mean-radius offset, the mean grain size (2 m2) and the
@@ -227,6 +236,7 @@ double lognorm4_value(i64 i);
 
 // --- Recrystallised grain classes ---
 // The counterparts of the grain routines on time words 48 and 49.
+// True (a logical word) when recrystallisation is simulated.
 i64 needxrx(i64 root, Ws w);
 void clearlgx(i64 time_record, Ws w);
 void recovlgx(i64 root, i64 saved, i64 current, Ws w);

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "precipitation/core/distributions.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
+#include "precipitation/core/growth_step.hpp"
 #include "precipitation/core/isothermal_driver.hpp"
 #include "precipitation/core/kinetic_data.hpp"
+#include "precipitation/core/nucleated_classes.hpp"
 #include "precipitation/core/nucleation_step.hpp"
 #include "precipitation/core/nucleation_switches.hpp"
 #include "precipitation/core/radius_integration.hpp"
 #include "precipitation/core/run_services.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
+#include "precipitation/core/time_step_control.hpp"
 #include "support/error_state.hpp"
 #include "support/process_services.hpp"
 #include "support/text.hpp"

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "precipitation/core/aspect_ratio.hpp"
 #include "precipitation/core/composition_conversions.hpp"
 #include "precipitation/core/driving_force_helpers.hpp"
 #include "precipitation/core/growth_from_interface.hpp"
@@ -11,7 +12,7 @@
 #include "precipitation/core/nucleation_switches.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/radius_integration.hpp"
-#include "precipitation/core/run_services.hpp"
+#include "precipitation/core/shape.hpp"
 #include "precipitation/core/single_phase_states.hpp"
 #include "precipitation/core/two_phase_equilibrium.hpp"
 #include "support/error_state.hpp"

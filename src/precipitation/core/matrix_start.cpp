@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "precipitation/core/distributions.hpp"
 #include "precipitation/core/driving_force_helpers.hpp"
 #include "precipitation/core/kinetic_data.hpp"
 #include "precipitation/core/precipitation_records.hpp"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "precipitation/core/critical_nucleus.hpp"
+#include "precipitation/core/distributions.hpp"
 #include "precipitation/core/heat_treatment.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/precipitation_records.hpp"

@@ -103,6 +103,12 @@ std::string series_file_name(i64 series);
 void fixpath(std::string& name);
 // Makes the directory the working directory (a blank one does nothing).
 void tkipath(std::string_view directory);
+// Compiles the interfacial-energy expression of every class that has one
+// again (the compiled functions live at workspace addresses that change
+// when the workspace is loaded or compacted). An expression that gives no
+// usable function after a few tries leaves the class without one and the
+// error set.
+void restsurf(i64 root, Ws w);
 
 // --- Export files for plotting ---
 // Value-pair files (extension NUD) hold one pair of reals a line; their

@@ -14,6 +14,7 @@
 #include "precipitation/core/driving_force_helpers.hpp"
 #include "precipitation/core/driving_forces.hpp"
 #include "precipitation/core/element_utilities.hpp"
+#include "precipitation/core/initial_distributions.hpp"
 #include "precipitation/core/interface_compositions.hpp"
 #include "precipitation/core/matrix_start.hpp"
 #include "precipitation/core/nucleation_sites.hpp"

@@ -4,10 +4,12 @@
 #include <array>
 #include <string>
 
+#include "precipitation/core/aspect_ratio.hpp"
 #include "precipitation/core/driving_force_helpers.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/radius_integration.hpp"
 #include "precipitation/core/run_services.hpp"
+#include "precipitation/core/shape.hpp"
 #include "precipitation/core/smooth_transition.hpp"
 #include "support/text.hpp"
 

@@ -6,6 +6,7 @@
 #include "precipitation/core/core.hpp"
 #include "precipitation/core/distributions.hpp"
 #include "precipitation/core/growth_step.hpp"
+#include "precipitation/core/results.hpp"
 #include "precipitation/core/state_walks.hpp"
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"

@@ -12,7 +12,6 @@
 // reals, places counted from 1.
 #pragma once
 
-#include "precipitation/core/run_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -20,8 +19,19 @@ namespace vn {
 // The places of the step-parameter vector and their condition words.
 inline constexpr i64 kStepParameters = 9;
 
-// --- Step selection (the drivers' entries are declared with the core's
-// services: jqgetdt, jqgdtn0) ---
+// --- Step selection ---
+
+// The step (s) for every step after the first stored time record: the
+// smallest limit of the classes from `first_state`, lowered for grain
+// growth and by the composition limit. phase and set name the precipitate
+// of the deciding class (0 and 1 when no class decided) and limit its
+// limit number (0 when none). The seventh argument is not read.
+void jqgetdt(i64 root, i64 first_state, double& dt, i64& phase, i64& set, i64& limit, double unused,
+             Ws w);
+// The step (s) proposed before the first time record is stored: the
+// earliest time at which a class's nucleation would have made 1e5
+// particles, lowered for grain growth; 0 when nothing proposes one.
+void jqgdtn0(i64 root, i64 first_state, double& dt, i64& phase, i64& set, Ws w);
 
 // The per-class limiter: dt := the smallest of the class's nine limits
 // above 1e-20 (1e99 when none), limit := its number (a tie keeps the lower

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/results.hpp"
 #include "precipitation/core/run_services.hpp"
 #include "support/error_state.hpp"
 #include "support/files.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "precipitation/core/distributions.hpp"
 #include "precipitation/core/run_services.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

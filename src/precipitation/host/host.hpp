@@ -344,8 +344,6 @@ void sainpc(i64 root, i64 class_record, const double* x, Ws w);
 // molar volumes, the matrix's elastic constants, the numerical parameters
 // and the temperature table.
 void stusrup(Ws old, Ws w);
-// True when some class has a positive initial state.
-i64 prexistd(i64 root, Ws w);
 
 // --- Result getters ---
 // After a run (or ftread) the results are read back from the result file:

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "precipitation/core/run_services.hpp"
 #include "precipitation/numerics/adaptive_quadrature.hpp"
+#include "precipitation/numerics/error_record.hpp"
 #include "precipitation/numerics/gauss_kronrod_kernels.hpp"
 
 namespace vn::testing {

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "precipitation/core/run_services.hpp"
 #include "precipitation/numerics/algebraic_weight_quadrature.hpp"
+#include "precipitation/numerics/error_record.hpp"
 #include "precipitation/numerics/extrapolating_quadrature.hpp"
 
 namespace vn::testing {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "precipitation/core/run_services.hpp"
+#include "precipitation/numerics/error_record.hpp"
 #include "precipitation/numerics/extrapolating_quadrature.hpp"
 
 namespace vn::testing {

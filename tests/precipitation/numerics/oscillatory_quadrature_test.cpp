@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "precipitation/core/run_services.hpp"
+#include "precipitation/numerics/error_record.hpp"
 #include "precipitation/numerics/oscillatory_quadrature.hpp"
 
 namespace vn::testing {
