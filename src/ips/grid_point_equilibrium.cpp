@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ips/outside_services.hpp"
 #include "ips/scheme_branches.hpp"
 #include "ips/scratch_workspace.hpp"
 #include "ips/start_values.hpp"

@@ -12,7 +12,6 @@
 
 #include "ips/distribution_layer.hpp"
 #include "ips/numeric_routines.hpp"
-#include "ips/outside_services.hpp"
 #include "ips/scheme_branches.hpp"
 #include "ips/scheme_functions.hpp"
 #include "ips/scheme_root.hpp"

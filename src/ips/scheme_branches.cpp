@@ -7,7 +7,6 @@
 
 #include "ips/grid_hash.hpp"
 #include "ips/ips.hpp"
-#include "ips/outside_services.hpp"
 #include "ips/scheme_branches.hpp"
 #include "ips/scheme_records.hpp"
 #include "rez/data/data.hpp"

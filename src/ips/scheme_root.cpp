@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "ips/ips.hpp"
-#include "ips/outside_services.hpp"
 #include "ips/scheme_records.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"

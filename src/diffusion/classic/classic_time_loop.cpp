@@ -24,7 +24,6 @@
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/tp_functions.hpp"
 #include "support/error_state.hpp"

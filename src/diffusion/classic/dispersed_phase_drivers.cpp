@@ -17,7 +17,6 @@
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "diffusion/interface/interface_routines.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/outside_services.hpp"

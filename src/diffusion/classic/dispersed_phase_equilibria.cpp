@@ -14,7 +14,6 @@
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "diffusion/interface/interface_routines.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"

@@ -25,7 +25,6 @@
 #include "diffusion/classic/timestep_copy.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/outside_services.hpp"

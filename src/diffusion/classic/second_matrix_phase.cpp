@@ -13,7 +13,6 @@
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "diffusion/data/data.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"

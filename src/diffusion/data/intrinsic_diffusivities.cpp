@@ -16,7 +16,6 @@
 #include "diffusion/data/scratch_phase_records.hpp"
 #include "diffusion/data/thermodynamic_factors.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/phase_queries.hpp"

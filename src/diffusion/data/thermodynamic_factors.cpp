@@ -14,7 +14,6 @@
 #include "diffusion/data/mobility_structure.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/elements.hpp"

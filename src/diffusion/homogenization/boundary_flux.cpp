@@ -18,7 +18,6 @@
 #include "diffusion/homogenization/labyrinth_factor.hpp"
 #include "diffusion/homogenization/potentials_and_mobilities.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
-#include "ips/outside_services.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/support.hpp"

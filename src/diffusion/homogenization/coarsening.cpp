@@ -13,7 +13,6 @@
 #include "diffusion/homogenization/interface_velocity.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
-#include "ips/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/console/symbol_entry.hpp"

@@ -8,7 +8,6 @@
 #include "diffusion/homogenization/ghost_phase.hpp"
 #include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
-#include "ips/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/condition_by_name.hpp"

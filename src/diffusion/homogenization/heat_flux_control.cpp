@@ -15,7 +15,6 @@
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/temperature_search.hpp"
-#include "ips/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"

@@ -12,7 +12,6 @@
 #include "diffusion/homogenization/run_stage_services.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/solver_walk.hpp"
-#include "ips/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"

@@ -12,7 +12,6 @@
 #include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/run_stage_services.hpp"
-#include "ips/outside_services.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/phase_queries.hpp"

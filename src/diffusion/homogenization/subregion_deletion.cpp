@@ -19,7 +19,6 @@
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/solver_walk.hpp"
 #include "diffusion/homogenization/volume_split.hpp"
-#include "ips/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"

@@ -15,7 +15,6 @@
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/interface/start_value_support.hpp"
-#include "ips/outside_services.hpp"
 #include "rez/data/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"

@@ -27,7 +27,6 @@
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
-#include "ips/outside_services.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/degrees_of_freedom.hpp"

@@ -23,7 +23,6 @@
 #include "diffusion/interface/start_value_support.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/interface/variable_text_writers.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/iterators.hpp"

@@ -14,7 +14,6 @@
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/interface/reference_states.hpp"
 #include "diffusion/data/rova3_lines.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"

@@ -17,7 +17,6 @@
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "ips/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/gibbs/outside_services.hpp"

@@ -10,7 +10,6 @@
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/interface/reference_states.hpp"
 #include "diffusion/data/rova3_lines.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/element_fractions.hpp"
 #include "rez/data/elements.hpp"

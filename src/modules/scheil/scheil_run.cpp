@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "bridge/bridge.hpp"
-#include "ips/outside_services.hpp"
 #include "modules/scheil/scheil_backdiffusion.hpp"
 #include "modules/scheil/scheil_fast_diffusers.hpp"
 #include "zuvo/console/scheil_log.hpp"

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "bridge/bridge.hpp"
-#include "ips/outside_services.hpp"
 #include "modules/scheil/scheil_outside_services.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_property_averaging.hpp"

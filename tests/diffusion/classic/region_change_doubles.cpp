@@ -6,7 +6,6 @@
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/classic/library_entry.hpp"
-#include "ips/outside_services.hpp"
 #include "numerics/solver_status.hpp"
 #include "support/text.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
