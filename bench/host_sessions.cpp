@@ -86,7 +86,7 @@ void console_map(benchmark::State& state) {
 
 // The Al-Zn diagram at the prompt: T = 700, X(ZN) = 0.3, axes X(ZN) 0..1
 // step 0.02 and T 400..1000 step 10 (a mesh of start equilibria, the FCC
-// miscibility gap, a eutectic and a monotectoid). Goal: at most 90 ms.
+// miscibility gap, a eutectic and a monotectoid). Goal: at most 85 ms.
 void console_map_alzn(benchmark::State& state) {
   const std::string input =
       vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
