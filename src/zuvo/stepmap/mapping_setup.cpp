@@ -306,6 +306,10 @@ void qormap(Ws mapkod, Ws store, Ws w, Ws g) {
 }
 
 void qmbmap(Ws mapkod, Ws store, Ws w, Ws g) {
+  // No function or parameter changes while a line is traced, so the
+  // function values of one T and P serve every run there: the three runs
+  // of a point, and the points and start equilibria that share a T.
+  const TpValueMemory same_t_and_p;
   if (mapkod[1] <= 0) {
     note_composition_sets(g);
     first_call(mapkod, store, w, g);
