@@ -473,8 +473,9 @@ void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows
   const i64 rows = phases + (potential_rows == 1 ? qkod.potential_conditions : 0);
   const i64 columns = qkod.free_potentials;
   if (rows > kSystemDimension || columns > kSystemDimension) return;
-  // Only the rows in use are cleared: the whole system is 2 MB.
-  for (i64 column = 1; column <= kSystemDimension; ++column) {
+  // Only the rows and columns that qlindp reads are cleared: the whole
+  // system is 2 MB, and a sweep over all its columns touches 500 pages.
+  for (i64 column = 1; column <= columns; ++column) {
     std::fill_n(qmat.at((column - 1) * kSystemDimension + 1), rows, 0.0);
   }
   double* rhs = qmat.at(kSystemRhsFirst);
