@@ -121,10 +121,71 @@ void gzjcbf(i64 /*lokph*/, i64& flag, double* basis, i64& nrow, i64& ncol, Ws /*
   flag = 1;
 }
 
+namespace {
+
+// The result word of a stability value: 1e5 or -1e5 beyond those bounds,
+// 0 inside the zero band.
+double clamped(double value) {
+  if (value > kLimit) return kLimit;
+  if (value < -kLimit) return -kLimit;
+  if (std::fabs(value) < kZeroBand) return 0.0;
+  return value;
+}
+
+// The first constituent of the only sublattice with two constituents when
+// the basis of gzicbf has exactly one column (every other sublattice holds
+// one constituent), else 0: the same sublattices as gzicbf walks.
+i64 single_direction(i64 n) {
+  if (n > kDim) return 0;
+  i64 columns = 0;
+  i64 at_first = 0;
+  i64 first = 1;
+  for (i64 s = 1; s <= gsq5.sublattices && s <= kMaxResultSublattices; ++s) {
+    const i64 last = gsq5.end(s);
+    const i64 f = last - first + 1;
+    if (f > 1) {
+      columns += f - 1;
+      if (columns > 1) return 0;
+      at_first = first;
+    }
+    first = last + 1;
+  }
+  return columns == 1 ? at_first : 0;
+}
+
+}  // namespace
+
 void gzisc(i64 lokph, double* result, Ws w) {
   const i64 bits = lokph + phw::kBits;
   if (testb(phase_bit::kMayBeCharged, w.at(bits)) || testb(phase_bit::kCellModel, w.at(bits))) {
     result[0] = kUntestable;
+    return;
+  }
+  const bool ideal = testb(phase_bit::kIdeal, w.at(bits));
+  auto hessian = [&](i64 k, i64 j) {
+    if (ideal) return k == j ? gsq2(k, 1) : 0.0;
+    return gsq2(pair(k, j), 1);
+  };
+  auto ideal_diagonal = [&](i64 k) { return ideal ? gsq2(k, 1) : gsq9[k]; };
+  // One direction (a binary sublattice beside one-constituent ones, the
+  // usual case): the basis column is -1 at constituent a and +1 at a + 1,
+  // and the sums below are those of the general loops in the same order,
+  // without the basis and the work matrices.
+  if (const i64 a = single_direction(gsq5.count); a > 0) {
+    const i64 b = a + 1;
+    const auto projected = [&](i64 k) {
+      double sum = 0.0;
+      sum += hessian(k, a) * -1.0;
+      sum += hessian(k, b) * 1.0;
+      return sum;
+    };
+    double r = 0.0;
+    r += projected(a) * -1.0;
+    r += projected(b) * 1.0;
+    double s = 0.0;
+    s += -1.0 * ideal_diagonal(a) * -1.0;
+    s += 1.0 * ideal_diagonal(b) * 1.0;
+    result[0] = clamped(r / s);
     return;
   }
   i64 flag = 0;
@@ -135,12 +196,6 @@ void gzisc(i64 lokph, double* result, Ws w) {
     result[0] = kUntestable;
     return;
   }
-  const bool ideal = testb(phase_bit::kIdeal, w.at(bits));
-  auto hessian = [&](i64 k, i64 j) {
-    if (ideal) return k == j ? gsq2(k, 1) : 0.0;
-    return gsq2(pair(k, j), 1);
-  };
-  auto ideal_diagonal = [&](i64 k) { return ideal ? gsq2(k, 1) : gsq9[k]; };
   for (i64 c = 1; c <= m; ++c) {
     for (i64 k = 1; k <= n; ++k) {
       double sum = 0.0;
@@ -189,15 +244,7 @@ void gzisc(i64 lokph, double* result, Ws w) {
       value = a > b ? divide(lambda, ival[q - 1]) : divide(lambda, ival[p - 1]);
     }
   }
-  if (value > kLimit) {
-    result[0] = kLimit;
-  } else if (value < -kLimit) {
-    result[0] = -kLimit;
-  } else if (std::fabs(value) < kZeroBand) {
-    result[0] = 0.0;
-  } else {
-    result[0] = value;
-  }
+  result[0] = clamped(value);
 }
 
 }  // namespace vn

@@ -55,6 +55,22 @@ TEST_F(StabilityFastPath, RegularSolutionCurvature) {
   EXPECT_EQ(stability(regular("STIFF", -2.0 * (2.0e5 - 1.0) * rt(), {0.5, 0.5})), 1.0e5);
 }
 
+// One mixing sublattice beside a one-constituent one, first or second:
+// the curvature along it is 1 - 2 (L/RT) y1 y2 / a for its a sites.
+TEST_F(StabilityFastPath, OneMixingSublatticeBesideAFixedOne) {
+  const double l = 3.0 * rt();
+  const i64 first = phase_rec("FIRST", {1.0, 3.0}, "FE NI ; VA");
+  clrb(1, w.at(first + phw::kBits));
+  param("L", "FIRST", {"FE", "VA"}, {1}, {"NI"}, {std::to_string(l)});
+  fractions(first, {0.3, 0.7, 1.0});
+  EXPECT_NEAR(stability(first), 1.0 - 2.0 * 3.0 * 0.3 * 0.7, 1e-9);
+  const i64 second = phase_rec("SECOND", {1.0, 2.0}, "CR ; FE NI");
+  clrb(1, w.at(second + phw::kBits));
+  param("L", "SECOND", {"CR", "FE"}, {2}, {"NI"}, {std::to_string(l)});
+  fractions(second, {1.0, 0.4, 0.6});
+  EXPECT_NEAR(stability(second), 1.0 - 2.0 * 3.0 * 0.4 * 0.6 / 2.0, 1e-9);
+}
+
 TEST_F(StabilityFastPath, SeveralDirections) {
   const i64 rec = phase_rec("TERN", {1.0}, "FE NI CR");
   clrb(1, w.at(rec + phw::kBits));
