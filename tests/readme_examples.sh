@@ -4,6 +4,8 @@
 # `vn` in an empty folder (no error line, and the diagram files it names
 # written), and its C and Python programs built and run against the
 # installed library, each printing the line the README says it prints.
+# Each console session runs a second time in the folder of its first run
+# and must print the same lines.
 #   readme_examples.sh <cmake> <build folder> <source folder> <C compiler> <python3> <comparator> [<ASan runtime>]
 # Printed numbers are compared with the README's within rounding by the
 # comparator (vn_rounding_compare). A sanitizer build gives its ASan
@@ -28,6 +30,31 @@ export VNTESTPATH
 fail() {
   echo "FAILED: $*"
   exit 1
+}
+
+# What a session prints, less what changes from run to run by design: the
+# prompts that stand before an answered question, the log file's and the
+# private temporary folder's names, CPU times, blank lines, and the
+# warning that SAVE_WORKSPACES writes when its file already holds results.
+comparable() {
+  sed -E -e 's/^(([A-Z][A-Z0-9_-]*)(:|>) *)+//' -e 's|/[^ ]*/vn-[A-Za-z0-9]+/|TMP/|g' \
+    -e '/Log file:/d' -e '/CPU time/d' \
+    -e '/This file contains results from a previous/d' -e '/The SAVE command will save the current/d' \
+    -e '/the results from the previous/d' -e '/^ *$/d' "$1"
+}
+
+# A session run again in the folder of its first run (its files there)
+# prints what the first run printed, within rounding (so no error line the
+# first run had not): every question that an existing file raises is
+# answered on its command line.
+run_again() {
+  folder=$1 session=$2 first=$3 what=$4
+  (cd "$folder" && env -i HOME="$folder" VNTESTPATH="$tmp/" PATH=/usr/bin:/bin \
+     "$prefix/bin/vn" <"$session" >"$first.again" 2>&1) ||
+    { cat "$first.again"; fail "vn ended with an error status on $what run again"; }
+  "$compare" same "$(comparable "$first")" "$(comparable "$first.again")" ||
+    fail "$what run again in the same folder printed other lines than its first run"
+  echo "$what run again in its folder: the same lines"
 }
 
 # The text between a line "```<kind>" and the next line "```".
@@ -55,6 +82,7 @@ done
 for line in "GM=-48456.949" "MU(NI)=-47434.286" "Phase region boundary   1 at:"; do
   "$compare" holds "$tmp/session.out" "$line" || { cat "$tmp/session.out"; fail "no '$line' in the session"; }
 done
+run_again "$tmp/work" "$tmp/session.vnm" "$tmp/session.out" "the session"
 
 # The diffusion session of its "vn-diffusion-session" block, which is the
 # text of examples/couple.vnm (make demo runs that file), fed to the
@@ -87,6 +115,24 @@ case $balance in
   "101 0.1989"*|"101 0.1990"*) echo "diffusion table: points and mean X(ALPHA,B) $balance" ;;
   *) cat "$tmp/couple/couple_profiles.tab"; fail "the diffusion table (points, mean X(ALPHA,B)): $balance" ;;
 esac
+cp "$tmp/couple/couple_profiles.tab" "$tmp/couple_profiles.first.tab"
+run_again "$tmp/couple" "$tmp/couple.vnm" "$tmp/couple.out" "the diffusion session"
+"$compare" same "$(cat "$tmp/couple_profiles.first.tab")" "$(cat "$tmp/couple/couple_profiles.tab")" ||
+  fail "the diffusion session run again wrote another table"
+
+# The demo's session (examples/demo.vnm, which make demo runs), twice in
+# one folder as a user runs make demo again.
+mkdir "$tmp/demo"
+cp "$source/examples/demo.vnm" "$tmp/demo/"
+(cd "$tmp/demo" && env -i HOME="$tmp/demo" VNTESTPATH="$tmp/" PATH=/usr/bin:/bin \
+   "$prefix/bin/vn" <"$tmp/demo/demo.vnm" >"$tmp/demo.out" 2>&1) ||
+  { cat "$tmp/demo.out"; fail "vn ended with an error status on examples/demo.vnm"; }
+if grep -v 'STOP_ON_ERROR' "$tmp/demo.out" | grep -i -n 'error'; then
+  cat "$tmp/demo.out"
+  fail "examples/demo.vnm printed an error line"
+fi
+[ -s "$tmp/demo/cuni_map.ps" ] || { cat "$tmp/demo.out"; fail "examples/demo.vnm did not write cuni_map.ps"; }
+run_again "$tmp/demo" "$tmp/demo/demo.vnm" "$tmp/demo.out" "examples/demo.vnm"
 
 expected=$(sed -n 's/.*It prints `\([^`]*\)`.*/\1/p' "$readme")
 [ -n "$expected" ] || fail "the README names no printed line"
