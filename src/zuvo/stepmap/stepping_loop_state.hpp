@@ -34,6 +34,11 @@ enum class StepAction {
   kEndCall,               // the STEP ends
 };
 
+// Status of a composition set put aside as coinciding with a stable set
+// of its phase: it takes no part in the iterations until a test separates
+// it.
+inline constexpr i64 kStatusPutAside = -5;
+
 // Site fractions of the phase re-imposed while returning to a checked point.
 inline constexpr i64 kSteppingFractions = 1000;
 

@@ -31,8 +31,6 @@ using namespace stepping;
 
 namespace {
 
-constexpr i64 kPutAside = -5;
-
 // The point has not moved from the line's start (the tolerance is signed,
 // 1e-6 times the value itself).
 bool at_line_start(const SteppingLoopState& s) { return std::fabs(s.alast - s.line_start) < 1e-6 * s.alast; }
@@ -174,7 +172,7 @@ StepAction stepping_proposals(SteppingLoopState& s) {
     if (s.irema > 0) {
       if (phase_of(s, s.irema) == phase_of(s, s.iremd)) {
         s.backtracking = true;
-        set_status(w, s.irema, kPutAside);
+        set_status(w, s.irema, kStatusPutAside);
         s.irema = s.iremd = 0;
         return StepAction::kRecalculatePoint;
       }
@@ -246,7 +244,7 @@ StepAction stepping_locate_appearance(SteppingLoopState& s) {
         }
         continue;
       }
-      if (candidate > 0) set_status(w, candidate, kPutAside);
+      if (candidate > 0) set_status(w, candidate, kStatusPutAside);
       continue;
     }
     if (remove > 0) {
