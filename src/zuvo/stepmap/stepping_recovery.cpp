@@ -99,40 +99,100 @@ StepAction check_boundary(SteppingLoopState& s, std::string_view what, double x,
 // Stores the boundary point as the line's last point; false on error.
 bool store_boundary(SteppingLoopState& s) { return store_point(s); }
 
+// At an invariant point: the axis released, record r held at zero and the
+// phase that appeared (irema) given a trace of amount, the calculation
+// from the last stored point converges at the invariant's axis value
+// without a phase to leave. x receives that axis value.
+bool leaves_at_invariant(SteppingLoopState& s, i64 r, double& x, bool& no_point) {
+  Ws w = s.w;
+  no_point = false;
+  const i64 last = last_stored_point(s);
+  if (last <= 0 || !load_point(s, last)) {
+    no_point = true;
+    return false;
+  }
+  release_axis(s);
+  hold_at_zero(w, r);
+  storr(s.irema + zpw::kAmount, w, 1e-6);
+  i64 add = 0;
+  i64 remove = 0;
+  const bool ok = iterate_once(s, add, remove);
+  x = ok ? axis_value(s) : 0.0;
+  return ok && remove <= 0 && std::fabs(x - s.alast) <= 1e-5 * std::fabs(s.alast);
+}
+
+// The set left when record r has left at the invariant point (the state
+// leaves_at_invariant made) goes on a start step beyond it in direction d
+// without a phase to add or remove. Where phases have zero amounts at the
+// invariant (at a compound's own composition), holding any one of them at
+// zero converges at the invariant's axis value, but only one choice is a
+// set that exists beyond it.
+bool set_goes_on(SteppingLoopState& s, i64 r, double x, i64 d) {
+  Ws w = s.w;
+  set_status(w, r, 0);
+  set_amounts(w, r, 0.0, 0.0);
+  const double h = s.step01;
+  const double beyond = s.logax ? (h > 1.0 ? x * std::pow(h, 1e-4 * static_cast<double>(d)) : x)
+                                : x + 1e-4 * h * static_cast<double>(d);
+  set_axis(s, beyond, d);
+  qtpini(s.lokce, w, s.g);
+  qiniid(w, s.g);
+  qcomix(w, s.g);
+  i64 add = 0;
+  i64 remove = 0;
+  const bool ok = iterate_once(s, add, remove);
+  reserr();
+  return ok && add <= 0 && remove <= 0;
+}
+
 // Step 13 of an appearance: the phase that leaves at an invariant point.
+// Of the records that qualify, the first whose remaining set goes on
+// beyond the invariant is taken; when none does, the first that qualifies.
 StepAction invariant_point(SteppingLoopState& s, i64 d) {
   Ws w = s.w;
   if (s.noeq > 0) write_count(s.noeq, false);
   s.noeq = 0;
   if (!open_line(s) || !store_point(s)) return StepAction::kEndCall;
+  i64 first = 0;
+  i64 chosen = 0;
   for (const i64 r : chain(w, w[s.lokce + eqw::kPhases])) {
     if (r == s.irema || w[r + zpw::kStatus] != 1) continue;
-    const i64 last = last_stored_point(s);
-    if (last <= 0 || !load_point(s, last)) {
+    double x = 0.0;
+    bool no_point = false;
+    const bool qualifies = leaves_at_invariant(s, r, x, no_point);
+    if (no_point) {
       reserr();
       st2err(99999, "QSTEPL", "No equilibrium to load");
       return StepAction::kEndCall;
     }
-    release_axis(s);
-    hold_at_zero(w, r);
-    storr(s.irema + zpw::kAmount, w, 1e-6);
-    i64 add = 0;
-    i64 remove = 0;
-    const bool ok = iterate_once(s, add, remove);
-    const double x = ok ? axis_value(s) : 0.0;
-    if (ok && remove <= 0 && std::fabs(x - s.alast) <= 1e-5 * std::fabs(s.alast)) {
-      set_status(w, r, 1);
+    const bool goes_on = qualifies && set_goes_on(s, r, x, d);
+    reserr();
+    set_status(w, r, 1);
+    restore_direction(s, d);
+    if (!qualifies) continue;
+    if (first == 0) first = r;
+    if (goes_on) {
+      chosen = r;
+      break;
+    }
+  }
+  if (chosen == 0) chosen = first;
+  if (chosen > 0) {
+    double x = 0.0;
+    bool no_point = false;
+    if (leaves_at_invariant(s, chosen, x, no_point)) {
+      set_status(w, chosen, 1);
       storr(qispax.record(1) + axw::kValue, w, x);
       restore_direction(s, d);
       if (s.mcsphsave < 50 && inospace.estimate <= s.mcsphsave) inospace.estimate = 1;
       if (!store_point(s)) return StepAction::kEndCall;
       s.noeq = 2;
-      set_status(w, r, 0);
-      if (!push_start_point(s, r)) return StepAction::kEndCall;
+      set_status(w, chosen, 0);
+      if (!push_start_point(s, chosen)) return StepAction::kEndCall;
       return StepAction::kStartLineAfterChange;
     }
     reserr();
-    set_status(w, r, 1);
+    set_status(w, chosen, 1);
     restore_direction(s, d);
   }
   s.place = 5;
