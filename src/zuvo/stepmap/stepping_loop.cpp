@@ -567,7 +567,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         s.direction = w[la + axw::kDirection];
         s.line_start = s.alast;
         s.axcheck = s.axnew = s.alast;
-        s.backtracking = s.reduced_step = false;
+        s.backtracking = s.reduced_step = s.zero_width_tried = false;
         s.lokphys = 0;
         s.lokaxcheck = 0;
         action = StepAction::kComputePoint;
@@ -858,6 +858,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           s.check_pending = false;
         }
         s.retry = 0;
+        s.zero_width_tried = false;
         if (s.reentrant && cav != nullptr && !append_values(s, yaxel, ncav, cav, nyv)) {
           action = StepAction::kEndCall;
           break;

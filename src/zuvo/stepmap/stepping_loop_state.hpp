@@ -89,6 +89,9 @@ struct SteppingLoopState {
   bool backtracking = false;
   bool reduced_step = false;
   bool line_has_points = false;
+  // The search for a phase that left between two points at once (a
+  // region of zero width) was made since the last accepted point.
+  bool zero_width_tried = false;
 
   // Kept across lines.
   bool first_step = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
@@ -197,6 +198,54 @@ StepAction invariant_point(SteppingLoopState& s, i64 d) {
   }
   s.place = 5;
   return StepAction::kSorry;
+}
+
+// A stable phase of the last stored point that leaves between that point
+// and AXNEW with no passage of its amount through zero: where a region
+// has zero width (a compound melting at its own composition), the amount
+// of the compound goes to 0 and another phase's to the whole at one axis
+// value, and no calculation with the old set exists beyond it. Each phase
+// with an amount is held at zero from the last stored point with the axis
+// released; the first whose calculation converges, wants no change and
+// lies strictly between the two axis values is returned (0 none), with
+// the last stored point loaded again.
+i64 phase_left_at_once(SteppingLoopState& s) {
+  Ws w = s.w;
+  const i64 last = last_stored_point(s);
+  if (last <= 0 || !load_point(s, last)) {
+    reserr();
+    return 0;
+  }
+  const double a = loadr(qispax.record(1) + axw::kValue, w);
+  const double span = s.axnew - a;
+  std::vector<i64> candidates;
+  for (const i64 r : chain(w, w[s.lokce + eqw::kPhases])) {
+    if (w[r + zpw::kStatus] == 1 && loadr(r + zpw::kAmount, w) > 0.0) candidates.push_back(r);
+  }
+  i64 found = 0;
+  for (const i64 r : candidates) {
+    if (!load_point(s, last)) break;
+    const i64 d = release_axis(s);
+    qcomix(w, s.g);
+    hold_at_zero(w, r);
+    i64 add = 0;
+    i64 remove = 0;
+    const bool ok = iterate_once(s, add, remove);
+    const double x = ok ? axis_value(s) : a;
+    reserr();
+    restore_direction(s, d);
+    if (ok && add <= 0 && remove <= 0 && (x - a) * span > 0.0 && std::fabs(x - a) < std::fabs(span)) {
+      found = r;
+      break;
+    }
+  }
+  if (!load_point(s, last)) {
+    reserr();
+    return 0;
+  }
+  s.alast = a;
+  qaxval(w, s.g);
+  return found;
 }
 
 }  // namespace
@@ -587,6 +636,15 @@ StepAction stepping_recover(SteppingLoopState& s) {
         return StepAction::kNextStep;
       }
       reserr();
+    }
+    if (!s.zero_width_tried) {
+      s.zero_width_tried = true;
+      const i64 leaving = phase_left_at_once(s);
+      if (leaving > 0) {
+        s.iremd = leaving;
+        s.irema = 0;
+        return StepAction::kLocateDisappearance;
+      }
     }
     s.mcsph = s.mcsphsave;
     qaspax.increment(1) = s.step01;
