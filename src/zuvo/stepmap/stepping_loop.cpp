@@ -357,8 +357,10 @@ using namespace stepping;
 // constitutions and statuses, so amounts and potentials would be those of
 // its last trial: unless it proposes a set to add, the equilibrium as it
 // was before the test is put back (kept meanwhile on top of the start
-// points), with the mark of a set the test found coinciding. False with an
-// error of the store.
+// points), with the mark of a set the test found coinciding. A set that
+// takes part in the equilibrium is never put aside (the test can take the
+// stable set as its trial set when the other has the larger driving
+// force). False with an error of the store.
 bool gap_test(SteppingLoopState& s, i64& change) {
   change = 0;
   if (!push_start_point(s, 0)) return false;
@@ -369,7 +371,7 @@ bool gap_test(SteppingLoopState& s, i64& change) {
     i64 position = 0;
     qstloa(kStartList, number, position, s.w, s.g);
     if (error_pending()) return false;
-    if (change < 0) set_status(s.w, -change, kStatusPutAside);
+    if (change < 0 && s.w[-change + zpw::kStatus] <= 0) set_status(s.w, -change, kStatusPutAside);
   }
   qstdel(kStartList, 0, s.w);
   return !error_pending();
