@@ -352,6 +352,31 @@ namespace {
 
 using namespace stepping;
 
+// The miscibility-gap test of a check point. The test iterates the
+// equilibrium with trial constitutions and puts back only the
+// constitutions and statuses, so amounts and potentials would be those of
+// its last trial: unless it proposes a set to add, the equilibrium as it
+// was before the test is put back (kept meanwhile on top of the start
+// points), with the mark of a set the test found coinciding. A set that
+// takes part in the equilibrium is never put aside (the test can take the
+// stable set as its trial set when the other has the larger driving
+// force). False with an error of the store.
+bool gap_test(SteppingLoopState& s, i64& change) {
+  change = 0;
+  if (!push_start_point(s, 0)) return false;
+  qbmgap(s.lokce, change, s.w, s.g);
+  reserr();
+  if (change <= 0) {
+    i64 number = 0;
+    i64 position = 0;
+    qstloa(kStartList, number, position, s.w, s.g);
+    if (error_pending()) return false;
+    if (change < 0 && s.w[-change + zpw::kStatus] <= 0) set_status(s.w, -change, kStatusPutAside);
+  }
+  qstdel(kStartList, 0, s.w);
+  return !error_pending();
+}
+
 // The bit set of the ROVA-3 header's option words.
 i64* options(Ws w) { return w.at(r3h::kOptions); }
 
@@ -544,7 +569,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         s.direction = w[la + axw::kDirection];
         s.line_start = s.alast;
         s.axcheck = s.axnew = s.alast;
-        s.backtracking = s.reduced_step = false;
+        s.backtracking = s.reduced_step = s.zero_width_tried = false;
         s.lokphys = 0;
         s.lokaxcheck = 0;
         action = StepAction::kComputePoint;
@@ -810,8 +835,10 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         if (s.backtracking) impose_fractions(s, s.lokphys);
         if (s.noeq % s.mcsph == 0) {
           i64 change = 0;
-          qbmgap(s.lokce, change, w, g);
-          reserr();
+          if (!gap_test(s, change)) {
+            action = StepAction::kEndCall;
+            break;
+          }
           if (change > 0) {
             s.irema = change;
             qbscs(s.irema, w, g);
@@ -833,6 +860,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           s.check_pending = false;
         }
         s.retry = 0;
+        s.zero_width_tried = false;
         if (s.reentrant && cav != nullptr && !append_values(s, yaxel, ncav, cav, nyv)) {
           action = StepAction::kEndCall;
           break;

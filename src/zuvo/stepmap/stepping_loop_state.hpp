@@ -34,6 +34,11 @@ enum class StepAction {
   kEndCall,               // the STEP ends
 };
 
+// Status of a composition set put aside as coinciding with a stable set
+// of its phase: it takes no part in the iterations until a test separates
+// it.
+inline constexpr i64 kStatusPutAside = -5;
+
 // Site fractions of the phase re-imposed while returning to a checked point.
 inline constexpr i64 kSteppingFractions = 1000;
 
@@ -84,6 +89,9 @@ struct SteppingLoopState {
   bool backtracking = false;
   bool reduced_step = false;
   bool line_has_points = false;
+  // The search for a phase that left between two points at once (a
+  // region of zero width) was made since the last accepted point.
+  bool zero_width_tried = false;
 
   // Kept across lines.
   bool first_step = false;

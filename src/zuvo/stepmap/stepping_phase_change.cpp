@@ -313,6 +313,12 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
     return;
   }
   if (!calculate_present_set(eq, mode, iflag, w, g)) return;
+  // The full calculation of step 5 changes the set on its own: a set that
+  // differs from the old one is a change found, not "the same set".
+  {
+    std::vector<i64> now;
+    if (iflag == 0 && stable_set(eq, now, w) && now != old_set) iflag = 1;
+  }
 
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, loc) == kSuspended) w[loc + zpw::kStatus] = modst == 1 ? kCandidate : 0;

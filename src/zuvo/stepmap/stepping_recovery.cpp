@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
@@ -30,8 +31,6 @@ namespace vn {
 using namespace stepping;
 
 namespace {
-
-constexpr i64 kPutAside = -5;
 
 // The point has not moved from the line's start (the tolerance is signed,
 // 1e-6 times the value itself).
@@ -101,44 +100,152 @@ StepAction check_boundary(SteppingLoopState& s, std::string_view what, double x,
 // Stores the boundary point as the line's last point; false on error.
 bool store_boundary(SteppingLoopState& s) { return store_point(s); }
 
+// At an invariant point: the axis released, record r held at zero and the
+// phase that appeared (irema) given a trace of amount, the calculation
+// from the last stored point converges at the invariant's axis value
+// without a phase to leave. x receives that axis value.
+bool leaves_at_invariant(SteppingLoopState& s, i64 r, double& x, bool& no_point) {
+  Ws w = s.w;
+  no_point = false;
+  const i64 last = last_stored_point(s);
+  if (last <= 0 || !load_point(s, last)) {
+    no_point = true;
+    return false;
+  }
+  release_axis(s);
+  hold_at_zero(w, r);
+  storr(s.irema + zpw::kAmount, w, 1e-6);
+  i64 add = 0;
+  i64 remove = 0;
+  const bool ok = iterate_once(s, add, remove);
+  x = ok ? axis_value(s) : 0.0;
+  return ok && remove <= 0 && std::fabs(x - s.alast) <= 1e-5 * std::fabs(s.alast);
+}
+
+// The set left when record r has left at the invariant point (the state
+// leaves_at_invariant made) goes on a start step beyond it in direction d
+// without a phase to add or remove. Where phases have zero amounts at the
+// invariant (at a compound's own composition), holding any one of them at
+// zero converges at the invariant's axis value, but only one choice is a
+// set that exists beyond it.
+bool set_goes_on(SteppingLoopState& s, i64 r, double x, i64 d) {
+  Ws w = s.w;
+  set_status(w, r, 0);
+  set_amounts(w, r, 0.0, 0.0);
+  const double h = s.step01;
+  const double beyond = s.logax ? (h > 1.0 ? x * std::pow(h, 1e-4 * static_cast<double>(d)) : x)
+                                : x + 1e-4 * h * static_cast<double>(d);
+  set_axis(s, beyond, d);
+  qtpini(s.lokce, w, s.g);
+  qiniid(w, s.g);
+  qcomix(w, s.g);
+  i64 add = 0;
+  i64 remove = 0;
+  const bool ok = iterate_once(s, add, remove);
+  reserr();
+  return ok && add <= 0 && remove <= 0;
+}
+
 // Step 13 of an appearance: the phase that leaves at an invariant point.
+// Of the records that qualify, the first whose remaining set goes on
+// beyond the invariant is taken; when none does, the first that qualifies.
 StepAction invariant_point(SteppingLoopState& s, i64 d) {
   Ws w = s.w;
   if (s.noeq > 0) write_count(s.noeq, false);
   s.noeq = 0;
   if (!open_line(s) || !store_point(s)) return StepAction::kEndCall;
+  i64 first = 0;
+  i64 chosen = 0;
   for (const i64 r : chain(w, w[s.lokce + eqw::kPhases])) {
     if (r == s.irema || w[r + zpw::kStatus] != 1) continue;
-    const i64 last = last_stored_point(s);
-    if (last <= 0 || !load_point(s, last)) {
+    double x = 0.0;
+    bool no_point = false;
+    const bool qualifies = leaves_at_invariant(s, r, x, no_point);
+    if (no_point) {
       reserr();
       st2err(99999, "QSTEPL", "No equilibrium to load");
       return StepAction::kEndCall;
     }
-    release_axis(s);
-    hold_at_zero(w, r);
-    storr(s.irema + zpw::kAmount, w, 1e-6);
-    i64 add = 0;
-    i64 remove = 0;
-    const bool ok = iterate_once(s, add, remove);
-    const double x = ok ? axis_value(s) : 0.0;
-    if (ok && remove <= 0 && std::fabs(x - s.alast) <= 1e-5 * std::fabs(s.alast)) {
-      set_status(w, r, 1);
+    const bool goes_on = qualifies && set_goes_on(s, r, x, d);
+    reserr();
+    set_status(w, r, 1);
+    restore_direction(s, d);
+    if (!qualifies) continue;
+    if (first == 0) first = r;
+    if (goes_on) {
+      chosen = r;
+      break;
+    }
+  }
+  if (chosen == 0) chosen = first;
+  if (chosen > 0) {
+    double x = 0.0;
+    bool no_point = false;
+    if (leaves_at_invariant(s, chosen, x, no_point)) {
+      set_status(w, chosen, 1);
       storr(qispax.record(1) + axw::kValue, w, x);
       restore_direction(s, d);
       if (s.mcsphsave < 50 && inospace.estimate <= s.mcsphsave) inospace.estimate = 1;
       if (!store_point(s)) return StepAction::kEndCall;
       s.noeq = 2;
-      set_status(w, r, 0);
-      if (!push_start_point(s, r)) return StepAction::kEndCall;
+      set_status(w, chosen, 0);
+      if (!push_start_point(s, chosen)) return StepAction::kEndCall;
       return StepAction::kStartLineAfterChange;
     }
     reserr();
-    set_status(w, r, 1);
+    set_status(w, chosen, 1);
     restore_direction(s, d);
   }
   s.place = 5;
   return StepAction::kSorry;
+}
+
+// A stable phase of the last stored point that leaves between that point
+// and AXNEW with no passage of its amount through zero: where a region
+// has zero width (a compound melting at its own composition), the amount
+// of the compound goes to 0 and another phase's to the whole at one axis
+// value, and no calculation with the old set exists beyond it. Each phase
+// with an amount is held at zero from the last stored point with the axis
+// released; the first whose calculation converges, wants no change and
+// lies strictly between the two axis values is returned (0 none), with
+// the last stored point loaded again.
+i64 phase_left_at_once(SteppingLoopState& s) {
+  Ws w = s.w;
+  const i64 last = last_stored_point(s);
+  if (last <= 0 || !load_point(s, last)) {
+    reserr();
+    return 0;
+  }
+  const double a = loadr(qispax.record(1) + axw::kValue, w);
+  const double span = s.axnew - a;
+  std::vector<i64> candidates;
+  for (const i64 r : chain(w, w[s.lokce + eqw::kPhases])) {
+    if (w[r + zpw::kStatus] == 1 && loadr(r + zpw::kAmount, w) > 0.0) candidates.push_back(r);
+  }
+  i64 found = 0;
+  for (const i64 r : candidates) {
+    if (!load_point(s, last)) break;
+    const i64 d = release_axis(s);
+    qcomix(w, s.g);
+    hold_at_zero(w, r);
+    i64 add = 0;
+    i64 remove = 0;
+    const bool ok = iterate_once(s, add, remove);
+    const double x = ok ? axis_value(s) : a;
+    reserr();
+    restore_direction(s, d);
+    if (ok && add <= 0 && remove <= 0 && (x - a) * span > 0.0 && std::fabs(x - a) < std::fabs(span)) {
+      found = r;
+      break;
+    }
+  }
+  if (!load_point(s, last)) {
+    reserr();
+    return 0;
+  }
+  s.alast = a;
+  qaxval(w, s.g);
+  return found;
 }
 
 }  // namespace
@@ -174,7 +281,7 @@ StepAction stepping_proposals(SteppingLoopState& s) {
     if (s.irema > 0) {
       if (phase_of(s, s.irema) == phase_of(s, s.iremd)) {
         s.backtracking = true;
-        set_status(w, s.irema, kPutAside);
+        set_status(w, s.irema, kStatusPutAside);
         s.irema = s.iremd = 0;
         return StepAction::kRecalculatePoint;
       }
@@ -246,7 +353,7 @@ StepAction stepping_locate_appearance(SteppingLoopState& s) {
         }
         continue;
       }
-      if (candidate > 0) set_status(w, candidate, kPutAside);
+      if (candidate > 0) set_status(w, candidate, kStatusPutAside);
       continue;
     }
     if (remove > 0) {
@@ -529,6 +636,15 @@ StepAction stepping_recover(SteppingLoopState& s) {
         return StepAction::kNextStep;
       }
       reserr();
+    }
+    if (!s.zero_width_tried) {
+      s.zero_width_tried = true;
+      const i64 leaving = phase_left_at_once(s);
+      if (leaving > 0) {
+        s.iremd = leaving;
+        s.irema = 0;
+        return StepAction::kLocateDisappearance;
+      }
     }
     s.mcsph = s.mcsphsave;
     qaspax.increment(1) = s.step01;

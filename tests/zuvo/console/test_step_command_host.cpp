@@ -1,11 +1,15 @@
 // STEP_WITH_OPTIONS as the user of `vn` meets it on Cu-Ni of the public
 // database: the start point made from the current equilibrium, the two
 // exact phase boundaries, the store file, and the errors that end the
-// command before any stepping.
+// command before any stepping. Then STEP in T through compounds: a
+// congruent melting and a peritectic at a compound's own composition, and
+// a liquid miscibility gap with its monotectic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,39 @@ std::string line_after_region(const std::string& out, double t) {
     return out.substr(next + 1, out.find('\n', next + 1) - next - 1);
   }
   return {};
+}
+
+// The phase regions a STEP wrote: the axis value of each " Phase Region
+// from " line and the phases listed under it.
+struct Region {
+  double from = 0.0;
+  std::vector<std::string> phases;
+};
+
+std::vector<Region> regions(const std::string& out) {
+  const std::string key = " Phase Region from ";
+  std::vector<Region> found;
+  for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+    Region r;
+    r.from = std::strtod(out.c_str() + at + key.size(), nullptr);
+    for (std::size_t line = out.find('\n', at); line != std::string::npos; line = out.find('\n', line + 1)) {
+      const std::string text = out.substr(line + 1, out.find('\n', line + 1) - line - 1);
+      if (text.rfind("     ", 0) != 0 || text.size() < 6 || text[5] == ' ') break;
+      r.phases.push_back(text.substr(5));
+    }
+    found.push_back(r);
+  }
+  return found;
+}
+
+std::string listed(const std::vector<Region>& rs) {
+  std::string text;
+  for (const Region& r : rs) {
+    text += std::to_string(r.from) + ":";
+    for (const std::string& p : r.phases) text += " " + p;
+    text += "\n";
+  }
+  return text;
 }
 
 // Cu-Ni at x(NI) = 0.5 stepped in T from 1000 to 1800 without a stored
@@ -286,6 +323,146 @@ TEST_F(StepHost, NormalExitLeavesNoLogAndNoPrivateFolder) {
   EXPECT_TRUE(std::filesystem::is_empty(logs));
   for (const auto& e : std::filesystem::directory_iterator(dir_)) {
     EXPECT_NE(e.path().filename().string().rfind("logsVNTEST_", 0), 0U) << e.path();
+  }
+}
+
+// Nothing in a STEP's output tells of a failure.
+void expect_no_failure(const std::string& out) {
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_FALSE(has(out, "*** Error")) << out;
+  EXPECT_FALSE(has(out, "Sorry cannot continue")) << out;
+}
+
+// A compound AB and a liquid of A and B. At X(B) = 0.5, the compound's own
+// composition, AB melts congruently: the amount of AB goes from 1 to 0 and
+// the liquid's from 0 to 1 at one temperature, where the Gibbs energy of AB
+// per mole of atoms, (-30000 + 5T)/2, equals the liquid's at x = 0.5,
+// -10T + RT ln 0.5 - 20000/4. The STEP ends the AB line there and the
+// liquid's line starts there.
+TEST_F(StepHost, CongruentMeltingAtTheCompoundsComposition) {
+  const std::filesystem::path tdb = dir_ / "ab.tdb";
+  {
+    std::ofstream f(tdb);
+    f << "ELEMENT VA VACUUM 0 0 0 !\n"
+         "ELEMENT A  BLANK 10 0 0 !\n"
+         "ELEMENT B  BLANK 10 0 0 !\n"
+         "TYPE_DEFINITION % SEQ * !\n"
+         "PHASE LIQUID % 1 1 !\n"
+         "CONSTITUENT LIQUID : A,B : !\n"
+         "PARAMETER G(LIQUID,A;0) 1 -10*T; 6000 N !\n"
+         "PARAMETER G(LIQUID,B;0) 1 -10*T; 6000 N !\n"
+         "PARAMETER G(LIQUID,A,B;0) 1 -20000; 6000 N !\n"
+         "PHASE AB % 2 1 1 !\n"
+         "CONSTITUENT AB : A : B : !\n"
+         "PARAMETER G(AB,A:B;0) 1 -30000+5*T; 6000 N !\n"
+         "PHASE AB2 % 2 1 2 !\n"
+         "CONSTITUENT AB2 : A : B : !\n"
+         "PARAMETER G(AB2,A:B;0) 1 -42000+7.5*T; 6000 N !\n";
+  }
+  // The melting point by bisection (R as the engine takes it).
+  const double r = 8.31451;
+  const auto difference = [r](double t) {
+    const double ab = (-30000.0 + 5.0 * t) / 2.0;
+    const double liquid = -10.0 * t + r * t * std::log(0.5) + 0.25 * -20000.0;
+    return ab - liquid;
+  };
+  double lo = 300.0;
+  double hi = 800.0;
+  ASSERT_LT(difference(lo), 0.0);
+  ASSERT_GT(difference(hi), 0.0);
+  for (int k = 0; k < 100; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    (difference(mid) < 0.0 ? lo : hi) = mid;
+  }
+  const double melting = 0.5 * (lo + hi);
+
+  const RunResult run = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb.string() +
+                           "\nDEFINE_ELEMENTS A B\nGET_DATA\nGOTO_MODULE ROVA3\n"
+                           "SET_CONDITION P=101325 N=1 T=300 X(B)=0.5\n"
+                           "SET_AXIS_VARIABLE 1 T 300 800 10\nSTEP_WITH_OPTIONS NORMAL\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  expect_no_failure(out);
+  const std::vector<Region> rs = regions(out);
+  ASSERT_EQ(rs.size(), 2u) << listed(rs) << out;
+  EXPECT_NEAR(rs[0].from, 300.0, 1e-6);
+  EXPECT_EQ(rs[0].phases.front(), "AB") << listed(rs);
+  EXPECT_NEAR(rs[1].from, melting, 1e-3) << listed(rs);
+  EXPECT_EQ(rs[1].phases, std::vector<std::string>{"LIQUID"}) << listed(rs);
+  EXPECT_TRUE(has(out, " Terminating at      800.000000\n")) << out;
+}
+
+// Cu-O at X(O) = 0.3 from 1300 K: Cu2O + FCC up to the eutectic, then
+// Cu2O with the Cu-rich liquid up to the monotectic, where the O-rich
+// liquid appears and Cu2O leaves at one temperature; the two liquids, and
+// the O-rich one alone up to the axis end.
+TEST_F(StepHost, CopperOxygenPassesTheMonotecticToTheAxisEnd) {
+  const RunResult run =
+      vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+         "/cuo_pyc.tdb\nDEFINE_ELEMENTS VA /- CU O\nGET_DATA\nGOTO_MODULE ROVA3\n"
+         "SET_CONDITION P=101325 N=1 T=1300 X(O)=0.3\n"
+         "SET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS NORMAL\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  expect_no_failure(out);
+  const std::vector<Region> rs = regions(out);
+  const std::vector<std::vector<std::string>> sequence = {
+      {"CU2O", "FCC_A1"},
+      {"IONIC_LIQ", "CU2O", "FCC_A1"},
+      {"IONIC_LIQ", "CU2O"},
+      {"IONIC_LIQ#1", "IONIC_LIQ#2", "CU2O"},
+      {"IONIC_LIQ#1", "IONIC_LIQ#2"},
+      {"IONIC_LIQ#2"},
+      {"CU2O", "FCC_A1"},
+  };
+  ASSERT_EQ(rs.size(), sequence.size()) << listed(rs);
+  for (std::size_t k = 0; k < rs.size(); ++k) EXPECT_EQ(rs[k].phases, sequence[k]) << k << listed(rs);
+  EXPECT_NEAR(rs[1].from, rs[2].from, 1e-6);
+  // The monotectic: both of its lines start at one temperature near 1497 K.
+  EXPECT_NEAR(rs[3].from, 1497.0, 5.0) << listed(rs);
+  EXPECT_NEAR(rs[4].from, rs[3].from, 1e-6) << listed(rs);
+  EXPECT_TRUE(has(out, " Terminating at     1800.000000\n")) << out;
+  EXPECT_TRUE(has(out, " Terminating at     1000.000000\n")) << out;
+}
+
+// Cu-Ti at the compositions of CuTi2 and Cu4Ti3: each compound leaves at
+// its peritectic, where the liquid appears, and the STEP goes on above it
+// with the liquid to the axis end instead of starting line after line at
+// the peritectic.
+TEST_F(StepHost, PeritecticAtTheCompoundsCompositionIsPassed) {
+  struct Case {
+    const char* x;
+    const char* compound;
+    double peritectic;  // where the liquid appears, to 0.01 K
+  };
+  const Case cases[] = {{"0.666666667", "C11B_CUTI2", 1262.876}, {"0.428571429", "CU4TI3", 1205.62}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.compound);
+    const RunResult run =
+        vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+           "/cuti_kawin.tdb\nDEFINE_ELEMENTS CU TI\nGET_DATA\nGOTO_MODULE ROVA3\n"
+           "SET_CONDITION P=101325 N=1 T=1100 X(TI)=" + c.x +
+           "\nSET_AXIS_VARIABLE 1 T 1100 1400 5\nSTEP_WITH_OPTIONS NORMAL\nEXIT\n");
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 0) << out;
+    expect_no_failure(out);
+    EXPECT_FALSE(has(out, "Too many lines")) << out;
+    const std::vector<Region> rs = regions(out);
+    ASSERT_GE(rs.size(), 3u) << listed(rs);
+    ASSERT_LE(rs.size(), 8u) << listed(rs);
+    // The line that starts at the peritectic after the three-phase point
+    // holds the liquid and not the compound.
+    std::size_t at = 0;
+    while (at < rs.size() && std::fabs(rs[at].from - c.peritectic) > 0.01) ++at;
+    ASSERT_LT(at + 1, rs.size()) << listed(rs);
+    EXPECT_EQ(rs[at].phases.size(), 3u) << listed(rs);
+    EXPECT_NEAR(rs[at + 1].from, rs[at].from, 1e-6) << listed(rs);
+    const std::vector<std::string>& above = rs[at + 1].phases;
+    EXPECT_EQ(above.front(), "LIQUID") << listed(rs);
+    EXPECT_EQ(std::count(above.begin(), above.end(), std::string(c.compound)), 0) << listed(rs);
+    for (std::size_t k = at + 2; k < rs.size(); ++k) EXPECT_GT(rs[k].from, rs[at].from) << listed(rs);
+    EXPECT_EQ(rs.back().phases, std::vector<std::string>{"LIQUID"}) << listed(rs);
+    EXPECT_TRUE(has(out, " Terminating at     1400.000000\n")) << out;
   }
 }
 

@@ -330,6 +330,49 @@ TEST_F(SteppingLoop, ForcedChangeWithoutPointOrWithTheSameSet) {
   EXPECT_EQ(roptim1[2], 2000);
 }
 
+// A compound AB at its own composition, X(B) = 0.5, melts at 547.55 K
+// (where (-30000 + 5T)/2 = -10T + RT ln 0.5 - 5000). From the point at
+// 546 K (AB with the liquid at zero amount) the forced change at 548 K
+// finds that AB has left: its full calculation changes the set itself,
+// and that is a change, stored with the old set and pushed as the start
+// point of the liquid's line.
+TEST_F(SteppingLoop, ForcedChangeCountsTheSetItsCalculationChanged) {
+  system(binary_tdb(" PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+                    " PARAMETER G(LIQUID,A;0) 1 -10*T; 6000 N !\n"
+                    " PARAMETER G(LIQUID,B;0) 1 -10*T; 6000 N !\n"
+                    " PARAMETER G(LIQUID,A,B;0) 1 -20000; 6000 N !\n"
+                    " PHASE AB % 2 1 1 !\n CONSTITUENT AB :A:B: !\n"
+                    " PARAMETER G(AB,A:B;0) 1 -30000+5*T; 6000 N !\n"),
+         "A B");
+  conditions(546, 101325, 1);
+  condition("X(B)", 0.5);
+  i64 newphl[2] = {0, 0};
+  qmjbsv1(0, 0, newphl, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(status("AB"), 1);
+  set_axis(1, condition_record(1), 300, 800, 10, 546, 1);
+  qaxnum(z, w);
+  Ws s = new_store(100000);
+  qssave(0, 0, z, w, s);
+  qssave(0, 1, z, w, s);
+  ASSERT_EQ(code(), 0) << message();
+  const i64 region = s[storeh::kCurrentRegion];
+  i64 iflag = 0;
+  i64 noliq = 0;
+  UnitCapture out(output_unit());
+  qbsmer(iflag, 1, 1, 546, 548, 0, noliq, s, z, w);
+  ASSERT_EQ(code(), 0) << message() << out.text();
+  EXPECT_EQ(iflag, 1) << out.text();
+  EXPECT_EQ(rword(s, region, region::kPointCount), 2);
+  i64 number = 0;
+  i64 position = 0;
+  qstloa(3, number, position, z, w);
+  ASSERT_NE(position, 0);
+  EXPECT_LE(status("AB"), 0);
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_NEAR(value("T"), 548.0, 1e-9);
+}
+
 TEST_F(SteppingLoop, StoichiometricPartnerOfAPolymorph) {
   system(binary_tdb(std::string(kLensPhases) +
                   " PHASE ALPHA % 2 1 1 !\n CONSTITUENT ALPHA :A:B: !\n"
