@@ -162,7 +162,9 @@ class StartPointSearch {
       remove_ = 0;
       qthiss(1, counter, flag, add_, remove_, w_, g_);
       if (error_pending()) {
-        map_log(concat({"ERROR ", fmt_i(fel1.code, 6), " when calculating equilibrium"}));
+        // An initial equilibrium that cannot be calculated is dropped and
+        // the search goes on: a notice, not an error of the MAP.
+        map_log("Failed one start equilibrium, trying next");
         return false;
       }
       if (stable_check()) return true;
