@@ -179,7 +179,9 @@ class StepCommand {
       const i64 code = fel1.code;
       if (code == 1599 || code == 1779) return CommandEnd::check;
       if (code != 1673 && code != 1674) break;
-      if (!start_again("S")) return CommandEnd::check;
+      if (!may_start_again()) break;
+      reserr();
+      if (!make_start_point("S")) return CommandEnd::check;
     }
     qbfxc(w_, 0);
     restore_axes();
@@ -212,7 +214,9 @@ class StepCommand {
     for (;;) {
       qstepp(c_.store, w_, g_);
       if (fel1.code != 1673) break;
-      if (!start_again("E")) return CommandEnd::check;
+      if (!may_start_again()) break;
+      reserr();
+      if (!make_start_point("E")) return CommandEnd::check;
     }
     qbfxc(w_, 0);
     restore_axes();
@@ -273,7 +277,9 @@ class StepCommand {
         qstsph(c_.store, w_, g_);
       }
       if (fel1.code != 1673) break;
-      if (!start_again("Z")) return CommandEnd::check;
+      if (!may_start_again()) break;
+      reserr();
+      if (!make_start_point("Z")) return CommandEnd::check;
     }
     qbfxc(w_, 0);
     restore_axes();
@@ -348,20 +354,16 @@ class StepCommand {
     return names;
   }
 
+  // When the step found no initial equilibrium it could use, one is made
+  // from the current equilibrium and the step runs again. A step that
+  // cannot use that one either would be sent round the same way without
+  // end, so the start is made once per command; a second refusal ends the
+  // option as any other error of the step does, with the step's error.
+  bool may_start_again() const { return starts_made_ < kMostStartsMade; }
+
   // The start point from the current equilibrium, stored with direction
   // 0; the command line then holds the letter that continues this option.
   // False when the command ends here.
-  // The step found no initial equilibrium it could use: one is made from
-  // the current equilibrium and the step runs again. A step that cannot use
-  // that one either would be sent round the same way without end, so the
-  // start is made once per command; a second refusal ends the command with
-  // the step's error.
-  bool start_again(const char* letter) {
-    if (starts_made_ >= kMostStartsMade) return false;
-    reserr();
-    return make_start_point(letter);
-  }
-
   bool make_start_point(const char* letter) {
     ++starts_made_;
     Rova3ConsoleState& st = rova3_console_state();
