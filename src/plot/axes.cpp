@@ -283,9 +283,13 @@ void x_axes(i64 iopt, Scale& xs, std::string_view xtitle) {
   }
 }
 
+// The side of the triangle from the end of the x axis to the top corner.
+void closing_side() { line(at(pltclp.x_second, pltclp.y_first), at(pltclp.x_first, pltclp.y_second)); }
+
+// The third side with the ticks of the third axis.
 void third_side(const Scale& ys) {
   const double t = pltprm[3];
-  line(at(pltclp.x_second, pltclp.y_first), at(pltclp.x_first, pltclp.y_second));
+  closing_side();
   const i64 k_ticks = ys.ticks();
   double x = pltclp.x_first, y = pltclp.y_second;
   for (i64 k = 0; k < k_ticks; ++k) {
@@ -396,7 +400,12 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
   }
   if (bit(iopt, kTriangular)) {
     pltcom.triangular = kTrue;
-    if (bit(iopt, kThirdSide)) third_side(ys);
+    // The triangle is always closed; the third axis adds its ticks.
+    if (bit(iopt, kThirdSide)) {
+      third_side(ys);
+    } else {
+      closing_side();
+    }
   }
 }
 

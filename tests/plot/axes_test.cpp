@@ -199,13 +199,38 @@ TEST_F(AxesTest, TriangularTicksSkipTheCornersWithoutLength) {
     draw(0, 1, 0, 1, 2048 + 512 + 1024);
     // Slanted ticks leaving the base line: two at each of the six x ticks
     // and the y axis's own at the corner; without length the corner ticks
-    // of both axes are left out.
+    // of both axes are left out. The triangle's closing side, which also
+    // leaves the base line, is no tick.
     std::size_t slanted = 0;
     for (const auto& s : segments())
-      if (std::fabs(s.y0 - pltsiz.bottom) < 1e-9 && s.x0 != s.x1 && s.y0 != s.y1) ++slanted;
+      if (std::fabs(s.y0 - pltsiz.bottom) < 1e-9 && s.x0 != s.x1 && s.y0 != s.y1 &&
+          std::hypot(s.x1 - s.x0, s.y1 - s.y0) < 1.0)
+        ++slanted;
     EXPECT_EQ(slanted, tick > 0 ? 2u * 6u + 1u : 2u * 4u) << tick;
   }
   EXPECT_EQ(pltcom.triangular, kTrue);
+}
+
+// A triangular frame is closed by its third side, from the end of the x
+// axis to the top corner, whether or not the third axis gets its ticks.
+TEST_F(AxesTest, TriangleIsClosedWithOrWithoutTheThirdAxis) {
+  for (const i64 third : {0, 4096}) {
+    frame(8, 8);
+    draw(0, 1, 0, 1, 2048 + third);
+    const double right = pltsiz.left + pltsiz.width;
+    std::size_t sides = 0;
+    for (const auto& s : segments()) {
+      const bool from_corner = std::fabs(s.x0 - right) < 1e-9 && std::fabs(s.y0 - pltsiz.bottom) < 1e-9;
+      const bool to_corner = std::fabs(s.x1 - right) < 1e-9 && std::fabs(s.y1 - pltsiz.bottom) < 1e-9;
+      const double top = from_corner ? s.y1 : s.y0;
+      const double x_top = from_corner ? s.x1 : s.x0;
+      if ((from_corner || to_corner) && top > pltsiz.bottom + 0.8 * pltsiz.height &&
+          std::fabs(x_top - (pltsiz.left + 0.5 * pltsiz.width)) < 1e-6) {
+        ++sides;
+      }
+    }
+    EXPECT_EQ(sides, 1u) << third;
+  }
 }
 
 TEST_F(AxesTest, LongYTitleStartsAtTheBottomCorner) {

@@ -81,6 +81,7 @@ class ComputeSequence {
     last_phase_failure() = PhaseFailure{};
     eq_ = iqpreq(w_);
     if (eq_ == 0) return CommandEnd::check;
+    if (!system_defined("QEQUIM", w_)) return CommandEnd::check;
     keep_ = testb(rova3_option::kKeepSetNumbers, w_.at(r3h::kOptions));
     if (keep_) take_copies();
     const bool alternate =
@@ -248,7 +249,9 @@ class ComputeSequence {
           text = concat({f.routine, ": ", f.message});
         }
         if (!line_mode()) {
-          console_message(list_directed({"Global minimization failed, error code ", code, text,
+          // The message follows the code after one blank.
+          const std::string message = concat({" ", text});
+          console_message(list_directed({"Global minimization failed, error code ", code, message,
                              ". Using normal ZUVO minimization."}));
         }
         break;

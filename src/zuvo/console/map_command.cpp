@@ -161,6 +161,7 @@ CommandEnd map_command(Rova3Call& c, i64& pos) {
   std::string answer(1, ' ');
   gparc(" ", st.line, pos, 1, answer, " ", nohelp);
   if (error_pending()) return CommandEnd::check;
+  if (!system_defined("QMBMAP", c.rova3)) return CommandEnd::check;
   const i64 out = output_unit();
   if (mapmod[4] == -1) {
     logtofileandfirelogevent(out, " Version S mapping is switched OFF!");

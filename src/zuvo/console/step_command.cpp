@@ -34,6 +34,8 @@ namespace {
 constexpr std::size_t kOptionWidth = 18;
 // List 2 of the saved-equilibria head: the initial equilibria.
 constexpr i64 kInitialList = 2;
+// Start points made from the current equilibrium in one command.
+constexpr i64 kMostStartsMade = 1;
 
 enum StepOption : i64 {
   kNormal = 1,
@@ -96,6 +98,7 @@ class StepCommand {
       st2err(1698, "QBQUIM", "NO SUCH OPTION");
       return CommandEnd::check;
     }
+    if (!system_defined("QBQUIM", w_)) return CommandEnd::check;
     // A missing axis, or one that no step can follow, is refused before
     // the store file is written.
     if (qispax.count < 1) {
@@ -176,6 +179,7 @@ class StepCommand {
       const i64 code = fel1.code;
       if (code == 1599 || code == 1779) return CommandEnd::check;
       if (code != 1673 && code != 1674) break;
+      if (!may_start_again()) break;
       reserr();
       if (!make_start_point("S")) return CommandEnd::check;
     }
@@ -210,6 +214,7 @@ class StepCommand {
     for (;;) {
       qstepp(c_.store, w_, g_);
       if (fel1.code != 1673) break;
+      if (!may_start_again()) break;
       reserr();
       if (!make_start_point("E")) return CommandEnd::check;
     }
@@ -272,6 +277,7 @@ class StepCommand {
         qstsph(c_.store, w_, g_);
       }
       if (fel1.code != 1673) break;
+      if (!may_start_again()) break;
       reserr();
       if (!make_start_point("Z")) return CommandEnd::check;
     }
@@ -348,10 +354,18 @@ class StepCommand {
     return names;
   }
 
+  // When the step found no initial equilibrium it could use, one is made
+  // from the current equilibrium and the step runs again. A step that
+  // cannot use that one either would be sent round the same way without
+  // end, so the start is made once per command; a second refusal ends the
+  // option as any other error of the step does, with the step's error.
+  bool may_start_again() const { return starts_made_ < kMostStartsMade; }
+
   // The start point from the current equilibrium, stored with direction
   // 0; the command line then holds the letter that continues this option.
   // False when the command ends here.
   bool make_start_point(const char* letter) {
+    ++starts_made_;
     Rova3ConsoleState& st = rova3_console_state();
     double value = 0.0;
     if (qispax.count > 0) qcncal(value, w_[qispax.record(1) + axw::kCondition], w_, g_);
@@ -406,6 +420,7 @@ class StepCommand {
   Ws g_;
   std::array<double, axl::kMaxAxes> before_{};
   std::vector<std::pair<i64, double>> typed_;
+  i64 starts_made_ = 0;
 };
 
 }  // namespace

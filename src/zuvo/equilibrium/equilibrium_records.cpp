@@ -402,6 +402,12 @@ bool calculated_results(std::string_view routine, Ws w) {
   return false;
 }
 
+bool system_defined(std::string_view routine, Ws w) {
+  if (w[r3h::kComponentCount] > 0) return true;
+  st2err(1001, routine, "NO ELEMENTS DEFINED IN REZ");
+  return false;
+}
+
 void qffindeq(i64& loc, i64 phase, i64 set, i64 equilibrium, Ws w) {
   loc = equilibrium + eqw::kPhases;
   qf2rec(loc, zpw::kPhase, phase, zpw::kSet, set, w);

@@ -61,6 +61,10 @@ void mark_calculation_failed(bool failed, Ws w);
 // given, while the last calculation of the current equilibrium failed:
 // its values are then those of no equilibrium and are not handed out.
 bool calculated_results(std::string_view routine, Ws w);
+// False, with error 1001 "NO ELEMENTS DEFINED IN REZ" from the routine
+// given, while no system has been read or entered (the workspace has no
+// components): there is nothing to calculate.
+bool system_defined(std::string_view routine, Ws w);
 // The equilibrium's four-character label, packed in word 12 of its first
 // phase record: the word's index (0 when the equilibrium has no phase
 // record), and the label itself ("A0" and two blanks when there is none).

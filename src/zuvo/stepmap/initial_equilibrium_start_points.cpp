@@ -162,7 +162,9 @@ class StartPointSearch {
       remove_ = 0;
       qthiss(1, counter, flag, add_, remove_, w_, g_);
       if (error_pending()) {
-        map_log(concat({"ERROR ", fmt_i(fel1.code, 6), " when calculating equilibrium"}));
+        // An initial equilibrium that cannot be calculated is dropped and
+        // the search goes on: a notice, not an error of the MAP.
+        map_log("Failed one start equilibrium, trying next");
         return false;
       }
       if (stable_check()) return true;
@@ -381,15 +383,17 @@ class StartPointSearch {
     i64 free = eq;
     qbnfz(free, w_);
     if (free > 0 && mixing_count(free, w_) <= 0) free = 0;
+    // Without an abundant phase that can change its composition the stable
+    // phase with the largest mixing count stays free, the first of equal
+    // counts: among stoichiometric phases (counts of zero or below) that is
+    // the first stable one.
     if (free == 0) {
-      i64 best = -1;
       for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {
-        if (w_[p + zpw::kStatus] == 1 && mixing_count(p, w_) > best) {
-          best = mixing_count(p, w_);
-          free = p;
-        }
+        if (w_[p + zpw::kStatus] != 1) continue;
+        if (free == 0 || mixing_count(p, w_) > mixing_count(free, w_)) free = p;
       }
     }
+    if (free == 0) return Outcome::Next;
     i64 to_fix = 0;
     for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] != 1 || p == free) continue;
@@ -491,11 +495,13 @@ class StartPointSearch {
   // held at zero amount in turn is released and a line stored along it.
   Outcome tie_line_points() {
     const i64 eq = w_[r3h::kCurrent];
+    // The first stable phase is chosen whatever its mixing count (a
+    // stoichiometric phase has none); a later one of at least the same
+    // count replaces it.
     i64 chosen = 0;
-    i64 largest = -1;
     for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {
-      if (w_[p + zpw::kStatus] != 1 || mixing_count(p, w_) < largest) continue;
-      largest = mixing_count(p, w_);
+      if (w_[p + zpw::kStatus] != 1) continue;
+      if (chosen > 0 && mixing_count(p, w_) < mixing_count(chosen, w_)) continue;
       if (chosen > 0) {
         fix_at_zero(chosen, w_);
         switch_off_one_axis();

@@ -189,7 +189,7 @@ TEST_F(Compute, GlobalMinimiserCodesChooseTheRoad) {
              " Global minimization failed as it is not allowed to create new composition sets.\n"
              " Using normal ZUVO minimization.\n",
              2},
-        Case{2099, "2099PLAYED FAILURE        ", 2}}) {
+        Case{2099, "2099 PLAYED FAILURE        ", 2}}) {
     probe().calls.clear();
     probe().global = played(c.code);
     console("COMPUTE_EQUILIBRIUM\nBACK\n");

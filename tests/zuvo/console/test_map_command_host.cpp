@@ -302,7 +302,7 @@ TEST_F(MapHost, StartPointWalksStopAtTheCompositionAxisEnds) {
       "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.01\nSET_AXIS_VARIABLE 2 T 1000 2000 10\nMAP\nEXIT\n");
   const std::string& out = run.out;
   EXPECT_EQ(run.status, 0) << out;
-  EXPECT_FALSE(has(out, "when calculating equilibrium")) << out;
+  EXPECT_FALSE(has(out, "Failed one start equilibrium")) << out;
   EXPECT_TRUE(has(out, " Generating start point  20\n")) << out;
   EXPECT_FALSE(has(out, " Generating start point  21\n")) << out;
   EXPECT_TRUE(has(out, " Phase region boundary   2 at:")) << out;
@@ -340,6 +340,47 @@ TEST_F(MapHost, DiriAfterMapKeepsTheTypedAxisConditions) {
     ++gm;
   EXPECT_EQ(gm, 2u) << out;
   EXPECT_EQ(vn_test::lines_holding(out, "GM=-48456.949"), 2u) << out;
+}
+
+// Cu-O with its ionic liquid, gas and the two oxides: the start points of
+// the mesh fall in the fields of Cu2O with CuO (two phases of fixed
+// composition) and of Cu2O with Cu; the MAP makes its start points there
+// and traces the diagram through the monotectic and the melting of the
+// oxides without an error.
+TEST_F(MapHost, CopperOxygenMapRunsThroughTheOxideFields) {
+  const RunResult run = vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+                           "/cuo_pyc.tdb\nDEFINE_ELEMENTS VA /- CU O\nGET_DATA\nGOTO_MODULE ROVA3\n"
+                           "SET_CONDITION P=101325 N=1 T=1300 X(O)=0.3\n"
+                           "SET_AXIS_VARIABLE 1 X(O) 0 0.5 0.01\nSET_AXIS_VARIABLE 2 T 1000 1800 10\n"
+                           "MAP\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  for (const char* bad : {"ERROR", "not suitable", "Failed to find start points"}) {
+    EXPECT_FALSE(has(out, bad)) << bad << "\n" << out;
+  }
+  // The two oxides' field and the three-phase lines on both sides of it.
+  for (const char* set : {"     CU2O\n  ** CUO\n", "  ** IONIC_LIQ#2\n     CU2O\n  ** CUO\n"}) {
+    EXPECT_TRUE(has(out, set)) << set << "\n" << out;
+  }
+  EXPECT_GE(count_of(out, " Phase region boundary"), 10u) << out;
+  EXPECT_TRUE(has(out, "CPU time for mapping")) << out;
+}
+
+// An isothermal section of Cr-Ti-V at 2000 K: two start equilibria of the
+// mesh cannot be calculated and are dropped with a notice; the MAP itself
+// succeeds and writes no error line.
+TEST_F(MapHost, DroppedStartEquilibriaOfATernaryAreNoError) {
+  const RunResult run = vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+                           "/crtiv_ghosh.tdb\nDEFINE_ELEMENTS CR TI V\nGET_DATA\nGOTO_MODULE ROVA3\n"
+                           "SET_CONDITION P=101325 N=1 T=2000 X(TI)=0.1 X(CR)=0.1\n"
+                           "SET_AXIS_VARIABLE 1 X(TI) 0 1 0.05\nSET_AXIS_VARIABLE 2 X(CR) 0 1 0.05\n"
+                           "MAP\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_TRUE(has(out, "Failed one start equilibrium, trying next\n")) << out;
+  EXPECT_TRUE(has(out, " Phase region boundary   1 at:")) << out;
+  EXPECT_TRUE(has(out, "CPU time for mapping")) << out;
 }
 
 }  // namespace

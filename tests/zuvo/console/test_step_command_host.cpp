@@ -466,5 +466,26 @@ TEST_F(StepHost, PeritecticAtTheCompoundsCompositionIsPassed) {
   }
 }
 
+// With no system read the engine has nothing to calculate: STEP, COMPUTE
+// and MAP each end at once with the error that no elements are defined,
+// and the session goes on to its next command (a STEP used to make a start
+// point, be refused it and make it again without end).
+TEST_F(StepHost, NothingToCalculateWithoutASystem) {
+  const RunResult run = vn("GOTO_MODULE ROVA3\nSET_CONDITION T=1000\n"
+                           "SET_AXIS_VARIABLE 1 T 1000 2000 10\nSTEP_WITH_OPTIONS NORMAL\n"
+                           "COMPUTE_EQUILIBRIUM\n"
+                           "SET_AXIS_VARIABLE 2 P 1E5 2E5 1E4\nMAP\nSHOW_VALUE T\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  for (const char* routine : {"QBQUIM", "QEQUIM", "QMBMAP"}) {
+    EXPECT_EQ(count_of(out, std::string("*** ERROR  1001 IN ") + routine + ": NO ELEMENTS DEFINED IN REZ"), 1u)
+        << routine << "\n" << out;
+  }
+  for (const char* wrong : {"1674", "2141", "1692", "Step will start", "calculated initial equilibrium"}) {
+    EXPECT_FALSE(has(out, wrong)) << wrong << "\n" << out;
+  }
+  EXPECT_TRUE(has(out, "T=1000")) << out;
+}
+
 }  // namespace
 }  // namespace vn::testing

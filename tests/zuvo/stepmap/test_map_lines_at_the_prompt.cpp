@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
@@ -289,6 +291,154 @@ TEST_F(MapLinesAtThePrompt, EachLineIsStoredOnceAndTheReferencesAreAmongThem) {
       EXPECT_TRUE(found) << "no " << set << " tie-line at " << tie.t << "\n" << counts;
     }
   }
+}
+
+// A binary of two line compounds and a regular liquid, every Gibbs energy
+// linear in T:
+//   liquid  g = -10 T + R T (x ln x + (1-x) ln(1-x)) - 20000 x (1-x)
+//   AB      (-30000 + 5 T) / 2 per mole of atoms at x = 1/2
+//   AB2     (-42000 + 7.5 T) / 3 per mole of atoms at x = 2/3
+// (x the mole fraction of B). Both compounds melt congruently and meet the
+// liquid at one eutectic between them; no other phase exists, so liquid
+// coexists with AB down to the axis end on the A side and with AB2 on the
+// B side. The start points that the MAP makes fall in the field of the two
+// compounds, where neither can change its composition.
+constexpr const char* kLineCompounds =
+    "ELEMENT VA VACUUM 0 0 0 !\n"
+    "ELEMENT A  BLANK 10 0 0 !\n"
+    "ELEMENT B  BLANK 10 0 0 !\n"
+    "TYPE_DEFINITION % SEQ * !\n"
+    "PHASE LIQUID % 1 1 !\n"
+    "CONSTITUENT LIQUID : A,B : !\n"
+    "PARAMETER G(LIQUID,A;0) 1 -10*T; 6000 N !\n"
+    "PARAMETER G(LIQUID,B;0) 1 -10*T; 6000 N !\n"
+    "PARAMETER G(LIQUID,A,B;0) 1 -20000; 6000 N !\n"
+    "PHASE AB % 2 1 1 !\n"
+    "CONSTITUENT AB : A : B : !\n"
+    "PARAMETER G(AB,A:B;0) 1 -30000+5*T; 6000 N !\n"
+    "PHASE AB2 % 2 1 2 !\n"
+    "CONSTITUENT AB2 : A : B : !\n"
+    "PARAMETER G(AB2,A:B;0) 1 -42000+7.5*T; 6000 N !\n";
+
+constexpr double kGasConstant = 8.31451;
+
+struct LineCompound {
+  double x;           // mole fraction of B
+  double a, b, atoms;  // G = a + b T per formula unit of `atoms` atoms
+  double g(double t) const { return (a + b * t) / atoms; }
+};
+constexpr LineCompound kAB{0.5, -30000, 5, 2};
+constexpr LineCompound kAB2{2.0 / 3.0, -42000, 7.5, 3};
+
+double liquid_g(double x, double t) {
+  return -10 * t + kGasConstant * t * (x * std::log(x) + (1 - x) * std::log(1 - x)) - 20000 * x * (1 - x);
+}
+double liquid_slope(double x, double t) {
+  return kGasConstant * t * std::log(x / (1 - x)) - 20000 * (1 - 2 * x);
+}
+
+// The liquidus of compound c at liquid composition x: the temperature at
+// which the liquid's tangent at x passes through the compound. The
+// difference is linear in T, so two values of it give the root.
+double liquidus(const LineCompound& c, double x) {
+  const auto f = [&](double t) { return liquid_g(x, t) + liquid_slope(x, t) * (c.x - x) - c.g(t); };
+  const double f0 = f(0.0);
+  return -f0 / (f(1.0) - f0);
+}
+
+// The eutectic liquid between the compounds: where the two liquidus
+// curves meet, by bisection on the liquid composition.
+double eutectic_liquid() {
+  double lo = kAB.x + 1e-9, hi = kAB2.x - 1e-9;
+  const auto d = [](double x) { return liquidus(kAB, x) - liquidus(kAB2, x); };
+  for (int k = 0; k < 200; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    if ((d(mid) > 0) == (d(lo) > 0)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return 0.5 * (lo + hi);
+}
+
+TEST_F(MapLinesAtThePrompt, LineCompoundsAndTheirLiquidAreTracedWhole) {
+  const std::filesystem::path tdb = dir_ / "line_compounds.tdb";
+  {
+    std::ofstream out(tdb);
+    out << kLineCompounds;
+  }
+  const std::string table = (dir_ / "lines.txt").string();
+  const RunResult run = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb.string() +
+                           "\nDEFINE_ELEMENTS A B\nGET_DATA\nGOTO_MODULE ROVA3\n"
+                           "SET_CONDITION P=101325 N=1 T=500 X(B)=0.6\n"
+                           "SET_AXIS_VARIABLE 1 X(B) 0 1 0.01\nSET_AXIS_VARIABLE 2 T 300 2000 10\nMAP\n"
+                           "ENTER_SYMBOL TABLE LINES=T X(LIQUID,B);\nTABULATE LINES " +
+                           table + "\nEXIT\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const char* bad : {"ERROR", "not suitable", "Failed to find start points"}) {
+    EXPECT_FALSE(has(run.out, bad)) << bad << "\n" << run.out;
+  }
+  EXPECT_TRUE(has(run.out, "CPU time for mapping")) << run.out;
+
+  const double xe = eutectic_liquid();
+  const double te = liquidus(kAB, xe);
+  const double melt_ab = liquidus(kAB, kAB.x);
+  const double melt_ab2 = liquidus(kAB2, kAB2.x);
+  // The order the diagram needs: the eutectic below both melting points.
+  ASSERT_LT(te, melt_ab2);
+  ASSERT_LT(melt_ab2, melt_ab);
+
+  struct Side {
+    const LineCompound& c;
+    double highest = 0.0;       // T at the highest point of its liquidus
+    double lowest_a = 1e9;      // lowest T with the liquid on the A side
+    double lowest_b = 1e9;      // and on the B side of the compound
+  };
+  Side ab{kAB}, ab2{kAB2};
+  double invariant_t = 0.0, invariant_x = 0.0, solid_lo = 1e9, solid_hi = 0.0;
+  const std::vector<Region> regions = regions_of(read_file(table), 1);
+  ASSERT_FALSE(regions.empty()) << run.out;
+  for (const Region& r : regions) {
+    const std::string set = phase_set(r);
+    for (const Row& row : r.rows) {
+      const double x = row.x[0];
+      if (set == "AB + LIQUID" || set == "AB2 + LIQUID") {
+        Side& side = set == "AB + LIQUID" ? ab : ab2;
+        // Every traced point lies on the liquidus worked out from the
+        // Gibbs energies (6 digits in the table).
+        EXPECT_NEAR(row.t, liquidus(side.c, x), 0.02) << set << " at X(LIQUID,B) = " << x;
+        side.highest = std::max(side.highest, row.t);
+        double& lowest = x < side.c.x ? side.lowest_a : side.lowest_b;
+        lowest = std::min(lowest, row.t);
+      } else if (set == "AB + AB2 + LIQUID") {
+        invariant_t = row.t;
+        invariant_x = x;
+      } else if (set == "AB + AB2") {
+        solid_lo = std::min(solid_lo, row.t);
+        solid_hi = std::max(solid_hi, row.t);
+      } else {
+        ADD_FAILURE() << "unexpected region " << set;
+      }
+    }
+  }
+  // The congruent melting points: each liquidus is traced over its top,
+  // which lies just below the melting point at the compound's composition.
+  for (const auto& [side, melt] : {std::pair{&ab, melt_ab}, std::pair{&ab2, melt_ab2}}) {
+    EXPECT_LE(side->highest, melt + 0.01);
+    EXPECT_GT(side->highest, melt - 0.5);
+  }
+  // The outer liquidus lines run to the axis end, the inner ones to the
+  // eutectic.
+  EXPECT_NEAR(ab.lowest_a, 300.0, 1e-3);
+  EXPECT_NEAR(ab2.lowest_b, 300.0, 1e-3);
+  EXPECT_NEAR(ab.lowest_b, te, 0.01);
+  EXPECT_NEAR(ab2.lowest_a, te, 0.01);
+  EXPECT_NEAR(invariant_t, te, 0.01);
+  EXPECT_NEAR(invariant_x, xe, 1e-4);
+  // The field of the two compounds from the eutectic down to the axis end.
+  EXPECT_NEAR(solid_hi, te, 0.01);
+  EXPECT_NEAR(solid_lo, 300.0, 1e-3);
 }
 
 }  // namespace
