@@ -230,8 +230,8 @@ void aqueous_block(i64 unit, i64 phase, i64 set, bool keep, Ws w, Ws g) {
                                 " (equiv_mol/kg_H2O)"}));
 }
 
-// The block of an aqueous phase: its component fractions, entries one
-// place wider apart, then its species table and solution properties.
+}  // namespace
+
 void qbcstaq(i64 unit, i64 option, i64 phase, i64 set, std::string_view /*phase_text*/, Ws w, Ws g) {
   i64 loc = 0;
   qffind(loc, phase, set, w);
@@ -244,8 +244,6 @@ void qbcstaq(i64 unit, i64 option, i64 phase, i64 set, std::string_view /*phase_
   if (!write_table(unit, entries, width, 15)) return;
   aqueous_block(unit, phase, set, keep, w, g);
 }
-
-}  // namespace
 
 void qbcst(i64 unit, i64 option, i64 phase, i64 set, std::string_view phase_text, Ws w, Ws g) {
   i64 loc = 0;
