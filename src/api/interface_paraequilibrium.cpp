@@ -192,9 +192,9 @@ bool solve(Ns01Calfun residuals, double* x, Ws& rez, Ws& rova3) {
   mdn2f(m, x, f.data(), ajinv.data(), kStep, kBound, acc, kIterations, -1, work.data(), residuals,
         &rez, &rova3);
   if (error_pending()) return false;
-  if (ns01b[3] != 0) {
-    unit_write_line(6, list_directed({ns01b[3]}));
-    st2err(ns01b[3], "NS01AD", "Numerical error");
+  if (ns01b.status != 0) {
+    unit_write_line(6, list_directed({ns01b.status}));
+    st2err(ns01b.status, "NS01AD", "Numerical error");
     return false;
   }
   i64 flag = 0;

@@ -22,7 +22,7 @@ bool fast_model(i64 model) { return model == 1 || model == 3 || model == 4 || mo
 // A refusal or a failed evaluation leaves "GZTRBO ERROR" in the error
 // state: a library does not end its caller's process.
 void fast_g(i64 lokph, i64 set, double& g, Ws rez) {
-  rez501[6] = set;
+  rez501.composition_set = set;
   const i64 none[4] = {0, 0, 0, 0};
   if (!gztrbo1(lokph, set, none, rez505.r, 0, rez)) {
     st2err(1100, "KZGMC", "GZTRBO ERROR");

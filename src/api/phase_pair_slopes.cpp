@@ -121,8 +121,8 @@ void qb2mcrss(i64 /*n*/, double* c, double* f, i64& /*flag*/, void*, void*, void
 void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const double* x0,
              double* x1, double* x2, double& gadd, double* dtdx1, double* dtdx2, Ws rez,
              Ws rova3) {
-  ns01b[1] = 6;
-  ns01b[2] = 6;
+  ns01b.list_unit = 6;
+  ns01b.message_unit = 6;
   i64 n = 0;
   kzgnc(n, rez, rova3);
   if (n > kPhasePairMaxComponents) {
@@ -190,9 +190,9 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
   ns01ad(unknowns, c.data(), f.data(), ajinv.data(), 1e-4, 1.0, acc, kMaxEvaluations, -1,
          work.data(), qb2mcrss, nullptr, nullptr, nullptr, nullptr, nullptr, rova3.at(1), nullptr,
          rez.at(1));
-  if (error_pending() || ns01b[3] != 0) {
-    write_list(output_unit(), {"*** error ", ns01b[3], " in numerical routine"});
-    fail(concat({"*** error ", std::to_string(ns01b[3]), " in numerical routine"}), saved, rez,
+  if (error_pending() || ns01b.status != 0) {
+    write_list(output_unit(), {"*** error ", ns01b.status, " in numerical routine"});
+    fail(concat({"*** error ", std::to_string(ns01b.status), " in numerical routine"}), saved, rez,
          rova3);
     return;
   }

@@ -15,7 +15,7 @@
 
 namespace vn {
 
-Ns01bBlock ns01b{{1, 1, 0}};
+Ns01bBlock ns01b;
 SolbugBlock solbug;
 
 namespace {
@@ -95,10 +95,10 @@ void ns01ad(i64 n, double* x, double* f, double* ajinv, double dstep,
             double dmax, double& acc, i64 maxfun, i64 iprint, double* w,
             Ns01Calfun calfun, void* a1, void* a2, void* a3, void* a4,
             void* a5, void* a6, void* a7, void* a8, void* a9) {
-  ns01b[3] = kNs01Converged;
+  ns01b.status = kNs01Converged;
   const i64 unit = output_unit();
   if (n < 0 || n > kNs01MaxOrder) {
-    ns01b[3] = kNs01BadOrder;
+    ns01b.status = kNs01BadOrder;
     if (iprint >= 0) write_failure_message(unit, kNs01BadOrder, n, 0);
     return;
   }
@@ -151,7 +151,7 @@ void ns01ad(i64 n, double* x, double* f, double* ajinv, double dstep,
       s = sbest;
       vokcm5.sum_of_squares = sbest;
     }
-    ns01b[3] = status;
+    ns01b.status = status;
     if (status != kNs01Converged && iprint >= 0) write_failure_message(unit, status, n, nfev);
     if (iprint > 0) {
       unit_write_line(unit, "");
@@ -389,11 +389,11 @@ void ns01ad(i64 n, double* x, double* f, double* ajinv, double dstep,
     calfun(n, x, f, flag, a1, a2, a3, a4, a5, a6, a7, a8, a9);
     i64 code = 0;
     if (sg2err(code)) {
-      ns01b[3] = code;
+      ns01b.status = code;
       return;
     }
     if (solver_cancellation_tests.in_progress()) {
-      ns01b[3] = kNs01Cancelled;
+      ns01b.status = kNs01Cancelled;
       return;
     }
     for (i64 j = 0; j < n; ++j) std::copy(solbug.a + j * kNs01MaxOrder, solbug.a + j * kNs01MaxOrder + n, ajinv + j * n);

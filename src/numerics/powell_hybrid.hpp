@@ -9,9 +9,16 @@
 
 namespace vn {
 
-// Words 1 and 2: unit words that some callers set (the solver reads neither);
-// word 3: status of the last nonlinear solve, 0 for success.
-using Ns01bBlock = WordBlock<3>;
+// Units and outcome of the nonlinear solvers.
+struct Ns01bBlock {
+  // Units for the listings and for the sums of squares and failure
+  // messages; some callers set them, the pearlite solver reads them,
+  // Powell's method reads neither.
+  i64 list_unit = 1;
+  i64 message_unit = 1;
+  // Status of the last nonlinear solve, 0 for success.
+  i64 status = 0;
+};
 extern Ns01bBlock ns01b;
 
 // Largest order of a system: the save area below holds 500 x 500 reals.
@@ -25,7 +32,7 @@ struct SolbugBlock {
 };
 extern SolbugBlock solbug;
 
-// Status values left in ns01b word 3 (an error code set by the residual
+// Status values left in ns01b.status (an error code set by the residual
 // function is left there instead when the solve stops on it).
 inline constexpr i64 kNs01Converged = 0;
 inline constexpr i64 kNs01NoImprovement = 1;     // N+4 trials at the smallest bound failed
@@ -55,7 +62,7 @@ using Ns01Calfun = void (*)(i64 n, double* x, double* f, i64& flag, void* a1,
 //   iprint              <0 silent, 0 failure messages, 2 one line per
 //                       evaluation, other >0 full tables (unit sgteio word 2)
 //   w      (2n^2 + 5n)  work array
-// The outcome is left in ns01b word 3; every sum of squares is copied to
+// The outcome is left in ns01b.status; every sum of squares is copied to
 // vokcm5 (the best one when the best point is restored).
 void ns01ad(i64 n, double* x, double* f, double* ajinv, double dstep,
             double dmax, double& acc, i64 maxfun, i64 iprint, double* w,

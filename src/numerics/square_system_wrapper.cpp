@@ -33,9 +33,9 @@ constexpr i64 kNoWorkArea = 16;
 void mdn2f(i64 n, double* x, double* f, double* /*ajinv*/, double /*dstep*/, double /*dmax*/,
            double& acc, i64 maxfun, i64 iprint, double* /*w*/, Ns01Calfun calfun, void* a1,
            void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9) {
-  ns01b[3] = 0;
+  ns01b.status = 0;
   if (n > kLargestOrder) {
-    ns01b[3] = kNoWorkArea;
+    ns01b.status = kNoWorkArea;
     return;
   }
   const i64 lv = 200 + n * (4 * n + 22);
@@ -45,7 +45,7 @@ void mdn2f(i64 n, double* x, double* f, double* /*ajinv*/, double /*dstep*/, dou
     if (static_cast<i64>(work.iv.size()) < liv) work.iv.resize(static_cast<std::size_t>(liv));
     if (static_cast<i64>(work.v.size()) < lv) work.v.resize(static_cast<std::size_t>(lv));
   } catch (const std::bad_alloc&) {
-    ns01b[3] = kNoWorkArea;
+    ns01b.status = kNoWorkArea;
     return;
   }
   // An error that is already pending stays for the caller to see; the
@@ -67,7 +67,7 @@ void mdn2f(i64 n, double* x, double* f, double* /*ajinv*/, double /*dstep*/, dou
     if ((code == 9 || code == 10) && attempt == 1) continue;
     break;
   }
-  if (code >= 7) ns01b[3] = code;
+  if (code >= 7) ns01b.status = code;
 }
 
 }  // namespace vn

@@ -19,7 +19,7 @@ namespace vn {
 //   iprint  < 0 prints nothing; >= 0 prints the solver's reports on unit 6
 // ajinv, dstep, dmax and w are accepted and not used. calfun(n, x, r, nf,
 // a1..a9) fills r; nf <= 0 on return marks x as outside the domain.
-// Word 3 of ns01b receives 0 on convergence, otherwise the solver's code
+// ns01b.status receives 0 on convergence, otherwise the solver's code
 // (7 singular and 8 false convergence, 9 and 10 the limits in both attempts,
 // 31 acc out of range, 63 the start point cannot be evaluated, 65 the
 // Jacobian cannot be computed, 66 n < 1, 16 a system too large for any

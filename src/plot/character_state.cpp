@@ -26,7 +26,7 @@ double gshght() { return gccpar[1] / gschit(); }
 
 void gsstps(const RealBlock<3>& parameters, double angle) {
   double a1[2] = {10.0, 0.0};
-  double a2[2] = {parameters[1] * gcdprm[1], 0.0};
+  double a2[2] = {parameters[1] * gcdprm.x_scale, 0.0};
   gsdrvr(11, a1, a2);
   if (std::lround(angle) == std::lround(kKeepAngle)) return;
   a1[0] = 12.0;

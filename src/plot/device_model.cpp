@@ -7,7 +7,7 @@ namespace vn {
 
 WordBlock<1> gcdsel;
 GcdchrBlock gcdchr;
-RealBlock<6> gcdprm{{1, 1, 0, 0, 1, 0}};
+GcdprmBlock gcdprm;
 PostpsBlock postps;
 WordBlock<2> gio;
 GcvposBlock gcvpos;

@@ -35,9 +35,15 @@ struct GcdchrBlock {
 };
 extern GcdchrBlock gcdchr;
 
-// Device transformation: x scale, y scale, x offset, y offset, cosine of the
-// angle, sine of minus the angle.
-extern RealBlock<6> gcdprm;
+// Device transformation from world to device coordinates: rotate by the
+// angle, then scale and shift. The identity until a device is selected.
+struct GcdprmBlock {
+  double x_scale = 1.0, y_scale = 1.0;
+  double x_offset = 0.0, y_offset = 0.0;
+  double cos_angle = 1.0;
+  double sin_minus_angle = 0.0;  // the sine of minus the angle
+};
+extern GcdprmBlock gcdprm;
 
 // The text mode of the device and the colour of a printer device.
 struct PostpsBlock {

@@ -148,7 +148,7 @@ void devsel(i64 device, i64 unit, i64& status) {
   gcdchr.x_limit = 0.499 / ch[3] + gcdchr.x_length;
   gcdchr.y_limit = 0.499 / ch[4] + gcdchr.y_length;
   gbnwbf();
-  gcdprm = RealBlock<6>{{1, 1, 0, 0, 1, 0}};
+  gcdprm = GcdprmBlock{};
   const double size = finecz(0.36, 0.44);
   if (unit >= 0) gssetc(size, 0.0);
   gccpos.visibility = 0;
@@ -181,23 +181,23 @@ void endplt() {
 }
 
 void gsetdp(double angle, double x_scale, double y_scale, double x_offset, double y_offset) {
-  gcdprm[1] = x_scale;
-  gcdprm[2] = y_scale;
-  gcdprm[3] = x_offset;
-  gcdprm[4] = y_offset;
-  gcdprm[5] = std::cos(-kDegree * angle);
-  gcdprm[6] = std::sin(-kDegree * angle);
+  gcdprm.x_scale = x_scale;
+  gcdprm.y_scale = y_scale;
+  gcdprm.x_offset = x_offset;
+  gcdprm.y_offset = y_offset;
+  gcdprm.cos_angle = std::cos(-kDegree * angle);
+  gcdprm.sin_minus_angle = std::sin(-kDegree * angle);
   if (postps.text_mode > 0) gsstpc();
 }
 
 void gswndo(double x_min, double x_max, double y_min, double y_max, double x_offset,
             double y_offset, double x_length, double y_length) {
-  gcdprm[1] = x_length / (x_max - x_min);
-  gcdprm[2] = y_length / (y_max - y_min);
-  gcdprm[3] = x_offset - gcdprm[1] * x_min;
-  gcdprm[4] = y_offset - gcdprm[2] * y_min;
-  gcdprm[5] = 1.0;
-  gcdprm[6] = 0.0;
+  gcdprm.x_scale = x_length / (x_max - x_min);
+  gcdprm.y_scale = y_length / (y_max - y_min);
+  gcdprm.x_offset = x_offset - gcdprm.x_scale * x_min;
+  gcdprm.y_offset = y_offset - gcdprm.y_scale * y_min;
+  gcdprm.cos_angle = 1.0;
+  gcdprm.sin_minus_angle = 0.0;
   gcclip[1] = std::max(0.0, std::min(x_offset, x_offset + x_length));
   gcclip[2] = std::min(gcdchr.x_limit, std::max(x_offset, x_offset + x_length));
   gcclip[3] = std::max(0.0, std::min(y_offset, y_offset + y_length));
@@ -205,8 +205,8 @@ void gswndo(double x_min, double x_max, double y_min, double y_max, double x_off
 }
 
 void gsrst(double x, double y, double& device_x, double& device_y) {
-  device_x = (x * gcdprm[5] + y * gcdprm[6]) * gcdprm[1] + gcdprm[3];
-  device_y = (y * gcdprm[5] - x * gcdprm[6]) * gcdprm[2] + gcdprm[4];
+  device_x = (x * gcdprm.cos_angle + y * gcdprm.sin_minus_angle) * gcdprm.x_scale + gcdprm.x_offset;
+  device_y = (y * gcdprm.cos_angle - x * gcdprm.sin_minus_angle) * gcdprm.y_scale + gcdprm.y_offset;
 }
 
 double gsxlcm() { return gcdchr.x_length; }
@@ -214,8 +214,8 @@ double gsylcm() { return gcdchr.y_length; }
 
 double goodcs(double size) {
   double step = 0.1;
-  if (gcdchr.y_resolution > 0.0 && gcdprm[2] > 0.0)
-    step = gschit() / gcdchr.y_resolution / gcdprm[2];
+  if (gcdchr.y_resolution > 0.0 && gcdprm.y_scale > 0.0)
+    step = gschit() / gcdchr.y_resolution / gcdprm.y_scale;
   const double q = std::trunc(size / step + 0.25);
   const double n = (q == 0.0 || !std::isfinite(q)) ? 1.0 : q;
   return step * n;

@@ -39,10 +39,10 @@ void to_world(double& x, double& y) {
 }  // namespace
 
 void gsirst(double xd, double yd, double& x, double& y) {
-  const double cx = (xd - gcdprm[3]) / gcdprm[1];
-  const double cy = (yd - gcdprm[4]) / gcdprm[2];
-  x = gcdprm[5] * cx - gcdprm[6] * cy;
-  y = gcdprm[6] * cx + gcdprm[5] * cy;
+  const double cx = (xd - gcdprm.x_offset) / gcdprm.x_scale;
+  const double cy = (yd - gcdprm.y_offset) / gcdprm.y_scale;
+  x = gcdprm.cos_angle * cx - gcdprm.sin_minus_angle * cy;
+  y = gcdprm.sin_minus_angle * cx + gcdprm.cos_angle * cy;
 }
 
 void gsgin(double& x, double& y, std::string& key, i64& status) {

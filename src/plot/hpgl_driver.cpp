@@ -133,7 +133,7 @@ void new_page() {
   hp.lvecgo = false;
   // The pen plotter waits for a fresh sheet when its output is not the
   // terminal; the key pressed is not used.
-  if (!hp.autopp && gbbufr[3] != gbbufr[5]) {
+  if (!hp.autopp && gbbufr.output_unit != gbbufr.terminal_output_unit) {
     unit_write_line(6, " Please place a fresh sheet of paper on the HP Plotter");
     std::string dum;
     unit_read_line(5, dum);

@@ -10,7 +10,7 @@
 
 namespace vn {
 
-WordBlock<10> gbbufr{{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+GbbufrBlock gbbufr;
 CharBlock<1035> gbbufc = [] {
   CharBlock<1035> b;
   std::fill(b.c.begin(), b.c.begin() + kBufferSize, ' ');
@@ -18,20 +18,20 @@ CharBlock<1035> gbbufc = [] {
 }();
 
 void gbnwbf() {
-  gbbufr[1] = 1;
-  gbbufr[4] = 0;
+  gbbufr.fill_position = 1;
+  gbbufr.terminal = 0;
   std::fill(gbbufc.c.begin(), gbbufc.c.begin() + kBufferSize, ' ');
 }
 
 void gbzint(char code, std::string_view end_text, const double* a1, double* a2) {
-  gbbufr[6] = 5;
-  gbbufr[5] = 6;
+  gbbufr.terminal_input_unit = 5;
+  gbbufr.terminal_output_unit = 6;
   const double u = std::trunc(a1[0]);
   const i64 unit = std::fabs(u) < 1e15 ? static_cast<i64>(u) : 0;
-  gbbufr[3] = (unit == 0 || unit == 6) ? 6 : unit;
+  gbbufr.output_unit = (unit == 0 || unit == 6) ? 6 : unit;
   const auto text = nul_ended(end_text).substr(0, 10);
   std::copy(text.begin(), text.end(), gbbufc.c.begin() + kBufferSize);
-  gbbufr[2] = static_cast<i64>(text.size());
+  gbbufr.end_text_length = static_cast<i64>(text.size());
   gbbufc[1035] = code;
   gbnwbf();
   a2[0] = 0.0;
@@ -40,8 +40,8 @@ void gbzint(char code, std::string_view end_text, const double* a1, double* a2) 
 void gbinsr(char c) {
   // A driver that skipped its room test runs past the buffer: the places
   // behind it are not written, and the next emptying stops the process.
-  if (gbbufr[1] >= 1 && gbbufr[1] <= kBufferSize) gbbufc[gbbufr[1]] = c;
-  ++gbbufr[1];
+  if (gbbufr.fill_position >= 1 && gbbufr.fill_position <= kBufferSize) gbbufc[gbbufr.fill_position] = c;
+  ++gbbufr.fill_position;
 }
 
 void gbinst(std::string_view text) {
@@ -57,7 +57,7 @@ void gbistr(std::string_view text) {
 }
 
 bool gbtstf(i64 n) {
-  if (gbbufr[1] + gbbufr[2] + n >= kBufferSize - 1) {
+  if (gbbufr.fill_position + gbbufr.end_text_length + n >= kBufferSize - 1) {
     gbempt();
     return true;
   }
@@ -65,16 +65,16 @@ bool gbtstf(i64 n) {
 }
 
 void gbempt() {
-  if (gbbufr[1] > kBufferSize + 1) {
+  if (gbbufr.fill_position > kBufferSize + 1) {
     std::fputs("BUFFERING ERROR-BUFFER OVERFLOWED\n", stderr);
     std::exit(1);
   }
-  if (gbbufr[1] != 1) gbsndt(gbbufc.c.data(), gbbufr[1] - 1);
+  if (gbbufr.fill_position != 1) gbsndt(gbbufc.c.data(), gbbufr.fill_position - 1);
   gbnwbf();
 }
 
 void gbsndt(const char* characters, i64 n) {
-  if (gbbufr[3] <= 0) return;
+  if (gbbufr.output_unit <= 0) return;
   for (i64 k = 0; k < n; ++k) cfprtf(characters[k]);
 }
 
@@ -82,28 +82,28 @@ void gbzfn(std::string_view closing) {
   if (!closing.empty() && closing[0] != '\0') {
     gbempt();
     gbinst(closing);
-    gbbufr[2] = 0;
+    gbbufr.end_text_length = 0;
     gbempt();
   }
-  if (gbbufr[3] > 0) {
+  if (gbbufr.output_unit > 0) {
     cfcls();
-    gbbufr[3] = 0;
+    gbbufr.output_unit = 0;
   }
 }
 
 void gbzgin(std::string_view prompt, i64 n, i64 /*spare*/, char* answer) {
-  if (gbbufr[3] <= 0) return;
+  if (gbbufr.output_unit <= 0) return;
   const auto text = nul_ended(prompt).substr(0, 81);
-  if (!text.empty()) unit_write_line(gbbufr[5], text);
+  if (!text.empty()) unit_write_line(gbbufr.terminal_output_unit, text);
   if (n <= 0) return;
   std::string record;
-  if (!unit_read_line(gbbufr[6], record)) return;
+  if (!unit_read_line(gbbufr.terminal_input_unit, record)) return;
   for (i64 k = 0; k < n; ++k)
     answer[k] = k < static_cast<i64>(record.size()) ? record[k] : ' ';
 }
 
-void gbustn() { gbbufr[4] = kTrue; }
-void gbnotrm() { gbbufr[4] = kFalse; }
+void gbustn() { gbbufr.terminal = kTrue; }
+void gbnotrm() { gbbufr.terminal = kFalse; }
 void gdwait(double /*seconds*/) {}
 
 }  // namespace vn

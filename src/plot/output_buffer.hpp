@@ -9,9 +9,16 @@
 
 namespace vn {
 
-// Word 1 fill position, 2 end-text length, 3 output state (0 none, else the
-// unit), 4 terminal flag, 5 terminal output unit, 6 terminal input unit.
-extern WordBlock<10> gbbufr;
+// State of the output buffer.
+struct GbbufrBlock {
+  i64 fill_position = 1;    // where the next character goes
+  i64 end_text_length = 0;  // characters of the end text
+  i64 output_unit = 0;      // 0 while no output is open, else its unit
+  i64 terminal = 0;         // logical: the output goes to a terminal
+  i64 terminal_output_unit = 0;
+  i64 terminal_input_unit = 0;
+};
+extern GbbufrBlock gbbufr;
 // Characters 1-1024 the buffer, 1025-1034 the end text, 1035 a code.
 extern CharBlock<1035> gbbufc;
 

@@ -34,7 +34,7 @@ void gbzlck(std::string_view prompt, char* answer, i64 n) {
   echom(line, off);
   brkm(line, on);
   cibuf(line);
-  unit_write(gbbufr[3], prompt.substr(0, static_cast<std::size_t>(lenca(prompt))));
+  unit_write(gbbufr.output_unit, prompt.substr(0, static_cast<std::size_t>(lenca(prompt))));
   for (i64 k = 0; k < n; ++k) answer[k] = inch(line);
   echom(line, on);
   brkm(line, off);

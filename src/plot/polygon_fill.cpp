@@ -59,13 +59,13 @@ bool convex(const double* x, const double* y, i64 n) {
 // through the device transformation); false when the transformation cannot
 // be inverted or the window is not a finite range.
 bool clip_rows(double& low, double& high) {
-  const double c = gcdprm[5], t = gcdprm[6], sx = gcdprm[1], sy = gcdprm[2];
+  const double c = gcdprm.cos_angle, t = gcdprm.sin_minus_angle, sx = gcdprm.x_scale, sy = gcdprm.y_scale;
   const double det = c * c + t * t;
   if (sx == 0 || sy == 0 || !(det > 0)) return false;
   bool any = false;
   for (const double dx : {gcclip[1], gcclip[2]})
     for (const double dy : {gcclip[3], gcclip[4]}) {
-      const double u = (dx - gcdprm[3]) / sx, v = (dy - gcdprm[4]) / sy;
+      const double u = (dx - gcdprm.x_offset) / sx, v = (dy - gcdprm.y_offset) / sy;
       const double y = (t * u + c * v) / det;
       low = any ? std::min(low, y) : y;
       high = any ? std::max(high, y) : y;
@@ -76,7 +76,7 @@ bool clip_rows(double& low, double& high) {
 
 // Paints the polygon with one solid line per device dot row, then outlines it.
 void scan_fill(const double* x, const double* y, i64 n, double* levels) {
-  const double s = 16.0 * gcdprm[2] * gcdchr.y_resolution;
+  const double s = 16.0 * gcdprm.y_scale * gcdchr.y_resolution;
   const i64 kept_type = gcltyp.type;
   gcltyp.type = 1;
   for (i64 k = 0; k < n; ++k) levels[k] = 2.0 * aint(y[k] * s + 0.5) + 1.0;

@@ -67,9 +67,9 @@ void gdregi(i64 operation, double* a1, double* a2) {
       gbempt();
       // The plot stays on the screen until the user presses RETURN; the
       // end of the input ends the wait as well.
-      if (gbbufr[3] != 0) {
+      if (gbbufr.output_unit != 0) {
         std::string line;
-        unit_read_line(gbbufr[6], line);
+        unit_read_line(gbbufr.terminal_input_unit, line);
       }
       gdwait(2000);
       gbzfn("\x1b\\");

@@ -52,9 +52,9 @@ void open_buffer(double* a1, double* a2, const std::string& end_text) {
 // Waits until the user ends a line on the terminal (the plot stays on the
 // screen until then); the end of the input ends the wait as well.
 void wait_for_return() {
-  if (gbbufr[3] == 0) return;
+  if (gbbufr.output_unit == 0) return;
   std::string rwait;
-  unit_read_line(gbbufr[6], rwait);
+  unit_read_line(gbbufr.terminal_input_unit, rwait);
 }
 
 void tek_initialise(Tek e, double* a1, double* a2) {

@@ -153,7 +153,7 @@ double gslens(std::string_view text, i64 n) {
   if (postps.text_mode > 0) {
     double width = 0;
     gspsls(text, width, n);
-    return width / gcdprm[1];
+    return width / gcdprm.x_scale;
   }
   return gslen2(text, n);
 }

@@ -360,8 +360,8 @@ void p3zmak(Ws post) {
 
   i64 option = axis_kind_option(post);
 
-  gcdprm[1] = 1.0;
-  gcdprm[2] = 1.0;
+  gcdprm.x_scale = 1.0;
+  gcdprm.y_scale = 1.0;
   pltprm[1] = gslens("0");
   pltprm[2] = height;
 

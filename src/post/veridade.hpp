@@ -36,9 +36,13 @@ extern ExlfBlock exlf;
 // The current pen position in world coordinates.
 extern RealBlock<2> excurr;
 
-// Word 1 the line type number, 2 the index of the last pending spline point
-// (1 when none), 3 the number of pending fill points.
-extern WordBlock<3> linetp;
+// The line being drawn.
+struct LinetpBlock {
+  i64 line_type = 1;            // line type number
+  i64 last_spline_point = 1;    // index of the last pending spline point, 1 when none
+  i64 pending_fill_points = 0;  // fill points not yet drawn
+};
+extern LinetpBlock linetp;
 
 // The named strings: the two special characters ("^" and "~"), 50 names of
 // 8 characters and 50 texts of 64 characters; `strngi` word 1 counts the

@@ -482,7 +482,7 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
       i64 n = 0;
       getint(up, pos, n);
       if (error_pending()) break;
-      linetp[1] = n;
+      linetp.line_type = n;
       const std::size_t bracket = up.find('[');
       if (bracket != std::string::npos) {
         i64 q = static_cast<i64>(bracket) + 2;
@@ -646,10 +646,10 @@ VeridadeDrawing& veridade_drawing() {
 }
 
 void flush_pending_curves() {
-  if (linetp[2] >= 2) zbspln();
-  if (linetp[3] >= 2) zbsfil();
-  linetp[2] = 1;
-  linetp[3] = 0;
+  if (linetp.last_spline_point >= 2) zbspln();
+  if (linetp.pending_fill_points >= 2) zbsfil();
+  linetp.last_spline_point = 1;
+  linetp.pending_fill_points = 0;
 }
 
 void reset_drawing_file(VeridadeDrawing& d) {

@@ -73,10 +73,10 @@ void draw_to(double px, double py, i64 given, double xw, double yw) { p3zdrw(px,
 // Draws the pending spline and fill of the lists when they hold two or more
 // points, and empties both lists.
 void flush_lists() {
-  if (linetp[2] >= 3) zbspln();
-  if (linetp[3] >= 2) zbsfil();
-  linetp[2] = 1;
-  linetp[3] = 0;
+  if (linetp.last_spline_point >= 3) zbspln();
+  if (linetp.pending_fill_points >= 2) zbsfil();
+  linetp.last_spline_point = 1;
+  linetp.pending_fill_points = 0;
 }
 
 // Appends a plot point to the spline list (largest index 1449, leaving the
@@ -84,38 +84,38 @@ void flush_lists() {
 // and restarted from its last point, so that the curve goes on unbroken.
 void collect(bool spline, double px, double py) {
   if (spline) {
-    if (linetp[2] >= kVeridadePoints - 1) {
-      const double lx = zarras.x[linetp[2]], ly = zarras.y[linetp[2]];
+    if (linetp.last_spline_point >= kVeridadePoints - 1) {
+      const double lx = zarras.x[linetp.last_spline_point], ly = zarras.y[linetp.last_spline_point];
       zbspln();
-      linetp[2] = 2;
+      linetp.last_spline_point = 2;
       zarras.x[2] = lx;
       zarras.y[2] = ly;
     }
-    linetp[2] += 1;
-    zarras.x[linetp[2]] = px;
-    zarras.y[linetp[2]] = py;
+    linetp.last_spline_point += 1;
+    zarras.x[linetp.last_spline_point] = px;
+    zarras.y[linetp.last_spline_point] = py;
   } else {
-    if (linetp[3] >= kVeridadePoints) {
-      const double lx = zarras.x[linetp[3]], ly = zarras.y[linetp[3]];
+    if (linetp.pending_fill_points >= kVeridadePoints) {
+      const double lx = zarras.x[linetp.pending_fill_points], ly = zarras.y[linetp.pending_fill_points];
       zbsfil();
-      linetp[3] = 1;
+      linetp.pending_fill_points = 1;
       zarras.x[1] = lx;
       zarras.y[1] = ly;
     }
-    linetp[3] += 1;
-    zarras.x[linetp[3]] = px;
-    zarras.y[linetp[3]] = py;
+    linetp.pending_fill_points += 1;
+    zarras.x[linetp.pending_fill_points] = px;
+    zarras.y[linetp.pending_fill_points] = py;
   }
 }
 
 // Starts a new spline list (index 2) or fill list (index 1) at the point.
 void start_list(bool spline, double px, double py) {
   if (spline) {
-    linetp[2] = 2;
+    linetp.last_spline_point = 2;
     zarras.x[2] = px;
     zarras.y[2] = py;
   } else {
-    linetp[3] = 1;
+    linetp.pending_fill_points = 1;
     zarras.x[1] = px;
     zarras.y[1] = py;
   }
@@ -231,7 +231,7 @@ void doxyp(double x, double y, std::string& line, i64& pos, std::string_view def
     select_line_type(1);
     symbol(n, exsize[3]);
     p3zsym(n);
-    select_line_type(linetp[1]);
+    select_line_type(linetp.line_type);
     symbol_drawn = true;
   }
 
@@ -371,7 +371,7 @@ void dpstr(std::string_view text) {
 void dpstr2(std::string_view text) {
   select_line_type(1);
   dpexpr(text, excucm[1], excucm[2], exint[4], exsize[1]);
-  select_line_type(linetp[1]);
+  select_line_type(linetp.line_type);
   gsmove(excucm[1], excucm[2]);
   i64 status = 0;
   gsfont(exint[4], status);
@@ -395,7 +395,7 @@ void dpexpr(std::string_view text, double x, double y, i64 font, double height) 
 }
 
 void zbspln() {
-  const i64 n = linetp[2];
+  const i64 n = linetp.last_spline_point;
   if (n < 2 || n + 1 > kVeridadePoints) return;
   auto& px = zarras.x;
   auto& py = zarras.y;
@@ -434,7 +434,7 @@ void zbspln() {
 }
 
 void zbsfil() {
-  const i64 m = linetp[3];
+  const i64 m = linetp.pending_fill_points;
   if (m < 1 || m > kVeridadePoints) return;
   static double tx[kVeridadePoints], ty[kVeridadePoints];
   p3zmov(zarras.x[1], zarras.y[1], 0, 0.0, 0.0);

@@ -344,8 +344,8 @@ void file_dialogue(i64 mode, std::string& line, i64& pos, Ws w) {
 }
 
 void end_of_drawing(double height, i64 font) {
-  if (linetp[2] >= 2) zbspln();
-  linetp[2] = 1;
+  if (linetp.last_spline_point >= 2) zbspln();
+  linetp.last_spline_point = 1;
   gsltyp(1);
   i64 status = 0;
   gsfont(font, status);
@@ -488,11 +488,11 @@ void pldefl(double global_size, i64 font, double height, i64 colour) {
   exlf.lf = '\n';
   if ((cscheil[1] & 1) == 0) {
     exint[3] = 1;
-    linetp[1] = 1;
+    linetp.line_type = 1;
     gsltyp(1);
   }
-  linetp[2] = 1;
-  linetp[3] = 0;
+  linetp.last_spline_point = 1;
+  linetp.pending_fill_points = 0;
   i64 status = 0;
   gscolr(colour, status);
   gscolr(zfarg[5], status);

@@ -8,7 +8,7 @@ WordBlock<5> exint;
 ExsizeBlock exsize;
 ExlfBlock exlf;
 RealBlock<2> excurr;
-WordBlock<3> linetp{{1, 1, 0}};
+LinetpBlock linetp;
 StrngsBlock strngs;
 WordBlock<1> strngi;
 ZarrasBlock zarras;

@@ -391,6 +391,18 @@ TEST(InterfaceExports, EveryRoutineHasItsFortranEntryAndTheCopiesExist) {
   }
 }
 
+// The two writers of a phase's fractions block in the equilibrium
+// listing are exported as routines of their own, the aqueous one too.
+TEST(InterfaceExports, TheFractionsBlockWritersAreExported) {
+  const std::set<std::string> exported = exported_names();
+  ASSERT_FALSE(exported.empty());
+  for (const char* routine : {"_ZN2vn5qbcstE", "_ZN2vn7qbcstaqE"}) {
+    const bool found = std::any_of(exported.begin(), exported.end(),
+                                   [&](const std::string& name) { return name.starts_with(routine); });
+    EXPECT_TRUE(found) << routine;
+  }
+}
+
 // Through its Fortran entry a routine checks as it does when called
 // directly: a component index outside the system is refused, and the
 // conversion of a value by its name follows the units set.

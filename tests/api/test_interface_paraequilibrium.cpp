@@ -31,7 +31,7 @@ void vn::mdn2f(i64 n, double* x, double* f, double* ajinv, double dstep, double 
   static const Solver library = reinterpret_cast<Solver>(
       dlsym(RTLD_NEXT, "_ZN2vn5mdn2fElPdS0_S0_ddRdllS0_PFvlS0_S0_RlPvS3_S3_S3_S3_S3_S3_S3_S3_ES3_S3_S3_S3_S3_S3_S3_S3_S3_"));
   if (++solves == failing_solve) {
-    ns01b[3] = kForcedStatus;
+    ns01b.status = kForcedStatus;
     return;
   }
   library(n, x, f, ajinv, dstep, dmax, acc, maxfun, iprint, w, calfun, a1, a2, a3, a4, a5, a6,

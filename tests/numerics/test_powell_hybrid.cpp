@@ -122,13 +122,13 @@ TEST_F(PowellHybrid, ZeroOrderAndStartAtTheRootConvergeAfterOneEvaluation) {
   Problem p0;
   std::vector<double> none;
   solve(0, none, circle_line, p0);
-  EXPECT_EQ(ns01b[3], 0);
+  EXPECT_EQ(ns01b.status, 0);
   EXPECT_EQ(p0.calls, 1);
 
   Problem p1;
   std::vector<double> x{1.0, -1.0};
   solve(2, x, linear_pair, p1, 1e-12);
-  EXPECT_EQ(ns01b[3], 0);
+  EXPECT_EQ(ns01b.status, 0);
   EXPECT_EQ(p1.calls, 1);
   EXPECT_DOUBLE_EQ(x[0], 1.0);
   EXPECT_EQ(vokcm5.sum_of_squares, 0.0);
@@ -139,7 +139,7 @@ TEST_F(PowellHybrid, SolvesTwoAndThreeUnknownSystemsToTheirTolerance) {
   Problem p2;
   std::vector<double> x2{1.0, 0.5};
   solve(2, x2, circle_line, p2, 1e-20);
-  EXPECT_EQ(ns01b[3], 0);
+  EXPECT_EQ(ns01b.status, 0);
   EXPECT_NEAR(x2[0], std::sqrt(2.0), 1e-9);
   EXPECT_NEAR(x2[1], std::sqrt(2.0), 1e-9);
   EXPECT_LE(f_[0] * f_[0] + f_[1] * f_[1], 1e-20);
@@ -148,7 +148,7 @@ TEST_F(PowellHybrid, SolvesTwoAndThreeUnknownSystemsToTheirTolerance) {
   Problem p3;
   std::vector<double> x3{1.5, 1.5, 2.5};
   solve(3, x3, three_unknowns, p3, 1e-24);
-  EXPECT_EQ(ns01b[3], 0);
+  EXPECT_EQ(ns01b.status, 0);
   EXPECT_NEAR(x3[0], 1.0, 1e-10);
   EXPECT_NEAR(x3[1], 2.0, 1e-10);
   EXPECT_NEAR(x3[2], 3.0, 1e-10);
@@ -170,7 +170,7 @@ TEST_F(PowellHybrid, AccuracyBecomesRelativeToTheFirstSum) {
   std::vector<double> x{3.0, 0.0};  // first sum 25 + 9 = 34
   solve(2, x, circle_line, p, 1e-3);
   EXPECT_DOUBLE_EQ(acc_, 34e-3);
-  EXPECT_EQ(ns01b[3], 0);
+  EXPECT_EQ(ns01b.status, 0);
   EXPECT_LE(f_[0] * f_[0] + f_[1] * f_[1], 34e-3);
 }
 
@@ -180,7 +180,7 @@ TEST_F(PowellHybrid, EvaluationLimitRightAfterTheDifferenceJacobian) {
   Problem p;
   std::vector<double> x{1.0, -0.5};
   solve(2, x, circle_line, p, 1e-20, 3, -1, 1e-3);
-  EXPECT_EQ(ns01b[3], 3);
+  EXPECT_EQ(ns01b.status, 3);
   EXPECT_EQ(p.calls, 3);
   EXPECT_EQ(x, (std::vector<double>{1.0, -0.5}));
   EXPECT_DOUBLE_EQ(f_[0], -2.75);
@@ -191,7 +191,7 @@ TEST_F(PowellHybrid, EvaluationLimitRightAfterTheDifferenceJacobian) {
   Problem q;
   std::vector<double> y{1.0, 0.5};
   solve(2, y, circle_line, q, 1e-20, 3, -1, 1e-3);
-  EXPECT_EQ(ns01b[3], 3);
+  EXPECT_EQ(ns01b.status, 3);
   EXPECT_DOUBLE_EQ(y[0], 1.0);
   EXPECT_DOUBLE_EQ(y[1], 0.5 + 1e-3);
   EXPECT_DOUBLE_EQ(f_[1], 0.5 - 1e-3);
@@ -219,7 +219,7 @@ TEST_F(PowellHybrid, PrintLevels) {
     Problem p;
     std::vector<double> x{1.0, 0.5};
     solve(2, x, circle_line, p, 1e-20, 200, 2);
-    ASSERT_EQ(ns01b[3], 0);
+    ASSERT_EQ(ns01b.status, 0);
     const auto lines = out.lines();
     int summaries = 0;
     for (const auto& l : lines) summaries += l.rfind("      AFTER", 0) == 0 ? 1 : 0;
@@ -260,7 +260,7 @@ TEST_F(PowellHybrid, ResidualFunctionErrorStopsSilentlyWithItsCode) {
     p.error_code = 4242;
     std::vector<double> x{1.0, 0.5};
     solve(2, x, circle_line, p, 1e-20, 200, iprint);
-    EXPECT_EQ(ns01b[3], 4242);
+    EXPECT_EQ(ns01b.status, 4242);
     EXPECT_EQ(p.calls, 3);
     EXPECT_EQ(x, p.points[2]);
     i64 code = 0;
@@ -285,7 +285,7 @@ TEST_F(PowellHybrid, FailuresAreNeverReportedAsSuccess) {
     p.nan_on_call = 4;
     std::vector<double> x{1.0, 0.5};
     solve(2, x, circle_line, p, 1e-20, 200, 0);
-    EXPECT_EQ(ns01b[3], kNs01NotANumber);
+    EXPECT_EQ(ns01b.status, kNs01NotANumber);
     EXPECT_EQ(p.calls, 4);
     EXPECT_FALSE(std::isnan(f_[1]));  // the best point is restored
     EXPECT_EQ(x, p.points[0]);
@@ -297,7 +297,7 @@ TEST_F(PowellHybrid, FailuresAreNeverReportedAsSuccess) {
     p.cancel_on_call = 2;
     std::vector<double> x{1.0, 0.5};
     solve(2, x, circle_line, p, 1e-20, 200, 0);
-    EXPECT_EQ(ns01b[3], kNs01Cancelled);
+    EXPECT_EQ(ns01b.status, kNs01Cancelled);
     EXPECT_EQ(p.calls, 2);
     EXPECT_EQ(out.text(), "");
   }
@@ -307,7 +307,7 @@ TEST_F(PowellHybrid, FailuresAreNeverReportedAsSuccess) {
     double acc = 0.0;
     double f = 0.0;
     ns01ad(501, x.data(), &f, nullptr, 1e-6, 1.0, acc, 10, -1, nullptr, circle_line, &p);
-    EXPECT_EQ(ns01b[3], kNs01BadOrder);
+    EXPECT_EQ(ns01b.status, kNs01BadOrder);
     EXPECT_EQ(p.calls, 0);
   }
 }
@@ -317,7 +317,7 @@ TEST_F(PowellHybrid, NoRootEndsWithAFailureStatusAndTheBestPoint) {
   Problem p;
   std::vector<double> x{2.0};
   solve(1, x, no_root, p, 1e-20, 200, 0, 1e-4, 1.0);
-  EXPECT_EQ(ns01b[3], kNs01StationaryPoint);
+  EXPECT_EQ(ns01b.status, kNs01StationaryPoint);
   EXPECT_NEAR(x[0], 0.0, 1e-2);
   EXPECT_NEAR(vokcm5.sum_of_squares, 1.0, 1e-3);
   EXPECT_NE(out.text().find("\n\n\n     ERROR RETURN FROM NS01A BECAUSE A NEARBY STATIONARY POINT OF "

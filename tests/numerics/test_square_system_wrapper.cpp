@@ -56,7 +56,7 @@ struct Solve {
   i64 run(double acc, i64 maxfun, i64 iprint = -1) {
     mdn2f(static_cast<i64>(x.size()), x.data(), f.data(), ajinv.data(), 1e-7, 500.0, acc, maxfun,
           iprint, w.data(), calfun, &calls, calls.second);
-    return ns01b[3];
+    return ns01b.status;
   }
 };
 
@@ -64,7 +64,7 @@ class SquareSystemWrapper : public ::testing::Test {
  protected:
   void SetUp() override {
     reserr();
-    ns01b[3] = -1;
+    ns01b.status = -1;
   }
   void TearDown() override { reserr(); }
 };

@@ -68,7 +68,7 @@ TEST_F(PlotTest, StartUpTwiceLeavesTheStateOfOnce) {
   gcfont[5] = 9;
   i64 status = 0;
   gsbclr(255, status);
-  gbbufr[3] = 7;
+  gbbufr.output_unit = 7;
   inicxy();
   const GcfontBlock once = gcfont;
   inicxy();
@@ -79,7 +79,7 @@ TEST_F(PlotTest, StartUpTwiceLeavesTheStateOfOnce) {
   EXPECT_EQ(gcfont[5], 0);
   EXPECT_EQ(gcfont[53], 8);
   EXPECT_EQ(gschit(), 8.0);
-  EXPECT_EQ(gbbufr[3], 0);
+  EXPECT_EQ(gbbufr.output_unit, 0);
   EXPECT_EQ(gbbufc[1024], ' ');
   EXPECT_EQ(gbbufc[1025], '\0');
   EXPECT_EQ(chrbk1[7], 27);

@@ -59,7 +59,7 @@ TEST_F(PlotTest, SelectionWithoutUnitReadsCharacteristicsAndResetsPenAndClip) {
   gcltyp.type = 3;
   gccpos.visibility = 5;
   gcclip = RealBlock<4>{{1, 2, 3, 4}};
-  gcdprm = RealBlock<6>{{2, 2, 1, 1, 0, 1}};
+  gcdprm = GcdprmBlock{2, 2, 1, 1, 0, 1};
   i64 status = 99;
   devsel(12, -1, status);
   ASSERT_EQ(status, 0);
@@ -77,8 +77,8 @@ TEST_F(PlotTest, SelectionWithoutUnitReadsCharacteristicsAndResetsPenAndClip) {
   EXPECT_EQ(gcltyp.type, 1);
   EXPECT_EQ(gcltyp.pattern[2][2], 0.05);
   EXPECT_EQ(gccpos.visibility, 0);
-  EXPECT_EQ(gcdprm[1], 1.0);
-  EXPECT_EQ(gcdprm[6], 0.0);
+  EXPECT_EQ(gcdprm.x_scale, 1.0);
+  EXPECT_EQ(gcdprm.sin_minus_angle, 0.0);
   EXPECT_EQ(gsxlcm(), 21.492);
   EXPECT_EQ(gsylcm(), 16.114);
 }
@@ -98,7 +98,7 @@ TEST_F(PlotTest, SelectionWithUnitInitialisesTheDriverAndReleaseSendsOperationSi
 }
 
 TEST_F(PlotTest, CleanCharacterSizes) {
-  gcdprm[2] = 1.0;
+  gcdprm.y_scale = 1.0;
   gcdchr.y_resolution = 0.0;
   EXPECT_NEAR(goodcs(0.36), 0.3, 1e-12);
   EXPECT_NEAR(goodcs(0.04), 0.1, 1e-12);

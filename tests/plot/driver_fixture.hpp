@@ -36,7 +36,7 @@ class StreamDriverTest : public PlotTest {
     return part;
   }
   void TearDown() override {
-    gbbufr[3] = 0;
+    gbbufr.output_unit = 0;
     PlotTest::TearDown();
   }
 

@@ -95,10 +95,10 @@ TEST_F(HpglTest, SheetPromptOnlyWhenTheOutputIsNotTheTerminal) {
   EXPECT_EQ(drawn(), "PU;SP0;SP1;");
   // Output to a file: the plotter asks for a sheet; the end of the input
   // ends the wait.
-  gbbufr[3] = 7;
+  gbbufr.output_unit = 7;
   UnitInput none(5, "");
   op(2);
-  gbbufr[3] = 6;
+  gbbufr.output_unit = 6;
   EXPECT_EQ(drawn(), "PU;SP0; Please place a fresh sheet of paper on the HP Plotter\nSP1;");
 }
 

@@ -102,7 +102,7 @@ TEST_F(LaserJetTest, PclTextIsSentWithANulAndMeasuredWithTheWidths) {
   EXPECT_EQ(status, -2) << "no width file for font 9";
   text_log = TextLog{};
   text_log.size = 0.3;
-  const double expected = 1.3888888888888888 * 0.3 * (0.740 + 0.278) / gcdprm[1];
+  const double expected = 1.3888888888888888 * 0.3 * (0.740 + 0.278) / gcdprm.x_scale;
   EXPECT_NEAR(gslens("AI"), expected, 1e-12);
   gspstr("AI  ");
   ASSERT_EQ(text_log.strings.size(), 1u);

@@ -140,7 +140,7 @@ TEST_F(PlotTest, RasterDriverRefusesPointsThatAreNotNumbers) {
     for (auto w : r) dots += __builtin_popcount(w);
   EXPECT_GT(dots, 0);
   gdhpj(6, a1, a2);
-  gbbufr[3] = 0;
+  gbbufr.output_unit = 0;
 }
 
 // Axis limits that are not numbers: raxis, axis and laxis give an error and

@@ -23,7 +23,7 @@ class BufferTest : public PlotTest {
 
 TEST_F(BufferTest, RoomTestEmptiesWhenThePieceWouldReachTheLimit) {
   start(std::string_view("\0", 1));
-  EXPECT_EQ(gbbufr[3], 6);
+  EXPECT_EQ(gbbufr.output_unit, 6);
   EXPECT_FALSE(gbtstf(1021));
   EXPECT_TRUE(gbtstf(1022));  // empties, even the empty buffer
   fill(10);
@@ -31,12 +31,12 @@ TEST_F(BufferTest, RoomTestEmptiesWhenThePieceWouldReachTheLimit) {
   EXPECT_EQ(out_.text(), "");
   EXPECT_TRUE(gbtstf(1012));
   EXPECT_EQ(out_.text(), std::string(10, 'a'));
-  EXPECT_EQ(gbbufr[1], 1);
+  EXPECT_EQ(gbbufr.fill_position, 1);
 }
 
 TEST_F(BufferTest, EndTextMakesTheRoomTestTriggerOneCharacterEarlier) {
   start("#");
-  EXPECT_EQ(gbbufr[2], 1);
+  EXPECT_EQ(gbbufr.end_text_length, 1);
   EXPECT_EQ(gbbufc[1025], '#');
   EXPECT_TRUE(gbtstf(1021));
   EXPECT_FALSE(gbtstf(1020));
@@ -46,23 +46,23 @@ TEST_F(BufferTest, UnitsOfInitialisation) {
   for (const auto& [unit, state] : {std::pair{6.0, 6}, {0.0, 6}, {30.0, 30}}) {
     double a1[1] = {unit}, a2[1] = {1.0};
     gbzint('\0', "", a1, a2);
-    EXPECT_EQ(gbbufr[3], state) << unit;
+    EXPECT_EQ(gbbufr.output_unit, state) << unit;
   }
-  gbbufr[3] = 0;
+  gbbufr.output_unit = 0;
 }
 
 TEST_F(BufferTest, InsertsStopAtNulOr124Characters) {
   start("");
   gbinst(std::string(200, 'b'));
-  EXPECT_EQ(gbbufr[1], 125);
+  EXPECT_EQ(gbbufr.fill_position, 125);
   gbnwbf();
   gbinst(std::string("cd\0ef", 5));
-  EXPECT_EQ(gbbufr[1], 3);
+  EXPECT_EQ(gbbufr.fill_position, 3);
   gbnwbf();
   gbistr("gh  ");
-  EXPECT_EQ(gbbufr[1], 3);
+  EXPECT_EQ(gbbufr.fill_position, 3);
   gbistr("    ");  // an empty text still gives its first character
-  EXPECT_EQ(gbbufr[1], 4);
+  EXPECT_EQ(gbbufr.fill_position, 4);
   gbempt();
   EXPECT_EQ(out_.text(), "gh ");
 }
@@ -86,11 +86,11 @@ TEST_F(BufferTest, AfterAFinishedChannelTheStandardOutputTakesTheOutput) {
   gbinsr('w');
   gbempt();
   EXPECT_EQ(out_.text(), "w");
-  gbbufr[3] = 0;
+  gbbufr.output_unit = 0;
 }
 
 TEST_F(BufferTest, WithoutOutputCharactersAreDropped) {
-  gbbufr[3] = 0;
+  gbbufr.output_unit = 0;
   ciosto();
   gbinsr('z');
   gbempt();
@@ -104,10 +104,10 @@ TEST_F(BufferTest, ClosingWithAnEmptyTextDropsWhatWaitsAndClosesOnce) {
   gbzint('\0', "", a1, a2);
   gbinsr('q');
   gbzfn(std::string_view("\0", 1));
-  EXPECT_EQ(gbbufr[3], 0);
+  EXPECT_EQ(gbbufr.output_unit, 0);
   EXPECT_EQ(read_file(file), "");
   gbzfn(std::string_view("\0", 1));  // a second release has nothing to close
-  EXPECT_EQ(gbbufr[3], 0);
+  EXPECT_EQ(gbbufr.output_unit, 0);
 }
 
 TEST_F(BufferTest, ClosingTextIsSentAfterWhatWaits) {
@@ -115,7 +115,7 @@ TEST_F(BufferTest, ClosingTextIsSentAfterWhatWaits) {
   gbinsr('q');
   gbzfn("ESC");
   EXPECT_EQ(out_.text(), "qESC");
-  EXPECT_EQ(gbbufr[3], 0);
+  EXPECT_EQ(gbbufr.output_unit, 0);
 }
 
 TEST_F(BufferTest, GraphicInputPromptsAndReadsOneRecord) {
@@ -125,7 +125,7 @@ TEST_F(BufferTest, GraphicInputPromptsAndReadsOneRecord) {
   gbzgin(std::string("HELLO\0junk", 10), 3, 0, answer);
   EXPECT_EQ(out_.text(), "HELLO\n");
   EXPECT_EQ(std::string(answer, 4), "AB -");
-  gbbufr[3] = 0;
+  gbbufr.output_unit = 0;
   gbzgin("X", 2, 0, answer);  // no output: no prompt and nothing read
   EXPECT_EQ(out_.text(), "HELLO\n");
 }

@@ -382,7 +382,7 @@ TEST(PostScriptLines, TrailingBlanksDroppedAndBlankTextsEmpty) {
   gdpsms(-5, 1000000000, 'l');
   gbempt();
   EXPECT_EQ(out.text(), " 20 150 translate\n\n-5 ********* l\n");
-  gbbufr[3] = 0;
+  gbbufr.output_unit = 0;
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(PostScriptTextTest, SuperscriptIsSentAsOneStringWithItsWidth) {
   double width = 0;
   compose("x^UP2#", &width);
   EXPECT_NEAR(width, expected, 1e-12);
-  EXPECT_NEAR(gslexp(text), expected / gcdprm[1], 1e-12);
+  EXPECT_NEAR(gslexp(text), expected / gcdprm.x_scale, 1e-12);
 }
 
 TEST_F(PostScriptTextTest, EmptyTextSendsOnlyTheMoveAndMeasuresZero) {

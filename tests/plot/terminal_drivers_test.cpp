@@ -114,7 +114,7 @@ TEST_F(TerminalTest, Tektronix4100Series) {
   reset_tektronix_address_memory();
   double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
   gd4105(1024 + 3, xs, ys);
-  EXPECT_EQ(gbbufr[1] - 1, 4 + 3 + 4 + 1 + 1 + 1 + 2 + 4);
+  EXPECT_EQ(gbbufr.fill_position - 1, 4 + 3 + 4 + 1 + 1 + 1 + 2 + 4);
   EXPECT_EQ(drawn(), kEsc + "MPP" + kEsc + "LP" + bytes({32, 96, 32, 64}) + kGs + bytes({84}) +
                          kGs + bytes({116, 64}) + "\x1f" + kEsc + "LE");
   gd4105(1024 + 2, xs, ys);
@@ -135,7 +135,7 @@ TEST_F(TerminalTest, Regis) {
   start(gdregi);
   EXPECT_EQ(out_.text(), kEsc + "P1pS(A[0,479][799,0])S(I14)W(I0)");
   op(3, 1, 1);
-  EXPECT_EQ(gbbufr[1] - 1, 10);
+  EXPECT_EQ(gbbufr.fill_position - 1, 10);
   op(4, 2, 1);
   EXPECT_EQ(drawn(), "P[ 33, 32]V[ 67, 32]");
   colour(0);

@@ -143,7 +143,7 @@ SolveVerdict SolveLadder::judge(double acc) {
   if (fel1.code == kFluxFailure) {
     reserr();
     flux_failure_ = true;
-    ns01b[3] = 1;
+    ns01b.status = 1;
   }
   if (error_pending()) return failed_solve();
   return returned_solve(acc);
@@ -312,7 +312,7 @@ bool SolveLadder::switch_varying_elements() {
 
 SolveVerdict SolveLadder::returned_solve(double acc) {
   const Ws iw = c_.iw;
-  const bool converged = ns01b[3] == kNs01Converged;
+  const bool converged = ns01b.status == kNs01Converged;
   if (!converged && !flags_.rescaled_once && nerr_ < 7) {
     ++nerr_;
     flags_.rescaled_once = true;

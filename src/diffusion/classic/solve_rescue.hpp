@@ -87,7 +87,7 @@ class SolveLadder {
   // Before every call of the first solver.
   void before_solve() { second_solver_ = false; }
 
-  // Judges the first solver's outcome (its status in ns01b word 3, the
+  // Judges the first solver's outcome (its status in ns01b.status, the
   // residuals in fres, acc as the solver left it).
   SolveVerdict judge(double acc);
   // The cell-boundary scaling failed: new start values of the interface that

@@ -433,8 +433,8 @@ void Solve::run(i64& first_call) {
   const i64 ldd = lgwvok(rez);
   const i64 excluded = ldd > 0 ? rez[ldd + ddr::kVacancyElement] : 0;
   fcsave = real(mainrec::kFluxCorrection);
-  ns01b[1] = output_unit();
-  ns01b[2] = output_unit();
+  ns01b.list_unit = output_unit();
+  ns01b.message_unit = output_unit();
   if (iw[m + mainrec::kTemperatureSource] == 1) start_enthalpy();
   if (iw[m + mainrec::kVaryingSwitch] == 2) {
     iw[m + mainrec::kVaryingSwitch] = 0;

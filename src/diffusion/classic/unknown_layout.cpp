@@ -214,7 +214,7 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
   nact = c.nac;
   neq = c.neq;
   const i64 neqi = c.neqi;
-  rez501[5] = neqi;
+  rez501.interface_equations = neqi;
   if (vokdbg.level != 0) {
     const i64 unit = output_unit();
     write_list(unit, {" number of moving boundaries       :", nmb});

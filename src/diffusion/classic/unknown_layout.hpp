@@ -21,8 +21,8 @@ namespace vn {
 // those between a lamellar and a matrix region, and each cell end with a
 // gas-interface condition.
 i64 idnif(i64 lts, Ws iw, Ws p3, Ws rez);
-// Equations per moving boundary (nmklur also leaves NEQI in word 5 of
-// rez501 for the time step's routines): the paraequilibrium count when header
+// Equations per moving boundary (nmklur also leaves NEQI in
+// rez501.interface_equations for the time step's routines): the paraequilibrium count when header
 // word 30 is set, else the diffusion components less 2.
 i64 idepi(i64 lts, Ws iw, Ws p3, Ws rez);
 // Equations of the system: NEQI per moving boundary, the cell-boundary

@@ -64,10 +64,10 @@ enum class Next { difference_column, prediction, special_step };
 void nsx1sd(i64 n, double* x, double* f, double* h, double dstep, double dmax,
             double& acc, i64 maxfun, i64 iprint, double* w, void* p1, void* p2,
             void* p3, Nsx1Residual fun) {
-  ns01b[3] = kNsx1Converged;
+  ns01b.status = kNsx1Converged;
   nsx1bj.calls = 0;
-  const i64 list_unit = ns01b[1];
-  const i64 message_unit = ns01b[2];
+  const i64 list_unit = ns01b.list_unit;
+  const i64 message_unit = ns01b.message_unit;
 
   const double dss = dstep * dstep;
   const double dm = dmax * dmax;
@@ -113,7 +113,7 @@ void nsx1sd(i64 n, double* x, double* f, double* h, double dstep, double dmax,
     }
   };
   auto fail = [&](i64 status, const std::string& text) {
-    ns01b[3] = status;
+    ns01b.status = status;
     if (iprint > 0) write_failure(message_unit, text);
     restore_best();
     finish();
@@ -259,7 +259,7 @@ void nsx1sd(i64 n, double* x, double* f, double* h, double dstep, double dmax,
       }
     }
     if (nsx1bj.calls >= maxfun) {
-      ns01b[3] = kNsx1TooManyCalls;
+      ns01b.status = kNsx1TooManyCalls;
       // Before the first evaluation is taken in, it is the best point.
       if (is != State::first && !(fsq < fmin)) restore_best();
       finish();

@@ -25,7 +25,7 @@ extern Nsx1bjBlock nsx1bj;
 using Nsx1Residual = void (*)(i64 n, const double* x, double* f, void* p1,
                               void* p2, void* p3);
 
-// Status values left in ns01b word 3.
+// Status values left in ns01b.status.
 inline constexpr i64 kNsx1Converged = 0;       // sum of squares at most acc
 inline constexpr i64 kNsx1NoImprovement = 1;   // n+4 trials at the smallest bound failed
 inline constexpr i64 kNsx1NewJacobianFailed = 2;
@@ -41,10 +41,10 @@ inline constexpr i64 kNsx1StationaryPoint = 4; // right after a difference Jacob
 //   acc                 sum-of-squares target; becomes max(acc, acc*S0) after
 //                       the first evaluation (S0 its sum of squares)
 //   maxfun              largest number of evaluations
-//   iprint              > 0: listings on unit ns01b word 1, sums of squares and
-//                       failure messages on unit ns01b word 2; otherwise silent
+//   iprint              > 0: listings on unit ns01b.list_unit, sums of squares and
+//                       failure messages on unit ns01b.message_unit; otherwise silent
 //   w      (2n^2 + 5n)  work array holding all state between evaluations
-// The status goes to ns01b word 3, the number of evaluations to nsx1bj.
+// The status goes to ns01b.status, the number of evaluations to nsx1bj.
 void nsx1sd(i64 n, double* x, double* f, double* h, double dstep, double dmax,
             double& acc, i64 maxfun, i64 iprint, double* w, void* p1, void* p2,
             void* p3, Nsx1Residual fun);

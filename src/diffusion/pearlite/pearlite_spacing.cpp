@@ -150,8 +150,8 @@ void balance_residuals(i64 n_el, const double* x, double* f, double f_alpha, dou
 
 bool solve(i64 n, double* x, double* f, i64 maxfun, i64 max_calls, std::string_view routine,
            Residual residual, Ws p3, Ws rez, Ws iw) {
-  ns01b[1] = output_unit();
-  ns01b[2] = output_unit();
+  ns01b.list_unit = output_unit();
+  ns01b.message_unit = output_unit();
   std::vector<double> h(static_cast<std::size_t>(n * n), 0.0);
   std::vector<double> w(static_cast<std::size_t>(2 * n * n + 5 * n), 0.0);
   Workspaces ws{p3, rez, iw};
@@ -184,7 +184,7 @@ bool solve(i64 n, double* x, double* f, i64 maxfun, i64 max_calls, std::string_v
       st1err(1000, routine, "SORRY, CANNOT CONTINUE... ");
       return false;
     }
-    const i64 status = ns01b[3];
+    const i64 status = ns01b.status;
     if (status == kNsx1Converged) break;
     if (status == kNsx1TooManyCalls && calls < max_calls) {
       rescale(true);

@@ -149,7 +149,7 @@ Outcome cascade(const Problem& pb, i64& stop, i64& method, double* y, double tol
       mdn2f(n, y, f.data(), ajinv.data(), 0.0, 0.0, acc, limit, -1, work.data(), qqcic31, nullptr,
             &rova3, nullptr, &rez, &kept.rws);
       if (error_pending() || stop == 1) return Outcome::gave_up;
-      status = ns01b[3];
+      status = ns01b.status;
       if (status == 3 || status == 4 || status == 5 || status == 9) {
         status = residual_too_large(f.data(), n, bound) ? 9 : 0;
         reserr();

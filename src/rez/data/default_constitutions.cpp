@@ -65,7 +65,7 @@ i64 setter_start(i64 phase, i64& set, std::string_view routine, Ws w,
       return 0;
     }
   }
-  rez501[1] = 1;
+  rez501.fractions_changed = 1;
   return rec;
 }
 

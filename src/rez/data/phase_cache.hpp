@@ -21,9 +21,21 @@ struct GsqcBlock {
   i64 composition_set = 0;
   i64 content = 0;
 };
-// Request block of the property front-ends; word 1 is set to 1 by the data
-// model whenever fractions or the whole system change.
-using Rez501Block = WordBlock<8>;
+// Request block of the property front-ends and of the end-member path.
+struct Rez501Block {
+  // 1 once the data model has changed fractions or the whole system.
+  i64 fractions_changed = 0;
+  // Which derivatives an end-member request wants in which row positions
+  // of rez505: 1 value only; 2-4 value and one first derivative; 5-8 value,
+  // two first derivatives and their cross derivative; 9 and above value,
+  // one first derivative and its second derivative.
+  i64 derivative_set = 0;
+  // Equations per moving interface of the diffusion time step (NEQI), left
+  // here by the unknown layout for the step's routines.
+  i64 interface_equations = 0;
+  // Composition set of the property request being calculated.
+  i64 composition_set = 0;
+};
 // Disordered-part evaluation: words 1-4 reals (site numbers), word 5 an
 // integer, word 6 the flag word that initialisation clears.
 using GzdisBlock = WordBlock<6>;
@@ -62,9 +74,13 @@ void deallocateglobalgridwrapper();
 namespace vn {
 
 // Mode of the current phase calculation, set by the engine's entry points
-// (logical words): word 1 values only, word 2 first derivatives only (no
-// second derivatives), word 3 everything.
-using GzfastBlock = WordBlock<3>;
+// before they evaluate a phase and read by every model's sums (logical
+// words, true -1 and false 0).
+struct GzfastBlock {
+  i64 values_only = 0;            // Gibbs energy alone, no derivatives
+  i64 no_second_derivatives = 0;  // first derivatives but not the second
+  i64 everything = 0;             // value, first and second derivatives
+};
 extern GzfastBlock gzfast;
 
 // Excess model of a Flory-Huggins polymer liquid (phase word 10).
@@ -168,10 +184,18 @@ struct Gsq5Block {
 };
 extern Gsq5Block gsq5;
 
-// Control block handed to the TP-function evaluator: word 1 the request
-// bits, word 2 the workspace change counter at the start of the calculation
-// (the evaluator's cache stamp), word 3 the phase record being summed.
-using Gsq7Block = WordBlock<3>;
+// Control block handed to the TP-function evaluator while a phase is summed.
+struct Gsq7Block {
+  // Which derivatives the evaluator returns, a bit set numbered from 1 at
+  // the most significant bit: 1 the first variable (T), 2 the second (P),
+  // 3 a third variable, 4 the second derivatives.
+  i64 request_bits = 0;
+  // The workspace change counter at the start of the calculation: the
+  // evaluator's cache stamp (-1 forces every function to be evaluated).
+  i64 stamp = 0;
+  // The phase record being summed (0 when none).
+  i64 phase_record = 0;
+};
 extern Gsq7Block gsq7;
 
 // Diagonal second derivatives a_s/y_k of the ideal entropy of the

@@ -102,7 +102,7 @@ i64 all_element_species(Ws w) {
 }  // namespace
 
 void gsini(i64 n, Ws w) {
-  rez501[1] = 1;
+  rez501.fractions_changed = 1;
   deldpst();
   if (is_true(rez507.initialised)) return;
 

@@ -132,7 +132,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     clrb(kTurboNoticeBit, w.at(bits));
   }
   gsvava.amount = 0.0;
-  rez501[1] = 1;
+  rez501.fractions_changed = 1;
   const bool keep_work_word = bit(w, bits, kKeepWorkWordBit);
   const i64 lsub = w[rec + phw::kSublattices];
   const i64 n = w[lsub];
@@ -222,7 +222,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
 void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i64 shown, Ws w) {
   const i64 bits = rec + phw::kBits;
   gsvava.amount = 0.0;
-  rez501[1] = 1;
+  rez501.fractions_changed = 1;
   const bool keep_work_word = bit(w, bits, kKeepWorkWordBit);
   const bool ionic = bit(w, bits, phase_bit::kIonicLiquid);
   const i64 lsub = w[rec + phw::kSublattices];
@@ -401,7 +401,7 @@ void native_gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, do
     return;
   }
   store_fraction(w, con, set, value);
-  rez501[1] = 1;
+  rez501.fractions_changed = 1;
   if (gsqc.phase == phase) gsqc.phase = 0;
 }
 
@@ -454,7 +454,7 @@ void gsskz(i64 phase, Ws w) {
 
 void gzclfr(i64 rec, Ws w) {
   if (!bit(w, rec + phw::kBits, kKeepWorkWordBit)) return;
-  rez501[1] = 1;
+  rez501.fractions_changed = 1;
   clear_work_words(rec, "GZCLFR", w);
 }
 

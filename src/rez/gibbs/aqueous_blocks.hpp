@@ -32,11 +32,13 @@ struct SixReals {
   double r[6] = {};
   double& operator[](i64 k) { return r[k - 1]; }
 };
-// Solution totals: 1 water activity, 2 osmotic coefficient, 3 ionic
-// strength (mol/kg), 4 total solute molality, 5 solvent site fraction.
+// Totals of the aqueous solution last calculated, which the listing shows.
 struct AqsppBlock {
-  double r[5] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double water_activity = 0.0;
+  double osmotic_coefficient = 0.0;
+  double ionic_strength = 0.0;    // mol/kg of water
+  double solute_molality = 0.0;   // all solutes together, mol/kg of water
+  double solvent_fraction = 0.0;  // the water's site fraction
 };
 // Per species: column 1 the site fraction (the weight of the HKF addition),
 // 2 the charge, 3 log10 of the activity coefficient.

@@ -114,7 +114,7 @@ bool aqueous_end_member(i64 t, i64 em, i64 ics, Ws w) {
     if (n > kAqueousSpecies) return true;
     for (i64 k = 1; k <= 6; ++k) g0elects(n, k) = gsq4.v(k);
     if (passes.model != kHkfModel) return true;
-    const i64 lokph = gsq7[3];
+    const i64 lokph = gsq7.phase_record;
     const i64 ns = w[w[lokph + phw::kSublattices]];
     const i64 crec = w[em + emw::kFirstConstituent - 1 + ns];
     std::string name;
@@ -142,14 +142,14 @@ bool aqueous_end_member(i64 t, i64 em, i64 ics, Ws w) {
 
 // Excess parameters of an aqueous phase: molality coefficients.
 void aqueous_excess(i64 /*t*/) {
-  const double molality = aqspp[4];
-  const double yw = aqspp[5];
+  const double molality = aqspp.solute_molality;
+  const double yw = aqspp.solvent_fraction;
   if (passes.model == kDebyeHuckelModel || passes.model == kHkfModel) {
     if (yw == 0.0) return;
     const double l = gsq4.v(1);
     const double p = gsq3.p();
     if (molality != 0.0) {
-      aqspp[2] += l * p * (kLn10 / 2.0) * kWaterMolality * kWaterMolality / (molality * yw * yw);
+      aqspp.osmotic_coefficient += l * p * (kLn10 / 2.0) * kWaterMolality * kWaterMolality / (molality * yw * yw);
     }
     const double f = kLn10 * kWaterMolality / yw;
     // The parameter L as evaluated, before it is scaled: its value and the
@@ -192,10 +192,10 @@ void aqueous_excess(i64 /*t*/) {
         gsq4.d2(result_pair(rw, rw)) += 2.0 * f1 * lw + f2 * l_parts[0];
       }
     }
-    if (!passes.values_only) aqspp[1] = std::exp(-aqspp[2] * molality / kWaterMolality);
+    if (!passes.values_only) aqspp.water_activity = std::exp(-aqspp.osmotic_coefficient * molality / kWaterMolality);
     return;
   }
-  if (!passes.values_only) aqspp[1] = std::exp(-aqspp[2] * molality / kWaterMolality);
+  if (!passes.values_only) aqspp.water_activity = std::exp(-aqspp.osmotic_coefficient * molality / kWaterMolality);
 }
 
 bool accepted_model(i64 model) {
@@ -277,23 +277,23 @@ void additions(i64 lokph, const char* routine, Ws w) {
 
 void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   const char* routine = level == kValuesOnly ? "GZQAQL1" : "GZQAQL";
-  gzfast[1] = logical_word(level == kValuesOnly);
-  gzfast[2] = logical_word(false);
-  gzfast[3] = logical_word(level == kEverything);
+  gzfast.values_only = logical_word(level == kValuesOnly);
+  gzfast.no_second_derivatives = logical_word(false);
+  gzfast.everything = logical_word(level == kEverything);
   gsqc.phase = 0;
   if (ics < 1) ics = 1;
-  rez501[6] = ics;
+  rez501.composition_set = ics;
   gsqcl_reset();
   const i64 model = w[lokph + phw::kExcessModel];
   if (bit(w, lokph, phase_bit::kOrdered) || !accepted_model(model)) {
     st2err(1144, routine, "NOT WITH TURBO");
     return;
   }
-  gsq7[1] = 0;
-  setb(1, gsq7.w);
-  setb(2, gsq7.w);
-  gsq7[2] = w[rezh::kChangeCounter];
-  gsq7[3] = lokph;
+  gsq7.request_bits = 0;
+  setb(1, &gsq7.request_bits);
+  setb(2, &gsq7.request_bits);
+  gsq7.stamp = w[rezh::kChangeCounter];
+  gsq7.phase_record = lokph;
   gsqseq(lokph, w);
   if (error_pending()) return;
   const i64 n = gsq5.count;
@@ -326,7 +326,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     sum_parameters(lokph, ics, vv, 1.0, w, &aqueous);
     if (error_pending()) return;
     if (passes.values_only && excess) {
-      aqspp[1] = std::exp(-aqspp[2] * aqspp[4] / kWaterMolality);
+      aqspp.water_activity = std::exp(-aqspp.osmotic_coefficient * aqspp.solute_molality / kWaterMolality);
     }
   }
   additions(lokph, routine, w);
@@ -339,7 +339,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     gsqc.composition_set = ics;
     gsqc.content = level;
     setb(phase_bit::kCalculated, w.at(lokph + phw::kBits));
-    w[lokph + phw::kCalculationStamp] = gsq7[2];
+    w[lokph + phw::kCalculationStamp] = gsq7.stamp;
     if (gzsta[1] == 1) {
       gzisc(lokph, gzstab.r, w);
       reserr();
@@ -398,9 +398,9 @@ void debye_huckel_contribution(double entropy, double yw, double ionic, double m
   const double d = 1.0 + 1.5 * x;
   const double b = kTwoMw * a;
   const double lnaw = -b * ionic * x / d - kMw * molality;
-  aqspp[1] = std::exp(lnaw);
+  aqspp.water_activity = std::exp(lnaw);
   // Without solutes the osmotic coefficient is 1, its limit.
-  aqspp[2] = molality > 0.0 ? -kWaterMolality * lnaw / molality : 1.0;
+  aqspp.osmotic_coefficient = molality > 0.0 ? -kWaterMolality * lnaw / molality : 1.0;
   const double lnyw = std::log(yw);
   gsq0(1, 1) = entropy + 1.0 + yw * (lnaw - lnyw - kF0Factor * f0);
   gsq0(1, 2) = (entropy + 1.0) / t;
@@ -485,15 +485,15 @@ void gzaqs2(double ionic) {
 
 void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
   if (ics < 1) ics = 1;
-  aqspp[3] = 0.0;
-  aqspp[5] = 0.0;
+  aqspp.ionic_strength = 0.0;
+  aqspp.solvent_fraction = 0.0;
   double entropy = 0.0;
   i64 ze = 0;
   gsela("ZE", ze, w);
   const bool has_ze = !error_pending();
   if (!has_ze) reserr();
   // The vacancy position is found afresh in every sweep.
-  gzlyt1[1] = 0;
+  gzlyt1.vacancy = 0;
   sweep.vacancy = 0;
   sweep.solvent = 0;
   i64 i = 0;
@@ -506,7 +506,7 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
       sweep.result[i] = 0;
       if (testb(species_bit::kSuspended, w.at(sp + speciesw::kStatus))) continue;
       if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
-        gzlyt1[1] = i;
+        gzlyt1.vacancy = i;
         sweep.vacancy = i;
         continue;
       }
@@ -516,11 +516,11 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
       bornw.name[static_cast<std::size_t>(i - 1)] = species_name(sp, w);
       const double z = has_ze ? charge_from_electrons(sp, ze, w) : loadr(sp + speciesw::kCharge, w);
       compw(i, 2) = z;
-      aqspp[3] += y * z * z;
+      aqspp.ionic_strength += y * z * z;
       if (i <= 200) qq2[i] = z * z;
       const double yp = std::max(kFloor, y);
-      if (yp > aqspp[5]) {
-        aqspp[5] = yp;
+      if (yp > aqspp.solvent_fraction) {
+        aqspp.solvent_fraction = yp;
         sweep.solvent = i;
       }
     }
@@ -549,7 +549,7 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
     return;
   }
   // Ideal mixing on the molality scale.
-  const double yw = aqspp[5];
+  const double yw = aqspp.solvent_fraction;
   const double lnyw = std::log(yw);
   for (i64 k = 1; k <= n; ++k) {
     const i64 r = sweep.result[k];
@@ -563,10 +563,10 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
     gsq1(r, 1, 2) = gsq1(r, 1, 3) = 0.0;
     gsq2(result_pair(r, r), 1) = 1.0 / y;
   }
-  const double ionic = 27.7542175 * aqspp[3] / yw;
-  aqspp[3] = ionic;
+  const double ionic = 27.7542175 * aqspp.ionic_strength / yw;
+  aqspp.ionic_strength = ionic;
   const double molality = (1.0 - yw) * kWaterMolality / yw;
-  aqspp[4] = molality;
+  aqspp.solute_molality = molality;
   if (model == kDebyeHuckelModel) {
     debye_huckel_contribution(entropy, yw, ionic, molality, t);
     return;
@@ -607,12 +607,12 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
   gsq0(1, 4) = vp;
   gsq0(1, 5) = vp / t + vtp;
   gsq0(1, 6) = vpp;
-  const double s = std::sqrt(std::max(aqspp[3], 0.0));
+  const double s = std::sqrt(std::max(aqspp.ionic_strength, 0.0));
   const double denominator = 2.0 * s * std::pow(1.0 + hkfrs[3] * s, 2);
   // The derivative of the Debye-Hueckel term by I diverges at I = 0.
   const double dterm = denominator > 0.0 ? hkfrs[2] / denominator : 0.0;
-  const double ywx = aqspp[5];
-  const double mstar = aqspp[4];
+  const double ywx = aqspp.solvent_fraction;
+  const double mstar = aqspp.solute_molality;
   for (i64 k = 1; k <= n; ++k) {
     const i64 r = sweep.result[k];
     if (r <= 0) continue;
@@ -679,17 +679,17 @@ void gzaq1(i64 lokph, i64 ics, Ws w) {
   const double yw = largest;
   const double ionic = 0.5 * charge_sum / 0.0180152 / yw;
   const double molality = (1.0 - yw) * kWaterMolality / yw;
-  aqspp[3] = ionic;
-  aqspp[4] = molality;
-  aqspp[5] = yw;
+  aqspp.ionic_strength = ionic;
+  aqspp.solute_molality = molality;
+  aqspp.solvent_fraction = yw;
   const i64 lad = w[lokph + phw::kAdditions];
   if (lad <= 0 || w[lad + addw::kType] != kDebyeHuckelAddition) return;
   double a = 0.0, f0 = 0.0, f1 = 0.0, f2 = 0.0;
   debye_huckel_functions(ionic, a, f0, f1, f2);
   const double lnaw = -0.0360304 * a * std::pow(ionic, 1.5) / (1.0 + 1.5 * std::sqrt(ionic)) -
                       0.0180152 * molality;
-  aqspp[1] = std::exp(lnaw);
-  aqspp[2] = molality > 0.0 ? -kWaterMolality * lnaw / molality : 1.0;
+  aqspp.water_activity = std::exp(lnaw);
+  aqspp.osmotic_coefficient = molality > 0.0 ? -kWaterMolality * lnaw / molality : 1.0;
   const double t = rez508.tp[0];
   gsq0(1, 1) = sum - 0.08296306193461267 * f0 - solvent_term;
   gsq0(1, 2) = sum / t;

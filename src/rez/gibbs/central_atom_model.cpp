@@ -93,7 +93,7 @@ void gsxmc(i64 rec, i64 set, const GzfastBlock& fast, Ws w) {
     return;
   }
 
-  const bool values_only = is_true(fast[1]);
+  const bool values_only = is_true(fast.values_only);
   const bool set_up = testb(kCentralAtomBit, w.at(rec + phw::kBits));
   // Slot 1 holds G and its derivatives divided by R*T. With
   // G = R*T * sum(y ln y):

@@ -176,7 +176,7 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
     }
     i64 f = w[pr + prw::kFunctions];
     gsrsel(f, w);
-    gzefun(f, gsq7[2], gsq7[1], rez508.tp, fs, w);
+    gzefun(f, gsq7.stamp, gsq7.request_bits, rez508.tp, fs, w);
     if (error_pending()) return;
     vv[k - 1] = fs[0];
     v += y * fs[0];

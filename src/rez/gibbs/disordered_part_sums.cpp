@@ -39,8 +39,8 @@ double& s1(i64 k, i64 slot, i64 d) {
 }
 double& s2(i64 block, i64 slot) { return gzlyt3.q2[(block - 1) * kPropertySlots + (slot - 1)]; }
 
-bool first_derivatives() { return !is_true(gzfast[1]); }
-bool second_derivatives() { return !is_true(gzfast[1]) && !is_true(gzfast[2]); }
+bool first_derivatives() { return !is_true(gzfast.values_only); }
+bool second_derivatives() { return !is_true(gzfast.values_only) && !is_true(gzfast.no_second_derivatives); }
 
 double ratio(i64 t) { return loadr1(gzdis[t]); }
 
@@ -275,7 +275,7 @@ void gslyt3(Ws w) {
   }
   if (second_derivatives()) {
     const i64 pairs = n * (n + 1) / 2;
-    if (gsq7[3] > 0 && testb(phase_bit::kIdeal, w.at(gsq7[3] + phw::kBits))) {
+    if (gsq7.phase_record > 0 && testb(phase_bit::kIdeal, w.at(gsq7.phase_record + phw::kBits))) {
       // An ideal phase keeps only the diagonal, block k for constituent k:
       // saved in the pair layout that the other routines read.
       for (i64 i = 0; i < pairs * kPropertySlots; ++i) gzlyt3.q2[i] = 0.0;
@@ -467,7 +467,7 @@ namespace {
 
 void add_disordered_part_and_save(i64 cross, i64 lokph, Ws w) {
   const i64 n = gsq5.count;
-  const bool ideal = gsq7[3] > 0 && testb(phase_bit::kIdeal, w.at(gsq7[3] + phw::kBits));
+  const bool ideal = gsq7.phase_record > 0 && testb(phase_bit::kIdeal, w.at(gsq7.phase_record + phw::kBits));
   if (testb(phase_bit::kClusterVariation, w.at(lokph + phw::kBits)) || n > kSavedConstituents ||
       ideal) {
     gzdis3(cross, lokph, w);
@@ -647,7 +647,7 @@ SubtractionLayout subtraction_layout;
 }  // namespace
 
 void gzsubo(Ws w) {
-  const i64 s = w[w[gsq7[3] + phw::kSublattices]];
+  const i64 s = w[w[gsq7.phase_record + phw::kSublattices]];
   const i64 m = ordering_sublattices(s);
   const i64 n = gsq5.count;
   const i64 b = gzdis[5];

@@ -98,7 +98,7 @@ void gzytpf(i64 p, i64 degree, i64 r, i64 ident, Ws w) {
 }
 
 void gzfxg5(const double* a, const double* b, double* c) {
-  const i64 l = rez501[3];
+  const i64 l = rez501.derivative_set;
   c[0] += a[0] * b[0];
   if (l > 1) c[1] += a[0] * b[1] + b[0] * a[1];
   if (l >= 9) {
@@ -176,7 +176,7 @@ void prepare_end_member_evaluation(i64 stamp) {
 
 void evaluate_end_member(i64 lph, i64 em, i64 code, i64 values, Ws w) {
   for (double& r : rez505.r) r = 0.0;
-  rez501[3] = code;
+  rez501.derivative_set = code;
   rez504[1] = values;
   rez504[2] = 0;
   // The request bits that go with each derivative-set code in use.

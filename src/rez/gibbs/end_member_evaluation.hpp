@@ -5,7 +5,7 @@
 // additions of the phase applied to the table, and a Boltzmann-type
 // distribution over a phase's end members.
 //
-// Derivative-set code (word 3 of rez501): 1 value only; 2-4 value and one
+// Derivative-set code (rez501.derivative_set): 1 value only; 2-4 value and one
 // first derivative; 5-8 two first derivatives (positions 2, 3) and their
 // cross derivative (4); 9 and above one first derivative and its second
 // (positions 2, 3). Request bits (word 2 of rez504): 1 T, 2 P, 3 a third

@@ -99,7 +99,7 @@ void gsnem(i64 iph, i64& nem, Ws w) {
 
 void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, double* qem,
            Ws w) {
-  for (i64 k = 1; k <= 4; ++k) gzlyt1[k] = 0;
+  gzlyt1 = {};
   nel = nelnova(w);
   i64 rec = 0;
   ixind(iph, rezh::kPhaseTable, rec, w);
@@ -115,9 +115,9 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
     return;
   }
   // The function evaluations of this table are made afresh.
-  gsq7[1] = 0;
-  gsq7[2] = -1;
-  gsq7[3] = 0;
+  gsq7.request_bits = 0;
+  gsq7.stamp = -1;
+  gsq7.phase_record = 0;
   double sites[kTableSublattices + 1] = {};
   for (i64 s = 1; s <= ns; ++s) sites[s] = loadr(sub + sublw::sites(ns, s), w);
   const i64 bits = rec + phw::kBits;
@@ -310,13 +310,13 @@ void gsmemd(i64 lpd, double& gd, Ws w) {
   }
   // The parameter sum of the disordered part at its stored fractions,
   // without configurational entropy and additions: values only.
-  gzfast[1] = logical_word(true);
-  gzfast[2] = logical_word(false);
-  gzfast[3] = logical_word(false);
+  gzfast.values_only = logical_word(true);
+  gzfast.no_second_derivatives = logical_word(false);
+  gzfast.everything = logical_word(false);
   gsqc.phase = 0;
   gsqcl_reset();
-  const i64 saved_set = rez501[6];
-  rez501[6] = 1;
+  const i64 saved_set = rez501.composition_set;
+  rez501.composition_set = 1;
   gsqseq(lpd, w);
   if (!error_pending()) {
     for (double& r : gsq0.r) r = 0.0;
@@ -324,7 +324,7 @@ void gsmemd(i64 lpd, double& gd, Ws w) {
     static const double no_volumes[1] = {0.0};
     sum_parameters(lpd, 1, no_volumes, 1.0, w);
   }
-  rez501[6] = saved_set;
+  rez501.composition_set = saved_set;
   if (error_pending()) return;
   gd = gsq0(1, 1);
 }

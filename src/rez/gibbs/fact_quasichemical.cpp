@@ -314,7 +314,7 @@ void calculate(i64 lokph, i64 ics, bool derivatives, Ws w) {
     gsq1(j, 1, 1) = d;
     gsq1(j, 1, 2) = d / t;
   }
-  if (is_true(gzfast[2])) return;
+  if (is_true(gzfast.no_second_derivatives)) return;
 
   // Second derivatives.
   work.written_pairs = n * (n + 1) / 2;
@@ -393,7 +393,7 @@ void gzfqzz(i64 lokph, double* z, Ws w) {
   rez508.tp[1] = saved[1];
 }
 
-void gzfq03(i64 lokph, i64 ics, Ws w) { calculate(lokph, ics, !is_true(gzfast[1]), w); }
+void gzfq03(i64 lokph, i64 ics, Ws w) { calculate(lokph, ics, !is_true(gzfast.values_only), w); }
 
 void gzfq031(i64 lokph, i64 ics, Ws w) { calculate(lokph, ics, false, w); }
 

@@ -63,7 +63,7 @@ void native_kzgmc1(i64 iph, i64 ics, double& g, Ws w) {
   i64 lokph = 0;
   ixind(iph, rezh::kPhaseTable, lokph, w);
   if (error_pending()) return;
-  rez501[6] = ics;
+  rez501.composition_set = ics;
   i64 ispec[4] = {0, 0, 0, 0};
   if (gztrbo1(lokph, ics, ispec, rez505.r, 0, w)) {
     g = rez505[1] * gzrt(w);

@@ -46,27 +46,27 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
   allr[1] = p;
   allr[3] = t;
   const i64 n = std::min<i64>(reac2[1], kAqueousSpecies);
-  const double yw = aqspp[5];
+  const double yw = aqspp.solvent_fraction;
   for (i64 i = 1; i <= n; ++i) {
     const double y = compw(i, 1);
     alli[850 + i] = y;
     gept[428 + i] = is_water(i) ? kWaterMolality : (yw > 0.0 ? kWaterMolality * y / yw : 0.0);
     aqsref.col(i, 10) = bornw[i] / kCalorie;
   }
-  const double ionic = aqspp[3];
+  const double ionic = aqspp.ionic_strength;
   pstr = ionic;
   const double s = std::sqrt(std::max(ionic, 0.0));
-  aqspp[2] = 1e-30;
+  aqspp.osmotic_coefficient = 1e-30;
   for (i64 i = 1; i <= n; ++i) {
     for (i64 c = 1; c <= 3; ++c) actp(i, c) = 0.0;
     compw(i, 3) = 0.0;
     acts[i] = 1.0;
   }
-  if (aqspp[4] < 1e-90) {
+  if (aqspp.solute_molality < 1e-90) {
     // Solvent alone: the water is pure, a_w = 1 and phi = 1.
     ln_water_activity = 0.0;
-    aqspp[1] = 1.0;
-    aqspp[2] = 1.0;
+    aqspp.water_activity = 1.0;
+    aqspp.osmotic_coefficient = 1.0;
   } else {
     WaterState water;
     geth2o(p, t, water);
@@ -90,7 +90,7 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
         sum += size[i];
       }
     }
-    const double molality = aqspp[4];
+    const double molality = aqspp.solute_molality;
     const double a = (molality < 1e-30 || ionic == 0.0) ? 0.0 : 2.0 * sum / count * 1e-8;
     size[426] = a;
     const double eps = water.eps == 0.0 ? 1e-30 : water.eps;
@@ -137,7 +137,7 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
       }
     }
     if (m < 1e-30) m = 1e-30;
-    aqspp[4] = m;
+    aqspp.solute_molality = m;
     double q = 1e-90;
     for (i64 i = 1; i <= n; ++i) {
       if (is_water(i) || compw(i, 1) <= 0.0) continue;
@@ -146,12 +146,12 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
       q += qi * gept[428 + i];
     }
     const double phi = -kLn10 * q / m;
-    aqspp[2] = phi;
+    aqspp.osmotic_coefficient = phi;
     ln_water_activity = -0.01801528002005461 * phi * m;
     const double aw = std::exp(ln_water_activity);
     for (i64 i = 1; i <= n; ++i) {
       if (!is_water(i)) continue;
-      aqspp[1] = aw;
+      aqspp.water_activity = aw;
       acts[i] = aw / std::max(compw(i, 1), 1e-30);
     }
   }

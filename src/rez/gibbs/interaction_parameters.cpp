@@ -78,7 +78,7 @@ const Flavour* how = &kFull;
 
 // No constituent derivatives: the values-only form, or a values-only
 // phase calculation.
-bool values_only() { return how->values_only || is_true(gzfast[1]); }
+bool values_only() { return how->values_only || is_true(gzfast.values_only); }
 
 // A function of a few site fractions: value, gradient and Hessian over the
 // slots of a shared slot table. Only the slots cleared by clear() are used.
@@ -189,7 +189,7 @@ bool read_list(i64 rec, Ws w) {
   const i64 na = w[rec + extw::list_size(1)];
   const i64 nb = w[rec + extw::list_size(2)];
   const i64 nc = w[rec + extw::list_size(3)];
-  const i64 ics = rez501[6] > 0 ? rez501[6] : 1;
+  const i64 ics = rez501.composition_set > 0 ? rez501.composition_set : 1;
   chain.sigma = 0.0;
   chain.denominator = 1.0;
   chain.entries = 0;
@@ -348,7 +348,7 @@ double series_value(i64 lokpr, i64 degree, i64 iptype, double x, const SeriesFra
   return f;
 }
 
-std::string phase_name12(Ws w) { return loadc(12, w.at(gsq7[3])); }
+std::string phase_name12(Ws w) { return loadc(12, w.at(gsq7.phase_record)); }
 
 // The values-only form of one_variable below: the same variable and series
 // without the gradient and Hessian tables, which a grid point never reads.
@@ -373,14 +373,14 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
       st2err(1414, how->routine, how->never1);
       return;
     }
-    const i64 lyt3 = gzlyt1[3];
+    const i64 lyt3 = gzlyt1.vacancy_entry1;
     if (lyt3 > 0) {
       n = (yi - yj) * gsq8.y(0, 2);
     } else if (lyt3 < 0) {
       const double ya = gsq8.y(0, 1);
-      if (i == gzlyt1[1]) {
+      if (i == gzlyt1.vacancy) {
         n = yi * ya - yj;
-      } else if (j == gzlyt1[1]) {
+      } else if (j == gzlyt1.vacancy) {
         n = yi - yj * ya;
       } else {
         st2err(1149, how->routine, how->lyt_compatibility);
@@ -402,7 +402,7 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
   if (how->values_only) {
     // The recipe knows the plain difference of the two fractions only.
     const SeriesFraction difference[2] = {{0, s}, {1, s}};
-    const bool plain = chain.notrk == 0 && gzlyt1[3] == 0 && !extrapolated;
+    const bool plain = chain.notrk == 0 && gzlyt1.vacancy_entry1 == 0 && !extrapolated;
     const double f = series_value(lokpr, degree, iptype, n, plain ? difference : nullptr, w);
     if (error_pending()) return;
     if (recording_summation()) record_series_formed();
@@ -449,7 +449,7 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
     return;
   }
   const i64 s = gsq8.s1;
-  if (chain.notrk == 0 && gzlyt1[3] == 0 && !extrapolated && chain.denominator == 1.0) {
+  if (chain.notrk == 0 && gzlyt1.vacancy_entry1 == 0 && !extrapolated && chain.denominator == 1.0) {
     const i64 i = gsq8.c(0, s);
     const i64 j = gsq8.c(1, s);
     if (degree == 0 || (i > 0 && j > 0 && i != j)) {
@@ -481,7 +481,7 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
       st2err(1414, how->routine, how->never1);
       return;
     }
-    const i64 lyt3 = gzlyt1[3];
+    const i64 lyt3 = gzlyt1.vacancy_entry1;
     if (lyt3 > 0) {
       // Ionic liquid, cation interaction under a vacancy end member: the
       // difference is weighted by the end member's vacancy fraction.
@@ -501,14 +501,14 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
       const i64 a = slots.of(i);
       const i64 b = slots.of(j);
       const i64 e = slots.of(ca);
-      if (i == gzlyt1[1]) {
+      if (i == gzlyt1.vacancy) {
         n.val = yi * ya - yj;
         n.g[a] += ya;
         n.g[e] += yi;
         n.g[b] -= 1.0;
         n.h[a][e] += 1.0;
         n.h[e][a] += 1.0;
-      } else if (j == gzlyt1[1]) {
+      } else if (j == gzlyt1.vacancy) {
         n.val = yi - yj * ya;
         n.g[a] += 1.0;
         n.g[b] -= ya;
@@ -605,7 +605,7 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   const i64 s2 = gsq8.s2;
   const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
   const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
-  if (gzlyt1[3] == 0 && cv[0] > 0 && cv[1] > 0 && cv[2] > 0 && cv[0] != cv[1] && cv[0] != cv[2] &&
+  if (gzlyt1.vacancy_entry1 == 0 && cv[0] > 0 && cv[1] > 0 && cv[2] > 0 && cv[0] != cv[1] && cv[0] != cv[2] &&
       cv[1] != cv[2]) {
     plain_ternary(lokpr, iptype, s, s2, yv, cv, w);
     return;
@@ -618,12 +618,12 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     u[m].val = yv[m];
     u[m].g[slots.of(cv[m])] = 1.0;
   }
-  const i64 lyt3 = gzlyt1[3];
+  const i64 lyt3 = gzlyt1.vacancy_entry1;
   if (lyt3 != 0) {
     // Ionic liquid: fractions weighted by the end member's vacancy fraction
     // w (sublattice 2) or its cation fraction y_a (sublattice 1).
     const bool by_vacancy = lyt3 > 0;
-    const int upto = lyt3 > 0 ? (gzlyt1[4] < 0 ? 2 : 3) : 1;
+    const int upto = lyt3 > 0 ? (gzlyt1.vacancy_entry2 < 0 ? 2 : 3) : 1;
     const double f = by_vacancy ? gsq8.y(0, 2) : gsq8.y(0, 1);
     const i64 e = slots.of(by_vacancy ? gsq8.c(0, 2) : gsq8.c(0, 1));
     for (int m = 0; m < upto; ++m) {
@@ -694,13 +694,13 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
 // Reciprocal parameter: a series in d1 = y_i - y_j (first interaction's
 // sublattice) and d2 = y_k - y_l (second interaction's sublattice).
 void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
-  const i64 lyt3 = gzlyt1[3];
+  const i64 lyt3 = gzlyt1.vacancy_entry1;
   if (lyt3 < 0) {
     st2err(1149, how->routine, how->lytva1);
     return;
   }
   if (lyt3 > 0) {
-    if (gzlyt1[4] >= 0) {
+    if (gzlyt1.vacancy_entry2 >= 0) {
       st2err(1149, how->routine, how->lytva2);
       return;
     }
@@ -822,7 +822,7 @@ void evaluate_parameter(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
   if (iptype == kExtrapolationRecord && chain.notrk == 0) {
     if (!take_list()) return;
   } else if (iptype <= -10 && iptype >= -41) {
-    if (gzlyt1[3] != 0) {
+    if (gzlyt1.vacancy_entry1 != 0) {
       st2err(1258, how->routine, "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
       return;
     }
@@ -835,7 +835,7 @@ void evaluate_parameter(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
     if (!take_list()) return;
   }
   const bool extrapolated = chain.lokpty0 != 0;
-  if (chain.notrk != 0 && gzlyt1[3] != 0) {
+  if (chain.notrk != 0 && gzlyt1.vacancy_entry1 != 0) {
     st2err(1258, how->routine, "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
     return;
   }

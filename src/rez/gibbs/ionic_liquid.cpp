@@ -42,12 +42,12 @@ struct Walk {
 // 1 + ln y). Stops with error 1234 above 200 constituents.
 Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine, Ws w) {
   Walk k;
-  gzlyt1[1] = 0;
-  gzlyt1[2] = 0;
+  gzlyt1.vacancy = 0;
+  gzlyt1.first_neutral = 0;
   gzlyt2[201] = 0.0;
   const i64 sub = w[rec + phw::kSublattices];
   gsq5.sublattices = w[sub];
-  const bool derivatives = entropy && !is_true(gzfast[1]);
+  const bool derivatives = entropy && !is_true(gzfast.values_only);
   for (i64 s = 1; s <= 2; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + conw::kSpecies];
@@ -79,9 +79,9 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
         k.s2 += yln;
         if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
           gzlyt2[201] = y;
-          gzlyt1[1] = k.n;
-        } else if (std::fabs(q - 1.0e-10) < 2.0e-10 && gzlyt1[2] == 0) {
-          gzlyt1[2] = k.n;
+          gzlyt1.vacancy = k.n;
+        } else if (std::fabs(q - 1.0e-10) < 2.0e-10 && gzlyt1.first_neutral == 0) {
+          gzlyt1.first_neutral = k.n;
         }
       }
     }
@@ -93,11 +93,11 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   gsq5.count = k.n;
   gsq5.end(2) = k.n;
   const double p = k.q * gzlyt2[201] + k.r;
-  if (gzlyt1[1] > 0) {
-    gzlyt1[2] = gzlyt1[1];
+  if (gzlyt1.vacancy > 0) {
+    gzlyt1.first_neutral = gzlyt1.vacancy;
   } else {
-    gzlyt1[1] = k.n + 1;
-    if (gzlyt1[2] == 0) gzlyt1[2] = k.n + 1;
+    gzlyt1.vacancy = k.n + 1;
+    if (gzlyt1.first_neutral == 0) gzlyt1.first_neutral = k.n + 1;
   }
   gzlyt2[202] = p;
   gzlyt2[203] = k.q;
@@ -119,11 +119,11 @@ void gslyt2(i64 lokph, i64 ics, Ws w) {
   const double g = p * k.s1 + q * k.s2;
   gsq0(1, 1) = g;
   gsq0(1, 2) = g / t;
-  if (is_true(gzfast[1])) return;
-  const bool second = !is_true(gzfast[2]);
+  if (is_true(gzfast.values_only)) return;
+  const bool second = !is_true(gzfast.no_second_derivatives);
   const i64 n = k.n;
-  const i64 vac = gzlyt1[1];
-  const i64 neutral = gzlyt1[2];
+  const i64 vac = gzlyt1.vacancy;
+  const i64 neutral = gzlyt1.first_neutral;
   auto charge = [](i64 i) { return gzlyt2[203 + i]; };
   auto l = [](i64 i) { return gsq1(i, 1, 1); };  // 1 + ln y until overwritten
   for (i64 i = 1; i <= k.nc; ++i) {
@@ -175,15 +175,15 @@ void calc_ionic_liquid_common_blocks(i64 iph, i64 ics, Ws w) {
 
 void gslyt4(i64 /*lokph*/, Ws /*w*/) {
   const i64 n = gsq5.count;
-  if (gzlyt1[1] == n + 1 && gzlyt1[2] == n + 1) return;
+  if (gzlyt1.vacancy == n + 1 && gzlyt1.first_neutral == n + 1) return;
   const i64 nc = gsq5.end(1);
   const double q = gzlyt2[203];
   auto c = [&](i64 i) { return i <= nc ? gzlyt2[203 + i] : 0.0; };
   const SavedResults& saved = gzlyt3;
   bool extensive[kPropertySlots + 1] = {};
   for (i64 k = 1; k <= kPropertySlots; ++k) extensive[k] = isextensiveproperty(k);
-  const bool first = !is_true(gzfast[1]);
-  const bool second = first && !is_true(gzfast[2]);
+  const bool first = !is_true(gzfast.values_only);
+  const bool second = first && !is_true(gzfast.no_second_derivatives);
   // Pairs first, then the first derivatives, then the values: each step
   // reads current values that a later step overwrites.
   if (second) {

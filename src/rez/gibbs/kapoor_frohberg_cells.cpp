@@ -188,7 +188,7 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   const i64 nset = gsq5.count;
   if (derivatives) {
     for (i64 k = 1; k <= nset; ++k) gsq1(k, 1, 1) = 0.0;
-    if (!is_true(gzfast[2])) {
+    if (!is_true(gzfast.no_second_derivatives)) {
       for (i64 b = 1; b <= nset * (nset + 1) / 2; ++b) gsq2(b, 1) = 0.0;
     }
   }
@@ -230,7 +230,7 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
     s += f * l * gskf2[k];
     if (derivatives) {
       gsq1(k, 1, 1) = (l + 1.0) * f * gskf2[200 + k];
-      if (!is_true(gzfast[2])) {
+      if (!is_true(gzfast.no_second_derivatives)) {
         gsq2(result_pair(k, k), 1) = f * gskf2[200 + k] * gskf2[200 + k] / gskf2[k];
       }
     }
@@ -295,7 +295,7 @@ double kf_cell_fraction(i64 k) { return cell_fraction[k]; }
 
 void gzkf02(i64 lokph, i64 ics, Ws w) {
   // Inside a values-only phase calculation the derivatives are not formed.
-  configurational(lokph, ics, !is_true(gzfast[1]), w);
+  configurational(lokph, ics, !is_true(gzfast.values_only), w);
 }
 
 void gzkf02q(i64 lokph, i64 ics, Ws w) { configurational(lokph, ics, false, w); }

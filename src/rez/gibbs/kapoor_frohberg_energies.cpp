@@ -100,7 +100,7 @@ void add_product(double coef, std::initializer_list<Power> powers, const double*
     gsq1(k, 1, 2) += de * g[1];
     if (how.words == 6) gsq1(k, 1, 3) += de * g[3];
   }
-  if (is_true(gzfast[2])) return;
+  if (is_true(gzfast.no_second_derivatives)) return;
   for (i64 m = 1; m <= n; ++m) {
     for (i64 k = 1; k <= m; ++k) {
       double v = s[k] * s[m];
@@ -119,9 +119,9 @@ bool degree_function(i64 pr, i64 nu, bool full, double* g, Ws w) {
   if (error_pending()) return false;
   double out[6] = {};
   if (full) {
-    gzefun(f, gsq7[2], gsq7[1], rez508.tp, out, w);
+    gzefun(f, gsq7.stamp, gsq7.request_bits, rez508.tp, out, w);
   } else {
-    gzefun1(f, gsq7[2], gsq7[1], rez508.tp, out, w);
+    gzefun1(f, gsq7.stamp, gsq7.request_bits, rez508.tp, out, w);
   }
   if (error_pending()) return false;
   const double t = rez508.tp[0];
@@ -269,7 +269,7 @@ void walk(i64 lokph, bool full, Ws w) {
         const double v[6] = {gsq4.v(1), gsq4.v(2), gsq4.v(4), gsq4.v(3), gsq4.v(5), gsq4.v(6)};
         const double ya = kf_cell_fraction(a);
         for (i64 d = 1; d <= 6; ++d) gsq0(type, d) += ya * v[d - 1];
-        if (full && !is_true(gzfast[1])) {
+        if (full && !is_true(gzfast.values_only)) {
           gsq1(a, type, 1) += v[0];
           gsq1(a, type, 2) += v[1];
           gsq1(a, type, 3) += v[3];
@@ -309,7 +309,7 @@ void walk(i64 lokph, bool full, Ws w) {
 
 }  // namespace
 
-void gzkf03(i64 lokph, i64 /*ics*/, Ws w) { walk(lokph, !is_true(gzfast[1]), w); }
+void gzkf03(i64 lokph, i64 /*ics*/, Ws w) { walk(lokph, !is_true(gzfast.values_only), w); }
 
 void gzkf03q(i64 lokph, i64 /*ics*/, Ws w) { walk(lokph, false, w); }
 
@@ -330,7 +330,7 @@ void gzkf04q(i64 lokpr, double wa, i64 a, i64 b, i64 lokph, Ws w) {
 }
 
 void gzkf04a(i64 lokpr, double /*wa*/, i64 a, i64 b, i64 /*lokph*/, Ws w) {
-  binary(lokpr, a, b, false, !is_true(gzfast[1]), "GSQCG", w);
+  binary(lokpr, a, b, false, !is_true(gzfast.values_only), "GSQCG", w);
 }
 
 void gzkf04aq(i64 lokpr, double /*wa*/, i64 a, i64 b, i64 /*lokph*/, Ws w) {
@@ -338,7 +338,7 @@ void gzkf04aq(i64 lokpr, double /*wa*/, i64 a, i64 b, i64 /*lokph*/, Ws w) {
 }
 
 void gzkf04c(i64 rec, double /*wa*/, i64 a, i64 b, i64 /*lokph*/, i64 mode, Ws w) {
-  const bool full = !is_true(gzfast[1]);
+  const bool full = !is_true(gzfast.values_only);
   if (mode == 3) {
     ternary(rec, a, b, full, "GZKF04C", w);
   } else {

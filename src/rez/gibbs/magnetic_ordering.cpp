@@ -56,12 +56,12 @@ struct Extent {
 
 Extent extent(Ws w) {
   Extent e;
-  const i64 rec = gsq7[3];
+  const i64 rec = gsq7.phase_record;
   const bool values_only = rec > 0 && testb(phase_bit::kValuesOnly, w.at(rec + phw::kBits));
   const bool ideal = rec > 0 && testb(phase_bit::kIdeal, w.at(rec + phw::kBits));
   e.n = gsq5.count;
-  e.first = !is_true(gzfast[1]) && !values_only;
-  e.second = e.first && !is_true(gzfast[2]);
+  e.first = !is_true(gzfast.values_only) && !values_only;
+  e.second = e.first && !is_true(gzfast.no_second_derivatives);
   e.pairs = ideal ? e.n : e.n * (e.n + 1) / 2;
   return e;
 }
@@ -123,8 +123,8 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
   if (tau > kHighTau) return;
   double gv[3];
   if (!series_g_of_tau(w[lad + (tau <= 1.0 ? magw::kSeriesBelow : magw::kSeriesAbove)], tau,
-                       gsq7[1], gv, w) &&
-      !g_of_tau(lad, tau, gsq7[1], gv, w)) {
+                       gsq7.request_bits, gv, w) &&
+      !g_of_tau(lad, tau, gsq7.request_bits, gv, w)) {
     return;
   }
   const double g = gv[0];
@@ -333,7 +333,7 @@ void contribute_value(i64 lad, i64 tslot, i64 bslot, Ws w) {
   const double tau = rez508.tp[0] / theta;
   if (tau > kHighTau) return;
   double gv[3];
-  if (!g_of_tau(lad, tau, gsq7[1], gv, w)) return;
+  if (!g_of_tau(lad, tau, gsq7.request_bits, gv, w)) return;
   const double l = std::log(1.0 + gsq0(bslot, 1));
   gsq0(kGSlot, 1) += gv[0] * l;
 }

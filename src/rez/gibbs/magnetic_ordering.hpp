@@ -61,7 +61,7 @@ void gscmgn(i64& lad, double p, double aff, Ws w);
 // phase being calculated (slots 2 TC, 3 BMAGN, 17 NT in; slot 1 out).
 void gsqmgn(i64 lad, Ws w);
 // What gsqmgn gives slot 1 and words 7 to 9 of the record in a
-// values-only calculation (gzfast word 1 true), by the same operations,
+// values-only calculation (gzfast.values_only true), by the same operations,
 // with the derivatives neither read nor formed and the negative TC, beta
 // and Neel temperature changed in their values only.
 void gsqmgn_value(i64 lad, Ws w);
@@ -78,7 +78,7 @@ class MagneticValues {
   // The most constitutions of a block.
   static constexpr std::size_t kBlock = 128;
   // For record lad at T = rez508.tp[0]; control is the request word the
-  // engine's routine would pass to the evaluator (gsq7 word 1).
+  // engine's routine would pass to the evaluator (gsq7.request_bits).
   MagneticValues(i64 lad, i64 control, Ws w);
   // Whether both series were read: else add() refuses every constitution.
   bool usable() const { return usable_; }

@@ -47,7 +47,7 @@ void gsedhl(i64 /*lad*/, double* val, Ws /*w*/) {
   val[0] = a * std::log(h) * i;
   // u: the derivative of A I ln(1 + 1.2 sqrt(I)) with respect to I.
   const double u = a * (std::log(h) + 0.5 * g / h);
-  const i64 code = rez501[3];
+  const i64 code = rez501.derivative_set;
   if (code == 5) {
     val[1] = ionstr[3] * u;
     val[2] = ionstr[4] * u;
@@ -86,7 +86,7 @@ void gsehkf(i64 /*lad*/, double* val, Ws w) {
   }
   for (i64 k = 1; k <= 6; ++k) g0whole[k] = g0electa[k] + g0dhllsl[k];
   val[0] = g0whole[1];
-  switch (rez501[3]) {
+  switch (rez501.derivative_set) {
     case 3: val[1] = g0whole[2]; break;
     case 4: val[1] = g0whole[3]; break;
     case 6: val[2] = g0whole[2]; break;

@@ -5,7 +5,7 @@
 //
 // Every evaluator zeroes val[0..3] and returns the contribution to G/RT in
 // val[0] with its derivatives in the row order of the derivative-set code
-// (word 3 of rez501).
+// (rez501.derivative_set).
 #pragma once
 
 #include <cmath>

@@ -59,15 +59,26 @@ void gzvol(i64 mode, Ws w);
 void gzqein(i64 mode, Ws w);
 void gsqglq(i64 mode, Ws w);
 // The volume contribution of one end member on the end-member property
-// table (rez505, kind in rez501 word 3).
+// table (rez505, kind in rez501.derivative_set).
 void gzvol1(i64 lph, Ws w);
 
-// The ionic two-sublattice liquid (rez/gibbs/ionic_liquid.cpp).
-// Word 1 the vacancy's constituent number (n + 1 when there is none); word
-// 2 where the neutral block starts (the vacancy's number when there is a
-// vacancy, else the first neutral, else n + 1); words 3 and 4 how the
-// vacancy enters the interaction being summed.
-using Gzlyt1Block = WordBlock<4>;
+// The ionic two-sublattice liquid (rez/gibbs/ionic_liquid.cpp): where its
+// constituents change class, and how the vacancy enters the parameter
+// being summed.
+struct Gzlyt1Block {
+  // The vacancy's constituent number (n + 1 when there is none).
+  i64 vacancy = 0;
+  // Where the neutral block starts: the vacancy's number when there is a
+  // vacancy, else the first neutral, else n + 1. Sublattice-2 constituents
+  // below it are anions.
+  i64 first_neutral = 0;
+  // How the vacancy enters the first and the second interaction of the
+  // parameter being summed (LYTVA1 and LYTVA2 in the messages): the
+  // vacancy's number, minus the end member's sublattice-1 constituent, or
+  // 0; cleared per end member and interaction level.
+  i64 vacancy_entry1 = 0;
+  i64 vacancy_entry2 = 0;
+};
 // Reals 1-200 the raised site fractions, 201 the vacancy's fraction (0
 // without one), 202 P, 203 Q, 203 + k the charge of constituent k.
 struct Gzlyt2Block {

@@ -40,7 +40,7 @@ struct ResultView {
 };
 
 // The view of the engine's arrays for the phase being calculated (record
-// gsq7 word 3, n from gsq5), with the derivatives its mode asks for.
+// gsq7.phase_record, n from gsq5), with the derivatives its mode asks for.
 ResultView engine_results(Ws w);
 
 // How one parameter varies: its property slot, whether its T-derivatives

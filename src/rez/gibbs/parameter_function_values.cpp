@@ -88,9 +88,9 @@ void evaluate(i64 word, const FunctionForm& form, double* out, Ws w) {
   double e[6];
   gsrsel(f, w);
   if (form.values_only) {
-    gzefun1(f, gsq7[2], gsq7[1], rez508.tp, e, w);
+    gzefun1(f, gsq7.stamp, gsq7.request_bits, rez508.tp, e, w);
   } else {
-    gzefun(f, gsq7[2], gsq7[1], rez508.tp, e, w);
+    gzefun(f, gsq7.stamp, gsq7.request_bits, rez508.tp, e, w);
   }
   if (form.result_order) {
     swap_tp_order(e, out);
@@ -108,7 +108,7 @@ void function_values(i64 word, const FunctionForm& form, double* out, Ws w) {
     for (int d = 0; d < 6; ++d) out[d] = 0.0;
     return;
   }
-  const Context context{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0], rez508.tp[1]};
+  const Context context{tp_value_memory_scope(), gsq7.stamp, gsq7.request_bits, rez508.tp[0], rez508.tp[1]};
   // The stamp -1 bypasses every memory of function values.
   if (context.scope == 0 || context.stamp < 0) {
     evaluate(word, form, out, w);

@@ -116,7 +116,7 @@ inline void parameter_function_values_in_library(i64 word, const FunctionForm& f
     if (e.word == w.at(word) && e.function == function &&
         e.tag == m::now.epoch * 8 + m::form_bits(form) &&
         m::now.current ==
-            m::Context{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0], rez508.tp[1]}) {
+            m::Context{tp_value_memory_scope(), gsq7.stamp, gsq7.request_bits, rez508.tp[0], rez508.tp[1]}) {
       ++list.cursor;
       for (int d = 0; d < 6; ++d) out[d] = e.v[d];
       if (e.flag != m::kFlagNotWritten) sg593.flag = e.flag;

@@ -375,7 +375,7 @@ void gsqcg1(i64 lokpr, i64& iptype, Ws w) {
   }
   i64 f = w[lokpr + prw::kFunctions];
   gsrsel(f, w);
-  gzefun1(f, gsq7[2], gsq7[1], rez508.tp, &gsq4.v(1), w);
+  gzefun1(f, gsq7.stamp, gsq7.request_bits, rez508.tp, &gsq4.v(1), w);
   if (iptype == ptype::kG) gsq4.v(1) /= rez508.tp[0];
 }
 
@@ -433,7 +433,7 @@ void add_end_member(i64 t) {
   const double p = gsq3.p();
   if (recording_summation()) record_end_member(t, f, p);
   gsq0(t, 1) += f * p;
-  if (!gzfast[1]) {
+  if (!gzfast.values_only) {
     gsq0(t, 2) += ft * p;
     gsq0(t, 3) += gsq4.v(4) * p;
     gsq0(t, 4) += fp * p;
@@ -545,7 +545,7 @@ void add_interaction_polymer(i64 t, const double* vv, double vsum) {
   const double p = gsq3.p();
   const double v = vsum;
   gsq0(t, 1) += gsq4.v(1) * p / v;
-  if (gzfast[1]) return;
+  if (gzfast.values_only) return;
   for (i64 d = 2; d <= 6; ++d) gsq0(t, d) += gsq4.v(d) * p / v;
   if (!mode.derivatives) return;
   const i64 n = mode.n;
@@ -605,7 +605,7 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
   c = 0;
   y = 0.0;
   const i64 upto = level - 1 < 2 ? level - 1 : 2;
-  const i64 sub = w[gsq7[3] + phw::kSublattices];
+  const i64 sub = w[gsq7.phase_record + phw::kSublattices];
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
     const i64 k = w[con + conw::kWork];
     if (k <= 0) continue;
@@ -639,7 +639,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
   i64 level = 0;
   i64 node = w[em + emw::kInteractions];
   bool descend = true;
-  gzlyt1[3] = gzlyt1[4] = 0;
+  gzlyt1.vacancy_entry1 = gzlyt1.vacancy_entry2 = 0;
   for (;;) {
     if (descend) {
       ++level;
@@ -672,12 +672,12 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
         gsq8.s2 = 0;
         gsq8.y(1, s) = y;
         gsq8.c(1, s) = c;
-        gzlyt1[3] = gzlyt1[4] = 0;
+        gzlyt1.vacancy_entry1 = gzlyt1.vacancy_entry2 = 0;
       } else if (level == 2) {
         gsq8.s2 = s;
         gsq8.y(2, s) = y;
         gsq8.c(2, s) = c;
-        gzlyt1[4] = 0;
+        gzlyt1.vacancy_entry2 = 0;
       } else {
         gsq8.s2 = -1;
       }
@@ -695,7 +695,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
         // Under a vacancy end member a cation interaction carries the
         // vacancy fraction once more; words 3 and 4 tell the composition
         // dependence how the vacancy enters.
-        i64& mark = gzlyt1[3] == 0 ? gzlyt1[3] : gzlyt1[4];
+        i64& mark = gzlyt1.vacancy_entry1 == 0 ? gzlyt1.vacancy_entry1 : gzlyt1.vacancy_entry2;
         if (s == 1) {
           multiply(ionic.w, &ionic.vacancy, 1);
           if (mark == 0) mark = ionic.vacancy;
@@ -709,7 +709,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
         i64 iflag = 0;
         // A values-only calculation evaluates its interaction parameters
         // with the values-only form.
-        if (is_true(gzfast[1])) {
+        if (is_true(gzfast.values_only)) {
           gsqcl1(pr, t, iflag, w);
         } else {
           gsqcl(pr, t, iflag, w);
@@ -753,8 +753,8 @@ bool ionic_group(i64 em, i64 ics, Ws w) {
   const i64 crec = w[em + emw::kFirstConstituent + 1];
   if (crec <= 0) return true;
   const i64 c2 = w[crec + conw::kWork];
-  const bool vacancy = c2 == gzlyt1[1];
-  const bool neutral = !vacancy && c2 >= gzlyt1[2];
+  const bool vacancy = c2 == gzlyt1.vacancy;
+  const bool neutral = !vacancy && c2 >= gzlyt1.first_neutral;
   if (!vacancy && !neutral) return false;
   if (ionic.state == 1) gslyt3(w);
   ionic.state = vacancy ? 2 : 3;
@@ -776,8 +776,8 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
   const i64 bits = lokph + phw::kBits;
   mode.n = gsq5.count;
   mode.ideal = testb(phase_bit::kIdeal, w.at(bits));
-  mode.derivatives = !testb(phase_bit::kValuesOnly, w.at(bits)) && !gzfast[1];
-  mode.second = mode.derivatives && !mode.ideal && !gzfast[2];
+  mode.derivatives = !testb(phase_bit::kValuesOnly, w.at(bits)) && !gzfast.values_only;
+  mode.second = mode.derivatives && !mode.ideal && !gzfast.no_second_derivatives;
   const i64 model = w[lokph + phw::kExcessModel];
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];

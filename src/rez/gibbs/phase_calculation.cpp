@@ -152,8 +152,8 @@ void clear_results(i64 rec, i64 n, i64 zero, ClearedArrays& cleared, Ws w) {
   summed_slots = 1;
   const bool ideal = bit(w, rec, phase_bit::kIdeal);
   const i64 blocks = ideal ? n : n * (n + 1) / 2;
-  const bool derivatives = !bit(w, rec, phase_bit::kValuesOnly) && !is_true(gzfast[1]);
-  const bool second = derivatives && !is_true(gzfast[2]);
+  const bool derivatives = !bit(w, rec, phase_bit::kValuesOnly) && !is_true(gzfast.values_only);
+  const bool second = derivatives && !is_true(gzfast.no_second_derivatives);
   if (derivatives) {
     clear_first_derivatives(std::max<i64>(zero, 0), n);
   } else {
@@ -327,14 +327,14 @@ void wrong_ordering_warning(i64 rec, i64 ics, Ws w) {
 
 // The common body of the three entries.
 void engine(i64 lokph, i64& ics, i64 level, Ws w) {
-  gzfast[1] = logical_word(level == kValuesOnly);
-  gzfast[2] = logical_word(level == kFirstDerivatives);
-  gzfast[3] = logical_word(level == kEverything);
+  gzfast.values_only = logical_word(level == kValuesOnly);
+  gzfast.no_second_derivatives = logical_word(level == kFirstDerivatives);
+  gzfast.everything = logical_word(level == kEverything);
   gsqc.phase = 0;
   if (ics < 1) ics = 1;
   // The constituent lists of extrapolation records read the fractions of
   // the set in the request block: it is the set calculated here.
-  rez501[6] = ics;
+  rez501.composition_set = ics;
   gsqcl_reset();
   restart_parameter_values(lokph);
   const CalculationRecordScope record_scope(lokph);
@@ -358,17 +358,17 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     st2err(1144, "GZQALL", "NOT WITH TURBO");
     return;
   }
-  gsq7[1] = 0;
-  setb(1, gsq7.w);
-  setb(2, gsq7.w);
-  gsq7[2] = w[rezh::kChangeCounter];
+  gsq7.request_bits = 0;
+  setb(1, &gsq7.request_bits);
+  setb(2, &gsq7.request_bits);
+  gsq7.stamp = w[rezh::kChangeCounter];
 
   bool done = false;
   // What the last save of the results left cleared for the next pass.
   i64 zero = -1;
   ClearedArrays cleared;
   while (!done) {
-    gsq7[3] = cur;
+    gsq7.phase_record = cur;
     if (bit(w, cur, phase_bit::kCellModel)) {
       gzkf01(cur, w);
     } else if (pass != Pass::kSubtraction) {
@@ -511,7 +511,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     gsqc.composition_set = ics;
     gsqc.content = level;
     setb(phase_bit::kCalculated, w.at(ordered + phw::kBits));
-    w[ordered + phw::kCalculationStamp] = gsq7[2];
+    w[ordered + phw::kCalculationStamp] = gsq7.stamp;
     if (gzsta[1] == 1) {
       gzisc(ordered, gzstab.r, w);
       reserr();
@@ -543,8 +543,8 @@ void fill_sg573(i64 k1, i64 k2) {
   const double q = gzlyt2[203];
   auto c = [](i64 k) { return gzlyt2[203 + k]; };
   auto outer = [&](i64 k) {
-    if (k < gzlyt1[2]) return -c(k);
-    if (k == gzlyt1[1]) return q;
+    if (k < gzlyt1.first_neutral) return -c(k);
+    if (k == gzlyt1.vacancy) return q;
     return 0.0;
   };
   if (k2 <= 0) {

@@ -105,19 +105,19 @@ void front_end(Prop p, Form form, i64 iph, i64 ics, const double* tp, const doub
   ixind(iph, rezh::kPhaseTable, rec, w);
   if (error_pending()) return;
   if (form == Form::kGivenFractions) {
-    rez501[6] = 1;
+    rez501.composition_set = 1;
     gzpyf(rec, 1, y, w);
     puttp(tp, w);
   } else {
-    rez501[6] = ics;
+    rez501.composition_set = ics;
   }
-  if (!gztrbo(rec, rez501[6], icon != nullptr ? icon : kNoConstituent, rez505.r, s.itype, w)) {
+  if (!gztrbo(rec, rez501.composition_set, icon != nullptr ? icon : kNoConstituent, rez505.r, s.itype, w)) {
     // The front has written its warning; the request is abandoned.
     st2err(1149, "GZTRBO", "GZTRBO ERROR");
     return;
   }
   result = property_value(p, gzrt(w), rez508.tp[0]);
-  trace(s, iph, rez501[6], icon != nullptr ? icon : kNoConstituent, result);
+  trace(s, iph, rez501.composition_set, icon != nullptr ? icon : kNoConstituent, result);
 }
 
 void current(Prop p, i64 iph, i64 ics, const i64* icon, double& r, Ws w) {
@@ -169,7 +169,7 @@ bool CurrentDerivatives::at_hand() {
   ixind(iph_, rezh::kPhaseTable, rec, w_);
   if (error_pending() || !results_hold(rec, ics_, w_)) return false;
   // What a read through the front leaves besides the value.
-  rez501[6] = ics_;
+  rez501.composition_set = ics_;
   rec_ = rec;
   rt_ = gzrt(w_);
   ready_ = true;

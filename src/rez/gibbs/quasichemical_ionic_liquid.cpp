@@ -376,8 +376,8 @@ void gzqil3(i64 lokph, i64 ics, Ws w) {
     w[c + conw::kWork] = n;
     term.y[n] = loadr(constitution::fraction_word(c, ics), w);
   }
-  const bool derivatives = !is_true(gzfast[1]);
-  const bool second = derivatives && !is_true(gzfast[2]);
+  const bool derivatives = !is_true(gzfast.values_only);
+  const bool second = derivatives && !is_true(gzfast.no_second_derivatives);
   for (i64 i = 0; i <= n; ++i) {
     term.d1[i] = 0.0;
     for (i64 j = 0; j <= n; ++j) term.h(i, j) = 0.0;

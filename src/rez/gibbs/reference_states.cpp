@@ -468,7 +468,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
     parts[0] = evaluated_part(rec0, w);
     parts[1] = rec0;
   }
-  rez501[3] = 8;
+  rez501.derivative_set = 8;
   rez504[1] = 4;
   rez504[2] = 0;
   setb(1, rez504.w + 1);

@@ -164,11 +164,11 @@ double finish_replay(const SummationRecord& shape, Ws w) {
   if (shape.magnetic > 0) {
     // The engine's state of a values-only calculation of this phase, which
     // the addition reads.
-    gzfast[1] = logical_word(true);
-    gzfast[2] = logical_word(false);
-    gzfast[3] = logical_word(false);
-    gsq7[1] = kValuesOnlyControl;
-    gsq7[3] = shape.phase_record;
+    gzfast.values_only = logical_word(true);
+    gzfast.no_second_derivatives = logical_word(false);
+    gzfast.everything = logical_word(false);
+    gsq7.request_bits = kValuesOnlyControl;
+    gsq7.phase_record = shape.phase_record;
     gsqmgn_value(shape.magnetic, w);
   }
   // The result arrays no longer hold the engine's last calculation.

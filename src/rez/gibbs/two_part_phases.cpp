@@ -85,8 +85,8 @@ void gz2phd(i64 lokph, Ws w) {
   const i64 n = gsq5.count < 200 ? gsq5.count : 200;
   auto d = [&](i64 k) { return isextensiveproperty(k) ? 1.0 : 1.0 / f; };
   const SavedResults& s = gzlyt3;
-  const bool first = !is_true(gzfast[1]);
-  const bool second = first && !is_true(gzfast[2]);
+  const bool first = !is_true(gzfast.values_only);
+  const bool second = first && !is_true(gzfast.no_second_derivatives);
   if (second) {
     for (i64 j2 = 1; j2 <= n; ++j2) {
       const i64 d2 = gzi2p1[j2];

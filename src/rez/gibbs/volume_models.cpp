@@ -120,7 +120,7 @@ void gzvol(i64 mode, Ws w) {
 
 void gzvol1(i64 /*lph*/, Ws w) {
   double local[kPropertySlots * 6] = {};
-  const i64 kind = rez501[3];
+  const i64 kind = rez501.derivative_set;
   for (i64 slot = 1; slot <= kPropertySlots; ++slot) {
     const double* in = &rez505.r[(slot - 1) * 4];
     double* out = &local[(slot - 1) * 6];
@@ -317,7 +317,7 @@ void gzvole(i64 /*mode*/, const ResultView& r, Ws w) {
 }
 
 void gzvol1e(i64 /*lph*/, Ws w) {
-  const i64 kind = rez501[3];
+  const i64 kind = rez501.derivative_set;
   if (kind != 3 && kind != 4 && (kind < 6 || kind > 10)) return;
   double local[kPropertySlots * 6] = {};
   table_to_block(kind, local);

@@ -209,8 +209,8 @@ class Paraequilibrium {
     mdn2f(n_, x.data(), f.data(), ajinv.data(), kSolverStep, kSolverBound, acc, kSolverCalls, -1,
           work.data(), qbpeq3, data.data(), &w_, &store_, &g_, factors.data(), result);
     if (error_pending()) return false;
-    if (ns01b[3] != 0) {
-      st2err(ns01b[3], "NS01AD", "Numerical error");
+    if (ns01b.status != 0) {
+      st2err(ns01b.status, "NS01AD", "Numerical error");
       return false;
     }
     // The residuals and fractions at the point the solver returned.

@@ -185,14 +185,14 @@ void aqueous_block(i64 unit, i64 phase, i64 set, bool keep, Ws w, Ws g) {
   }
   unit_write_line(unit, " Constitution:           SiteFraction    Molality      Activity    log10Act");
   const double smallest = loadr(r3h::kSmallestFraction, w);
-  const double solvent = aqspp[5];
+  const double solvent = aqspp.solvent_fraction;
   double at1 = smallest;
   double at2 = smallest;
   for (std::size_t k = 0; k < species.size(); ++k) {
     const Entry& e = species[k];
     const double molality =
         e.value == smallest || solvent <= 0.0 ? 0.0 : kWaterMoles * e.value / solvent;
-    const Maybe activity = e.name == "H2O" ? defined(aqspp[1]) : scaled(ac[k], kWaterMoles);
+    const Maybe activity = e.name == "H2O" ? defined(aqspp.water_activity) : scaled(ac[k], kWaterMoles);
     const std::string shown =
         activity.defined && activity.value <= 1e-99 ? fmt_e(activity.value, 12, 4, 1, 3) : shown_e(activity, 12, 5);
     unit_write_line(unit, concat({" ", fixed_width(e.name, 24), fmt_e(e.value, 12, 5, 1), "  ",
@@ -216,22 +216,22 @@ void aqueous_block(i64 unit, i64 phase, i64 set, bool keep, Ws w, Ws g) {
                        : Maybe{};
   const Maybe ah = scaled(electron, 1.0 / 1000.0);
   const Maybe ph = scaled(log10_of(scaled(a_h, kWaterMoles)), -1.0);
-  const Maybe lw = log10_of(defined(aqspp[1]));
+  const Maybe lw = log10_of(defined(aqspp.water_activity));
   const Maybe lh = log10_of(scaled(h, kWaterMoles));
   const Maybe loh = log10_of(scaled(oh, kWaterMoles));
   const Maybe pkw = lw.defined && lh.defined && loh.defined ? defined(lw.value - lh.value - loh.value) : Maybe{};
   unit_write_line(unit, concat({" Solution Properties:   pH =", shown_f(ph, 9, 4), "    Eh =", shown_f(eh, 10, 4),
-                                " V", "     I =", fmt_f(aqspp[3], 9, 4)}));
+                                " V", "     I =", fmt_f(aqspp.ionic_strength, 9, 4)}));
   unit_write_line(unit, concat({"                        pe =", shown_f(pe, 9, 4), "    Ah =", shown_f(ah, 10, 4),
-                                " kJ", "   m* =", fmt_f(aqspp[4], 9, 4)}));
-  unit_write_line(unit, concat({"                        Aw =", fmt_f(aqspp[1], 9, 4), "    Os =",
-                                fmt_f(aqspp[2], 10, 4), "     pKw =", shown_f(pkw, 9, 4)}));
+                                " kJ", "   m* =", fmt_f(aqspp.solute_molality, 9, 4)}));
+  unit_write_line(unit, concat({"                        Aw =", fmt_f(aqspp.water_activity, 9, 4), "    Os =",
+                                fmt_f(aqspp.osmotic_coefficient, 10, 4), "     pKw =", shown_f(pkw, 9, 4)}));
   unit_write_line(unit, concat({"                        At1=", fmt_e(at1, 11, 4, 1), "  At2=", fmt_e(at2, 11, 4, 1),
                                 " (equiv_mol/kg_H2O)"}));
 }
 
-// The block of an aqueous phase: its component fractions, entries one
-// place wider apart, then its species table and solution properties.
+}  // namespace
+
 void qbcstaq(i64 unit, i64 option, i64 phase, i64 set, std::string_view /*phase_text*/, Ws w, Ws g) {
   i64 loc = 0;
   qffind(loc, phase, set, w);
@@ -244,8 +244,6 @@ void qbcstaq(i64 unit, i64 option, i64 phase, i64 set, std::string_view /*phase_
   if (!write_table(unit, entries, width, 15)) return;
   aqueous_block(unit, phase, set, keep, w, g);
 }
-
-}  // namespace
 
 void qbcst(i64 unit, i64 option, i64 phase, i64 set, std::string_view phase_text, Ws w, Ws g) {
   i64 loc = 0;

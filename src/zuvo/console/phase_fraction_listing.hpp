@@ -19,4 +19,9 @@ namespace vn {
 // and writes nothing.
 void qbcst(i64 unit, i64 option, i64 phase, i64 set, std::string_view phase_text, Ws w, Ws g);
 
+// The block of an aqueous phase (what qbcst hands on for one): its
+// component fractions, entries one place wider apart, then its species
+// table and solution properties. Same arguments and errors as qbcst.
+void qbcstaq(i64 unit, i64 option, i64 phase, i64 set, std::string_view phase_text, Ws w, Ws g);
+
 }  // namespace vn

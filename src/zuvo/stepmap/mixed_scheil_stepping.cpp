@@ -410,8 +410,8 @@ bool solve_fast(Ws w, Ws g) {
   double acc = 1e-15;
   ns01ad(n, x.data(), f.data(), ajinv.data(), 1e-6, 100.0, acc, 100, -1, work.data(), residual,
          iwsd.data(), st.rws.data(), w.data(), g.data());
-  if (ns01b[3] != 0) {
-    const i64 status = ns01b[3];
+  if (ns01b.status != 0) {
+    const i64 status = ns01b.status;
     reserr();
     st2err(status, "NS01AD", "Numerical error");
     return false;

@@ -252,9 +252,9 @@ bool solve(Routine routine, Ns01Calfun residuals, double* x, double* ref, Ws& w,
   mdn2f(n, x, f.data(), ajinv.data(), kSolverStep, kSolverBound, acc, kSolverCalls, -1, work,
         residuals, nullptr, &w, work, &g, ref);
   if (error_pending()) return false;
-  if (ns01b[3] != 0) {
-    unit_write_line(6, list_directed({ns01b[3]}));
-    st2err(ns01b[3], routine, "Numerical error");
+  if (ns01b.status != 0) {
+    unit_write_line(6, list_directed({ns01b.status}));
+    st2err(ns01b.status, routine, "Numerical error");
     return false;
   }
   // The compositions and potentials of the point the solver returned, not

@@ -2,7 +2,7 @@
 // this program puts a double in front of the library's ns01ad, which
 // solves as the library does and then hands the call's number (from 1)
 // to the reaction, if one is set, to change the outcome: the status word
-// (ns01b word 3), the residuals, a pending error, a cancellation.
+// (ns01b.status), the residuals, a pending error, a cancellation.
 #pragma once
 
 #include <functional>

@@ -69,7 +69,7 @@ class LadderRun : public TwoPhaseCouple {
 
 TEST_F(LadderRun, SolveThatDoesNotConvergeIsRescaledAndTheRunGoesOn) {
   first_solver_reaction() = [](int call, i64, double*) {
-    if (call == 1) ns01b[3] = kNs01TooManyCalls;
+    if (call == 1) ns01b.status = kNs01TooManyCalls;
   };
   const std::string text = run();
   EXPECT_EQ(fel1.code, 0) << message();
@@ -82,7 +82,7 @@ TEST_F(LadderRun, SolveThatDoesNotConvergeIsRescaledAndTheRunGoesOn) {
 TEST_F(LadderRun, SolveThatNeverConvergesClimbsTheLadderAndFails) {
   // Far from the tolerance every time.
   first_solver_reaction() = [](int, i64 n, double* f) {
-    ns01b[3] = kNs01TooManyCalls;
+    ns01b.status = kNs01TooManyCalls;
     for (i64 i = 0; i < n; ++i) f[i] = 1.0;
   };
   second_solver_reaction() = [](i64 n, double*, double* fvec) {

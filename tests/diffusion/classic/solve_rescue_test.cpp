@@ -72,7 +72,7 @@ class Ladder : public OneRegionRun {
     SolveVerdict verdict = SolveVerdict::kRepeat;
     for (const Attempt& a : script) {
       ladder_->before_solve();
-      ns01b[3] = a.converged ? kNs01Converged : kNs01TooManyCalls;
+      ns01b.status = a.converged ? kNs01Converged : kNs01TooManyCalls;
       fres_[0] = std::sqrt(a.sum_of_squares);
       if (a.error != 0) st2err(a.error, "F     ", "FAILED");
       verdict = ladder_->judge(kAcc);

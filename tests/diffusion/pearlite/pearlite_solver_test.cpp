@@ -92,23 +92,23 @@ struct Solve {
     EXPECT_EQ(trace.second, &second);
     EXPECT_EQ(trace.third, &third);
     EXPECT_EQ(nsx1bj.calls, static_cast<i64>(trace.points.size()));
-    return ns01b[3];
+    return ns01b.status;
   }
 };
 
 class PearliteSolver : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_units_[0] = ns01b[1];
-    saved_units_[1] = ns01b[2];
-    ns01b[1] = kListUnit;
-    ns01b[2] = kMessageUnit;
+    saved_units_[0] = ns01b.list_unit;
+    saved_units_[1] = ns01b.message_unit;
+    ns01b.list_unit = kListUnit;
+    ns01b.message_unit = kMessageUnit;
     nsx1bj.reset();
     reserr();
   }
   void TearDown() override {
-    ns01b[1] = saved_units_[0];
-    ns01b[2] = saved_units_[1];
+    ns01b.list_unit = saved_units_[0];
+    ns01b.message_unit = saved_units_[1];
     reserr();
   }
   i64 saved_units_[2] = {};

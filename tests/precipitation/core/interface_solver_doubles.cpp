@@ -53,7 +53,7 @@ void mdn2f(i64 n, double* x, double* f, double* ajinv, double dstep, double dmax
   testing::LeastSquaresDouble& d = testing::least_squares_double();
   if (d.recording) d.starts.emplace_back(x, x + n);
   next(n, x, f, ajinv, dstep, dmax, acc, maxfun, iprint, w, calfun, a1, a2, a3, a4, a5, a6, a7, a8, a9);
-  if (d.recording && d.fail_call == static_cast<int>(d.starts.size())) ns01b[3] = 7;
+  if (d.recording && d.fail_call == static_cast<int>(d.starts.size())) ns01b.status = 7;
 }
 
 void qqcicre(i64& stop, i64& method, i64 matrix, i64 matrix_set, i64 precipitate, i64 precipitate_set,

@@ -175,9 +175,9 @@ TEST_F(RezWorkspace, Chains) {
 
 TEST_F(RezWorkspace, SecondInitialisationChangesNothing) {
   std::vector<i64> before(w.data(), w.data() + kWords);
-  rez501[1] = 0;
+  rez501.fractions_changed = 0;
   gsini(kWords, w);
-  EXPECT_EQ(rez501[1], 1);
+  EXPECT_EQ(rez501.fractions_changed, 1);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), w.data()));
 }
 

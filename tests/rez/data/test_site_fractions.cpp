@@ -24,7 +24,7 @@ TEST_F(SiteFractions, StoresTheArrayInSublatticeAndListOrderWithSetZeroTakenAsOn
   expect_near(stored(rec), {0.4, 0.6, 0.25, 0.75}, 0.0);
   // Moles of non-vacancy constituents per formula unit: 3 * 1 + 1 * 0.25.
   EXPECT_DOUBLE_EQ(gsvava.amount, 3.25);
-  EXPECT_EQ(rez501[1], 1);
+  EXPECT_EQ(rez501.fractions_changed, 1);
 
   double back[4] = {};
   i64 count = 0;
@@ -339,10 +339,10 @@ TEST_F(SiteFractions, WorkWordIsClearedUnlessBit18KeepsIt) {
   set_work_words();
   gspyf(p, set, y, w);
   EXPECT_EQ(work_words(), std::vector<i64>(4, 7));
-  rez501[1] = 0;
+  rez501.fractions_changed = 0;
   gzclfr(rec, w);
   EXPECT_EQ(work_words(), std::vector<i64>(4, 0));
-  EXPECT_EQ(rez501[1], 1);
+  EXPECT_EQ(rez501.fractions_changed, 1);
 
   set_work_words();
   gsskz(p, w);

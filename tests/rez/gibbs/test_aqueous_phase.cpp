@@ -122,11 +122,11 @@ class AqueousPhase : public GibbsTest {
     const double a = 0.5091;
     const double x = std::sqrt(ionic), d = 1.0 + 1.5 * x;
     const double lnaw = -0.0360304 * a * std::pow(ionic, 1.5) / d - 0.0180152 * mstar;
-    EXPECT_NEAR(aqspp[1], std::exp(lnaw), 1e-13);
-    EXPECT_NEAR(aqspp[2], -55.508435 * lnaw / mstar, 1e-12);
-    EXPECT_NEAR(aqspp[3], ionic, 1e-13);
-    EXPECT_NEAR(aqspp[4], mstar, 1e-12);
-    EXPECT_EQ(aqspp[5], yw);
+    EXPECT_NEAR(aqspp.water_activity, std::exp(lnaw), 1e-13);
+    EXPECT_NEAR(aqspp.osmotic_coefficient, -55.508435 * lnaw / mstar, 1e-12);
+    EXPECT_NEAR(aqspp.ionic_strength, ionic, 1e-13);
+    EXPECT_NEAR(aqspp.solute_molality, mstar, 1e-12);
+    EXPECT_EQ(aqspp.solvent_fraction, yw);
     const double g = debye_huckel_value(y, sv);
     EXPECT_NEAR(gsq0(1, 1), g, 1e-10 * std::fabs(g));
     EXPECT_NEAR(gsq0(1, 2), (s + 1.0) / 298.15, 1e-12);
@@ -178,10 +178,10 @@ class AqueousPhase : public GibbsTest {
 TEST_F(AqueousPhase, DebyeHuckelWithTheElementZe) {
   const i64 rec = build(1, true);
   const std::vector<double> y = {0.05, 0.9, 0.05, 0.0};
-  gzlyt1[1] = 2;  // left by some earlier calculation
+  gzlyt1.vacancy = 2;  // left by some earlier calculation
   ASSERT_TRUE(run(rec, y)) << message();
   expect_debye_huckel(rec, y, 1);
-  EXPECT_EQ(gzlyt1[1], 4);  // found afresh: the vacancy
+  EXPECT_EQ(gzlyt1.vacancy, 4);  // found afresh: the vacancy
   // The values-only form agrees.
   const double g = gsq0(1, 1);
   ASSERT_TRUE(run(rec, y, true)) << message();
@@ -209,8 +209,8 @@ TEST_F(AqueousPhase, DebyeHuckelExcessParametersNearUnitIonicStrength) {
        {std::vector<double>{0.0175, 0.965, 0.0175, 0.0}, std::vector<double>{0.02, 0.964, 0.016, 0.0}}) {
     SCOPED_TRACE(y[0]);
     ASSERT_TRUE(run(rec, y)) << message();
-    EXPECT_NEAR(aqspp[3], 27.7542175 * (y[0] + y[2]) / y[1], 1e-12);
-    EXPECT_GT(aqspp[3], 0.9);
+    EXPECT_NEAR(aqspp.ionic_strength, 27.7542175 * (y[0] + y[2]) / y[1], 1e-12);
+    EXPECT_GT(aqspp.ionic_strength, 0.9);
     const double l = 800.0 - 300.0 * (y[0] - y[2]);
     const double excess = kLn10 * 55.508435 / y[1] * l * y[0] * y[2] / rt();
     const double g = debye_huckel_value(y, 1) + excess;

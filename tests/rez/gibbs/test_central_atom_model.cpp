@@ -46,8 +46,8 @@ class CentralAtomTest : public ConstitutionTest {
   }
   static GzfastBlock mode(bool values_only) {
     GzfastBlock fast;
-    fast[1] = logical_word(values_only);
-    fast[3] = logical_word(!values_only);
+    fast.values_only = logical_word(values_only);
+    fast.everything = logical_word(!values_only);
     return fast;
   }
   void set_t(double t) {

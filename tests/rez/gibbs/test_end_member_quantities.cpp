@@ -83,7 +83,7 @@ class EndMemberQuantities : public GibbsTest {
 TEST_F(EndMemberQuantities, DebyeHuckelTerm) {
   double val[4];
   for (const i64 c : {1, 2, 5, 9}) {
-    rez501[3] = c;
+    rez501.derivative_set = c;
     gsedhl(0, val, w);
     for (double v : val) EXPECT_EQ(v, 0.0) << c;
   }
@@ -101,7 +101,7 @@ TEST_F(EndMemberQuantities, DebyeHuckelTerm) {
   const double fp = value_at(i + h);
   const double fm = value_at(i - h);
   const double f0 = value_at(i);
-  rez501[3] = 5;
+  rez501.derivative_set = 5;
   gsedhl(0, val, w);
   EXPECT_NEAR(val[0], f0, 1e-15);
   EXPECT_NEAR(val[1], 0.7 * (fp - fm) / (2.0 * h), 1e-6 * std::fabs(val[1]));
@@ -131,13 +131,13 @@ TEST_F(EndMemberQuantities, TwoStateEinsteinHkfAndWater) {
   g0dhllsl[3] = 0.2;
   g0dhllsl[4] = 0.3;
   reac2[1] = 0;
-  rez501[3] = 9;
+  rez501.derivative_set = 9;
   gsehkf(0, val, w);
   EXPECT_EQ(val[0], -2.0);
   EXPECT_EQ(val[1], 0.1);
   EXPECT_EQ(val[2], 0.3);
   for (i64 k = 1; k <= 6; ++k) EXPECT_EQ(g0whole[k], g0dhllsl[k]);
-  rez501[3] = 5;
+  rez501.derivative_set = 5;
   gsehkf(0, val, w);
   EXPECT_EQ(val[1], 0.0);
   EXPECT_EQ(val[2], 0.0);

@@ -39,7 +39,7 @@ class FactQuasichemical : public GibbsTest {
   // The term alone at the fractions y (list order), results cleared.
   double term(i64 rec, const std::vector<double>& y) {
     // Full derivatives, whatever mode an earlier calculation left.
-    gzfast[1] = gzfast[2] = 0;
+    gzfast.values_only = gzfast.no_second_derivatives = 0;
     fractions(rec, y);
     gsqseq(rec, w);
     const i64 n = gsq5.count;

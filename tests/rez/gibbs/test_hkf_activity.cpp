@@ -55,9 +55,9 @@ class HkfActivity : public ::testing::Test {
       ionic += species[k].y * species[k].z * species[k].z;
     }
     const double yw = species[0].y;
-    aqspp[5] = yw;
-    aqspp[3] = 27.7542175 * ionic / yw;
-    aqspp[4] = (1.0 - yw) * 55.508435 / yw;
+    aqspp.solvent_fraction = yw;
+    aqspp.ionic_strength = 27.7542175 * ionic / yw;
+    aqspp.solute_molality = (1.0 - yw) * 55.508435 / yw;
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(HkfActivity, ElectrolyteFollowsTheModelFormulas) {
                                    {"CL-1", 0.05, -1.0, 1.456e5}};
   fill(sp);
   const double t = 298.15, yw = 0.9;
-  const double ionic = aqspp[3], mstar = aqspp[4], s = std::sqrt(ionic);
+  const double ionic = aqspp.ionic_strength, mstar = aqspp.solute_molality, s = std::sqrt(ionic);
   const double h = aqsmixhkf(1.0, t, 7, Ws{});
   ASSERT_EQ(fel1.code, 0);
   // By hand: radii, ion size, A and B, Gamma.
@@ -90,8 +90,8 @@ TEST_F(HkfActivity, ElectrolyteFollowsTheModelFormulas) {
   const double q = 1e-90 + 2.0 * m * (xx + gam / (0.0180153 * mstar));
   const double phi = -kLn10 * q / mstar;
   const double lnaw = -phi * mstar / 55.508435;
-  EXPECT_NEAR(aqspp[2], phi, 1e-12);
-  EXPECT_NEAR(aqspp[1], std::exp(lnaw), 1e-12);
+  EXPECT_NEAR(aqspp.osmotic_coefficient, phi, 1e-12);
+  EXPECT_NEAR(aqspp.water_activity, std::exp(lnaw), 1e-12);
   const double lgw = (lnaw - std::log(yw)) / kLn10;
   EXPECT_NEAR(compw(1, 3), lgw, 1e-12);
   EXPECT_NEAR(h, yw * lgw + 0.1 * lg, 1e-12);
@@ -103,14 +103,14 @@ TEST_F(HkfActivity, ElectrolyteFollowsTheModelFormulas) {
 
 TEST_F(HkfActivity, NoIonicStrengthLeavesTheGammaTerm) {
   fill({{"H2O", 0.95, 0.0, 0.0}, {"CO2", 0.03, 0.0, -0.2e5}, {"H2O2", 0.02, 0.0, 0.1e5}});
-  const double mstar = aqspp[4];
+  const double mstar = aqspp.solute_molality;
   aqsmixhkf(1.0, 298.15, 2, Ws{});
   ASSERT_EQ(fel1.code, 0);
   EXPECT_EQ(hkf::size[426], 0.0);
   const double gam = -std::log10(1.0 + 0.0180153 * mstar);
   const double sum_m = 55.508435 * 0.05 / 0.95;
   const double lnaw = kLn10 * sum_m * gam / (0.0180153 * mstar) / 55.508435;
-  EXPECT_NEAR(std::log(aqspp[1]), lnaw, 1e-12);
+  EXPECT_NEAR(std::log(aqspp.water_activity), lnaw, 1e-12);
   // "H2O2" is a solute: its molality is on the solute scale.
   EXPECT_NEAR(hkf::gept[428 + 3], 55.508435 * 0.02 / 0.95, 1e-12);
   EXPECT_NEAR(compw(3, 3), gam, 1e-14);
@@ -119,18 +119,18 @@ TEST_F(HkfActivity, NoIonicStrengthLeavesTheGammaTerm) {
 TEST_F(HkfActivity, SolventAloneHasUnitWaterActivity) {
   fill({{"H2O", 0.9, 0.0, 0.0}, {"NA+1", 0.1, 1.0, 0.3306e5}});
   aqsmixhkf(1.0, 298.15, 2, Ws{});  // leaves a water activity below 1
-  ASSERT_LT(aqspp[1], 1.0);
+  ASSERT_LT(aqspp.water_activity, 1.0);
   const int calls = fake_water.calls;
   fill({{"H2O", 1.0, 0.0, 0.0}, {"NA+1", 0.0, 1.0, 0.3306e5}, {"CL-1", 0.0, -1.0, 1.456e5}});
   const double h = aqsmixhkf(1.0, 298.15, 2, Ws{});
   EXPECT_EQ(fake_water.calls, calls);  // no water properties needed
-  EXPECT_EQ(aqspp[1], 1.0);
-  EXPECT_EQ(aqspp[2], 1.0);
+  EXPECT_EQ(aqspp.water_activity, 1.0);
+  EXPECT_EQ(aqspp.osmotic_coefficient, 1.0);
   for (i64 i = 1; i <= 3; ++i) EXPECT_EQ(compw(i, 3), 0.0) << i;
   EXPECT_EQ(h, 0.0);
   // Neither a solvent fraction of 0 nor a zero molality gives a NaN.
   fill({{"H2O", 0.0, 0.0, 0.0}});
-  aqspp[4] = 0.0;
+  aqspp.solute_molality = 0.0;
   EXPECT_FALSE(std::isnan(aqsmixhkf(1.0, 298.15, 2, Ws{})));
   EXPECT_FALSE(std::isnan(compw(1, 3)));
 }

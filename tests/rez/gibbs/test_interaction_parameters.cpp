@@ -15,7 +15,7 @@ namespace {
 class InteractionParameters : public GibbsTest {
  protected:
   void TearDown() override {
-    for (i64 k = 1; k <= 4; ++k) gzlyt1[k] = 0;
+    gzlyt1 = {};
     gsqcl_reset();
     GibbsTest::TearDown();
   }
@@ -171,7 +171,7 @@ class DirectCalls : public InteractionParameters {
   }
   void node(i64 s1, i64 s2) {
     gsq5.count = 4;
-    gsq7[3] = rec_;
+    gsq7.phase_record = rec_;
     gsq8 = Gsq8Block{};
     gsq8.s1 = s1;
     gsq8.s2 = s2;
@@ -229,13 +229,13 @@ TEST_F(DirectCalls, ErrorsOfTheForms) {
   expect_error(record(1, 1), 1149, " *** NEVER NEVER ERROR 2");  // a blank follows
   // Ionic-liquid variants that cannot be evaluated.
   node(1, 0);
-  gzlyt1[3] = -1;
-  gzlyt1[1] = 4;
+  gzlyt1.vacancy_entry1 = -1;
+  gzlyt1.vacancy = 4;
   expect_error(record(1, 1), 1149, "GSQCL, LYT COMPABILITY ERROR");
   node(1, 2);
   expect_error(record(1, 1), 1149, "GSQCL: IMPOSSIBLE LYTVA1");
-  gzlyt1[3] = 1;
-  gzlyt1[4] = 0;
+  gzlyt1.vacancy_entry1 = 1;
+  gzlyt1.vacancy_entry2 = 0;
   node(1, 2);
   expect_error(record(1, 1), 1149, "GSQCL: IMPOSSIBLE LYTVA2");
   node(1, 0);
@@ -246,7 +246,7 @@ TEST_F(DirectCalls, IonicLiquidDifferenceWeightedByTheVacancy) {
   // Cation interaction under a vacancy end member: x = (y1 - y2) w with w
   // the end member's sublattice-2 fraction (constituent 3).
   node(1, 0);
-  gzlyt1[3] = 1;
+  gzlyt1.vacancy_entry1 = 1;
   i64 lokpr = record(1, 1);
   i64 type = 0;
   i64 flag = 0;

@@ -47,8 +47,8 @@ TEST_F(IonicLiquid, CalciumOxideWithVacancies) {
   EXPECT_DOUBLE_EQ(gzlyt2[203], 2.0);
   EXPECT_DOUBLE_EQ(site_number(rec, 1), 2.0);
   EXPECT_DOUBLE_EQ(site_number(rec, 2), 2.0);
-  EXPECT_EQ(gzlyt1[1], 3);
-  EXPECT_EQ(gzlyt1[2], 3);
+  EXPECT_EQ(gzlyt1.vacancy, 3);
+  EXPECT_EQ(gzlyt1.first_neutral, 3);
   EXPECT_DOUBLE_EQ(gzlyt2[201], 0.4);
   EXPECT_EQ(gsq5.count, 3);
   EXPECT_EQ(gsq5.end(1), 1);
@@ -67,8 +67,8 @@ TEST_F(IonicLiquid, ClassesOfTheSecondSublattice) {
   const i64 salt = phase_with_type("SALT", "Y", {1.0, 1.0}, "CA+2 NA+1 ; O-2");
   fractions(salt, {0.3, 0.7, 1.0});
   entropy(salt, {0.3, 0.7, 1.0});
-  EXPECT_EQ(gzlyt1[1], 4);
-  EXPECT_EQ(gzlyt1[2], 4);
+  EXPECT_EQ(gzlyt1.vacancy, 4);
+  EXPECT_EQ(gzlyt1.first_neutral, 4);
   EXPECT_DOUBLE_EQ(gzlyt2[203], 2.0 * 0.3 + 0.7);
   EXPECT_DOUBLE_EQ(gzlyt2[202], 2.0);
   const double before[3] = {gsq0(1, 1), gsq1(1, 1, 1), gsq2(pair(1, 2), 1)};
@@ -82,19 +82,19 @@ TEST_F(IonicLiquid, ClassesOfTheSecondSublattice) {
   const i64 silicate = phase_with_type("SILICATE", "Y", {1.0, 1.0}, "CA+2 ; O-2 SIO2");
   ASSERT_EQ(names(silicate, 2), (std::vector<std::string>{"O-2", "SIO2"}));
   entropy(silicate, {1.0, 0.25, 0.75});
-  EXPECT_EQ(gzlyt1[1], 4);
-  EXPECT_EQ(gzlyt1[2], 3);
+  EXPECT_EQ(gzlyt1.vacancy, 4);
+  EXPECT_EQ(gzlyt1.first_neutral, 3);
   EXPECT_DOUBLE_EQ(gzlyt2[201], 0.0);
   EXPECT_DOUBLE_EQ(gzlyt2[202], 0.5);
   EXPECT_DOUBLE_EQ(gzlyt2[203], 2.0);
 
   // The solver's entry finds the same classes and site numbers.
-  gzlyt1[1] = gzlyt1[2] = 0;
+  gzlyt1.vacancy = gzlyt1.first_neutral = 0;
   gzlyt2[202] = 0.0;
   calc_ionic_liquid_common_blocks(index_of("SILICATE"), 1, w);
   ASSERT_EQ(code(), 0);
-  EXPECT_EQ(gzlyt1[1], 4);
-  EXPECT_EQ(gzlyt1[2], 3);
+  EXPECT_EQ(gzlyt1.vacancy, 4);
+  EXPECT_EQ(gzlyt1.first_neutral, 3);
   EXPECT_DOUBLE_EQ(gzlyt2[202], 0.5);
 }
 
@@ -107,8 +107,8 @@ TEST_F(IonicLiquid, EntropyTermMatchesClosedFormAndDifferences) {
   const double p = 2.0 * 0.5 + q * 0.3;
   auto yln = [](double v) { return v * std::log(v); };
   EXPECT_NEAR(g, p * (yln(0.3) + yln(0.7)) + q * (yln(0.5) + yln(0.3) + yln(0.2)), 1e-14);
-  EXPECT_EQ(gzlyt1[1], 4);
-  EXPECT_EQ(gzlyt1[2], 4);
+  EXPECT_EQ(gzlyt1.vacancy, 4);
+  EXPECT_EQ(gzlyt1.first_neutral, 4);
   const double t = temperature();
   EXPECT_NEAR(gsq0(1, 2), g / t, 1e-16);
   const i64 n = 5;

@@ -50,7 +50,7 @@ class CellModel : public GibbsTest {
   // Set-up and configurational term (`energies`: then the energies alone).
   double run(i64 rec, const std::vector<double>& y, bool energies) {
     // Full derivatives, whatever mode an earlier calculation left.
-    gzfast[1] = gzfast[2] = 0;
+    gzfast.values_only = gzfast.no_second_derivatives = 0;
     fractions(rec, y);
     gzkf01(rec, w);
     EXPECT_EQ(code(), 0) << message();
@@ -69,8 +69,8 @@ class CellModel : public GibbsTest {
     for (i64 b = 1; b <= n * (n + 1) / 2; ++b) gsq2(b, 1) = 0.0;
     // The functions are evaluated afresh, not from a cache stamp that an
     // earlier test left.
-    gsq7[1] = 0;
-    gsq7[2] = -1;
+    gsq7.request_bits = 0;
+    gsq7.stamp = -1;
     gzkf03(rec, 1, w);
     EXPECT_EQ(code(), 0) << message();
     return gsq0(1, 1);

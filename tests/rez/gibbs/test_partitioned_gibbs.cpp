@@ -349,9 +349,9 @@ TEST_F(PartitionedGibbs, ShortRangeOrderDialogue) {
 // written by an earlier save with more slots or more constituents, reads
 // zero afterwards (the two-part and cluster additions read every slot).
 TEST_F(PartitionedGibbs, SavingFewerSlotsLeavesNoEarlierWordsBehind) {
-  gzfast[1] = logical_word(false);
-  gzfast[2] = logical_word(false);
-  gsq7[3] = 0;
+  gzfast.values_only = logical_word(false);
+  gzfast.no_second_derivatives = logical_word(false);
+  gsq7.phase_record = 0;
   auto fill = [](i64 n, i64 slots, double base) {
     for (i64 s = 1; s <= slots; ++s) {
       for (i64 d = 1; d <= 6; ++d) gsq0(s, d) = base + 10.0 * s + d;
@@ -458,12 +458,12 @@ TEST_F(PartitionedGibbs, AddingAndSavingInOnePassMatchesTheTwoSteps) {
   storr1(gzdis[1], 0.5);
   storr1(gzdis[2], 0.5);
   gzdis[5] = 2;
-  gsq7[3] = op_;
+  gsq7.phase_record = op_;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.disordered_slots << " " << c.ordered_slots << " "
                                       << c.level << " " << c.earlier_rows);
-    gzfast[1] = logical_word(c.level == 1);
-    gzfast[2] = logical_word(c.level == 2);
+    gzfast.values_only = logical_word(c.level == 1);
+    gzfast.no_second_derivatives = logical_word(c.level == 2);
     if (c.earlier_rows > 0) {
       fill(c.earlier_rows, kPropertySlots, 3.0);
       gslyt3(w);
@@ -501,8 +501,8 @@ TEST_F(PartitionedGibbs, AddingAndSavingInOnePassMatchesTheTwoSteps) {
     EXPECT_NE(a.q0[0], 2.0 / 2.0);
   }
   reserr();
-  gzfast[1] = logical_word(false);
-  gzfast[2] = logical_word(false);
+  gzfast.values_only = logical_word(false);
+  gzfast.no_second_derivatives = logical_word(false);
   result_slots = kPropertySlots;
 }
 

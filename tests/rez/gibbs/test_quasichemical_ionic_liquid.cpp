@@ -37,7 +37,7 @@ class QuasiIonic : public GibbsTest {
   }
   double term(i64 rec, const std::vector<double>& y) {
     // Full derivatives, whatever mode an earlier calculation left.
-    gzfast[1] = gzfast[2] = 0;
+    gzfast.values_only = gzfast.no_second_derivatives = 0;
     fractions(rec, y);
     gsqseq(rec, w);
     for (double& r : gsq0.r) r = 0.0;

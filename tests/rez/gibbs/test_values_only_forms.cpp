@@ -17,8 +17,8 @@ class ValuesOnlyForms : public GibbsTest {
   void SetUp() override {
     GibbsTest::SetUp();
     // Evaluations without the cache and without derivative substitutions.
-    gsq7[1] = 0;
-    gsq7[2] = -1;
+    gsq7.request_bits = 0;
+    gsq7.stamp = -1;
   }
   // The first property record of an end member or interaction record.
   i64 first_property(i64 rec, i64 word) { return w[rec + word]; }
@@ -77,9 +77,9 @@ TEST_F(ValuesOnlyForms, RedlichKisterParameterValueOnly) {
   fractions(rec, {y1, y2});
   i64 ics = 1;
   gsqseq(rec, w);
-  gsq7[3] = rec;
+  gsq7.phase_record = rec;
   gsqcl_reset();
-  gzlyt1[3] = gzlyt1[4] = 0;
+  gzlyt1.vacancy_entry1 = gzlyt1.vacancy_entry2 = 0;
   gsq8.s1 = 1;
   gsq8.s2 = 0;
   gsq8.y(0, 1) = y1;

@@ -235,7 +235,7 @@ TEST_F(MolarVolumeTest, EndMemberTableFormsAddToRowOne) {
   constants(7.0e-6, 0.05, 1.0e-6, 1.0e-11);
   const TermArrays full = at(1000.0, 2.0e9);
   for (double& r : rez505.r) r = 0.0;
-  rez501[3] = 10;
+  rez501.derivative_set = 10;
   rez505[1] = 1.0;
   const double row[4][2] = {{7.0e-6, 0.0}, {0.05, 0.0}, {1.0e-6, 0.0}, {1.0e-11, 0.0}};
   for (int k = 0; k < 4; ++k) rez505[(5 + k - 1) * 4 + 1] = row[k][0];
@@ -245,7 +245,7 @@ TEST_F(MolarVolumeTest, EndMemberTableFormsAddToRowOne) {
   EXPECT_DOUBLE_EQ(rez505[3], full.view.c0(1, 6));
   // The offset form on the table: kind 4, value and first P-derivative.
   for (double& r : rez505.r) r = 0.0;
-  rez501[3] = 4;
+  rez501.derivative_set = 4;
   rez505[(5 - 1) * 4 + 1] = 7.0e-6;
   rez505[(7 - 1) * 4 + 1] = 3.0e8;
   rez505[(7 - 1) * 4 + 2] = 0.5;  // dVC/dP
