@@ -238,9 +238,11 @@ class ComputeSequence {
       case 2007:
         console_message(" Global minimization failed as it is not allowed to create new composition sets.");
         console_message(" Using normal ZUVO minimization.");
+        fell_back_ = true;
         break;
       default:
         st.last_global_error = code;
+        fell_back_ = true;
         if (last_phase_failure().code != 0) {
           // The minimiser failed for want of a phase it could not
           // calculate: its model's error stands for the minimiser's.
@@ -294,8 +296,14 @@ class ComputeSequence {
       // A failure of the second calculation ends as one out of retries: a
       // handed-in line returns with it, as for any other failure.
       if (!calculate()) return give_up(fel1.code);
-      if (option(rova3_option::kGlobalTestOnly)) {
-        write_list(output_unit(), {"Testing result with global minimization"});
+      // A result the global minimisation could not give is held to the
+      // plane of its potentials as one asked to be tested: a phase found
+      // below that plane is brought in and the equilibrium calculated
+      // again, twice at most; one still found there ends the command with
+      // the test's error instead of a result that is no equilibrium.
+      const bool test_only = option(rova3_option::kGlobalTestOnly);
+      if (test_only || (fell_back_ && global_minimisation_allowed(w_))) {
+        if (test_only) write_list(output_unit(), {"Testing result with global minimization"});
         qmjbsv1(kTestResult, 0, new_phase_list().data(), w_, g_);
         if (fel1.code == 2009 && recalculations_ <= kMostRecalculations) {
           reserr();
@@ -424,6 +432,8 @@ class ComputeSequence {
   char option_ = ' ';
   i64 stage_ = 0;
   bool recovery_ = false;
+  // The global minimisation failed and the iteration stands in for it.
+  bool fell_back_ = false;
   i64 iterations_ = 0;
   i64 recalculations_ = 1;
   bool calculated_ = false;

@@ -1,5 +1,7 @@
 #include "zuvo/console/equilibrium_listing.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/console/fixed_potentials.hpp"
 #include "zuvo/console/phase_fraction_listing.hpp"
 
 namespace vn {
@@ -35,6 +38,10 @@ constexpr double kTinyActivity = 1.0e-100;
 constexpr double kSmallestVolumeFraction = 1.0e-20;
 // A database name this long moves to a line of its own.
 constexpr std::size_t kLongDatabaseName = 15;
+// A phase of the set whose amount is this small beside the system's is a
+// rounding remainder of the iteration: it is not listed as stable and
+// fixes no potential.
+constexpr double kRoundingAmount = 1.0e-12;
 
 // The options of the last listing, the default of the next one.
 std::string& options() {
@@ -68,6 +75,23 @@ double value_or_cleared(std::string_view variable, Ws w, Ws g) {
 }
 
 std::string e_field(double value, int width, int decimals) { return fmt_e(value, width, decimals, 1); }
+
+// The name of a phase record as the state variables take it: "FCC_A1#2".
+std::string record_label(i64 r, Ws w, Ws g) {
+  std::string name(24, ' ');
+  gsphb(name, w[r + zpw::kPhase], g);
+  return concat({trim_blanks(name), "#", std::string(1, static_cast<char>('0' + w[r + zpw::kSet]))});
+}
+
+// A record listed as stable: a fixed phase, or a phase of the set whose
+// amount is more than a rounding remainder of the system's (total moles).
+bool listed_stable(i64 r, double total, Ws w, Ws g) {
+  const i64 status = w[r + zpw::kStatus];
+  if (status >= kStatusFixed) return true;
+  if (status != kStatusEntered) return false;
+  const double np = value_or_cleared(concat({"NP(", record_label(r, w, g), ")"}), w, g);
+  return std::fabs(np) > kRoundingAmount * std::fabs(total);
+}
 
 // The listing unit, closed at the end unless it is the output unit.
 class ListingUnit {
@@ -126,26 +150,51 @@ bool totals(i64 unit, Ws w, Ws g) {
   return ionoff("QRESLS") != 15;
 }
 
-// One line per listed component; false when the listing ends.
+// One line per listed component; false when the listing ends. A
+// potential that the stable phases leave free is not written: one line
+// after the table names those components.
 bool components(i64 unit, i64 eq, bool mass, Ws w, Ws g) {
   unit_write_line(unit, "");
   unit_write_line(unit, concat({" Component               Moles       ", mass ? "W" : "M", "-Fraction ",
                                 " Activity   Potential  Ref.stat"}));
+  struct ListedComponent {
+    i64 record;
+    i64 number;
+    std::string name;
+  };
+  std::vector<ListedComponent> listed;
   for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 number = w[c + cmw::kElement];
     if (w[c + cmw::kStatus] == 0 || number <= 0) continue;
     std::string name(24, ' ');
     qgscmb(name, number, w, g);
-    const std::string_view trimmed = trim_blanks(name);
+    listed.push_back({c, number, std::string(trim_blanks(name))});
+  }
+  const double total = value_or_cleared("N", w, g);
+  std::vector<i64> numbers;
+  for (const ListedComponent& c : listed) numbers.push_back(c.number);
+  std::vector<i64> stable;
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
+    if (listed_stable(r, total, w, g)) stable.push_back(r);
+  }
+  const std::vector<bool> fixed = fixed_potentials(eq, numbers, stable, w, g);
+  std::string free_names;
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    const std::string& trimmed = listed[k].name;
     const auto of = [&](std::string_view prefix) { return value_of(concat({prefix, trimmed, ")"}), w, g); };
     const double moles = of("N(");
     const double fraction = of(mass ? "W(" : "X(");
-    const double activity = of("ACR(");
-    const double potential = of("MUR(");
-    std::string line = concat({" ", fixed_width(name, 22), e_field(moles, 12, 4), e_field(fraction, 12, 4),
-                               activity <= kTinyActivity ? fmt_e(activity, 11, 3, 1, 3) : e_field(activity, 11, 4),
-                               e_field(potential, 12, 4), " "});
-    const i64 reference = w[c + cmw::kReferencePhase];
+    std::string line = concat({" ", fixed_width(trimmed, 22), e_field(moles, 12, 4), e_field(fraction, 12, 4)});
+    if (fixed[k]) {
+      const double activity = of("ACR(");
+      const double potential = of("MUR(");
+      line += concat({activity <= kTinyActivity ? fmt_e(activity, 11, 3, 1, 3) : e_field(activity, 11, 4),
+                      e_field(potential, 12, 4), " "});
+    } else {
+      line += std::string(24, ' ');
+      free_names += concat({free_names.empty() ? "" : ", ", trimmed});
+    }
+    const i64 reference = w[listed[k].record + cmw::kReferencePhase];
     if (reference > 0) {
       std::string phase(24, ' ');
       gsphb(phase, reference, g);
@@ -156,6 +205,9 @@ bool components(i64 unit, i64 eq, bool mass, Ws w, Ws g) {
     unit_write_line(unit, trim_blanks(line));
     if (reference > 0 && error_pending()) return false;
     if (ionoff("QRESLS") == 15) return false;
+  }
+  if (!free_names.empty()) {
+    unit_write_line(unit, concat({" The stable phases do not determine the potentials of ", free_names}));
   }
   return true;
 }
@@ -210,14 +262,13 @@ std::string_view status_word(i64 status) {
   return "**FIX";
 }
 
-void phase_block(i64 unit, i64 r, i64 code, bool stable_only, bool mass, Ws w, Ws g) {
+void phase_block(i64 unit, i64 r, i64 code, bool stable_only, bool mass, double total, Ws w,
+                 Ws g) {
   const i64 status = w[r + zpw::kStatus];
   if (status <= -3) return;
   const i64 phase = w[r + zpw::kPhase];
   const i64 set = w[r + zpw::kSet];
-  std::string name(24, ' ');
-  gsphb(name, phase, g);
-  const std::string text = concat({trim_blanks(name), "#", std::string(1, static_cast<char>('0' + set))});
+  const std::string text = record_label(r, w, g);
   const auto of = [&](std::string_view prefix) { return value_of(concat({prefix, text, ")"}), w, g); };
   const double np = of("NP(");
   const double bp = of("BP(");
@@ -228,7 +279,10 @@ void phase_block(i64 unit, i64 r, i64 code, bool stable_only, bool mass, Ws w, W
     vpv = 0.0;
   }
   if (vpv < kSmallestVolumeFraction) vpv = 0.0;
-  if (stable_only && (dgm < 0.0 || (np == 0.0 && status == 0))) return;
+  if (stable_only && (dgm < 0.0 || (np == 0.0 && status == 0) ||
+                      (status == kStatusEntered && !listed_stable(r, total, w, g)))) {
+    return;
+  }
 
   std::string output(26, ' ');
   qphnm(output, phase, set, g);
@@ -288,8 +342,9 @@ void qresls(std::string& line, i64& pos, Ws w, Ws g) {
   const i64 code = (chdopt[0] == 'A' ? 1 : 0) + (mass ? 10 : 0) + (chdopt[2] == 'N' ? 100 : 0) +
                    (chdopt[3] == 'P' ? 1000 : 0);
   const bool stable_only = chdopt[3] == 'S';
+  const double total = value_or_cleared("N", w, g);
   for (const i64 r : phase_order(eq, chdopt[0] == 'V' && stable_only, w, g)) {
-    phase_block(unit, r, code, stable_only, mass, w, g);
+    phase_block(unit, r, code, stable_only, mass, total, w, g);
   }
 }
 

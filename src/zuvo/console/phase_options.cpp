@@ -20,6 +20,7 @@
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/listed_phase_names.hpp"
 
 namespace vn {
 
@@ -220,7 +221,7 @@ CommandEnd present_phase_option(Rova3Call& c, i64& pos) {
   }
   qbpp[2] = set;
   i64 phase = 0;
-  gspha(name, phase, c.rez);
+  listed_phase(name, phase, c.rez);
   if (error_pending() || phase <= 0) {
     reserr();
     console_message(list_directed({"No phase set present"}));

@@ -17,6 +17,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/listed_phase_names.hpp"
 
 namespace vn {
 
@@ -373,7 +374,7 @@ void enter_internal(std::string& line, i64& pos, Ws w, Ws g) {
     p.erase(hash);
   }
   i64 phase = 0;
-  gspha(p, phase, g);
+  listed_phase(p, phase, g);
   if (error_pending()) return;
   i64 function = 0;
   qcrfun(syw::kInternal, function, n, w);

@@ -878,6 +878,15 @@ void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   }
 }
 
+void store_record_gibbs_energy(i64 loc, Ws w, Ws g) {
+  double gm = 0.0;
+  gmc(w[loc + zpw::kPhase], w[loc + zpw::kSet], gm, g);
+  if (error_pending()) return;
+  gm += addition_of(loc, w, g);
+  if (error_pending()) return;
+  storr(loc + zpw::kGibbsEnergy, w, gm / qrt(g));
+}
+
 void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, Ws g) {
   double* a = scratch(kScratchA);
   double* b = scratch(kScratchB);

@@ -20,6 +20,9 @@ void qphinv(i64 mode, i64 recompute, Ws w, Ws g);
 // false header bit 5 is never cleared around the inversion (qphinv clears
 // it while its mode is not 0).
 void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, Ws g);
+// Only the G/RT of one phase record at its current constitution, with its
+// Gibbs-energy addition, into the word where the phase matrix keeps it.
+void store_record_gibbs_energy(i64 loc, Ws w, Ws g);
 // Forms and inverts the matrix of a general phase record (with the
 // sublattice and charge constraints) into e, packed; a, b, s, d are the
 // scratch areas of qmat. Error 1610 "PHASE MATRIX ILL-CONDITIONED"

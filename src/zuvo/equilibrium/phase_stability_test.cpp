@@ -12,6 +12,7 @@
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
+#include "zuvo/equilibrium/phase_matrices.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -100,6 +101,18 @@ void qptest(i64& add, Ws w, Ws g) {
       add = p;
     }
   }
+}
+
+void qptest_at_current_constitutions(i64& add, Ws w, Ws g) {
+  add = 0;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
+    if (!tested(w[p + zpw::kStatus])) continue;
+    store_record_gibbs_energy(p, w, g);
+    if (error_pending()) return;
+  }
+  qptest(add, w, g);
 }
 
 double driving_force_of(i64 loc, Ws w, Ws g) { return driving_force(loc, w, g); }

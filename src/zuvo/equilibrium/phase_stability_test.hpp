@@ -12,6 +12,12 @@ namespace vn {
 // with the largest positive force per mole of components (0 when none; a
 // force within 1E-13 of |G| counts as 0).
 void qptest(i64& add, Ws w, Ws g);
+// qptest after the iteration: the update that ends an iteration moves the
+// constitutions of the records outside the set past the Gibbs energies of
+// their phase matrices, so their G/RT is taken again at the constitutions
+// they now have before the test, which then pairs each constitution with
+// its own Gibbs energy.
+void qptest_at_current_constitutions(i64& add, Ws w, Ws g);
 // The driving force of one phase record from the current potentials,
 // whatever its status.
 double driving_force_of(i64 loc, Ws w, Ws g);

@@ -12,6 +12,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
+#include "zuvo/equilibrium/listed_phase_names.hpp"
 #include "zuvo/equilibrium/phase_features.hpp"
 #include "zuvo/equilibrium/phase_neutrality.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
@@ -248,7 +249,7 @@ void qpname(std::string_view name, i64& phase, i64& set, Ws /*w*/, Ws g) {
     if (error_pending()) return;
     std::fill(text.begin() + static_cast<std::ptrdiff_t>(hash), text.end(), ' ');
   }
-  remembered_dgspha(text, phase, g);
+  listed_phase(text, phase, g);
   if (error_pending()) return;
   // Loaded for its error only (no such composition set); the lists keep
   // their room from one name to the next.

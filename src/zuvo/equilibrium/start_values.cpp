@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/listed_phase_names.hpp"
 #include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -306,7 +307,7 @@ void cqmajc(std::string& line, i64& pos, Ws w, Ws g) {
     name.erase(hash);
   }
   i64 phase = 0;
-  gspha(name, phase, g);
+  listed_phase(name, phase, g);
   if (error_pending()) return;
   if (pos < 0 || pos >= lens(line)) {
     // Nothing more on the line: the majors question keeps the constitution.

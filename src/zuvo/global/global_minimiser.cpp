@@ -514,28 +514,31 @@ bool Driver::merge_groups() {
       gsphgy(phase, 1, m, out.data(), g_);
       return true;
     };
-    i64 passes = 0;
-    std::size_t ref = start;
-    while (true) {
-      std::vector<double> yref;
-      i64 count = 0;
-      if (!refined(list_[ref], yref, count)) return false;
+    // Every entry is refined once, and every entry is the reference for
+    // the entries behind it in turn: two points whose refinements meet
+    // share one entry wherever they stand in the group, so that no
+    // composition set is made for a constitution another set already takes
+    // (a phase that needs few sets could otherwise run out of them).
+    std::vector<std::vector<double>> ys(end - start);
+    i64 count = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      i64 c = 0;
+      if (!refined(list_[i], ys[i - start], c)) return false;
+      if (i == start) count = c;
+    }
+    for (std::size_t ref = start; ref + 1 < end; ++ref) {
+      const std::vector<double>& yref = ys[ref - start];
       for (std::size_t i = ref + 1; i < end;) {
-        std::vector<double> y;
-        i64 c = 0;
-        if (!refined(list_[i], y, c)) return false;
-        if (ideal || largest_difference(y, yref, count) <= kSameRefined) {
+        if (ideal || largest_difference(ys[i - start], yref, count) <= kSameRefined) {
           xs_[static_cast<std::size_t>(list_[ref].slot - 1)] +=
               xs_[static_cast<std::size_t>(list_[i].slot - 1)];
           list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(i));
+          ys.erase(ys.begin() + static_cast<std::ptrdiff_t>(i - start));
           --end;
         } else {
           ++i;
         }
       }
-      ++passes;
-      if (passes + 1 >= static_cast<i64>(end - start - 1)) break;
-      ref = start + static_cast<std::size_t>(passes);
     }
     start = end;
   }

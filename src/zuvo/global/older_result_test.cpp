@@ -206,6 +206,7 @@ void roptstz(i64& result, i64 ne, i64 ng, const float* xmf, const double* gval,
     }
     qtrany(loc, w, g);
     const i64 saved_force = w[loc + zpw::kDrivingForce];
+    const i64 saved_gibbs = w[loc + zpw::kGibbsEnergy];
     const double force = refined_driving_force(loc, eq, w, g);
     i64 m = 0;
     gsphgy(ph, 1, m, t.yfrg2.data(), g);
@@ -218,8 +219,11 @@ void roptstz(i64& result, i64 ne, i64 ng, const float* xmf, const double* gval,
     gmc(ph, 1, g1, g);
     smc(ph, 1, s1, g);
     reserr();
-    // Restore: the driving force and set 1 as they were.
+    // Restore: the driving force, the Gibbs energy it was measured from and
+    // set 1 as they were. A stability test that runs later reads the Gibbs
+    // energy word with set 1's own constitution.
     w[loc + zpw::kDrivingForce] = saved_force;
+    w[loc + zpw::kGibbsEnergy] = saved_gibbs;
     set = 1;
     gspyf(ph, set, t.yfrs.data(), g);
     if (!error_pending()) qtrany(loc, w, g);
@@ -271,7 +275,7 @@ void roptstz(i64& result, i64 ne, i64 ng, const float* xmf, const double* gval,
   if (best >= kOnThePlane && result > 0) return;
   result = 0;
   i64 add = 0;
-  qptest(add, w, g);
+  qptest_at_current_constitutions(add, w, g);
   reserr();
 }
 

@@ -559,7 +559,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     point = 0;
     phase = 0;
     i64 add = 0;
-    qptest(add, w, g);
+    qptest_at_current_constitutions(add, w, g);
     reserr();
   };
   // Too many points on the plane to tell: nothing is handed on.
@@ -746,6 +746,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       return;
     }
     const i64 saved_force = w[loc + zpw::kDrivingForce];
+    const i64 saved_gibbs = w[loc + zpw::kGibbsEnergy];
     bool converged = false;
     double force = 0.0;
     // The amount, element fractions, G and S of the refined set only
@@ -839,8 +840,13 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     } else {
       run_from(y.data());
     }
+    // Set 1 back as it was: its constitution, its driving force and the
+    // Gibbs energy of that constitution, which the stability test of the
+    // result reads with it (a Gibbs energy left from the refined
+    // constitution gives the spare set a false positive force).
     if (touched) {
       w[loc + zpw::kDrivingForce] = saved_force;
+      w[loc + zpw::kGibbsEnergy] = saved_gibbs;
       i64 set = 1;
       gspyf(ph, set, saved.data(), g);
       if (!error_pending()) qtrany(loc, w, g);
