@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diffusion/classic/classic_run_services.hpp"
+#include "diffusion/classic/interpolation_setup.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/data/data.hpp"
@@ -40,20 +41,6 @@ bool function_set(char name, Ws iw) {
     if (stored[0] == name && iw[f + funcrec::kFirstRange] != 0) return true;
   }
   return false;
-}
-
-// Releases the classic model's interpolation-scheme record.
-void release_interpolation_record(i64 main, Ws iw) {
-  i64& record = iw[main + mainrec::kInterpolationSchemes];
-  if (record <= 0) return;
-  const i64 n = iw[record + schemerec::kCount];
-  if (n >= 1) {
-    const i64 words = std::max<i64>(n, 2);
-    if (iw[record + schemerec::kNumbers] > 0) drels(iw[record + schemerec::kNumbers], words, iw);
-    if (iw[record + schemerec::kPhases] > 0) drels(iw[record + schemerec::kPhases], words, iw);
-  }
-  drels(record, 4, iw);
-  record = 0;
 }
 
 // What SIMULATE_REACTION is handed, and the settings it gives back on
@@ -267,7 +254,7 @@ bool paraequilibrium_ready(const Run& r) {
 }
 
 void run_classic(const Run& r) {
-  release_interpolation_record(r.main, r.iw);
+  release_interpolation_scheme(r.iw);
   // The composition vector in the small scratch workspace; the diffusion
   // step's work area in four fifths of the large one, the coordinates in
   // its last fifth.
