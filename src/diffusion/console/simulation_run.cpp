@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "diffusion/classic/classic_run_services.hpp"
 #include "diffusion/classic/interpolation_setup.hpp"
@@ -283,6 +284,28 @@ void run_homogenization(const Run& r) {
   if (error != 0 || error_pending()) vokfil.status = VokfilBlock::kRunFailed;
 }
 
+// The words of the diffusion workspace in use when a fallback to the
+// homogenization model starts. A fallback that fails hands the classic
+// model back the state it left, so that nothing the failed start
+// converted, saved or stepped changes the amounts of the run.
+class WorkspaceImage {
+ public:
+  explicit WorkspaceImage(Ws iw) : iw_(iw) {
+    const i64 used = highest_used_word(iw);
+    words_.assign(iw.at(1), iw.at(1) + used);
+  }
+  void restore() const {
+    const i64 now = highest_used_word(iw_);
+    const i64 kept = static_cast<i64>(words_.size());
+    std::copy(words_.begin(), words_.end(), iw_.at(1));
+    if (now > kept) std::fill(iw_.at(kept + 1), iw_.at(now + 1), i64{0});
+  }
+
+ private:
+  Ws iw_;
+  std::vector<i64> words_;
+};
+
 void homogenization_to_the_end(const Run& r) {
   if (r.hom_root() > 0) r.root()[hroot::kLimitSpan] = 0;
   say("STARTING SIMULATION USING HOMOGENIZATION MODEL");
@@ -324,8 +347,10 @@ bool switching_runs(const Run& r) {
     say("SWITCHING TO HOMOGENIZATION MODEL");
     say(concat({" FOR ", fmt_f(span, 12, 5), "s"}));
     say(std::string(33, '-'));
+    const WorkspaceImage before(r.iw);
     run_homogenization(r);
     if (r.stopped() || r.reached_end()) return true;
+    if (vokfil.status == VokfilBlock::kRunFailed) before.restore();
   }
 }
 
