@@ -7,6 +7,7 @@
 
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
+#include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/data/rova3_lines.hpp"
@@ -169,6 +170,20 @@ bool has_branch(i64 r, i64 iph, Ws iw) {
 
 }  // namespace
 
+void release_interpolation_scheme(Ws iw) {
+  const i64 m = iw[dws::kMainRecord];
+  if (m <= 0) return;
+  i64& r = iw[m + mainrec::kInterpolationSchemes];
+  if (r <= 0) return;
+  const i64 k = iw[r + schemerec::kCount];
+  if (k > 0) {
+    wrels(iw[r + schemerec::kNumbers], std::max<i64>(k, 2), iw);
+    wrels(iw[r + schemerec::kPhases], std::max<i64>(k, 2), iw);
+  }
+  drels(r, schemerec::kWords, iw);
+  r = 0;
+}
+
 i64 disith(Ws iw, double& tmin, double& tmax) {
   i64 ierr = 0;
   const double t0 = dctemp(0.0, 0.0, ierr, iw);
@@ -281,7 +296,7 @@ void dinitips(Ws iw, Ws p3, Ws rez) {
 
   if (r == 0) {
     dtake(r, schemerec::kWords, iw);
-    for (i64 k = 1; k <= schemerec::kWords; ++k) iw[r + k] = 0;
+    if (r <= 0) return;
     iw[m + mainrec::kInterpolationSchemes] = r;
   }
 

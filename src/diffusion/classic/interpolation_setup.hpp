@@ -16,6 +16,9 @@ namespace vn {
 // (" init_top ", " init_branch ", " init_function " and the number) and
 // the set-up goes on.
 void dinitips(Ws iw, Ws p3, Ws rez);
+// Gives back the record at main-record word 101 and its two areas, and
+// clears the word, so that the next set-up starts a new scheme.
+void release_interpolation_scheme(Ws iw);
 
 // True (a logical word) when the temperature of the run is constant in
 // time: the first "T" function has one range whose expression does not

@@ -16,6 +16,7 @@
 #include "diffusion/classic/region_events.hpp"
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
+#include "diffusion/classic/outside_services.hpp"
 #include "diffusion/classic/grid_redistribution.hpp"
 #include "diffusion/classic/region_records.hpp"
 #include "diffusion/data/rova3_lines.hpp"
@@ -27,6 +28,7 @@
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"
+#include "rez/data/index_tables.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -161,6 +163,15 @@ class Creation {
     i64 link = lc + cellrec::kFirstLink;
     while (iw_[link] > 0) {
       const i64 r = iw_[link];
+      // The entry of an inactive phase of this boundary is no region of
+      // its own: the phase forms from its phase record, which then leaves
+      // the boundary's inactive phases.
+      if (const i64 x = scheduled_region(lc, r); x > 0) {
+        if (const i64 lap = inactive_phase_of(lc, r, x); lap > 0) {
+          iw_[x + eventmark::kRegionScheduled] = 0;
+          iw_[lap + eventmark::kPhaseScheduled] = 1;
+        }
+      }
       if (const i64 x = scheduled_region(lc, r); x > 0) {
         const i64 rnew = from_inactive_region(lc, c, r, x);
         if (rnew == 0) return false;
@@ -223,6 +234,24 @@ class Creation {
   void note(i64 c, i64 r) {
     change_.equilibrium = 1000 * c + iw_[r + linkrec::kBoundary];
     change_.created = true;
+  }
+
+  // The inactive phase of r's boundary that the region-list entry x stands
+  // for: the entry made when the phase was entered, which bears the name
+  // the phase's region gets. 0 when x is an inactive region of its own.
+  i64 inactive_phase_of(i64 lc, i64 r, i64 x) const {
+    const std::string entry(trim_blanks(DrivingForceView(iw_, x).text(dfrec::kRegionName)));
+    for (const i64 lap : chain<DiffusionRecord>(iw_, iw_[r + linkrec::kInterfacePhases])) {
+      std::string formed;
+      dcrnrn(lc, iw_[lap + phrec::kPhase], iw_[lap + phrec::kSet], formed, false, iw_, p3_, rez_);
+      if (error_pending()) {
+        reserr();
+        continue;
+      }
+      i64 exact = 0;
+      if (nabbr(entry, trim_blanks(formed), exact)) return lap;
+    }
+    return 0;
   }
 
   // The inactive-region record of the cell at r's boundary scheduled to
@@ -388,7 +417,12 @@ class Creation {
 
 bool create_scheduled_regions(i64 lts, RegionChange& change, std::string& line, Ws iw, Ws p3,
                               Ws scr, Ws rez) {
-  return Creation(lts, change, line, iw, p3, scr, rez).run();
+  if (!Creation(lts, change, line, iw, p3, scr, rez).run()) return false;
+  // The region list follows at once: the entry of a phase that formed is
+  // an active region now, so that the start values of the new boundaries
+  // no longer watch that phase as one still to appear.
+  if (change.created) vok_tag_inactive(lts, iw, p3, rez);
+  return true;
 }
 
 bool follow_up_creation(RegionChange& change, std::string& line, double*, double* b, Ws iw, Ws p3,

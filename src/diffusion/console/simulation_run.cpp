@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "diffusion/classic/classic_run_services.hpp"
+#include "diffusion/classic/interpolation_setup.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/data/data.hpp"
@@ -40,20 +42,6 @@ bool function_set(char name, Ws iw) {
     if (stored[0] == name && iw[f + funcrec::kFirstRange] != 0) return true;
   }
   return false;
-}
-
-// Releases the classic model's interpolation-scheme record.
-void release_interpolation_record(i64 main, Ws iw) {
-  i64& record = iw[main + mainrec::kInterpolationSchemes];
-  if (record <= 0) return;
-  const i64 n = iw[record + schemerec::kCount];
-  if (n >= 1) {
-    const i64 words = std::max<i64>(n, 2);
-    if (iw[record + schemerec::kNumbers] > 0) drels(iw[record + schemerec::kNumbers], words, iw);
-    if (iw[record + schemerec::kPhases] > 0) drels(iw[record + schemerec::kPhases], words, iw);
-  }
-  drels(record, 4, iw);
-  record = 0;
 }
 
 // What SIMULATE_REACTION is handed, and the settings it gives back on
@@ -267,7 +255,7 @@ bool paraequilibrium_ready(const Run& r) {
 }
 
 void run_classic(const Run& r) {
-  release_interpolation_record(r.main, r.iw);
+  release_interpolation_scheme(r.iw);
   // The composition vector in the small scratch workspace; the diffusion
   // step's work area in four fifths of the large one, the coordinates in
   // its last fifth.
@@ -295,6 +283,28 @@ void run_homogenization(const Run& r) {
   mrxwsinit(r.iw, r.rova3, r.rez, r.scratch, r.work(), r.large_size, error, r.no_questions);
   if (error != 0 || error_pending()) vokfil.status = VokfilBlock::kRunFailed;
 }
+
+// The words of the diffusion workspace in use when a fallback to the
+// homogenization model starts. A fallback that fails hands the classic
+// model back the state it left, so that nothing the failed start
+// converted, saved or stepped changes the amounts of the run.
+class WorkspaceImage {
+ public:
+  explicit WorkspaceImage(Ws iw) : iw_(iw) {
+    const i64 used = highest_used_word(iw);
+    words_.assign(iw.at(1), iw.at(1) + used);
+  }
+  void restore() const {
+    const i64 now = highest_used_word(iw_);
+    const i64 kept = static_cast<i64>(words_.size());
+    std::copy(words_.begin(), words_.end(), iw_.at(1));
+    if (now > kept) std::fill(iw_.at(kept + 1), iw_.at(now + 1), i64{0});
+  }
+
+ private:
+  Ws iw_;
+  std::vector<i64> words_;
+};
 
 void homogenization_to_the_end(const Run& r) {
   if (r.hom_root() > 0) r.root()[hroot::kLimitSpan] = 0;
@@ -337,8 +347,10 @@ bool switching_runs(const Run& r) {
     say("SWITCHING TO HOMOGENIZATION MODEL");
     say(concat({" FOR ", fmt_f(span, 12, 5), "s"}));
     say(std::string(33, '-'));
+    const WorkspaceImage before(r.iw);
     run_homogenization(r);
     if (r.stopped() || r.reached_end()) return true;
+    if (vokfil.status == VokfilBlock::kRunFailed) before.restore();
   }
 }
 

@@ -682,9 +682,9 @@ constexpr RealWord<ParaequilibriumRecord> kParameter{4};
 // Interpolation-scheme record (main-record word 101): the number n of
 // branches and two areas of max(n, 2) words without a size word (wtake),
 // the branch numbers and the REZ phase indices; entry k is word k - 1 of
-// its area.
+// its area. The record's size counts its size word and its three words.
 namespace schemerec {
-inline constexpr i64 kWords = 3;
+inline constexpr i64 kWords = 4;
 constexpr IntWord<SchemeRecord> kCount{1};
 constexpr IntWord<SchemeRecord> kNumbers{2};
 constexpr IntWord<SchemeRecord> kPhases{3};

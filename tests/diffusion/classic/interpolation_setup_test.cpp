@@ -100,6 +100,42 @@ TEST_F(SchemeSetUp, EveryPhaseGetsOneBranchOnceWithItsFunctions) {
   EXPECT_EQ(iw()[record + 1], 1);
 }
 
+// The words of the free areas of a workspace.
+i64 free_words(Ws w) {
+  i64 n = 0;
+  for (i64 k = w[freelist::kFirstArea]; k > 0; k = w[k]) n += w[k + freelist::kAreaSize];
+  return n;
+}
+
+// The scheme record owns the three words it uses: after the set-up the
+// workspace check finds the free list sound and the pressure function,
+// made before, still evaluates; the release gives back every word the
+// set-up took, and a second run's set-up and release go the same way.
+TEST_F(SchemeSetUp, TheSchemeRecordKeepsToItsWordsAndIsGivenBackWhole) {
+  word(mainrec::kInterpolationAllowed) = 1;
+  const i64 free_before = free_words(iw());
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    dinitips(iw(), p3(), rez());
+    reserr();
+    ASSERT_EQ(scheme_recorder().branches.size(), static_cast<std::size_t>(run));
+    const i64 record = word(mainrec::kInterpolationSchemes);
+    ASSERT_GT(record, 0);
+    EXPECT_GT(iw()[record], schemerec::kPhases.word) << "the record's size word covers its words";
+    i64 used = 0;
+    wrkchk(used, iw()[freelist::kWorkspaceSize], iw());
+    EXPECT_EQ(fel1.code, 0) << message();
+    i64 ierr = 0;
+    EXPECT_EQ(dcpres(0.0, ierr, iw()), 1e5) << message();
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(fel1.code, 0) << message();
+    release_interpolation_scheme(iw());
+    EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(word(mainrec::kInterpolationSchemes), 0);
+    EXPECT_EQ(free_words(iw()), free_before);
+  }
+}
+
 TEST_F(SchemeSetUp, TheRangeOfAFallingTemperatureIsWidened) {
   word(mainrec::kInterpolationAllowed) = 1;
   // 1000 K falling to 900 K over the run's time, then a second range.

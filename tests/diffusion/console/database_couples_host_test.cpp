@@ -236,6 +236,84 @@ TEST_F(DatabaseCouples, TheRunOfTheDisorderedPartMatchesTheRunOfThePhaseAlone) {
   }
 }
 
+// The couple of nicral_kawin.tdb as read with `matrix` the matrix of its
+// one region FCC (2 mm, 21 points, Ni-7.7Cr-5.4Al | Ni-35.9Cr-6.2Al with
+// the middle point at the mean), run for an hour at 1473.15 K with `model`
+// before the run, and X(matrix,CR), X(matrix,AL) at the end tabulated
+// into `table`.
+std::string nicral_matrix_run(const std::string& matrix, const std::string& model,
+                              const std::string& table) {
+  return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+         "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\nGET_DATA\n"
+         "GOTO_MODULE DIFFUSION\n"
+         "ENTER_REGION FCC\n"
+         "ENTER_GRID_COORDINATES FCC 2E-3 LINEAR 21\n"
+         "ENTER_PHASE_IN_REGION ACTIVE FCC MATRIX " + matrix + "\n"
+         "ENTER_COMPOSITIONS FCC " + matrix + " NI MOLE_FRACTION CR FUNCTION 0.218+0.141*SIGN(X-1E-3);\n"
+         "AL FUNCTION 0.058+0.004*SIGN(X-1E-3);\n"
+         "SET_CONDITION GLOBAL T 0 1473.15; * N\n"
+         "SET_SIMULATION_TIME 3600 YES 360 1E-4 1E-7\n" + model +
+         "SIMULATE_REACTION Y\n"
+         "POST_PROCESSOR\n"
+         "SET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
+         "ENTER_SYMBOL TABLE TB X(" + matrix + ",CR) X(" + matrix + ",AL)\n"
+         "SET_PLOT_CONDITION TIME 3600\n"
+         "TABULATE TB " + table + "\nBACK\nEXIT\n";
+}
+
+// Column `column` of the rows of a table at x, taken on the straight line
+// between the rows around it.
+double table_at(const std::vector<std::vector<double>>& rows, double x, std::size_t column) {
+  std::size_t k = 1;
+  while (k + 1 < rows.size() && rows[k][0] < x) ++k;
+  const double t = (x - rows[k - 1][0]) / (rows[k][0] - rows[k - 1][0]);
+  return rows[k - 1][column] + t * (rows[k][column] - rows[k - 1][column]);
+}
+
+// FCC_L12 as the matrix of a classic run: the ordered phase borrows the
+// mobilities of its disordered part FCC_A1 and, as a complex phase, gets a
+// branch of the interpolation scheme. The run reaches its end time with
+// the host alive and gives the profiles of the run of FCC_A1 itself; the
+// homogenization run of the same set-up gives them as far as its finite
+// volumes of 0.1 mm resolve the one-hour step (the two models differ by
+// up to 0.027 in X(CR) at the steep middle on this grid).
+TEST_F(DatabaseCouples, AnOrderedMatrixThatBorrowsItsMobilitiesRunsInTheClassicModel) {
+  const std::string ordered = (dir_ / "ordered.tab").string();
+  const std::string disordered = (dir_ / "disordered.tab").string();
+  const std::string homogenization = (dir_ / "homogenization.tab").string();
+  const RunResult c = vn(nicral_matrix_run("FCC_L12", "", ordered));
+  const RunResult a1 = vn(nicral_matrix_run("FCC_A1", "", disordered));
+  const RunResult h = vn(nicral_matrix_run("FCC_L12", "HOMOGENIZATION_MODEL Y Y\n", homogenization));
+  for (const RunResult* r : {&c, &a1, &h}) {
+    EXPECT_EQ(r->status, 0) << r->out;
+    EXPECT_FALSE(has(r->out, "ERROR")) << r->out;
+    EXPECT_FALSE(has(r->out, "SWITCHING TO")) << r->out;
+    EXPECT_TRUE(has(r->out, "TIMESTEP AT     3600.000000000 SELECTED")) << r->out;
+  }
+  EXPECT_FALSE(has(c.out, "DSTOP")) << c.out;
+  EXPECT_TRUE(has(h.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << h.out;
+  const auto got = nicral_columns(ordered);
+  const auto alone = nicral_columns(disordered);
+  const auto finite_volumes = nicral_columns(homogenization);
+  ASSERT_GE(got.size(), 21u) << c.out;
+  ASSERT_EQ(got.size(), alone.size()) << a1.out;
+  ASSERT_EQ(finite_volumes.size(), 21u) << h.out;
+  double spread = 0.0;  // how far the run moved the profile from the step
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_NEAR(got[k][0], alone[k][0], 1e-12);
+    EXPECT_NEAR(got[k][1], alone[k][1], 1e-3) << got[k][0];
+    EXPECT_NEAR(got[k][2], alone[k][2], 1e-3) << got[k][0];
+    if (std::abs(got[k][0] - 1e-3) > 1e-9) {
+      spread = std::max(spread, std::abs(got[k][1] - (got[k][0] < 1e-3 ? 0.077 : 0.359)));
+    }
+  }
+  EXPECT_GT(spread, 0.05);
+  for (const auto& row : finite_volumes) {
+    EXPECT_NEAR(row[1], table_at(got, row[0], 1), 0.03) << row[0];
+    EXPECT_NEAR(row[2], table_at(got, row[0], 2), 0.005) << row[0];
+  }
+}
+
 // A region holding FCC_A1 and FCC_L12 in one composition set would hold
 // one phase twice in the equilibria: the homogenization run says so and
 // does not start.

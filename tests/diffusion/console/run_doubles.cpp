@@ -72,9 +72,13 @@ void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 work_size,
                i64 no_questions) {
   static const auto next = next_definition(&mrxwsinit);
   note("HOMOGENIZATION", iw);
-  if (!testing::run_doubles().hold_homogenization) {
+  const testing::RunDoubles& doubles = testing::run_doubles();
+  if (!doubles.hold_homogenization) {
     next(iw, rova3, rez, scratch, work, work_size, error, no_questions);
+    return;
   }
+  if (doubles.homogenization_effect) doubles.homogenization_effect(iw);
+  error = doubles.homogenization_error;
 }
 
 }  // namespace vn

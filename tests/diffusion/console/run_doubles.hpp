@@ -4,6 +4,7 @@
 // to the library's routine.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct RunDoubles {
   std::vector<ModelCall> calls;
   bool hold_classic = false;         // dmnsr notes the call and runs nothing
   bool hold_homogenization = false;  // mrxwsinit likewise
+  // What a held homogenization run does to the diffusion workspace before
+  // it returns, and the error it returns with.
+  std::function<void(Ws)> homogenization_effect;
+  i64 homogenization_error = 0;
   void clear() { *this = RunDoubles{}; }
   std::vector<std::string> models() const;
 };

@@ -4,6 +4,7 @@
 // models themselves are held by the run doubles where a test looks only
 // at what they are handed.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/unit_capture.hpp"
@@ -176,6 +177,51 @@ TEST_F(SimulateReaction, AFailingClassicModelAlternatesWithTheHomogenizationMode
   ASSERT_NE(start, std::string::npos) << out;
   EXPECT_LT(last_classic, start);
   EXPECT_NE(out.find(std::string(46, '-'), start), std::string::npos);
+}
+
+// A fallback to the homogenization model that returns `error`, having
+// changed a stored site fraction of the region as a conversion between
+// the models would: the fraction the classic model finds after the run,
+// and the one it had before.
+class FallbackState : public SimulateReaction {
+ protected:
+  std::pair<double, double> fraction_after_fallback(i64 error) {
+    set_up();
+    iw()[dws::kModelSelection] = 0;
+    root()[hroot::kSwitchModel] = 1;
+    const i64 lts = word(mainrec::kCurrentTimeStep);
+    const i64 link = iw()[iw()[lts + tsrec::kFirstCell] + cellrec::kFirstLink];
+    const i64 lap = iw()[iw()[link + linkrec::kRegion] + regrec::kFirstPhase];
+    const i64 fractions = iw()[lap + phrec::kSiteFractions];
+    EXPECT_GT(fractions, 0);
+    if (fractions <= 0) return {0.0, 0.0};
+    const double before = loadr(fractions + 2, iw());
+    int runs = 0;
+    run_doubles().homogenization_effect = [&](Ws w) {
+      if (++runs == 1) storr(fractions + 2, w, before + 0.25);
+    };
+    run_doubles().homogenization_error = error;
+    simulate();
+    EXPECT_GE(run_doubles().calls.size(), 3u);
+    if (run_doubles().calls.size() > 1) {
+      EXPECT_EQ(run_doubles().calls[1].model, "HOMOGENIZATION");
+    }
+    return {loadr(fractions + 2, iw()), before};
+  }
+};
+
+// A fallback that fails hands the classic model back the workspace it
+// left: what the failed start changed is gone when the classic model runs
+// again.
+TEST_F(FallbackState, AFailedFallbackHandsTheClassicModelBackItsState) {
+  const auto [after, before] = fraction_after_fallback(201);
+  EXPECT_EQ(after, before);
+}
+
+// A span that ran keeps what it made.
+TEST_F(FallbackState, AFallbackThatRanKeepsWhatItMade) {
+  const auto [after, before] = fraction_after_fallback(0);
+  EXPECT_EQ(after, before + 0.25);
 }
 
 // What neither model can run on is refused before either runs, even with
