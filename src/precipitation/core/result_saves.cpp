@@ -28,6 +28,11 @@ Ws SavedTimeRecords::image() {
   return Ws(words.data(), kPrecipitationWords);
 }
 
+void drop_unsaved_records() {
+  tksave_block.fill = 0;
+  tksavect_block.fill = 0;
+}
+
 namespace {
 
 constexpr i64 kFinalSave = 1;

@@ -51,6 +51,10 @@ struct SavedTimeRecords {
 };
 extern SavedTimeRecords tksave_block;
 extern SavedTimeRecords tksavect_block;
+// Both saved blocks emptied: the records they collected for a result file
+// that was left without a final save (a TTT or CCT point that reached no
+// target) are given up, so that no later file or run receives them.
+void drop_unsaved_records();
 
 // True (a logical word) when the time record is to be kept in the saved
 // block whose fill mark is given: the first record visited of an empty

@@ -1,0 +1,92 @@
+// Sequences of host calls whose later runs must not depend on what came
+// before: an isothermal run after a TTT run in the same process, a set-up
+// after a larger system or a failed database call, and setters that refuse
+// what no run can use before anything runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "precipitation/runs/binary_run_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+class HostSequence : public BinaryRun {
+ protected:
+  static constexpr double kEnd = 2e4;
+  static constexpr double kTttEnd = 2e3;
+
+  // The pending module error's code, cleared for the next call.
+  static std::int64_t take_error() {
+    std::string buffer(80, ' ');
+    std::int64_t code = 0;
+    ::ftcerr(buffer.data(), &code, len(buffer));
+    ::ftrerr();
+    return code;
+  }
+  // The temperature of every stored record and the class's number density
+  // at every record where it has a value.
+  struct Records {
+    std::vector<double> temperatures;
+    std::vector<double> densities;
+  };
+  static Records records() {
+    Records out;
+    std::int64_t n = 0;
+    ::ftgnorts(&n);
+    out.temperatures.assign(10'000, 0.0);
+    EXPECT_EQ(::ftrtmp(out.temperatures.data(), &n), 0) << module_message();
+    out.temperatures.resize(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+    const std::string beta = "BETA";
+    std::int64_t bulk = 0;
+    std::int64_t count = 0;
+    ::ftgnts2(beta.data(), &bulk, &count, len(beta));
+    out.densities.assign(10'000, 0.0);
+    EXPECT_EQ(::ftrndp(beta.data(), &bulk, out.densities.data(), nullptr, len(beta)), 0) << module_message();
+    out.densities.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+    return out;
+  }
+  // The Zener set-up, run to its end.
+  Records isothermal_run() {
+    zener_set_up(kEnd);
+    if (HasFatalFailure()) return {};
+    EXPECT_EQ(::ftssim(), 0) << module_message();
+    return records();
+  }
+};
+
+// A TTT run leaves nothing that a fresh set-up then runs with: the next
+// isothermal run goes at the temperature set, with the records of the same
+// run done before the TTT run.
+TEST_F(HostSequence, IsothermalRunAfterATttRunIsThatOfAFreshSetUp) {
+  const Records clean = isothermal_run();
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(clean.temperatures.empty());
+  ASSERT_FALSE(clean.densities.empty());
+
+  // One TTT temperature, whose target is never reached: the point ends
+  // without saving its records.
+  zener_set_up(kTttEnd);
+  if (HasFatalFailure()) return;
+  double t1 = 800.0, t2 = 800.0, step = 100.0, target = 200.0;
+  std::int64_t percent = 2;
+  ASSERT_EQ(::ftsttt(nullptr, nullptr, &t1, &t2, &step, &target, &percent), 0) << module_message();
+  ASSERT_EQ(::ftssim(), 0) << module_message();
+
+  const Records after = isothermal_run();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(after.temperatures.size(), clean.temperatures.size());
+  for (const double t : after.temperatures) EXPECT_EQ(t, kT);
+  ASSERT_EQ(after.densities.size(), clean.densities.size());
+  for (std::size_t i = 0; i < clean.densities.size(); ++i)
+    EXPECT_NEAR(after.densities[i], clean.densities[i], 1e-9 * clean.densities[i]) << i;
+}
+
+}  // namespace
+}  // namespace vn::testing
