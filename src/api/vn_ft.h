@@ -194,7 +194,11 @@ int64_t ftsave(const char* name, int64_t name_len);
  * 1640 (or the load's error), the workspace left as it was. */
 int64_t ftread(const char* name, int64_t name_len);
 
-/* Result getters, after a run or ftread. Codes: 1 and 2 before start-up
+/* Result getters, after a run or ftread. A precipitate is named as ftspre
+ * named it ("FCC_L12"), or by the composition set it holds: a precipitate
+ * of the matrix's own phase gets a set of its own when a run starts
+ * ("FCC_L12#2"), and both names then find it, as they do for the setters.
+ * ftgnts2 counts 0 for a name that finds no class. Codes: 1 and 2 before start-up
  * and set-up, 3 an unknown precipitate or class (ftrcrr: 7), 7 an element
  * not in the list (ftrcow: 11), 10 ftrtim's n not the number of stored
  * records, 12 no record stored. Class series (ftrmpr ... ftrpcow) have

@@ -78,6 +78,13 @@ inline constexpr std::size_t kPhaseWidth = 32;
 void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez);
 // True when the precipitate record is of that phase and composition set.
 bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w);
+// How the set of a phase name names a precipitate: the set the host gave
+// it (ftspre), or the set it holds now. A look-up tries every precipitate
+// by the given set before any by the held one, so that a name finds the
+// precipitate the host gave it to, before and after a run.
+enum class SetNamed { kGiven, kHeld };
+inline constexpr SetNamed kSetNamings[] = {SetNamed::kGiven, SetNamed::kHeld};
+bool is_named_phase(i64 precipitate, i64 phase, i64 set, SetNamed by, Ws w);
 
 // One information message: the text without trailing blanks, the seconds
 // right-aligned in 10 characters, then " secs".

@@ -171,7 +171,8 @@ i64 ftsnuc(i64 model, std::string_view phase, i64 class_number) {
     i64 walked = 0;
     for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
       if (++walked > nprec) break;
-      if (is_correct_phase(p, iph, ics, w)) PrecipitateView(w, p)[pprec::kNucleationFlag] = model;
+      if (is_named_phase(p, iph, ics, SetNamed::kGiven, w) || is_named_phase(p, iph, ics, SetNamed::kHeld, w))
+        PrecipitateView(w, p)[pprec::kNucleationFlag] = model;
     }
     const i64 k = find_precipitate_class(phase, class_number);
     if (k > 0) ClassView(w, k)[pclass::kNucleation] = model;

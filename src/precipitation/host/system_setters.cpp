@@ -140,6 +140,7 @@ i64 ftspre(i64 n, std::string_view phases) {
         if (i == given.size()) break;
         sppind(p, given[i].first, w);
         spcind(p, given[i].second, w);
+        PrecipitateView(w, p)[pprec::kGivenSet] = given[i].second;
         ++i;
       }
     }
