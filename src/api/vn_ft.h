@@ -75,6 +75,8 @@ int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
 int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
 int64_t ftsmat(const char* phase, int64_t phase_len);
 int64_t ftsma2(const char* phase, int64_t phase_len);
+/* ftscom, ftscow: the mole or mass fractions of all n elements, each finite
+ * and within 0 to 1, summing to 1 (to 1e-6); else 13 and nothing stored. */
 int64_t ftscom(const char* elements, double* x, int64_t* n, int64_t elements_len);
 int64_t ftscow(const char* elements, double* mass, int64_t* n, int64_t elements_len);
 /* Direct set-up without a database: phases of the constituents first and

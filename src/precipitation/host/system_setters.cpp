@@ -72,6 +72,22 @@ bool too_many_components(i64 n) {
 
 void wrong_number_of_elements() { tkserr("WRONG NUMBER OF ELEMENTS", 5); }
 
+// Fractions of every element of the alloy: each finite and within 0 to 1,
+// summing to 1 (to rounding); else error 13 and false.
+constexpr double kSumTolerance = 1e-6;
+bool alloy_fractions(const double* values, i64 n, std::string_view kind) {
+  double sum = 0.0;
+  bool usable = true;
+  for (i64 i = 0; i < n; ++i) {
+    usable = usable && std::isfinite(values[i]) && values[i] >= 0.0 && values[i] <= 1.0;
+    sum += values[i];
+  }
+  if (usable && std::abs(sum - 1.0) <= kSumTolerance) return true;
+  tkserr(concat({kind, " MUST BE FINITE, WITHIN 0 TO 1 AND SUM TO 1"}), kUnusableValueCode);
+  return false;
+}
+
+
 }  // namespace
 
 i64 ftspd(std::string_view database, std::string_view elements, i64 n) {
@@ -180,7 +196,7 @@ i64 ftscom(std::string_view elements, const double* x, i64 n) {
     setzer(root(), rez(), w);
     if (n != element_count(root(), w)) {
       wrong_number_of_elements();
-    } else {
+    } else if (alloy_fractions(x, n, "MOLE FRACTIONS")) {
       const SortedNames s = sorted(split_names(elements, n, kElementWidth));
       std::vector<double> ordered(static_cast<std::size_t>(n));
       for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = x[s.order[i] - 1];
@@ -203,7 +219,7 @@ i64 ftscow(std::string_view elements, const double* mass, i64 n) {
     TimeView(w, RootView(w, root())[proot::kStartTime])[ptime::kMatrixMoles] = 1.0;
     if (n != element_count(root(), w)) {
       wrong_number_of_elements();
-    } else {
+    } else if (alloy_fractions(mass, n, "MASS FRACTIONS")) {
       const SortedNames s = sorted(split_names(elements, n, kElementWidth));
       std::vector<double> ordered(static_cast<std::size_t>(n));
       for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = mass[s.order[i] - 1];

@@ -88,5 +88,41 @@ TEST_F(HostSequence, IsothermalRunAfterATttRunIsThatOfAFreshSetUp) {
     EXPECT_NEAR(after.densities[i], clean.densities[i], 1e-9 * clean.densities[i]) << i;
 }
 
+// Compositions that are no alloy are refused where they are given, with
+// nothing stored; and a run whose alloy equilibrium fails all the same (a
+// composition written past the setter) returns the error that ended it.
+TEST_F(HostSequence, CompositionsThatAreNoAlloyAndARunWhoseAlloyEquilibriumFails) {
+  zener_set_up(kEnd);
+  if (HasFatalFailure()) return;
+  const std::string elements = "A B";
+  std::int64_t two = 2;
+  const PrecipitationConditionView c = condition_of(root(), pw());
+  const double stored_b = c[nth(pcond::kAlloyComposition, 2)];
+  const std::vector<std::vector<double>> bad = {
+      {1.002, -0.002}, {-0.5, 1.5}, {kNaN, 0.5}, {0.5, kNaN}, {0.5, 0.4}, {0.7, 0.4}, {1.0, 1.0}};
+  for (const std::vector<double>& x : bad) {
+    SCOPED_TRACE(std::to_string(x[0]) + " " + std::to_string(x[1]));
+    std::vector<double> v = x;
+    EXPECT_EQ(::ftscom(elements.data(), v.data(), &two, len(elements)), 13);
+    EXPECT_EQ(take_error(), 13);
+    EXPECT_EQ(::ftscow(elements.data(), v.data(), &two, len(elements)), 13);
+    EXPECT_EQ(take_error(), 13);
+    EXPECT_EQ(double(c[nth(pcond::kAlloyComposition, 2)]), stored_b);
+  }
+  // A sum within rounding is an alloy.
+  std::vector<double> rounded = {1.0 - kX0 + 1e-12, kX0};
+  EXPECT_EQ(::ftscom(elements.data(), rounded.data(), &two, len(elements)), 0) << module_message();
+
+  c[nth(pcond::kAlloyComposition, 1)] = -0.5;
+  c[nth(pcond::kAlloyComposition, 2)] = 1.5;
+  EXPECT_NE(::ftssim(), 0);
+  std::string message(80, ' ');
+  std::int64_t code = 0;
+  EXPECT_NE(::ftcerr(message.data(), &code, len(message)), 0);
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(trim_blanks(message.substr(0, message.find('\0'))).empty());
+  ::ftrerr();
+}
+
 }  // namespace
 }  // namespace vn::testing
