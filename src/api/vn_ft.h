@@ -21,10 +21,16 @@
  *   The functions return 0 or the code of the module's error record. The
  *   record is sticky: once an error is recorded every setter returns its
  *   code until ftrerr clears it. ftcerr reads the message (80 characters:
- *   the text, a NUL, blanks; cut at the buffer's length). ftspd returns 0
- *   unless a name is refused: a database or element name holding ";",
- *   "!", ",", a blank, or beginning with "@", gives 1235 and nothing is
- *   sent. Limits: 20 elements (error 8), 10 precipitates (error 5).
+ *   the text, a NUL, blanks; cut at the buffer's length). ftspd defines
+ *   the system it names, whatever an earlier call defined; it clears an
+ *   error that an earlier call left in the engine, and returns 0 or the
+ *   error of its own database commands (a database not found: 1234, with
+ *   the message), or 1235 when a name is refused: a database or element
+ *   name holding ";", "!", ",", a blank, or beginning with "@" (nothing is
+ *   sent then). ftsele refuses a name that is no element of the system
+ *   (1111 "NO ELEMENT NAMED " and the name; a list longer than its count
+ *   ends in such a name). Limits: 20 elements (error 8), 10 precipitates
+ *   (error 5).
  *
  * No two calls may run at once, except that ftgtim, ftrmes and ftsabor
  * may be called while a simulation runs. */

@@ -31,6 +31,8 @@ using namespace precipitation_host;
 namespace {
 
 constexpr std::size_t kDatabaseWidth = 128;
+// The code of a database command that failed without a code of its own.
+constexpr i64 kDatabaseFailureCode = 1234;
 constexpr std::size_t kBlankDatabase = 12;
 // The property database of the old loading entry, in its 12-character field.
 constexpr std::string_view kBuiltInPropertyDatabase = "PROPERTY_DB ";
@@ -56,6 +58,9 @@ SortedNames sorted(std::vector<std::string> names) {
   s.names = std::move(names);
   return s;
 }
+
+// The code of an element name that is no element of the system.
+constexpr i64 kUnknownElementCode = 1111;
 
 // REZ element index of a name; -1 (no element) when the look-up fails.
 i64 element_index(std::string_view name) {
@@ -87,7 +92,6 @@ bool alloy_fractions(const double* values, i64 n, std::string_view kind) {
   return false;
 }
 
-
 }  // namespace
 
 i64 ftspd(std::string_view database, std::string_view elements, i64 n) {
@@ -99,14 +103,33 @@ i64 ftspd(std::string_view database, std::string_view elements, i64 n) {
   bool sound = pasteable(name);
   for (const std::string& e : names) sound = sound && pasteable(e);
   if (!sound) return result();
+  // An error that an earlier call left in the engine's error state is not
+  // this call's; one that the database module raises here is, and it is
+  // returned with the module's record set.
+  reserr();
+  // The system is the one named here: whatever an earlier call defined is
+  // rejected first (nothing to reject is no failure).
+  {
+    std::string blank(kBlankDatabase, ' ');
+    send_database_line("REJECT_SYSTEM,,,,,,,, !;", blank);
+    reserr();
+  }
+  const auto failed = [] {
+    if (!error_pending()) return false;
+    record_engine_error("DATABASE COMMAND FAILED", kDatabaseFailureCode);
+    return true;
+  };
   std::string db(name);
   send_database_line(concat({"APPEND_DATABASE ", name, " !;"}), db);
+  if (failed()) return result();
   for (const std::string& e : names) {
     std::string blank(kBlankDatabase, ' ');
     send_database_line(concat({"DEFINE_SPECIES ", fixed_width(e, kElementWidth), "; ! ;"}), blank);
+    if (failed()) return result();
   }
   std::string blank(kBlankDatabase, ' ');
   send_database_line("GET_DATA; !;", blank);
+  if (failed()) return result();
   return zero_result();
 }
 
@@ -126,10 +149,21 @@ i64 ftsele(std::string_view elements, i64 n) {
     if (n != element_count(root(), w)) {
       wrong_number_of_elements();
     } else {
+      // Every name must be an element of the system before any is stored;
+      // one that is not is refused with the look-up's error.
+      std::vector<i64> indices;
+      for (const std::string& name : s.names) {
+        const i64 index = element_index(name);
+        if (index < 0 || error_pending()) {
+          record_engine_error(concat({"NO ELEMENT NAMED ", trim_blanks(name)}), kUnknownElementCode);
+          return result();
+        }
+        indices.push_back(index);
+      }
       std::size_t i = 0;
       for (const i64 e : chain<PrecipitationElementRecord>(w, RootView(w, root())[proot::kFirstElement])) {
-        if (i == s.names.size()) break;
-        PrecipitationElementView(w, e)[pelem::kElement] = element_index(s.names[i++]);
+        if (i == indices.size()) break;
+        PrecipitationElementView(w, e)[pelem::kElement] = indices[i++];
       }
     }
   }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -122,6 +124,63 @@ TEST_F(HostSequence, CompositionsThatAreNoAlloyAndARunWhoseAlloyEquilibriumFails
   EXPECT_NE(code, 0);
   EXPECT_FALSE(trim_blanks(message.substr(0, message.find('\0'))).empty());
   ::ftrerr();
+}
+
+// The database of the set-up with a third element C in its FCC_A1.
+constexpr const char* kAbcDatabase =
+    " TYPE_DEFINITION % SEQ * !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A FCC_A1 10 0 0 !\n"
+    " ELEMENT B FCC_A1 20 0 0 !\n"
+    " ELEMENT C FCC_A1 30 0 0 !\n"
+    " PHASE FCC_A1 % 1 1 !\n"
+    " CONSTITUENT FCC_A1 :A,B,C : !\n"
+    " PARAMETER G(FCC_A1,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(FCC_A1,B;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(FCC_A1,C;0) 298.15 0; 6000 N !\n"
+    " PHASE BETA % 1 1 !\n"
+    " CONSTITUENT BETA :B : !\n"
+    " PARAMETER G(BETA,B;0) 298.15 -29600; 6000 N !\n"
+    " ENDOFFILE !\n";
+
+// ftspd defines the system it names, whatever a call before it defined,
+// and a call that fails says so itself: after a system of three elements,
+// after a database that does not exist and after an element list longer
+// than its count, a correct set-up runs to its end.
+TEST_F(HostSequence, EachDatabaseCallDefinesItsOwnSystemAndReportsItsOwnFailure) {
+  const std::filesystem::path tdb = folder_ / "abcprec.tdb";
+  std::ofstream(tdb) << kAbcDatabase;
+  std::ofstream(folder_ / "data" / "vn_initd.tdb", std::ios::app) << "ABCPREC " + tdb.string() + " A-B-C !\n";
+  forget_databases();
+  const Records clean = isothermal_run();
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(clean.densities.empty());
+
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE("call " + std::to_string(call));
+    ASSERT_EQ(::ftinit(), 0);
+    std::int64_t three = 3, two = 2;
+    if (call == 0) {
+      const std::string db = "ABCPREC", elements = "A B C";
+      EXPECT_EQ(::ftspd(db.data(), elements.data(), &three, len(db), len(elements)), 0) << module_message();
+    } else if (call == 1) {
+      const std::string db = "NOSUCHDB", elements = "A B";
+      EXPECT_NE(::ftspd(db.data(), elements.data(), &two, len(db), len(elements)), 0);
+      EXPECT_NE(take_error(), 0);
+      EXPECT_FALSE(error_pending());
+    } else {
+      zener_set_up(kEnd);
+      if (HasFatalFailure()) return;
+      const std::string elements = "A B C";
+      EXPECT_NE(::ftsele(elements.data(), &two, len(elements)), 0);
+      EXPECT_NE(take_error(), 0);
+      EXPECT_FALSE(error_pending());
+    }
+    const Records after = isothermal_run();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(after.densities.size(), clean.densities.size());
+    EXPECT_NEAR(after.densities.back(), clean.densities.back(), 1e-9 * clean.densities.back());
+  }
 }
 
 }  // namespace
