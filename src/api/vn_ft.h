@@ -155,7 +155,9 @@ int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
  * their errors are read with ftcerr. fstcct sorts the host's rates in
  * place (a rate not finite or not above 0: 13); ftsttt may change the
  * host's temperatures, step and target (the first two arguments are not
- * read; temperatures not finite or not above 0: 13). */
+ * read; temperatures not finite or not above 0, or a step too small to
+ * change them: 13). A TTT run takes at most 50 temperatures, skipped
+ * ones counted. */
 /* ftstem (K) and ftseti (s) refuse a value that is not finite or not above
  * 0, and an end time above 1e20 s (13; an end time of 0: 9); ftadtt
  * refuses a table with such a temperature or a negative time (13). */

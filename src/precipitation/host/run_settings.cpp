@@ -138,6 +138,10 @@ i64 ftsttt(const void* /*unused*/, const void* /*unused*/, double& t1, double& t
   // of 0 or below takes its default.
   if (!std::isfinite(step) || !std::isfinite(target)) {
     tkserr("TTT STEP AND TARGET MUST BE FINITE", kUnusableValueCode);
+  } else if (step > 0.0 && std::isfinite(t1) && std::isfinite(t2) &&
+             (t1 + step == t1 || t2 + step == t2 || t1 - step == t1 || t2 - step == t2)) {
+    // A step that does not change the grid's temperatures never ends it.
+    tkserr("TTT TEMPERATURE STEP TOO SMALL TO CHANGE THE TEMPERATURE", kUnusableValueCode);
   } else if (usable_value(t1, Usable::Positive, "TEMPERATURE") &&
              usable_value(t2, Usable::Positive, "TEMPERATURE")) {
     settttgu(root(), t1, t2, step, target, kind, workspace());
