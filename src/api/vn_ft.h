@@ -115,6 +115,9 @@ int64_t ftsipsd(int64_t* n, double* radii, double* values, const char* phase,
 /* ftssurf: an expression of R and T, at most 500 characters (else 5). */
 int64_t ftssurf(const char* expression, const char* phase, int64_t* class_number,
                 int64_t expression_len, int64_t phase_len);
+/* ftsfse: a fixed interfacial energy (J/m2) above 0, the estimate at 0 or
+ * below; not finite: 13. ftsifra: the initial volume fraction, finite and
+ * not negative (else 13). */
 int64_t ftsfse(double* sigma, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsnuc(int64_t* model, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsifra(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
@@ -131,7 +134,8 @@ int64_t ftsipc(const char* phase, int64_t* class_number, int64_t* kind, const ch
 int64_t ftspbm(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsadf(const char* phase, int64_t* flag, int64_t phase_len);
 int64_t ftspea(double* value, const char* phase, int64_t phase_len);
-/* ftnsit numbers the next class of the precipitate and converts the site
+/* ftnsit numbers the next class of the precipitate (a site density that is
+ * not finite or negative: 13) and converts the site
  * density (per m3) to sites per mole with a fixed 7e-6 m3/mol, whatever
  * molar volume ftsmvol set; it returns 0 even when the phase is not found
  * (the error 3 is then read with ftcerr). */
@@ -142,7 +146,8 @@ int64_t ftszpn(int64_t* flag);
 int64_t ftsgbe(double* energy);
 int64_t ftsgef(double* prefactor, double* activation);
 int64_t ftsmef(double* prefactor, double* activation);
-/* ftsnup: numerical parameter by key 1 .. 18 (else 397). */
+/* ftsnup: numerical parameter by key 1 .. 18 (else 397); a value that is
+ * not finite: 13. */
 int64_t ftsnup(int64_t* key, double* value);
 int64_t ftssetimeth(int64_t* method);
 int64_t ftssetgrmod(int64_t* model);
@@ -159,8 +164,9 @@ int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
  * change them: 13). A TTT run takes at most 50 temperatures, skipped
  * ones counted. */
 /* ftstem (K) and ftseti (s) refuse a value that is not finite or not above
- * 0, and an end time above 1e20 s (13; an end time of 0: 9); ftadtt
- * refuses a table with such a temperature or a negative time (13). */
+ * 0, a temperature above 1e5 K and an end time above 1e20 s (13; an end
+ * time of 0: 9); ftadtt refuses a table with such a temperature or a
+ * negative time (13). */
 int64_t ftstem(double* t);
 int64_t ftseti(double* tend);
 int64_t ftadtt(double* temperatures, double* times, int64_t* n);

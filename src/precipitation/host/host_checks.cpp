@@ -113,13 +113,21 @@ void record_engine_error(std::string_view message, i64 code) {
 }
 
 bool usable_value(double value, Usable kind, std::string_view setting) {
-  const bool usable = std::isfinite(value) && (kind == Usable::Positive ? value > 0.0 : value >= 0.0);
+  const bool usable = std::isfinite(value) && (kind == Usable::Finite || (kind == Usable::Positive ? value > 0.0 : value >= 0.0));
   if (!usable) {
-    tkserr(concat({setting, kind == Usable::Positive ? " MUST BE FINITE AND ABOVE ZERO"
-                                                      : " MUST BE FINITE AND NOT NEGATIVE"}),
-           kUnusableValueCode);
+    const std::string_view demand = kind == Usable::Positive  ? " MUST BE FINITE AND ABOVE ZERO"
+                                    : kind == Usable::Finite  ? " MUST BE FINITE"
+                                                              : " MUST BE FINITE AND NOT NEGATIVE";
+    tkserr(concat({setting, demand}), kUnusableValueCode);
   }
   return usable;
+}
+
+bool usable_temperature(double t) {
+  if (!usable_value(t, Usable::Positive, "TEMPERATURE")) return false;
+  if (t <= kHighestTemperature) return true;
+  tkserr("TEMPERATURE TOO HIGH", kUnusableValueCode);
+  return false;
 }
 
 bool usable_end_time(double end) {

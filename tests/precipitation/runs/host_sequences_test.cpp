@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -124,6 +125,42 @@ TEST_F(HostSequence, CompositionsThatAreNoAlloyAndARunWhoseAlloyEquilibriumFails
   EXPECT_NE(code, 0);
   EXPECT_FALSE(trim_blanks(message.substr(0, message.find('\0'))).empty());
   ::ftrerr();
+}
+
+// Values that no run can use, each refused with 13 at the setter that is
+// given it, nothing stored: the set-up then runs as it was set.
+TEST_F(HostSequence, ValuesNoRunCanUseAreRefusedAtTheirSetters) {
+  zener_set_up(kEnd);
+  if (HasFatalFailure()) return;
+  const std::string beta = "BETA";
+  std::int64_t bulk = 0;
+  const auto n = len(beta);
+  const PrecipitationConditionView c = condition_of(root(), pw());
+  const ClassView k(pw(), RootView(pw(), root())[proot::kFirstClass]);
+  const std::vector<i64> condition_before(pw().data() + c.address(), pw().data() + c.address() + 600);
+  const std::vector<i64> class_before(pw().data() + k.address(), pw().data() + k.address() + 400);
+  struct Case {
+    const char* what;
+    std::function<std::int64_t()> call;
+  };
+  double nan = kNaN, negative = -1.0, huge = 1e300;
+  std::int64_t key = 3;
+  const std::vector<Case> cases = {
+      {"ftsnup NaN", [&] { return ::ftsnup(&key, &nan); }},
+      {"ftnsit NaN", [&] { std::int64_t site = 1; return ::ftnsit(beta.data(), &site, &nan, n); }},
+      {"ftnsit negative", [&] { std::int64_t site = 1; return ::ftnsit(beta.data(), &site, &negative, n); }},
+      {"ftsfse NaN", [&] { return ::ftsfse(&nan, beta.data(), &bulk, n); }},
+      {"ftsifra NaN", [&] { return ::ftsifra(&nan, beta.data(), &bulk, n); }},
+      {"ftstem 1e300", [&] { return ::ftstem(&huge); }},
+  };
+  for (const Case& one : cases) {
+    EXPECT_EQ(one.call(), 13) << one.what;
+    EXPECT_EQ(take_error(), 13) << one.what;
+  }
+  EXPECT_EQ(std::vector<i64>(pw().data() + c.address(), pw().data() + c.address() + 600), condition_before);
+  EXPECT_EQ(std::vector<i64>(pw().data() + k.address(), pw().data() + k.address() + 400), class_before);
+  EXPECT_EQ(::ftssim(), 0) << module_message();
+  EXPECT_EQ(tkguipipe.time.load(), kEnd);
 }
 
 // The database of the set-up with a third element C in its FCC_A1.
