@@ -63,10 +63,11 @@ void save(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w, SavedTimeRecor
   } else {
     const Ws block = saved.image();
     if (!block) return;
-    if (saved.fill != 0 && !is_true(enghfree(root, state, saved.fill, w, block))) {
+    const SaveKind keeping = kind == kFinalSave ? SaveKind::kFinal : SaveKind::kOrdinary;
+    if (saved.fill != 0 && !is_true(enghfree(root, state, saved.fill, w, block, keeping))) {
       if (!append_block(kind, saved, block, rova3, rez)) return;
     }
-    deltims3(root, state, saved.fill, w, block);
+    deltims3(root, state, saved.fill, w, block, keeping);
     if (error_pending()) return;
     if (kind == kFinalSave || saved.fill > kFullBlock) {
       if (!append_block(kind, saved, block, rova3, rez)) return;

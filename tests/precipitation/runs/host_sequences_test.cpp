@@ -163,6 +163,39 @@ TEST_F(HostSequence, ValuesNoRunCanUseAreRefusedAtTheirSetters) {
   EXPECT_EQ(tkguipipe.time.load(), kEnd);
 }
 
+// The end state is among the results: with one record a decade kept, the
+// newest stored record of a finished run is at its end time, with the
+// size classes the run ended with; a stopped run's newest record is where
+// it stopped.
+TEST_F(HostSequence, TheEndStateIsTheNewestStoredRecord) {
+  zener_set_up(kEnd);
+  if (HasFatalFailure()) return;
+  condition_of(root(), pw())[pcond::kSaveDensity] = 1.01;
+  ASSERT_EQ(::ftssim(), 0) << module_message();
+  const i64 newest = condition_of(root(), pw())[pcond::kNewestState];
+  const double end_time = TimeView(pw(), StateView(pw(), newest)[pstate::kTimeRecord])[ptime::kTime];
+  std::vector<double> radii;
+  for (const i64 y : chain<SizeClass>(pw(), StateView(pw(), newest)[pstate::kFirstSizeClass]))
+    if (double(SizeClassView(pw(), y)[psize::kParticles]) >= 0.0) radii.push_back(SizeClassView(pw(), y)[psize::kRadius]);
+  ASSERT_EQ(end_time, kEnd);
+  ASSERT_FALSE(radii.empty());
+
+  const std::vector<StoredRecord> stored = stored_records();
+  ASSERT_GE(stored.size(), 2u);
+  EXPECT_EQ(stored.back().time, kEnd);
+  ASSERT_EQ(stored.back().size_classes.size(), radii.size());
+  for (std::size_t i = 0; i < radii.size(); ++i) EXPECT_EQ(stored.back().size_classes[i].radius, radii[i]) << i;
+  // The getters read the same: the last time of ftrtim, and the records
+  // thinned to about one a decade.
+  std::int64_t n = 0;
+  ::ftgnorts(&n);
+  std::vector<double> times(10'000, 0.0);
+  ASSERT_EQ(::ftrtim(times.data(), &n), 0) << module_message();
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(times[static_cast<std::size_t>(n - 1)], kEnd);
+  EXPECT_LT(n, 20);
+}
+
 // The database of the set-up with a third element C in its FCC_A1.
 constexpr const char* kAbcDatabase =
     " TYPE_DEFINITION % SEQ * !\n"
