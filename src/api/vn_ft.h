@@ -59,6 +59,12 @@ int64_t ftrmes(char* messages, int64_t* count, int64_t messages_len);
  * and the run returns 0. The next ftssim starts afresh. */
 int64_t ftgtim(double* time);
 int64_t ftsabor(int64_t* flag);
+/* The event callback: a host that defines this function (C linkage) gets
+ * every message line of a running simulation (code and a NUL-terminated
+ * text) on the thread that runs it, and may call ftgtim, ftrmes and ftsabor
+ * from it. The library's own definition does nothing; the host's takes its
+ * place through the dynamic linker. */
+void fire_event(int64_t code, const char* text);
 
 /* System, elements, phases and database. ftspd's element list names
  * every element the phases need, VA (vacancies) included where a phase has
@@ -198,16 +204,20 @@ int64_t ftscosi(double* tend, int64_t* mode);
  * of one class (the count of ftrtim2). */
 int64_t ftgnts(int64_t* n);
 int64_t ftgnts2(const char* phase, int64_t* class_number, int64_t* n, int64_t phase_len);
-/* ftgnorts: the number of records stored, the count that ftrtim expects.
- * Read it again after any getter: the getters load stored images into the
- * workspace, and with them the count that image holds. */
+/* ftgnorts: the number of time steps the run took since its result file
+ * was started, the count that ftrtim expects as its n in; it is not the
+ * number of records stored, which is smaller where old records were thinned
+ * (ftrtim's n out, ftgnts). Read it again after any getter: the getters
+ * load stored images into the workspace, and with them the count that
+ * image holds. */
 int64_t ftgnorts(int64_t* n);
 /* ftsave names the result file that the getters and ftscosi mode 1 read;
  * the next ftssim or ftscosi resets the name to "TKDATA.NUV". */
 int64_t ftsave(const char* name, int64_t name_len);
-/* ftread of a missing, empty, damaged or cut-short file writes its message
- * ("No such file", "Error in reading workspace from file") and returns
- * 1640 (or the load's error), the workspace left as it was. */
+/* ftread of a missing, empty, damaged or cut-short file writes what is
+ * wrong ("No such file", "Empty file, no result file", "Not a result
+ * file: " and the reason, "Error in reading workspace from file") and
+ * returns 1640 (or the load's error), the workspace left as it was. */
 int64_t ftread(const char* name, int64_t name_len);
 
 /* Result getters, after a run or ftread. A precipitate is named as ftspre
