@@ -364,7 +364,7 @@ RecordEnd end_diagram_record(DiagramRun& r) {
   const double tolerance = run_condition(r)[pcond::kTolerance];
   if (std::abs(r.t - r.t_end) <= tolerance) {
     if (r.series > 1) {
-      tksave(kDriverFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+      tksave_end(r.root, r.current, r.rova3, r.rez, r.w);
       return error_pending() ? RecordEnd::Failed : RecordEnd::PointEnds;
     }
     return notsave(r.root, r.w) ? RecordEnd::Finished : RecordEnd::PointEnds;
@@ -388,7 +388,7 @@ bool save_point_results(DiagramRun& r) {
   if (r.series != 1) return true;
   reserr();
   i64 newest = run_condition(r)[pcond::kNewestState];
-  tksave(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  tksave_end(r.root, newest, r.rova3, r.rez, r.w);
   return !error_pending();
 }
 

@@ -56,14 +56,13 @@ bool append_block(i64 kind, SavedTimeRecords& saved, Ws block, Ws rova3, Ws rez)
 // A failed append or copy returns with the error set before the
 // compaction: the records it would drop are then still in the workspace.
 void save(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w, SavedTimeRecords& saved,
-          Compaction compact) {
+          Compaction compact, SaveKind keeping = SaveKind::kOrdinary) {
   if (i64(condition_of(root, w)[pcond::kCompaction]) <= 0) {
     tkaddw(kind, rova3, rez, w);
     if (error_pending()) return;
   } else {
     const Ws block = saved.image();
     if (!block) return;
-    const SaveKind keeping = kind == kFinalSave ? SaveKind::kFinal : SaveKind::kOrdinary;
     if (saved.fill != 0 && !is_true(enghfree(root, state, saved.fill, w, block, keeping))) {
       if (!append_block(kind, saved, block, rova3, rez)) return;
     }
@@ -80,6 +79,10 @@ void save(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w, SavedTimeRecor
 
 void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w) {
   save(kind, root, state, rova3, rez, w, tksave_block, tkmove);
+}
+
+void tksave_end(i64 root, i64& state, Ws rova3, Ws rez, Ws w) {
+  save(kFinalSave, root, state, rova3, rez, w, tksave_block, tkmove, SaveKind::kFinal);
 }
 
 void tksavect(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w) {

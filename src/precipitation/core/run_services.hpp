@@ -104,6 +104,10 @@ void report2file(std::string_view text, double seconds);
 // a new time record did not fit; kind 1: an output point or the end of a
 // run. A failed append leaves the error set and the workspace as it was.
 void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// The save at the end of a run (or of a TTT or CCT point, or where a run
+// stopped): a final save (kind 1) that also keeps the newest record, so
+// that the state the run ended with is the newest stored record.
+void tksave_end(i64 root, i64& state, Ws rova3, Ws rez, Ws w);
 // The same with a saved block of its own, compacting without the scratch
 // area's fall-back and without recompiling the interfacial energies.
 void tksavect(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
