@@ -127,9 +127,9 @@ int main(int argc, char** argv) {
             matrix_sc[j]);
   }
   fclose(tab);
-  write_exp("alsc_radius.exp", "AL3SC, 673.15 K", 2, times, radius, n, table);
-  write_exp("alsc_density.exp", "AL3SC, 673.15 K", 6, times, density, n, table);
-  write_exp("alsc_fraction.exp", "AL3SC, 673.15 K", 5, times, fraction, n, table);
+  write_exp("alsc_radius.exp", "AL3SC at 673.15 K", 2, times, radius, n, table);
+  write_exp("alsc_density.exp", "AL3SC at 673.15 K", 6, times, density, n, table);
+  write_exp("alsc_fraction.exp", "AL3SC at 673.15 K", 5, times, fraction, n, table);
 
   /* With one molar volume the volume fraction is the particles' share of
    * the atoms: the alloy's Sc is that of matrix and particles. */

@@ -21,10 +21,16 @@
  *   The functions return 0 or the code of the module's error record. The
  *   record is sticky: once an error is recorded every setter returns its
  *   code until ftrerr clears it. ftcerr reads the message (80 characters:
- *   the text, a NUL, blanks; cut at the buffer's length). ftspd returns 0
- *   unless a name is refused: a database or element name holding ";",
- *   "!", ",", a blank, or beginning with "@", gives 1235 and nothing is
- *   sent. Limits: 20 elements (error 8), 10 precipitates (error 5).
+ *   the text, a NUL, blanks; cut at the buffer's length). ftspd defines
+ *   the system it names, whatever an earlier call defined; it clears an
+ *   error that an earlier call left in the engine, and returns 0 or the
+ *   error of its own database commands (a database not found: 1234, with
+ *   the message), or 1235 when a name is refused: a database or element
+ *   name holding ";", "!", ",", a blank, or beginning with "@" (nothing is
+ *   sent then). ftsele refuses a name that is no element of the system
+ *   (1111 "NO ELEMENT NAMED " and the name; a list longer than its count
+ *   ends in such a name). Limits: 20 elements (error 8), 10 precipitates
+ *   (error 5).
  *
  * No two calls may run at once, except that ftgtim, ftrmes and ftsabor
  * may be called while a simulation runs. */
@@ -53,6 +59,12 @@ int64_t ftrmes(char* messages, int64_t* count, int64_t messages_len);
  * and the run returns 0. The next ftssim starts afresh. */
 int64_t ftgtim(double* time);
 int64_t ftsabor(int64_t* flag);
+/* The event callback: a host that defines this function (C linkage) gets
+ * every message line of a running simulation (code and a NUL-terminated
+ * text) on the thread that runs it, and may call ftgtim, ftrmes and ftsabor
+ * from it. The library's own definition does nothing; the host's takes its
+ * place through the dynamic linker. */
+void fire_event(int64_t code, const char* text);
 
 /* System, elements, phases and database. ftspd's element list names
  * every element the phases need, VA (vacancies) included where a phase has
@@ -75,6 +87,8 @@ int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
 int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
 int64_t ftsmat(const char* phase, int64_t phase_len);
 int64_t ftsma2(const char* phase, int64_t phase_len);
+/* ftscom, ftscow: the mole or mass fractions of all n elements, each finite
+ * and within 0 to 1, summing to 1 (to 1e-6); else 13 and nothing stored. */
 int64_t ftscom(const char* elements, double* x, int64_t* n, int64_t elements_len);
 int64_t ftscow(const char* elements, double* mass, int64_t* n, int64_t elements_len);
 /* Direct set-up without a database: phases of the constituents first and
@@ -107,6 +121,9 @@ int64_t ftsipsd(int64_t* n, double* radii, double* values, const char* phase,
 /* ftssurf: an expression of R and T, at most 500 characters (else 5). */
 int64_t ftssurf(const char* expression, const char* phase, int64_t* class_number,
                 int64_t expression_len, int64_t phase_len);
+/* ftsfse: a fixed interfacial energy (J/m2) above 0, the estimate at 0 or
+ * below; not finite: 13. ftsifra: the initial volume fraction, finite and
+ * not negative (else 13). */
 int64_t ftsfse(double* sigma, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsnuc(int64_t* model, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsifra(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
@@ -123,7 +140,8 @@ int64_t ftsipc(const char* phase, int64_t* class_number, int64_t* kind, const ch
 int64_t ftspbm(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsadf(const char* phase, int64_t* flag, int64_t phase_len);
 int64_t ftspea(double* value, const char* phase, int64_t phase_len);
-/* ftnsit numbers the next class of the precipitate and converts the site
+/* ftnsit numbers the next class of the precipitate (a site density that is
+ * not finite or negative: 13) and converts the site
  * density (per m3) to sites per mole with a fixed 7e-6 m3/mol, whatever
  * molar volume ftsmvol set; it returns 0 even when the phase is not found
  * (the error 3 is then read with ftcerr). */
@@ -134,7 +152,8 @@ int64_t ftszpn(int64_t* flag);
 int64_t ftsgbe(double* energy);
 int64_t ftsgef(double* prefactor, double* activation);
 int64_t ftsmef(double* prefactor, double* activation);
-/* ftsnup: numerical parameter by key 1 .. 18 (else 397). */
+/* ftsnup: numerical parameter by key 1 .. 18 (else 397); a value that is
+ * not finite: 13. */
 int64_t ftsnup(int64_t* key, double* value);
 int64_t ftssetimeth(int64_t* method);
 int64_t ftssetgrmod(int64_t* model);
@@ -147,10 +166,13 @@ int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
  * their errors are read with ftcerr. fstcct sorts the host's rates in
  * place (a rate not finite or not above 0: 13); ftsttt may change the
  * host's temperatures, step and target (the first two arguments are not
- * read; temperatures not finite or not above 0: 13). */
+ * read; temperatures not finite or not above 0, or a step too small to
+ * change them: 13). A TTT run takes at most 50 temperatures, skipped
+ * ones counted. */
 /* ftstem (K) and ftseti (s) refuse a value that is not finite or not above
- * 0, and an end time above 1e20 s (13; an end time of 0: 9); ftadtt
- * refuses a table with such a temperature or a negative time (13). */
+ * 0, a temperature above 1e5 K and an end time above 1e20 s (13; an end
+ * time of 0: 9); ftadtt refuses a table with such a temperature or a
+ * negative time (13). */
 int64_t ftstem(double* t);
 int64_t ftseti(double* tend);
 int64_t ftadtt(double* temperatures, double* times, int64_t* n);
@@ -182,19 +204,27 @@ int64_t ftscosi(double* tend, int64_t* mode);
  * of one class (the count of ftrtim2). */
 int64_t ftgnts(int64_t* n);
 int64_t ftgnts2(const char* phase, int64_t* class_number, int64_t* n, int64_t phase_len);
-/* ftgnorts: the number of records stored, the count that ftrtim expects.
- * Read it again after any getter: the getters load stored images into the
- * workspace, and with them the count that image holds. */
+/* ftgnorts: the number of time steps the run took since its result file
+ * was started, the count that ftrtim expects as its n in; it is not the
+ * number of records stored, which is smaller where old records were thinned
+ * (ftrtim's n out, ftgnts). Read it again after any getter: the getters
+ * load stored images into the workspace, and with them the count that
+ * image holds. */
 int64_t ftgnorts(int64_t* n);
 /* ftsave names the result file that the getters and ftscosi mode 1 read;
  * the next ftssim or ftscosi resets the name to "TKDATA.NUV". */
 int64_t ftsave(const char* name, int64_t name_len);
-/* ftread of a missing, empty, damaged or cut-short file writes its message
- * ("No such file", "Error in reading workspace from file") and returns
- * 1640 (or the load's error), the workspace left as it was. */
+/* ftread of a missing, empty, damaged or cut-short file writes what is
+ * wrong ("No such file", "Empty file, no result file", "Not a result
+ * file: " and the reason, "Error in reading workspace from file") and
+ * returns 1640 (or the load's error), the workspace left as it was. */
 int64_t ftread(const char* name, int64_t name_len);
 
-/* Result getters, after a run or ftread. Codes: 1 and 2 before start-up
+/* Result getters, after a run or ftread. A precipitate is named as ftspre
+ * named it ("FCC_L12"), or by the composition set it holds: a precipitate
+ * of the matrix's own phase gets a set of its own when a run starts
+ * ("FCC_L12#2"), and both names then find it, as they do for the setters.
+ * ftgnts2 counts 0 for a name that finds no class. Codes: 1 and 2 before start-up
  * and set-up, 3 an unknown precipitate or class (ftrcrr: 7), 7 an element
  * not in the list (ftrcow: 11), 10 ftrtim's n not the number of stored
  * records, 12 no record stored. Class series (ftrmpr ... ftrpcow) have

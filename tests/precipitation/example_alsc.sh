@@ -3,7 +3,8 @@
 # own with VNPATH naming the source tree (its data/ holds ALSCZR), then checks its end state against an equilibrium of
 # the same alloy computed here at the vn prompt: the volume fraction within
 # 1 % of the equilibrium Al3Sc fraction (matrix and precipitate have one
-# molar volume), the Sc of matrix and particles that of the alloy to 1e-10.
+# molar volume), the Sc of matrix and particles that of the alloy to 1e-10,
+# the newest stored record at the end time.
 # The EXP files it writes are drawn as make demo draws them.
 #   example_alsc.sh <precipitation program> <vn host> <plot macro> [end time]
 set -u
@@ -39,6 +40,10 @@ printf '%s\n' 'GOTO_MODULE TDB' 'SWITCH_DATABASE ALSCZR' 'DEFINE_ELEMENTS AL SC 
   'SHOW_VALUE NP(AL3SC)' 'EXIT' | "$host" >equilibrium 2>&1
 equilibrium=$(sed -n 's/.*NP(AL3SC)=\([0-9.E+-]*\).*/\1/p' equilibrium | tail -1)
 [ -n "$equilibrium" ] || { cat equilibrium; fail "no equilibrium fraction of AL3SC"; }
+# The end state is the newest stored record, at the end time of the run.
+stored_end=$(sed -n 's/^records: [0-9]*, end time: \([0-9.e+-]*\) s$/\1/p' out)
+awk -v s="$stored_end" -v e="$end" 'BEGIN { d = s - e; if (d < 0) d = -d; exit !(s != "" && d <= 1e-9 * e) }' ||
+  fail "newest stored record at $stored_end s, the run's end at $end s"
 fraction=$(sed -n 's/^end volume fraction: //p' out)
 balance=$(sed -n 's/^Sc balance: //p' out)
 echo "equilibrium fraction of AL3SC: $equilibrium"

@@ -34,6 +34,7 @@ struct DiagramRun : IsothermalRun {
   double t_step = 0.0;       // TTT: temperature step of the grid, K
   double t_mid = 0.0;        // TTT: the grid point the run starts at, K
   i64 direction = 1;         // TTT: +1 upwards from t_mid, -1 downwards
+  i64 temperatures = 0;      // TTT: temperatures taken, skipped ones too
   i64 rate_index = 1;        // CCT: the rate's place in the list
   double rate = 0.0;         // CCT: the cooling rate, K/s
   double multiplier = 1.0;   // CCT: the factor on the rate in file names

@@ -93,11 +93,32 @@ DiagramLabel end_of_point(DiagramRun& r, const DiagramSteps& steps) {
   return save_point_results(r) ? DiagramLabel::NextPoint : DiagramLabel::AbnormalExit;
 }
 
+// What a diagram run changes outside the workspace for its points, given
+// back on every way out: the series names of the result files, and the
+// saved blocks, emptied of records that no point saved. A later run in the
+// process then starts from nothing that the diagram run left.
+class KeptRunFiles {
+ public:
+  KeptRunFiles() : series_base_(tkwio.series_base), extension_(tkwio.extension) {}
+  KeptRunFiles(const KeptRunFiles&) = delete;
+  KeptRunFiles& operator=(const KeptRunFiles&) = delete;
+  ~KeptRunFiles() {
+    tkwio.series_base = series_base_;
+    tkwio.extension = extension_;
+    drop_unsaved_records();
+  }
+
+ private:
+  std::string series_base_;
+  std::string extension_;
+};
+
 }  // namespace
 
 void run_diagram(const DiagramSteps& steps, i64 mode, i64& root, i64& status, Ws rova3, Ws rez,
                  Ws w, Ws scratch) {
   using Label = DiagramLabel;
+  const KeptRunFiles kept;
   DiagramRun r;
   r.mode = mode;
   r.status = &status;
@@ -195,6 +216,9 @@ bool load_ttt_data(DiagramRun& r) {
 }
 
 bool open_point_file(DiagramRun& r) {
+  // Records collected for the point before and never saved (it reached no
+  // target) are not this point's.
+  drop_unsaved_records();
   tkopen();
   if (!error_pending()) {
     tkclose();
@@ -340,7 +364,7 @@ RecordEnd end_diagram_record(DiagramRun& r) {
   const double tolerance = run_condition(r)[pcond::kTolerance];
   if (std::abs(r.t - r.t_end) <= tolerance) {
     if (r.series > 1) {
-      tksave(kDriverFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+      tksave_end(r.root, r.current, r.rova3, r.rez, r.w);
       return error_pending() ? RecordEnd::Failed : RecordEnd::PointEnds;
     }
     return notsave(r.root, r.w) ? RecordEnd::Finished : RecordEnd::PointEnds;
@@ -364,7 +388,7 @@ bool save_point_results(DiagramRun& r) {
   if (r.series != 1) return true;
   reserr();
   i64 newest = run_condition(r)[pcond::kNewestState];
-  tksave(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  tksave_end(r.root, newest, r.rova3, r.rez, r.w);
   return !error_pending();
 }
 

@@ -250,9 +250,13 @@ void expmat1(i64 mode, i64 unit, std::string_view name, std::string_view title, 
     }
     if (xcol == kTimeColumn) {
       xmin = std::max(xmin, 0.001);
+      // Every time plot names its axes, the radii and number densities
+      // with their units too.
+      x_text = "TIME, s";
       if (first_y == 4) y_text = "MOLAR PHASE FRACTION";
       if (first_y == 5) y_text = "VOLUME FRACTION";
-      if (first_y == 4 || first_y == 5) x_text = "TIME, s";
+      if (first_y == 2 || first_y == 3) y_text = "RADIUS, m";
+      if (first_y == 6 || first_y == 7) y_text = "NUMBER DENSITY, m-3";
     }
     if (first_y == 2 || first_y == 3) ymin = std::max(ymin, 1e-10);
     if (first_y == 6 || first_y == 7) ymin = std::max(ymin, 1e10);

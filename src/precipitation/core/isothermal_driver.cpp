@@ -78,7 +78,7 @@ void debug_lines(std::initializer_list<std::string_view> lines) {
 // Saves the results with the working state as the newest one (which may
 // move); true when that went well.
 bool save(IsothermalRun& r) {
-  tksave(kDriverFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+  tksave_end(r.root, r.current, r.rova3, r.rez, r.w);
   return !error_pending();
 }
 
@@ -377,7 +377,7 @@ Label error_exit(IsothermalRun& r) {
 
 Label final_save(IsothermalRun& r) {
   i64 newest = cond(r)[pcond::kNewestState];
-  tksave(kDriverFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  tksave_end(r.root, newest, r.rova3, r.rez, r.w);
   return error_pending() ? Label::AbnormalExit : Label::Timing;
 }
 

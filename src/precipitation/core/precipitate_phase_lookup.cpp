@@ -32,4 +32,11 @@ bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w) {
   return p[pprec::kPhase] == phase && p[pprec::kSet] == set;
 }
 
+bool is_named_phase(i64 precipitate, i64 phase, i64 set, SetNamed by, Ws w) {
+  if (by == SetNamed::kHeld) return is_correct_phase(precipitate, phase, set, w);
+  if (precipitate <= 0) return false;
+  const PrecipitateView p(w, precipitate);
+  return p[pprec::kPhase] == phase && p[pprec::kGivenSet] == set;
+}
+
 }  // namespace vn

@@ -277,6 +277,11 @@ inline constexpr IntWord<PrecipitateRecord> kAttachmentOption{23};
 inline constexpr RealWord<PrecipitateRecord> kIncubationFactor{24};
 inline constexpr IntWord<PrecipitateRecord> kPhase{27};
 inline constexpr IntWord<PrecipitateRecord> kSet{28};
+// The composition set that the host named the precipitate by (0 when it
+// named none): the alloy's equilibrium at the start of a run may move the
+// precipitate to a set of its own (kSet), and the host's name still finds
+// it.
+inline constexpr IntWord<PrecipitateRecord> kGivenSet{25};
 inline constexpr RealWord<PrecipitateRecord> kEnergyAddition{29};
 inline constexpr RealWord<PrecipitateRecord> kReflagged30{30};
 inline constexpr IntWord<PrecipitateRecord> kNode{31};

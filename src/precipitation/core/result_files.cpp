@@ -120,6 +120,8 @@ TkwioBlock::TkwioBlock()
       other(kNameWidth, ' ') {}
 
 void tkfini() {
+  // The file starts afresh: nothing collected for another file goes in.
+  drop_unsaved_records();
   name_result_file();
   create(tkwio.result_file);
 }

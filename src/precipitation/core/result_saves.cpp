@@ -28,6 +28,11 @@ Ws SavedTimeRecords::image() {
   return Ws(words.data(), kPrecipitationWords);
 }
 
+void drop_unsaved_records() {
+  tksave_block.fill = 0;
+  tksavect_block.fill = 0;
+}
+
 namespace {
 
 constexpr i64 kFinalSave = 1;
@@ -51,17 +56,17 @@ bool append_block(i64 kind, SavedTimeRecords& saved, Ws block, Ws rova3, Ws rez)
 // A failed append or copy returns with the error set before the
 // compaction: the records it would drop are then still in the workspace.
 void save(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w, SavedTimeRecords& saved,
-          Compaction compact) {
+          Compaction compact, SaveKind keeping = SaveKind::kOrdinary) {
   if (i64(condition_of(root, w)[pcond::kCompaction]) <= 0) {
     tkaddw(kind, rova3, rez, w);
     if (error_pending()) return;
   } else {
     const Ws block = saved.image();
     if (!block) return;
-    if (saved.fill != 0 && !is_true(enghfree(root, state, saved.fill, w, block))) {
+    if (saved.fill != 0 && !is_true(enghfree(root, state, saved.fill, w, block, keeping))) {
       if (!append_block(kind, saved, block, rova3, rez)) return;
     }
-    deltims3(root, state, saved.fill, w, block);
+    deltims3(root, state, saved.fill, w, block, keeping);
     if (error_pending()) return;
     if (kind == kFinalSave || saved.fill > kFullBlock) {
       if (!append_block(kind, saved, block, rova3, rez)) return;
@@ -74,6 +79,10 @@ void save(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w, SavedTimeRecor
 
 void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w) {
   save(kind, root, state, rova3, rez, w, tksave_block, tkmove);
+}
+
+void tksave_end(i64 root, i64& state, Ws rova3, Ws rez, Ws w) {
+  save(kFinalSave, root, state, rova3, rez, w, tksave_block, tkmove, SaveKind::kFinal);
 }
 
 void tksavect(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w) {

@@ -51,24 +51,32 @@ struct SavedTimeRecords {
 };
 extern SavedTimeRecords tksave_block;
 extern SavedTimeRecords tksavect_block;
+// Both saved blocks emptied: the records they collected for a result file
+// that was left without a final save (a TTT or CCT point that reached no
+// target) are given up, so that no later file or run receives them.
+void drop_unsaved_records();
 
 // True (a logical word) when the time record is to be kept in the saved
 // block whose fill mark is given: the first record visited of an empty
 // block, a node time of the temperature table after the first, the newest
-// record once a stop is requested, and otherwise a record whose time from
-// the start of its stage exceeds the last kept one's by the factor
-// 10^(1/n) (n the save density, condition word 9; n itself when n <= 1).
-i64 needsave(i64 fill, i64 visit, double last_kept, i64 time_record, Ws w);
+// record once a stop is requested or at a final save (so that the end
+// state of every run is among its results), and otherwise a record whose
+// time from the start of its stage exceeds the last kept one's by the
+// factor 10^(1/n) (n the save density, condition word 9; n itself when
+// n <= 1).
+enum class SaveKind { kOrdinary, kFinal };
+i64 needsave(i64 fill, i64 visit, double last_kept, i64 time_record, Ws w,
+             SaveKind kind = SaveKind::kOrdinary);
 // True (a logical word) when the records to be kept fit, with 100 words to
 // spare, into the free area at the saved block's fill mark.
-i64 enghfree(i64 root, i64 state, i64 fill, Ws w, Ws block);
+i64 enghfree(i64 root, i64 state, i64 fill, Ws w, Ws block, SaveKind kind = SaveKind::kOrdinary);
 // Copies the records to be kept into the saved block behind what it holds
 // (an empty block first gets the workspace below the first time record),
 // links them to one another and to the block's previous last record,
 // records the last kept time in condition word 479 and moves the fill
 // mark. More than 20 classes or 2000 records to keep are refused with
 // error 1003 and nothing is copied.
-void deltims3(i64 root, i64 state, i64& fill, Ws w, Ws block);
+void deltims3(i64 root, i64 state, i64& fill, Ws w, Ws block, SaveKind kind = SaveKind::kOrdinary);
 // Compacts the workspace to its newest time record, moved down to the
 // place of the first one, and recompiles the interfacial energies; a block
 // that cannot move below itself goes through the scratch area when it is

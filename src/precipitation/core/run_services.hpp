@@ -78,6 +78,13 @@ inline constexpr std::size_t kPhaseWidth = 32;
 void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez);
 // True when the precipitate record is of that phase and composition set.
 bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w);
+// How the set of a phase name names a precipitate: the set the host gave
+// it (ftspre), or the set it holds now. A look-up tries every precipitate
+// by the given set before any by the held one, so that a name finds the
+// precipitate the host gave it to, before and after a run.
+enum class SetNamed { kGiven, kHeld };
+inline constexpr SetNamed kSetNamings[] = {SetNamed::kGiven, SetNamed::kHeld};
+bool is_named_phase(i64 precipitate, i64 phase, i64 set, SetNamed by, Ws w);
 
 // One information message: the text without trailing blanks, the seconds
 // right-aligned in 10 characters, then " secs".
@@ -97,6 +104,10 @@ void report2file(std::string_view text, double seconds);
 // a new time record did not fit; kind 1: an output point or the end of a
 // run. A failed append leaves the error set and the workspace as it was.
 void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// The save at the end of a run (or of a TTT or CCT point, or where a run
+// stopped): a final save (kind 1) that also keeps the newest record, so
+// that the state the run ended with is the newest stored record.
+void tksave_end(i64 root, i64& state, Ws rova3, Ws rez, Ws w);
 // The same with a saved block of its own, compacting without the scratch
 // area's fall-back and without recompiling the interfacial energies.
 void tksavect(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);

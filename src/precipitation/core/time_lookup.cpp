@@ -60,13 +60,15 @@ i64 class_of_phase(std::string_view phase, i64 class_number) {
   i64 ics = 0;
   get_phas_comp_ind(phase, iph, ics, rez_workspace());
   const i64 nprec = condition_of(root, w)[pcond::kPrecipitates];
-  i64 walked = 0;
-  for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root)[proot::kFirstPrecipitate])) {
-    if (++walked > nprec || !inside<PrecipitateRecord>(p, w)) break;
-    if (!is_correct_phase(p, iph, ics, w)) continue;
-    i64 klass = 0;
-    getlpnpt(p, class_number, klass, w);
-    return klass;
+  for (const SetNamed by : kSetNamings) {
+    i64 walked = 0;
+    for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root)[proot::kFirstPrecipitate])) {
+      if (++walked > nprec || !inside<PrecipitateRecord>(p, w)) break;
+      if (!is_named_phase(p, iph, ics, by, w)) continue;
+      i64 klass = 0;
+      getlpnpt(p, class_number, klass, w);
+      return klass;
+    }
   }
   tkserr("NO SUCH PHASE INDEX IN LIST", 3);
   return -1;

@@ -122,12 +122,12 @@ struct KeptRecords {
   i64 words = 0;
   double last_kept = 0.0;
 };
-KeptRecords records_to_keep(i64 root, i64 fill, Ws w) {
+KeptRecords records_to_keep(i64 root, i64 fill, Ws w, SaveKind kind) {
   KeptRecords kept;
   kept.last_kept = condition_of(root, w)[pcond::kLastSavedTime];
   const i64 classes = getnsize(root, w);
   for_time_records(root, [&](i64 visit, i64 t, i64 s) {
-    if (!is_true(needsave(fill, visit, kept.last_kept, t, w))) return;
+    if (!is_true(needsave(fill, visit, kept.last_kept, t, w, kind))) return;
     ++kept.count;
     kept.words += precipitation_blocks::block_words(s, classes, w);
     kept.last_kept = std::max(kSmallestKeptTime, time_of(t, w));
@@ -137,12 +137,13 @@ KeptRecords records_to_keep(i64 root, i64 fill, Ws w) {
 
 }  // namespace
 
-i64 needsave(i64 fill, i64 visit, double last_kept, i64 time_record, Ws w) {
+i64 needsave(i64 fill, i64 visit, double last_kept, i64 time_record, Ws w, SaveKind kind) {
   if (visit == 1 && fill == 0) return kTrue;
   const i64 root = w[kRootWord];
   const double t = time_of(time_record, w);
   if (is_true(ishtnode(root, t, w))) return kTrue;
-  if (tkguipipe.run_control.load() == 1 && TimeView(w, time_record)[ptime::kNext] == 0) return kTrue;
+  const bool newest = TimeView(w, time_record)[ptime::kNext] == 0;
+  if (newest && (tkguipipe.run_control.load() == 1 || kind == SaveKind::kFinal)) return kTrue;
   const double n = condition_of(root, w)[pcond::kSaveDensity];
   const double threshold = n > 1.0 ? std::pow(10.0, 1.0 / n) : n;
   const double t0 = startnod(root, last_kept, w);
@@ -150,13 +151,13 @@ i64 needsave(i64 fill, i64 visit, double last_kept, i64 time_record, Ws w) {
   return logical_word(ratio >= threshold);
 }
 
-i64 enghfree(i64 root, i64 /*state*/, i64 fill, Ws w, Ws block) {
-  const KeptRecords kept = records_to_keep(root, fill, w);
+i64 enghfree(i64 root, i64 /*state*/, i64 fill, Ws w, Ws block, SaveKind kind) {
+  const KeptRecords kept = records_to_keep(root, fill, w, kind);
   const i64 room = block[fill + freelist::kAreaSize];
   return logical_word(kept.words + kSpareWords <= room);
 }
 
-void deltims3(i64 root, i64 /*state*/, i64& fill, Ws w, Ws block) {
+void deltims3(i64 root, i64 /*state*/, i64& fill, Ws w, Ws block, SaveKind kind) {
   const i64 classes = getnsize(root, w);
   if (classes > kMostClasses) {
     st2err(kTooLarge, "DELTIMS3", "TOO MANY CLASSES FOR A SAVED BLOCK");
@@ -166,7 +167,7 @@ void deltims3(i64 root, i64 /*state*/, i64& fill, Ws w, Ws block) {
   const RootView r(w, root);
   const i64 first_time = r[proot::kStartTime];
   const PrecipitationConditionView cond = condition_of(root, w);
-  const KeptRecords planned = records_to_keep(root, fill, w);
+  const KeptRecords planned = records_to_keep(root, fill, w, kind);
   if (planned.count > kMostRecords) {
     st2err(kTooLarge, "DELTIMS3", "TOO MANY TIME RECORDS FOR A SAVED BLOCK");
     return;
@@ -197,7 +198,7 @@ void deltims3(i64 root, i64 /*state*/, i64& fill, Ws w, Ws block) {
   i64 at = start;
   i64 predecessor = previous_last;
   for_time_records(root, [&](i64 visit, i64 t, i64 s) {
-    if (!is_true(needsave(fill, visit, last_kept, t, w))) return;
+    if (!is_true(needsave(fill, visit, last_kept, t, w, kind))) return;
     const i64 j = static_cast<i64>(copies.size()) + 1;
     CopiedBlock copy = precipitation_blocks::copy_block(t, s, classes, at, true, block, w);
     for (const i64 l : copy.states) {

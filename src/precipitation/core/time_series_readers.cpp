@@ -302,11 +302,21 @@ void rdtttda(std::string_view phase, i64 class_number, i64& n, double* temperatu
   i64 ics = 0;
   get_phas_comp_ind(phase, iph, ics, rez);
   const i64 total = getnsize(root, w);
-  i64 walked = 0;
-  for (const i64 k : chain<ClassRecord>(w, RootView(w, root)[proot::kFirstClass])) {
-    if (++walked > total) break;
-    const ClassView c(w, k);
-    if (!is_correct_phase(c[pclass::kPrecipitate], iph, ics, w) || c[pclass::kSiteKind] != class_number) continue;
+  i64 found = 0;
+  for (const SetNamed by : kSetNamings) {
+    i64 walked = 0;
+    for (const i64 k : chain<ClassRecord>(w, RootView(w, root)[proot::kFirstClass])) {
+      if (++walked > total) break;
+      const ClassView c(w, k);
+      if (is_named_phase(c[pclass::kPrecipitate], iph, ics, by, w) && c[pclass::kSiteKind] == class_number) {
+        found = k;
+        break;
+      }
+    }
+    if (found > 0) break;
+  }
+  if (found > 0) {
+    const ClassView c(w, found);
     const i64 m = std::clamp<i64>(c[pclass::kTargetPoints], 0, pclass::kMaxTargetPoints);
     n = m;
     std::array<double, pclass::kMaxTargetPoints> sorted{};
@@ -321,7 +331,6 @@ void rdtttda(std::string_view phase, i64 class_number, i64& n, double* temperatu
       temperatures[j] = sorted[static_cast<std::size_t>(j)];
       times[j] = point_times[static_cast<std::size_t>(order[static_cast<std::size_t>(j)] - 1)];
     }
-    return;
   }
 }
 

@@ -27,6 +27,8 @@ namespace {
 using Label = DiagramLabel;
 
 constexpr i64 kTtt = 2;
+// The most temperatures one TTT run takes, as many as its table holds.
+constexpr i64 kMaxTemperatures = 50;
 constexpr std::size_t kNameWidth = 256;
 constexpr std::size_t kExtensionWidth = 8;
 
@@ -52,6 +54,7 @@ Label start(DiagramRun& r) {
   r.t_mid = middle_temperature(r.t_lo, r.t_hi, r.t_step);
   r.temperature = r.t_mid;
   r.direction = 1;
+  r.temperatures = 1;
 
   crtttfil(r.temperature);
   if (load_ttt_data(r) && tttdone(r.root, r.temperature, r.w)) return Label::NextPoint;
@@ -133,6 +136,14 @@ void save_temperature(DiagramRun& r) { savettmp(r.root, r.temperature, r.w); }
 // lowest; false when the grid is done.
 bool next_temperature(DiagramRun& r) {
   do {
+    // The bound of the table counts every temperature taken, finished and
+    // skipped ones too, so that a grid finer than the table ends.
+    if (r.temperatures >= kMaxTemperatures) {
+      swarnmes("TTT DATA ARRAY FULL, TERMINATE ");
+      return false;
+    }
+    ++r.temperatures;
+    const double before = r.temperature;
     if (r.direction > 0) {
       if (r.temperature == r.t_hi) {
         r.direction = -1;
@@ -146,6 +157,8 @@ bool next_temperature(DiagramRun& r) {
       if (r.temperature == r.t_lo) return false;
       r.temperature = std::max(r.temperature - r.t_step, r.t_lo);
     }
+    // A step too small to change the temperature would take it for ever.
+    if (r.temperature == before) return false;
     run_condition(r)[pcond::kTemperature] = r.temperature;
     reinittt(r.root, r.w);
   } while (tttdone(r.root, r.temperature, r.w));

@@ -1,6 +1,7 @@
 #include "precipitation/core/workspace_file.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,14 +54,20 @@ std::string current_name(std::string_view name) {
   return fixed_width(completed.substr(0, std::min(completed.size(), kNameWidth)), kNameWidth);
 }
 
-// Opens the file as a result file; false (error cleared) when it cannot
-// be.
-bool open_result_file(std::string_view name) {
+// Opens the file as a result file: empty when it opened, else what is
+// wrong with it (no such file, an empty file, or the opening's message for
+// a file that is no result file), the error cleared.
+std::string open_result_file(std::string_view name) {
   const std::string path = expanded(name);
   if (!error_pending()) fsopen(file_unit(), trim_blanks(path), file_type());
-  if (!error_pending()) return true;
+  if (!error_pending()) return {};
+  const std::string opening(trim_blanks(fel2.message));
   reserr();
-  return false;
+  std::error_code ec;
+  const std::filesystem::path file(trim_blanks(path));
+  if (!std::filesystem::is_regular_file(file, ec)) return "No such file";
+  if (std::filesystem::file_size(file, ec) == 0) return "Empty file, no result file";
+  return concat({"Not a result file", opening.empty() ? "" : ": ", opening});
 }
 
 // True when the record of the kind at `address` lies wholly inside the
@@ -110,7 +117,7 @@ void tpsave(std::string_view name, i64 /*unused*/, Ws /*rova3*/, Ws /*rez*/, Ws 
   tkwio.extension = fixed_width(kExtension, kExtensionWidth);
   const std::string given = fixed_width(name.substr(0, std::min(name.size(), kNameWidth)), kNameWidth);
   if (trim_blanks(given) == kNoName) return;
-  if (open_result_file(given)) unit_close(file_unit());
+  if (open_result_file(given).empty()) unit_close(file_unit());
   tkwio.result_file = current_name(given);
 }
 
@@ -124,8 +131,8 @@ void tpread(std::string_view name, i64 /*unused*/, Ws rova3, Ws rez, Ws w, i64 /
     write_list(output_unit(), {message});
     st2err(kReadError, "TPREAD", message);
   };
-  if (!open_result_file(given)) {
-    fail("No such file");
+  if (const std::string wrong = open_result_file(given); !wrong.empty()) {
+    fail(wrong);
     return;
   }
   const auto refuse = [&](std::string_view message) {

@@ -192,6 +192,8 @@ void alldat2(i64& root, i64 np, const i64* classes, const i64* size_classes, i64
     const PrecipitateView p(w, at);
     p[pprec::kPrevious] = previous;
     p[pprec::kFirstCompanion] = first_grid;
+    // No name given yet: the look-ups go by the set it holds.
+    p[pprec::kGivenSet] = 0;
     if (previous > 0) {
       PrecipitateView(w, previous)[pprec::kNext] = at;
     } else {

@@ -57,15 +57,19 @@ i64 ftsabor(i64 flag);
 
 // --- System, elements, phases and database ---
 
-// Loads the elements' data from the database (nothing for a name
-// beginning "NONE"). A database or element name that is not one item is
-// refused with error 1235 before anything is sent; otherwise 0.
+// Defines the system of the elements from the database afresh, rejecting
+// what an earlier call defined (nothing for a name beginning "NONE"). A
+// database or element name that is not one item is refused with error
+// 1235 before anything is sent; a database command that fails gives its
+// error (1234 when it has none of its own); otherwise 0.
 i64 ftspd(std::string_view database, std::string_view elements, i64 n);
 // The older loading entry: the property data of the set-up's elements from
 // the built-in property database "PROPERTY_DB". Always 0; a module error
 // it leaves is cleared from the engine's error state.
 i64 ftspd_old();
-// The n element names (blank separated), sorted, into the element records.
+// The n element names (blank separated), sorted, into the element records;
+// a name that is no element of the system is refused (1111), nothing
+// stored.
 i64 ftsele(std::string_view elements, i64 n);
 // The n precipitate phases (blank separated, each with an optional "#"
 // and set digit), in order, into the precipitate records.

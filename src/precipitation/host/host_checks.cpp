@@ -113,13 +113,21 @@ void record_engine_error(std::string_view message, i64 code) {
 }
 
 bool usable_value(double value, Usable kind, std::string_view setting) {
-  const bool usable = std::isfinite(value) && (kind == Usable::Positive ? value > 0.0 : value >= 0.0);
+  const bool usable = std::isfinite(value) && (kind == Usable::Finite || (kind == Usable::Positive ? value > 0.0 : value >= 0.0));
   if (!usable) {
-    tkserr(concat({setting, kind == Usable::Positive ? " MUST BE FINITE AND ABOVE ZERO"
-                                                      : " MUST BE FINITE AND NOT NEGATIVE"}),
-           kUnusableValueCode);
+    const std::string_view demand = kind == Usable::Positive  ? " MUST BE FINITE AND ABOVE ZERO"
+                                    : kind == Usable::Finite  ? " MUST BE FINITE"
+                                                              : " MUST BE FINITE AND NOT NEGATIVE";
+    tkserr(concat({setting, demand}), kUnusableValueCode);
   }
   return usable;
+}
+
+bool usable_temperature(double t) {
+  if (!usable_value(t, Usable::Positive, "TEMPERATURE")) return false;
+  if (t <= kHighestTemperature) return true;
+  tkserr("TEMPERATURE TOO HIGH", kUnusableValueCode);
+  return false;
 }
 
 bool usable_end_time(double end) {
@@ -142,10 +150,12 @@ i64 find_precipitate(std::string_view phase) {
     return 0;
   }
   const i64 nprec = condition_of(root(), w)[pcond::kPrecipitates];
-  i64 walked = 0;
-  for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
-    if (++walked > nprec) break;
-    if (is_correct_phase(p, iph, ics, w)) return p;
+  for (const SetNamed by : kSetNamings) {
+    i64 walked = 0;
+    for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
+      if (++walked > nprec) break;
+      if (is_named_phase(p, iph, ics, by, w)) return p;
+    }
   }
   no_such_phase();
   return 0;
@@ -160,13 +170,15 @@ i64 find_precipitate_class(std::string_view phase, i64 class_number) {
     return 0;
   }
   const i64 nprec = condition_of(root(), w)[pcond::kPrecipitates];
-  i64 walked = 0;
-  for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
-    if (++walked > nprec) break;
-    if (!is_correct_phase(p, iph, ics, w)) continue;
-    i64 k = 0;
-    getclpn(p, class_number, k, w);
-    if (k > 0) return k;
+  for (const SetNamed by : kSetNamings) {
+    i64 walked = 0;
+    for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
+      if (++walked > nprec) break;
+      if (!is_named_phase(p, iph, ics, by, w)) continue;
+      i64 k = 0;
+      getclpn(p, class_number, k, w);
+      if (k > 0) return k;
+    }
   }
   no_such_phase();
   return 0;
@@ -196,12 +208,14 @@ i64 find_class(std::string_view phase, i64 class_number) {
     return 0;
   }
   const i64 total = getnsize(root(), w);
-  i64 walked = 0;
-  for (const i64 k : chain<ClassRecord>(w, RootView(w, root())[proot::kFirstClass])) {
-    if (++walked > total) break;
-    const ClassView c(w, k);
-    if (is_correct_phase(c[pclass::kPrecipitate], iph, ics, w) && c[pclass::kSiteKind] == class_number) {
-      return k;
+  for (const SetNamed by : kSetNamings) {
+    i64 walked = 0;
+    for (const i64 k : chain<ClassRecord>(w, RootView(w, root())[proot::kFirstClass])) {
+      if (++walked > total) break;
+      const ClassView c(w, k);
+      if (is_named_phase(c[pclass::kPrecipitate], iph, ics, by, w) && c[pclass::kSiteKind] == class_number) {
+        return k;
+      }
     }
   }
   no_such_phase();

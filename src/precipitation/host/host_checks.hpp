@@ -65,12 +65,16 @@ bool phase_given(std::string_view name, i64& iph, i64& ics);
 // message), or, with none pending, `message` with `code`.
 void record_engine_error(std::string_view message, i64 code);
 
-// A value that a run can use: finite and above 0 (`Positive`) or at least
-// 0 (`NotNegative`); else error 13 with the message naming the setting and
-// false. An end time of 0 keeps its own error, 9.
+// A value that a run can use: finite and above 0 (`Positive`), at least 0
+// (`NotNegative`) or only finite (`Finite`); else error 13 with the message
+// naming the setting and false. An end time of 0 keeps its own error, 9.
 inline constexpr i64 kUnusableValueCode = 13;
-enum class Usable { Positive, NotNegative };
+enum class Usable { Positive, NotNegative, Finite };
 bool usable_value(double value, Usable kind, std::string_view setting);
+// A temperature that a run can take: finite, above 0 and at most
+// kHighestTemperature kelvin; else error 13 and false.
+inline constexpr double kHighestTemperature = 1e5;
+bool usable_temperature(double t);
 // An end time that a run can reach: finite, above 0 and at most
 // kLongestEndTime seconds; else error 9 (0) or 13, false.
 inline constexpr double kLongestEndTime = 1e20;

@@ -141,6 +141,11 @@ i64 ftssurf(std::string_view expression, std::string_view phase, i64 class_numbe
 }
 
 i64 ftsfse(double sigma, std::string_view phase, i64 class_number) {
+  // Not finite is neither a value nor the estimate (0 or below).
+  if (ready() && !std::isfinite(sigma)) {
+    tkserr("INTERFACIAL ENERGY MUST BE FINITE", kUnusableValueCode);
+    return result();
+  }
   return on_precipitate_class(phase, class_number, [&](const ClassView& c) {
     if (sigma > 0.0) {
       // A fixed value: option 2 with the value given and last used.
@@ -171,7 +176,8 @@ i64 ftsnuc(i64 model, std::string_view phase, i64 class_number) {
     i64 walked = 0;
     for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
       if (++walked > nprec) break;
-      if (is_correct_phase(p, iph, ics, w)) PrecipitateView(w, p)[pprec::kNucleationFlag] = model;
+      if (is_named_phase(p, iph, ics, SetNamed::kGiven, w) || is_named_phase(p, iph, ics, SetNamed::kHeld, w))
+        PrecipitateView(w, p)[pprec::kNucleationFlag] = model;
     }
     const i64 k = find_precipitate_class(phase, class_number);
     if (k > 0) ClassView(w, k)[pclass::kNucleation] = model;
@@ -181,6 +187,7 @@ i64 ftsnuc(i64 model, std::string_view phase, i64 class_number) {
 
 i64 ftsifra(double value, std::string_view phase, i64 class_number) {
   if (tkapid.workspace_initiated() != 1 || tkapid.structures_initiated() != 1) return result();
+  if (!usable_value(value, Usable::NotNegative, "INITIAL FRACTION")) return result();
   return on_precipitate_class(phase, class_number, [&](const ClassView& c) {
     c[pclass::kInitialFraction] = value;
     if (value > 0.0) c[pclass::kInitialDistribution] = 4;
@@ -248,7 +255,7 @@ i64 ftspea(double value, std::string_view phase) {
 }
 
 i64 ftnsit(std::string_view phase, i64 site, double density) {
-  if (!ready()) return result();
+  if (!ready() || !usable_value(density, Usable::NotNegative, "SITE DENSITY")) return result();
   const Ws w = workspace();
   const i64 p = find_precipitate(phase);
   if (p <= 0) {
@@ -380,7 +387,7 @@ constexpr i64 kLowerStepBoundKey = 5;
 }  // namespace
 
 i64 ftsnup(i64 key, double value) {
-  if (ready()) {
+  if (ready() && usable_value(value, Usable::Finite, "NUMERICAL PARAMETER")) {
     const PrecipitationConditionView c = condition_of(root(), workspace());
     if (key == kUpperStepBoundKey) {
       setac(root(), 1, value, workspace());

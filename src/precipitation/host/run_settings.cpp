@@ -33,7 +33,7 @@ bool table_fits(i64 n) {
 // temperature above 0 and a finite time not below 0.
 bool usable_table(const double* temperatures, const double* times, i64 n) {
   for (i64 i = 0; i < n; ++i) {
-    if (!usable_value(temperatures[i], Usable::Positive, "TEMPERATURE")) return false;
+    if (!usable_temperature(temperatures[i])) return false;
     if (!usable_value(times[i], Usable::NotNegative, "TIME")) return false;
   }
   return true;
@@ -42,7 +42,7 @@ bool usable_table(const double* temperatures, const double* times, i64 n) {
 }  // namespace
 
 i64 ftstem(double t) {
-  if (ready() && usable_value(t, Usable::Positive, "TEMPERATURE")) stempk(root(), t, workspace());
+  if (ready() && usable_temperature(t)) stempk(root(), t, workspace());
   return result();
 }
 
@@ -138,8 +138,11 @@ i64 ftsttt(const void* /*unused*/, const void* /*unused*/, double& t1, double& t
   // of 0 or below takes its default.
   if (!std::isfinite(step) || !std::isfinite(target)) {
     tkserr("TTT STEP AND TARGET MUST BE FINITE", kUnusableValueCode);
-  } else if (usable_value(t1, Usable::Positive, "TEMPERATURE") &&
-             usable_value(t2, Usable::Positive, "TEMPERATURE")) {
+  } else if (step > 0.0 && std::isfinite(t1) && std::isfinite(t2) &&
+             (t1 + step == t1 || t2 + step == t2 || t1 - step == t1 || t2 - step == t2)) {
+    // A step that does not change the grid's temperatures never ends it.
+    tkserr("TTT TEMPERATURE STEP TOO SMALL TO CHANGE THE TEMPERATURE", kUnusableValueCode);
+  } else if (usable_temperature(t1) && usable_temperature(t2)) {
     settttgu(root(), t1, t2, step, target, kind, workspace());
   }
   return result();

@@ -101,6 +101,8 @@ i64 ftgnts(i64& n) {
 }
 
 i64 ftgnts2(std::string_view phase, i64 class_number, i64& n) {
+  // A name that finds no class counts no record.
+  n = 0;
   if (ready()) nrtimes2(phase, class_number, n);
   return zero_result();
 }

@@ -31,6 +31,8 @@ using namespace precipitation_host;
 namespace {
 
 constexpr std::size_t kDatabaseWidth = 128;
+// The code of a database command that failed without a code of its own.
+constexpr i64 kDatabaseFailureCode = 1234;
 constexpr std::size_t kBlankDatabase = 12;
 // The property database of the old loading entry, in its 12-character field.
 constexpr std::string_view kBuiltInPropertyDatabase = "PROPERTY_DB ";
@@ -57,6 +59,9 @@ SortedNames sorted(std::vector<std::string> names) {
   return s;
 }
 
+// The code of an element name that is no element of the system.
+constexpr i64 kUnknownElementCode = 1111;
+
 // REZ element index of a name; -1 (no element) when the look-up fails.
 i64 element_index(std::string_view name) {
   i64 index = -1;
@@ -72,6 +77,21 @@ bool too_many_components(i64 n) {
 
 void wrong_number_of_elements() { tkserr("WRONG NUMBER OF ELEMENTS", 5); }
 
+// Fractions of every element of the alloy: each finite and within 0 to 1,
+// summing to 1 (to rounding); else error 13 and false.
+constexpr double kSumTolerance = 1e-6;
+bool alloy_fractions(const double* values, i64 n, std::string_view kind) {
+  double sum = 0.0;
+  bool usable = true;
+  for (i64 i = 0; i < n; ++i) {
+    usable = usable && std::isfinite(values[i]) && values[i] >= 0.0 && values[i] <= 1.0;
+    sum += values[i];
+  }
+  if (usable && std::abs(sum - 1.0) <= kSumTolerance) return true;
+  tkserr(concat({kind, " MUST BE FINITE, WITHIN 0 TO 1 AND SUM TO 1"}), kUnusableValueCode);
+  return false;
+}
+
 }  // namespace
 
 i64 ftspd(std::string_view database, std::string_view elements, i64 n) {
@@ -83,14 +103,33 @@ i64 ftspd(std::string_view database, std::string_view elements, i64 n) {
   bool sound = pasteable(name);
   for (const std::string& e : names) sound = sound && pasteable(e);
   if (!sound) return result();
+  // An error that an earlier call left in the engine's error state is not
+  // this call's; one that the database module raises here is, and it is
+  // returned with the module's record set.
+  reserr();
+  // The system is the one named here: whatever an earlier call defined is
+  // rejected first (nothing to reject is no failure).
+  {
+    std::string blank(kBlankDatabase, ' ');
+    send_database_line("REJECT_SYSTEM,,,,,,,, !;", blank);
+    reserr();
+  }
+  const auto failed = [] {
+    if (!error_pending()) return false;
+    record_engine_error("DATABASE COMMAND FAILED", kDatabaseFailureCode);
+    return true;
+  };
   std::string db(name);
   send_database_line(concat({"APPEND_DATABASE ", name, " !;"}), db);
+  if (failed()) return result();
   for (const std::string& e : names) {
     std::string blank(kBlankDatabase, ' ');
     send_database_line(concat({"DEFINE_SPECIES ", fixed_width(e, kElementWidth), "; ! ;"}), blank);
+    if (failed()) return result();
   }
   std::string blank(kBlankDatabase, ' ');
   send_database_line("GET_DATA; !;", blank);
+  if (failed()) return result();
   return zero_result();
 }
 
@@ -110,10 +149,21 @@ i64 ftsele(std::string_view elements, i64 n) {
     if (n != element_count(root(), w)) {
       wrong_number_of_elements();
     } else {
+      // Every name must be an element of the system before any is stored;
+      // one that is not is refused with the look-up's error.
+      std::vector<i64> indices;
+      for (const std::string& name : s.names) {
+        const i64 index = element_index(name);
+        if (index < 0 || error_pending()) {
+          record_engine_error(concat({"NO ELEMENT NAMED ", trim_blanks(name)}), kUnknownElementCode);
+          return result();
+        }
+        indices.push_back(index);
+      }
       std::size_t i = 0;
       for (const i64 e : chain<PrecipitationElementRecord>(w, RootView(w, root())[proot::kFirstElement])) {
-        if (i == s.names.size()) break;
-        PrecipitationElementView(w, e)[pelem::kElement] = element_index(s.names[i++]);
+        if (i == indices.size()) break;
+        PrecipitationElementView(w, e)[pelem::kElement] = indices[i++];
       }
     }
   }
@@ -140,6 +190,7 @@ i64 ftspre(i64 n, std::string_view phases) {
         if (i == given.size()) break;
         sppind(p, given[i].first, w);
         spcind(p, given[i].second, w);
+        PrecipitateView(w, p)[pprec::kGivenSet] = given[i].second;
         ++i;
       }
     }
@@ -179,7 +230,7 @@ i64 ftscom(std::string_view elements, const double* x, i64 n) {
     setzer(root(), rez(), w);
     if (n != element_count(root(), w)) {
       wrong_number_of_elements();
-    } else {
+    } else if (alloy_fractions(x, n, "MOLE FRACTIONS")) {
       const SortedNames s = sorted(split_names(elements, n, kElementWidth));
       std::vector<double> ordered(static_cast<std::size_t>(n));
       for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = x[s.order[i] - 1];
@@ -202,7 +253,7 @@ i64 ftscow(std::string_view elements, const double* mass, i64 n) {
     TimeView(w, RootView(w, root())[proot::kStartTime])[ptime::kMatrixMoles] = 1.0;
     if (n != element_count(root(), w)) {
       wrong_number_of_elements();
-    } else {
+    } else if (alloy_fractions(mass, n, "MASS FRACTIONS")) {
       const SortedNames s = sorted(split_names(elements, n, kElementWidth));
       std::vector<double> ordered(static_cast<std::size_t>(n));
       for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = mass[s.order[i] - 1];

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/unit_capture.hpp"
@@ -209,6 +210,29 @@ TEST_F(ExportFiles, ReadBackStopsAtTenThousandPairs) {
   EXPECT_EQ(n, 2);
   EXPECT_EQ(v1[1], 2e-9);
   EXPECT_EQ(v2[1], 6.0);
+}
+
+// Every time plot names both axes with their units: the radii and the
+// number densities as the fractions.
+TEST_F(ExportFiles, TimePlotsNameTheirAxes) {
+  std::vector<double> table(static_cast<std::size_t>(20 * kRows), 0.0);
+  for (i64 r = 1; r <= 4; ++r) {
+    cell(table, r, 1) = std::pow(10.0, double(r));
+    for (i64 c = 2; c <= 7; ++c) cell(table, r, c) = 1e-9 * double(r);
+  }
+  const std::pair<i64, const char*> cases[] = {{2, " YTEXT RADIUS, m"},
+                                               {3, " YTEXT RADIUS, m"},
+                                               {4, " YTEXT MOLAR PHASE FRACTION"},
+                                               {6, " YTEXT NUMBER DENSITY, m-3"},
+                                               {7, " YTEXT NUMBER DENSITY, m-3"}};
+  for (const auto& [column, text] : cases) {
+    i64 ycols[] = {column};
+    expmat1(0, 70, "T.EXP", "MY RUN", 4, 1, ycols, 1, table.data());
+    const std::vector<std::string> l = lines_of(at("T.EXP"));
+    ASSERT_GT(l.size(), 10u);
+    EXPECT_EQ(l[8], " XTEXT TIME, s") << column;
+    EXPECT_EQ(l[9], text) << column;
+  }
 }
 
 TEST_F(ExportFiles, TimePlotOfAVolumeFraction) {

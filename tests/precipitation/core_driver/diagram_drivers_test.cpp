@@ -172,6 +172,27 @@ TEST_F(DiagramDriver, TttStopsOnceFiftyTemperaturesAreFinished) {
   EXPECT_EQ(double(cond()[nth(pcond::kFirstFinished, 50)]), 150.0);
 }
 
+// A grid finer than the table ends after as many temperatures as the
+// table holds, skipped ones counted; a step that does not change the
+// temperature ends the grid at its first temperature.
+TEST_F(DiagramDriver, TttGridsFinerThanTheTableEnd) {
+  grid(500.0, 900.0, 1e-5);
+  target(200.0);
+  ttt();
+  EXPECT_TRUE(warned("TTT DATA ARRAY FULL, TERMINATE"));
+  EXPECT_LE(files().size(), 50u);
+  EXPECT_EQ(equilibria().size(), files().size());
+
+  build();
+  driver_doubles().reset();
+  driver_doubles().first_step = 1.0;
+  cond()[pcond::kEndTime] = 5.0;
+  grid(500.0, 900.0, 1e-300);
+  target(200.0);
+  ttt();
+  EXPECT_EQ(equilibria(), (Temperatures{700.0}));
+}
+
 TEST_F(DiagramDriver, TttGridWithoutStepOrUpsideDownIsRefused) {
   const double grids[][3] = {{500.0, 900.0, 0.0}, {500.0, 900.0, -100.0}, {900.0, 500.0, 100.0}};
   for (const auto& g : grids) {

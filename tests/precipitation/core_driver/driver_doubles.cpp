@@ -90,6 +90,8 @@ void massblt2(i64& stop, i64, i64 first_state, double& factor, Ws, Ws, Ws, Ws w)
   stop = d.balance_flag;
 }
 void tksave(i64 kind, i64, i64&, Ws, Ws, Ws) { driver_doubles().log.push_back("save " + std::to_string(kind)); }
+// The end save is a final save (kind 1) that keeps the newest record.
+void tksave_end(i64, i64&, Ws, Ws, Ws) { driver_doubles().log.push_back("save 1"); }
 void tkfini() {
   driver_doubles().log.emplace_back("tkfini");
   driver_doubles().started_files.emplace_back(trim_blanks(tkwio.result_file));

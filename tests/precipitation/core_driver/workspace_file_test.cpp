@@ -4,7 +4,9 @@
 // was, and the error for the caller.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/unit_capture.hpp"
@@ -99,6 +101,19 @@ TEST_F(WorkspaceFile, BadFilesLeaveTheWorkspaceAsItWas) {
     // The message is the error too, for a caller to report.
     EXPECT_EQ(fel1.code, 1640) << c.what;
     EXPECT_EQ(trim_blanks(fel2.message), trim_blanks(c.message.substr(1, c.message.size() - 2))) << c.what;
+    reserr();
+  }
+  // A file that is there but holds nothing or no result file is said to be
+  // that, not missing.
+  std::ofstream("EMPTY.NUV");
+  std::ofstream("GARBAGE.NUV") << std::string(10000, 'x');
+  for (const auto& [name, said] : {std::pair{"EMPTY.NUV", "Empty file, no result file"},
+                                   std::pair{"GARBAGE.NUV", "Not a result file"}}) {
+    const std::string out = read(name);
+    EXPECT_NE(out.find(said), std::string::npos) << name << ": " << out;
+    EXPECT_EQ(out.find("No such file"), std::string::npos) << name;
+    EXPECT_TRUE(words_ == live) << name;
+    EXPECT_EQ(fel1.code, 1640) << name;
     reserr();
   }
 }

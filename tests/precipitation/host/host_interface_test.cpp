@@ -327,14 +327,14 @@ TEST_F(HostSystem, ElementsAreSortedWithTheirComposition) {
   }
   EXPECT_EQ(stored, (std::vector<i64>{rez_element("AL"), rez_element("CR"), rez_element("NI")}));
 
-  double x[] = {0.8, 0.1, 0.15};
+  double x[] = {0.75, 0.1, 0.15};
   ASSERT_EQ(::ftscom(names.data(), x, &n, len(names)), 0) << module_message();
   const PrecipitationConditionView c = condition_of(root(), w());
   // No element is interstitial: u-fractions are the mole fractions.
   EXPECT_DOUBLE_EQ(c[pcond::kSystemSize], 1.0);
   EXPECT_DOUBLE_EQ(c[nth(pcond::kAlloyComposition, 1)], 0.1);
   EXPECT_DOUBLE_EQ(c[nth(pcond::kAlloyComposition, 2)], 0.15);
-  EXPECT_DOUBLE_EQ(c[nth(pcond::kAlloyComposition, 3)], 0.8);
+  EXPECT_DOUBLE_EQ(c[nth(pcond::kAlloyComposition, 3)], 0.75);
 
   std::int64_t two = 2;
   EXPECT_EQ(::ftsele(names.data(), &two, len(names)), 5);

@@ -163,6 +163,23 @@ TEST_F(RunSettings, TttSettingsChangeTheHostsValues) {
   EXPECT_EQ(cond()[pcond::kSimulationType], 2);
 }
 
+// A step too small to change the grid's temperatures is refused like a
+// value no run can use, the settings as they were; a fine step is a step.
+TEST_F(RunSettings, TttStepTooSmallToChangeTheTemperatureIsRefused) {
+  std::int64_t ignored = 0;
+  std::int64_t kind = 2;
+  for (const double tiny : {1e-300, 1e-20, 1e-14}) {
+    double t1 = 500.0, t2 = 850.0, step = tiny, target = 50.0;
+    EXPECT_EQ(::ftsttt(&ignored, &ignored, &t1, &t2, &step, &target, &kind), 13) << tiny;
+    EXPECT_EQ(module_message(), "TTT TEMPERATURE STEP TOO SMALL TO CHANGE THE TEMPERATURE");
+    ASSERT_EQ(::ftrerr(), 0);
+    EXPECT_NE(cond()[pcond::kSimulationType], 2);
+  }
+  double t1 = 500.0, t2 = 850.0, step = 1e-5, target = 50.0;
+  ASSERT_EQ(::ftsttt(&ignored, &ignored, &t1, &t2, &step, &target, &kind), 0) << module_message();
+  EXPECT_EQ(double(cond()[pcond::kTttStep]), 1e-5);
+}
+
 // Nothing runs: the result file keeps the host's name, which a run would
 // set to its default.
 TEST_F(RunSettings, RunsRefusedBeforeAnythingRuns) {

@@ -6,8 +6,10 @@
 // here at the vn prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,6 +53,33 @@ std::map<std::string, double> shown(const std::string& out) {
   for (auto it = std::sregex_iterator(out.begin(), out.end(), pair); it != std::sregex_iterator(); ++it)
     v[(*it)[1].str()] = std::stod((*it)[2].str());
   return v;
+}
+
+// The results of gamma' read through the host's getters under one name.
+struct HostSeries {
+  std::int64_t count = -1;
+  std::vector<double> times, fractions, densities, radii;
+};
+
+HostSeries read_back(const std::string& name) {
+  HostSeries s;
+  std::int64_t bulk = 0;
+  const auto length = static_cast<std::int64_t>(name.size());
+  EXPECT_EQ(::ftgnts2(name.data(), &bulk, &s.count, length), 0);
+  const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(s.count, 0));
+  s.times.assign(10'000, 0.0);
+  s.fractions.assign(10'000, 0.0);
+  s.densities.assign(10'000, 0.0);
+  s.radii.assign(10'000, 0.0);
+  std::int64_t nt = -1, nr = -1;
+  EXPECT_EQ(::ftrtim2(name.data(), &bulk, s.times.data(), &nt, length), 0) << name;
+  EXPECT_EQ(::ftrvfp(name.data(), &bulk, s.fractions.data(), nullptr, length), 0) << name;
+  EXPECT_EQ(::ftrndp(name.data(), &bulk, s.densities.data(), nullptr, length), 0) << name;
+  EXPECT_EQ(::ftrmpr(name.data(), &bulk, s.radii.data(), &nr, length), 0) << name;
+  EXPECT_EQ(nt, s.count) << name;
+  EXPECT_EQ(nr, s.count) << name;
+  for (std::vector<double>* v : {&s.times, &s.fractions, &s.densities, &s.radii}) v->resize(n);
+  return s;
 }
 
 class OrderedPrecipitate : public PrecipitationHost {
@@ -126,6 +155,38 @@ class OrderedPrecipitate : public PrecipitationHost {
     ASSERT_EQ(::ftseti(&end), 0);
     ASSERT_EQ(::ftssim(), 0) << module_message();
     EXPECT_FALSE(error_pending()) << trim_blanks(fel2.message);
+  }
+  // The settings of the coarsening run: gamma' nucleates and grows with the
+  // computed kinetic factor, nickel's molar volume and a coherent
+  // interfacial energy.
+  void coarsening_settings() {
+    const std::string l12 = "FCC_L12";
+    std::int64_t bulk = 0, growth = pgrowth::kComputedFactor, interface = 0, nucleation = 1;
+    double vm = kVm, sigma = kSigma;
+    ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
+    ASSERT_EQ(::ftsnuc(&nucleation, l12.data(), &bulk, len(l12)), 0) << module_message();
+    ASSERT_EQ(::ftsmvol(&vm), 0) << module_message();
+    ASSERT_EQ(::ftspvol(&vm, l12.data(), &bulk, len(l12)), 0) << module_message();
+    ASSERT_EQ(::ftsfse(&sigma, l12.data(), &bulk, len(l12)), 0) << module_message();
+  }
+  // gamma', named "FCC_L12" by the host and put by the run into a set of
+  // its own, read back under the host's name as under the set's name: the
+  // same records, the volume fraction at the end the alloy's equilibrium
+  // amount of gamma'.
+  static void read_back_under_both_names(double gamma_prime) {
+    const Ws w = tkapid.workspace();
+    const i64 precipitate = RootView(w, w[kRootWord])[proot::kFirstPrecipitate];
+    ASSERT_EQ(PrecipitateView(w, precipitate)[pprec::kSet], 2);
+    const HostSeries given = read_back("FCC_L12");
+    ASSERT_GT(given.count, 0) << module_message();
+    EXPECT_NEAR(given.fractions.back(), gamma_prime, 0.02 * gamma_prime);
+    const HostSeries set = read_back("FCC_L12#2");
+    EXPECT_EQ(set.count, given.count);
+    EXPECT_EQ(set.times, given.times);
+    EXPECT_EQ(set.fractions, given.fractions);
+    EXPECT_EQ(set.densities, given.densities);
+    EXPECT_EQ(set.radii, given.radii);
+    EXPECT_EQ(module_message(), "");
   }
   static i64 phase_number(const std::string& name) {
     i64 phase = 0;
@@ -292,19 +353,14 @@ TEST_F(OrderedPrecipitate, GammaPrimeNucleatesWithTheDisorderedPartsMobilities) 
 // disordered part evaluated at every radius: the run reaches its end time,
 // nucleation has stopped, the particles coarsen (fewer and larger), and the
 // volume fraction has come to the alloy's equilibrium amount of gamma'
-// computed at the vn prompt.
+// computed at the vn prompt; and the results read back through the host
+// under the name the host gave gamma'.
 TEST_F(OrderedPrecipitate, GammaPrimeCoarsensAtTheAlloysEquilibriumAmount) {
   double gamma_prime = 0.0;
   alloy_with_gamma_prime(gamma_prime);
   if (HasFatalFailure()) return;
-  const std::string l12 = "FCC_L12";
-  std::int64_t bulk = 0, growth = pgrowth::kComputedFactor, interface = 0, nucleation = 1;
-  double vm = kVm, sigma = kSigma;
-  ASSERT_EQ(::ftsgrmd(&growth, &interface, l12.data(), &bulk, len(l12)), 0) << module_message();
-  ASSERT_EQ(::ftsnuc(&nucleation, l12.data(), &bulk, len(l12)), 0) << module_message();
-  ASSERT_EQ(::ftsmvol(&vm), 0) << module_message();
-  ASSERT_EQ(::ftspvol(&vm, l12.data(), &bulk, len(l12)), 0) << module_message();
-  ASSERT_EQ(::ftsfse(&sigma, l12.data(), &bulk, len(l12)), 0) << module_message();
+  coarsening_settings();
+  if (HasFatalFailure()) return;
   run_until(kCoarseningEnd);
   if (HasFatalFailure()) return;
 
@@ -330,6 +386,23 @@ TEST_F(OrderedPrecipitate, GammaPrimeCoarsensAtTheAlloysEquilibriumAmount) {
   EXPECT_GT(at(radius, n - 1), 1.2 * at(radius, late));
   EXPECT_LT(at(density, n - 1), 0.8 * at(density, late));
   EXPECT_NEAR(at(f, n - 1), gamma_prime, 0.02 * gamma_prime);
+  // The matrix was named FCC_A1 here.
+  read_back_under_both_names(gamma_prime);
+}
+
+// The same run with the matrix named by the ordered phase itself.
+TEST_F(OrderedPrecipitate, GammaPrimeInAMatrixNamedFccL12ReadBackUnderItsName) {
+  const double gamma_prime = gamma_prime_at_the_vn_prompt(kT);
+  ASSERT_GT(gamma_prime, 0.05);
+  set_up("FCC_L12");
+  if (HasFatalFailure()) return;
+  alloy_and_growth_model();
+  if (HasFatalFailure()) return;
+  coarsening_settings();
+  if (HasFatalFailure()) return;
+  run_until(kCoarseningEnd);
+  if (HasFatalFailure()) return;
+  read_back_under_both_names(gamma_prime);
 }
 
 }  // namespace
