@@ -5,7 +5,8 @@
 # 1 % of the equilibrium Al3Sc fraction (matrix and precipitate have one
 # molar volume), the Sc of matrix and particles that of the alloy to 1e-10,
 # the newest stored record at the end time.
-# The EXP files it writes are drawn as make demo draws them.
+# The EXP files it writes are drawn as make demo draws them, twice in the
+# same folder.
 #   example_alsc.sh <precipitation program> <vn host> <plot macro> [end time]
 set -u
 program=$1
@@ -59,4 +60,10 @@ if grep -q -e '\*\*\* ERROR' plots; then cat plots; fail "errors drawing the EXP
 for f in alsc_fraction alsc_radius alsc_density; do
   [ -s "$f.ps" ] && [ -s "$f.png" ] || { cat plots; fail "$f.ps or $f.png not written"; }
 done
+# Drawn again in the same folder, over the pages of the first run: the
+# same lines, no question about the files already there.
+"$host" <"$macro" >plots.again 2>&1 || { cat plots.again; fail "drawing the EXP files again"; }
+grep -v -e 'Log file:' plots >plots.first
+grep -v -e 'Log file:' plots.again >plots.second
+cmp -s plots.first plots.second || { diff plots.first plots.second; fail "the pages drawn again printed other lines"; }
 echo "Al3Sc example checked"
