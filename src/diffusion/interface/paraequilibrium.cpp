@@ -196,7 +196,7 @@ bool conditions(i64 dl, const double* c0, Para& c) {
   if (failed()) return false;
   if (!condition("T ", c.tpa[0], c) || !condition("P ", c.tpa[1], c)) return false;
   for (const std::string& name : c.names) {
-    if (!line("SET_COND N(" + name + ")=NONE ;!", c)) return false;
+    if (!line(concat({rova3_command::kSetCondition, " N(", name, ")=NONE ;!"}), c)) return false;
   }
   if (!condition(sum_of_amounts(c), 1.0, c)) return false;
   // Each component independent in the left region's first phase takes its

@@ -69,7 +69,7 @@ void compute_with_fallbacks(Ws rova3, Ws scratch, Ws rez) {
   send_line(concat({rova3_command::kComputeEquilibrium, " -; !;"}), rova3, scratch, rez);
   if (!error_pending()) return;
   reserr();
-  send_line("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", rova3, scratch, rez);
+  send_line(rova3_command::kForcedStartComputeLine, rova3, scratch, rez);
   if (!error_pending()) return;
   reserr();
   std::array<i64, 30> newphl{};
@@ -83,7 +83,7 @@ bool compute_driving_forces(std::string_view routine, Ws rova3, Ws scratch, Ws r
   reserr();
   sdebugmes(posted("...RE-TRYING DRIVING FORCE CALCULATION..."));
   rova3[r3h::kDrivingForces] = 0;
-  std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
+  std::string line = fixed_width(rova3_command::kForcedStartComputeLine, 80);
   i64 pos = 0;
   qequic(line, pos, rova3, scratch, rez, 80);
   // Too many iterations may pass on another try, which goes on from where

@@ -26,6 +26,7 @@
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 
 namespace vn {
 
@@ -324,7 +325,7 @@ bool prepare(const Problem& pb, i64 method, i64 ni, const i64* iiv, const double
     compute(pb.rova3, pb.rez);
     if (error_pending()) {
       reserr();
-      send_line("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", pb.rova3, pb.scratch, pb.rez);
+      send_line(rova3_command::kForcedStartComputeLine, pb.rova3, pb.scratch, pb.rez);
       if (error_pending()) return false;
     }
   }

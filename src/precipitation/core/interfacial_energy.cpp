@@ -93,7 +93,7 @@ class Estimate {
     compute(concat({rova3_command::kComputeEquilibrium, " -; !;"}));
     if (!error_pending()) return;
     reserr();
-    compute("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;");
+    compute(rova3_command::kForcedStartComputeLine);
     if (!error_pending()) return;
     reserr();
     std::array<i64, 30> newphl{};

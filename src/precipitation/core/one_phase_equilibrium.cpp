@@ -17,6 +17,7 @@
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 #include "rez/gibbs/getter_entries.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 
 namespace vn {
 namespace {
@@ -32,7 +33,7 @@ void ce1p(i64 phase, i64 set, i64 elements, i64 dependent, const double* cond, c
   if (!error_pending()) qphsts(phase, set, kPhaseEntered, 1.0, rova3, rez);
   alloy_conditions(cond[0], cond[1], dependent, elements, x, rova3, rez);
   if (!error_pending()) {
-    std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
+    std::string line = fixed_width(rova3_command::kForcedStartComputeLine, 80);
     i64 pos = 0;
     qequic(line, pos, rova3, scratch, rez, 80);
     // Too many iterations may pass on a second try; the retry goes on from

@@ -21,6 +21,7 @@
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 #include "rez/gibbs/getter_entries.hpp"
+#include "zuvo/equilibrium/command_texts.hpp"
 
 namespace vn {
 namespace {
@@ -78,7 +79,7 @@ bool single_phase(i64 phase, i64 set, const double* y, i64 dependent, const doub
     if (!error_pending()) return true;
   }
   reserr();
-  std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
+  std::string line = fixed_width(rova3_command::kForcedStartComputeLine, 80);
   i64 pos = 0;
   qequic(line, pos, rova3, scratch, rez, 80);
   if (!error_pending()) return true;
