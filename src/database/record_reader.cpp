@@ -98,6 +98,11 @@ void read_record(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 l
       for (char& c : line) {
         if (static_cast<unsigned char>(c) < 32) c = ' ';
       }
+      // A comment line is passed over whole, however long it is.
+      if (is_comment(line)) {
+        last_line = line;
+        continue;
+      }
       if (long_lines == 0 && last_non_blank(line, size_of(line)) > kNormalWidth) {
         const std::string warning = "Line longer than 80 character in database, starting with";
         unit_write_line(out, warning);
@@ -109,7 +114,6 @@ void read_record(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 l
         }
       }
       last_line = line;
-      if (is_comment(line)) continue;
       break;
     }
     // A line longer than the window is kept whole (real databases write

@@ -32,7 +32,7 @@ TEST_F(RecordReader, LinesJoinWithOneBlankAndCommentsAreSkipped) {
       "   298.15 +1000;   \n"
       "$ a comment line inside the record\n"
       "   6000 N ! tail lost\n"
-      "   $ a comment that begins with a blank\n"
+      "   $ a comment that begins with a blank and runs past column 80 " + std::string(40, '-') + "\n"
       " ELEMENT A\tFCC_A1 1 2 3 ! SPECIES LOST AB !\n");
   i64 end = 0;
     // The next line goes one blank after the last non-blank character.
@@ -42,6 +42,8 @@ TEST_F(RecordReader, LinesJoinWithOneBlankAndCommentsAreSkipped) {
   EXPECT_EQ(next(end), "ELEMENT A FCC_A1 1 2 3");
   EXPECT_EQ(end, 26);
   EXPECT_EQ(tdblno.lines, 6);
+  // A comment is no record line: however long, it gets no notice.
+  EXPECT_FALSE(has(fresh(), "Line longer")) << fresh();
   // End of file without ENDOFFILE.
   EXPECT_EQ(next(end), "ENDOFFILE");
   EXPECT_EQ(end, -4);
