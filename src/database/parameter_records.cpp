@@ -441,7 +441,10 @@ i64 one_pass(i64 unit, bool first, bool first_function_pass, PassState& s, Ws re
   for (;;) {
     report_pending(s);
     i64 end = 0;
-    read_record_into_blanks(unit, buffer, tdblno.lines, end, 0);
+    // The reader counts every line in tdblno itself; the lines of the
+    // record are counted apart.
+    i64 record_lines = 0;
+    read_record_into_blanks(unit, buffer, record_lines, end, 0);
     if (end == -4) break;
     if (error_pending()) continue;
     i64 pos = 0;
@@ -496,7 +499,10 @@ void report_unread_mobility_parameters(i64 unit, const std::string& path, PassSt
   for (;;) {
     report_pending(s);
     i64 end = 0;
-    read_record_into_blanks(unit, buffer, tdblno.lines, end, 0);
+    // The reader counts every line in tdblno itself; the lines of the
+    // record are counted apart.
+    i64 record_lines = 0;
+    read_record_into_blanks(unit, buffer, record_lines, end, 0);
     if (end == -4) break;
     if (error_pending()) continue;
     i64 pos = 0;
