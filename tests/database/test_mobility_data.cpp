@@ -3,6 +3,10 @@
 // records' slots, data types, classes and models, and the errors.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
+#include "common/console_host_fixture.hpp"
 #include "diffusion/diffusion.hpp"
 #include "get_data_fixture.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -207,6 +211,28 @@ TEST_F(MobilityData, MobilityRecordsOfAFileWithoutPhasesAreReported) {
   for (const char* line : lines) EXPECT_EQ(count_of(appended, line), 1u) << appended;
   EXPECT_TRUE(has(appended, "There were errors reading from database")) << appended;
   reserr();
+}
+
+// The tracer diffusivity of Ti in fcc Cu from cuti_kawin.tdb as read: at
+// 1200 K and x(Ti) = 0.01 the fcc phase alone is stable, and
+// DT = exp(MQ/RT) with MQ the sum of MQ(FCC_A1&TI,CU) and MQ(FCC_A1&TI,TI)
+// over the site fractions (the file writes no interaction).
+TEST_F(ConsoleHost, TracerDiffusivityOfTiInFccCuFromItsMobilityRecords) {
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + shared_tdb("cuti_kawin.tdb") +
+                         "\nDEFINE_ELEMENTS CU TI VA\nGET_DATA\nBACK\nGOTO_MODULE ROVA3\n"
+                         "SET_CONDITION T=1200 P=101325 N=1 X(TI)=0.01\nCOMPUTE_EQUILIBRIUM\n"
+                         "SHOW_VALUE NP(FCC_A1)\nSHOW_VALUE DT(FCC_A1,TI)\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "There were errors reading from database")) << r.out;
+  ASSERT_TRUE(has(r.out, "NP(FCC_A1)=1.")) << r.out;
+  const std::size_t at = r.out.find("DT(FCC_A1,TI)=");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const double dt = std::strtod(r.out.c_str() + at + 14, nullptr);
+  const double t = 1200.0;
+  const double q_cu = -195958 + 8.314 * std::log(6.931E-05) * t;
+  const double q_ti = -256900 + 8.314 * std::log(8.600E-05) * t;
+  const double expected = std::exp((0.99 * q_cu + 0.01 * q_ti) / (kGasConstant * t));
+  EXPECT_NEAR(dt, expected, 1e-6 * expected) << r.out;
 }
 
 TEST_F(MobilityData, NamesOrderingDataTypesAndVolumes) {
