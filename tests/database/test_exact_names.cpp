@@ -1,8 +1,8 @@
 // Names in database records are matched exactly: a FUNCTION, a TABLE, the
-// phase of a PARAMETER (thermodynamic or mobility) and the phases of a
-// DIS_PART type definition are each stored under, or found by, their own
-// name, never by another name they abbreviate. Every value is worked out
-// here from the records of the small files.
+// phase and constituents of a PARAMETER (thermodynamic or mobility) and the
+// phases of a DIS_PART type definition are each stored under, or found by,
+// their own name, never by another name they abbreviate. Every value is
+// worked out here from the records of the small files.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -158,6 +158,28 @@ TEST_F(ExactNames, ParameterPhases) {
       i64 rec = 0;
       EXPECT_FALSE(has_exact_name(fixed_width("AB&A#1", 24), rezh::kPhaseTable, index, rec, w));
     }
+  }
+}
+
+// The constituents of a PARAMETER: C not selected, its parameter does not
+// land on CU, which its name abbreviates, in either order of the records.
+TEST_F(ExactNames, ParameterConstituents) {
+  const std::string head =
+      "ELEMENT VA VACUUM 0 0 0 !\n"
+      "ELEMENT C  GRAPHITE 12.011 0 0 !\n"
+      "ELEMENT CU FCC_A1 63.546 0 0 !\n"
+      "TYPE_DEFINITION % SEQ * !\n"
+      "PHASE LIQUID:L % 1 1 !\n"
+      "CONSTITUENT LIQUID:L : C,CU : !\n";
+  const std::string cu = "PARAMETER G(LIQUID,CU;0) 298.15 -1000; 6000 N !\n";
+  const std::string c = "PARAMETER G(LIQUID,C;0) 298.15 +5000; 6000 N !\n";
+  int k = 0;
+  for (const std::string& records : {cu + c, c + cu}) {
+    SCOPED_TRACE(records);
+    const std::string out = read(numbered("s", ++k) + ".tdb", head + records, "DEFINE_ELEMENTS CU");
+    ASSERT_EQ(code(), 0) << message();
+    expect_clean_retrieval(out);
+    EXPECT_NEAR(gibbs("LIQUID", 1000.0), -1000.0, 1e-9) << out;
   }
 }
 
