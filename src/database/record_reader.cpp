@@ -103,7 +103,11 @@ void read_record(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 l
         last_line = line;
         continue;
       }
-      if (long_lines == 0 && last_non_blank(line, size_of(line)) > kNormalWidth) {
+      // What follows the "!" that ends a record is no part of it (a "$"
+      // comment there is common): only the record's own text counts.
+      const std::size_t bang = line.find('!');
+      const i64 record_end = bang == std::string::npos ? size_of(line) : static_cast<i64>(bang) + 1;
+      if (long_lines == 0 && last_non_blank(line, record_end) > kNormalWidth) {
         const std::string warning = "Line longer than 80 character in database, starting with";
         unit_write_line(out, warning);
         unit_write_line(out, line);

@@ -167,6 +167,30 @@ TEST_F(WildForms, PercentWithoutTypeDefinition) {
   EXPECT_NE(w[fw], 0);
 }
 
+// The long-line notice on a real file: every line it shows is record text
+// that passes column 80 before its "!"; "$" comments, whole lines or after
+// the "!", get none.
+TEST_F(WildForms, LongLineNoticeOnlyForRecordText) {
+  const std::string out = retrieve(shared_tdb("cuo_pyc.tdb"), "CU O VA /-");
+  ASSERT_EQ(code(), 0) << message();
+  const std::string notice = "Line longer than 80 character in database, starting with\n";
+  std::size_t notices = 0;
+  for (std::size_t at = out.find(notice); at != std::string::npos; at = out.find(notice, at + 1)) {
+    ++notices;
+    const std::size_t from = at + notice.size();
+    const std::string line = out.substr(from, out.find('\n', from) - from);
+    SCOPED_TRACE(line);
+    const std::size_t first = line.find_first_not_of(' ');
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(line[first], '$');
+    const std::size_t bang = line.find('!');
+    const std::string record = line.substr(0, bang == std::string::npos ? line.size() : bang + 1);
+    EXPECT_GT(record.find_last_not_of(' ') + 1, 80u);
+  }
+  EXPECT_GT(notices, 0u) << out;
+  EXPECT_FALSE(has(out, "L.Schramm")) << out;
+}
+
 // A phase whose only constituent on a sublattice is VA, with VA not
 // selected, is left out with a line that names it and the element; several
 // such phases get one line with their number and all the elements.
