@@ -15,6 +15,7 @@
 #include "database/random_files.hpp"
 #include "database/record_reader.hpp"
 #include "database/reference_list.hpp"
+#include "database/system_entry.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/gibbs/models.hpp"
@@ -192,22 +193,6 @@ i64 reference_of(const std::string& record, i64 pos) {
   return 0;
 }
 
-// The data model's name of database phase k: its name without the ":"
-// and type letter.
-std::string rez_name_of_phase(i64 k) {
-  const std::string full(trim_blanks(tdbnm3[k]));
-  return full.substr(0, std::min(full.find(':'), full.size()));
-}
-
-// Whether the data model holds a phase of exactly this name. The store of a
-// parameter looks its phase up with abbreviations: a parameter of a phase
-// AB that was not entered would land on an entered AB2.
-bool rez_holds_phase(std::string_view name, Ws rez) {
-  i64 index = 0;
-  i64 rec = 0;
-  return has_exact_name(fixed_width(name, kTdbNameWidth), rezh::kPhaseTable, index, rec, rez);
-}
-
 // Whether the name is a species of the database, exactly.
 bool database_species(std::string_view name) {
   const std::string key = to_upper(trim_blanks(name));
@@ -302,11 +287,13 @@ void mobility_record(const std::string& record, i64 pos, std::string& ident, std
     line_out(concat({"WARNING: Phase name in parameter ambiguous: ", mother}));
     return;
   }
-  if (!rez_holds_phase(rez_name_of_phase(k), rez)) {
+  // The store of a parameter looks its phase up with abbreviations: the
+  // phase must be in the data model by its exact name.
+  if (entered_phase_index(k, rez) == 0) {
     s.previous_flag = false;
     return;
   }
-  mother = rez_name_of_phase(k);
+  mother = rez_name_of_database_phase(k);
   if (database_hooks.tdbppm) {
     database_hooks.tdbppm(record, ident, mother, species, rez, s.diffusion);
   } else {
@@ -372,8 +359,8 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
     return;
   }
   if (pname == s.previous_phase && !s.previous_flag) return;
-  const std::string rez_name = rez_name_of_phase(found);
-  if (!rez_holds_phase(rez_name, rez)) {
+  const std::string rez_name = rez_name_of_database_phase(found);
+  if (entered_phase_index(found, rez) == 0) {
     // Not entered, as when the store refuses a phase it does not hold.
     s.previous_phase = pname;
     s.previous_flag = false;

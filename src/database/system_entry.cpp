@@ -603,6 +603,20 @@ bool slcted(std::string_view name) {
   }
 }
 
+std::string rez_name_of_database_phase(i64 k) {
+  if (k < 1 || k > tdbiii.phases) return {};
+  const std::string full(trim_blanks(tdbnm3[k]));
+  return full.substr(0, std::min(full.find(':'), full.size()));
+}
+
+i64 entered_phase_index(i64 k, Ws rez) {
+  const std::string name = rez_name_of_database_phase(k);
+  if (name.empty()) return 0;
+  i64 index = 0;
+  i64 rec = 0;
+  return has_exact_name(fixed_width(name, kTdbNameWidth), rezh::kPhaseTable, index, rec, rez) ? index : 0;
+}
+
 bool tdbtlb(std::string_view text, i64& pos, Ws /*rez*/) {
   const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(text.size())));
   const std::string part(text.substr(from, kConditionText));

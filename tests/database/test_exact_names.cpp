@@ -10,6 +10,7 @@
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
+#include "database/mobility_parameters.hpp"
 #include "get_data_fixture.hpp"
 
 namespace vn::testing {
@@ -115,9 +116,9 @@ TEST_F(ExactNames, TableRecords) {
   EXPECT_NEAR(gibbs("ALPHA", 1000.0), 7.0, 1e-9) << out;
 }
 
-// The phase of a PARAMETER: with AB rejected and AB2 entered, AB's own
-// records (thermodynamic and mobility) must not land on AB2, whichever
-// comes first; with both entered each keeps its own.
+// The phase of a PARAMETER or a DIFFUSION record: with AB rejected and AB2
+// entered, AB's own records (thermodynamic, mobility and its diffusion
+// model) must not land on AB2; with both entered each keeps its own.
 TEST_F(ExactNames, ParameterPhases) {
   const std::string text =
       "ELEMENT VA VACUUM 0 0 0 !\n"
@@ -131,7 +132,8 @@ TEST_F(ExactNames, ParameterPhases) {
       "PARAMETER G(AB2,A:B;0) 298.15 -42000; 6000 N !\n"
       "PARAMETER G(AB,A:B;0) 298.15 -30000; 6000 N !\n"
       "PARAMETER MQ(AB2&A,A:B;0) 298.15 -200000; 6000 N !\n"
-      "PARAMETER MQ(AB&A,A:B;0) 298.15 -100000; 6000 N !\n";
+      "PARAMETER MQ(AB&A,A:B;0) 298.15 -100000; 6000 N !\n"
+      "DIFFUSION NONE AB !\n";
   struct Case {
     const char* label;
     std::string commands;
@@ -149,6 +151,10 @@ TEST_F(ExactNames, ParameterPhases) {
     expect_clean_retrieval(out);
     EXPECT_NEAR(gibbs("AB2", 1000.0), -42000.0, 1e-6) << out;
     EXPECT_NEAR(value_of("TC(AB2&A#1,A:B;0)", 1000.0) / kGasConstant, -200000.0, 1e-6) << out;
+    // The DIFFUSION record of AB leaves AB2's mobility data alone.
+    const i64 ab2 = find_mobility_record("AB2", w);
+    ASSERT_GT(ab2, 0) << out;
+    EXPECT_EQ(w[ab2 + mobrec::kType], mobtype::kMobility) << out;
     if (c.ab_entered) {
       EXPECT_NEAR(gibbs("AB", 1000.0), -30000.0, 1e-6) << out;
       EXPECT_NEAR(value_of("TC(AB&A#1,A:B;0)", 1000.0) / kGasConstant, -100000.0, 1e-6) << out;
