@@ -235,7 +235,7 @@ void idgescmd(std::string_view text, std::string& first, std::string& second, i6
 }
 
 void tdbrdp(const std::string* names, i64* pointers, i64 n, const i64* species_marks, Ws w,
-            i64 width) {
+            i64 /*width*/) {
   const i64 out = output_unit();
   const auto& kinds = action_kinds();
   for (i64 k = 1; k <= n; ++k) {
@@ -270,8 +270,19 @@ void tdbrdp(const std::string* names, i64* pointers, i64 n, const i64* species_m
       idgescmd(rest, first, second, found);
       reserr();
       if (found != 1) continue;
-      const i64 p1 = ncompf(to_upper(first), names, n, width);
-      const i64 p2 = ncompf(to_upper(second), names, n, width);
+      // The phases of a definition are named exactly (the type letter of
+      // a database name may be left out): an abbreviation would restore
+      // some other phase.
+      auto named = [&](std::string_view name) -> i64 {
+        const std::string key = to_upper(trim_blanks(name));
+        for (i64 i = 1; !key.empty() && i <= n; ++i) {
+          const std::string_view full = trim_blanks(names[i - 1]);
+          if (full.substr(0, std::min(full.find(':'), full.size())) == key) return i;
+        }
+        return 0;
+      };
+      const i64 p1 = named(first);
+      const i64 p2 = named(second);
       if (p1 <= 0 || p2 <= 0) {
         if (out > 0) unit_write_line(out, "PROBLEM WITH LINE: " + std::string(trim_blanks(text)));
         continue;

@@ -197,10 +197,14 @@ void tdbhph(i64 flag, Ws rez) {
     std::string name = tdbnm3[k];
     const std::size_t colon = name.find(':');
     if (colon != std::string::npos) name = name.substr(0, colon);
+    // Only the phase of exactly this name: a look-up that abbreviates would
+    // hide an entered AB2 for a rejected AB.
     i64 index = 0;
-    gzpha(trim_blanks(name), index, rez);
     i64 rec = 0;
-    if (!error_pending()) ixind(index, rezh::kPhaseTable, rec, rez);
+    if (!has_exact_name(fixed_width(to_upper(trim_blanks(name)), kTdbNameWidth), rezh::kPhaseTable,
+                        index, rec, rez)) {
+      continue;
+    }
     if (!error_pending()) {
       if (flag == 1) glphsi(rec, rez);
       else glphri(rec, rez);

@@ -120,7 +120,9 @@ std::string_view record_text(std::string_view record, i64 from, i64 end) {
 }
 
 bool read_record(i64 unit, std::string& record, i64& end) {
-  read_record_into_blanks(unit, record, tdblno.lines, end, 0);
+  // The reader counts every line in tdblno itself.
+  i64 record_lines = 0;
+  read_record_into_blanks(unit, record, record_lines, end, 0);
   return end != -4;
 }
 

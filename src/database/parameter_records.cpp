@@ -15,6 +15,7 @@
 #include "database/random_files.hpp"
 #include "database/record_reader.hpp"
 #include "database/reference_list.hpp"
+#include "database/system_entry.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/gibbs/models.hpp"
@@ -65,6 +66,15 @@ bool keyword_is(std::string_view word, std::string_view keyword) {
   return labbr(word, keyword, exact);
 }
 
+// The symbol of exactly this name (blank padded to a symbol name's 8
+// characters); false when the data model has none. Names in database
+// records are matched exactly: an abbreviating look-up would take a
+// function GX for an already referenced GX1.
+bool exact_symbol(std::string_view name, i64& index, Ws rez) {
+  i64 rec = 0;
+  return has_exact_name(fixed_width(to_upper(name), 8), rezh::kSymbolTable, index, rec, rez);
+}
+
 struct PassState {
   bool errors_seen = false;
   i64 missing = 0;
@@ -88,12 +98,8 @@ void table_record(std::string& record, i64 pos, Ws rez) {
   const std::string name = first_word(std::string_view(record).substr(static_cast<std::size_t>(p)), p);
   p += pos;
   if (name.empty()) return;
-  std::string key = fixed_width(name.substr(0, 9), 8);
   i64 index = 0;
-  i64 rec = 0;
-  gzvrfd(key, rezh::kSymbolTable, index, rec, rez);
-  if (!error_pending()) return;
-  reserr();
+  if (exact_symbol(name.substr(0, std::min<std::size_t>(name.size(), 8)), index, rez)) return;
   i64 table = 0;
   gzrtbl(record, p, 1.0, table, rez);
   if (error_pending()) return;
@@ -104,8 +110,11 @@ void table_record(std::string& record, i64 pos, Ws rez) {
 }
 
 // FUNCTION name text: defined when the data model knows the name; returns
-// whether it did.
-bool function_record(std::string& record, i64 pos, Ws rez) {
+// whether it did. met holds the names of the FUNCTION records met so far in
+// this pass: a second record of one name is not used, and the first
+// function pass says so.
+bool function_record(std::string& record, i64 pos, std::vector<std::string>& met,
+                     bool first_function_pass, Ws rez) {
   i64 p = pos;
   std::string name = first_word(std::string_view(record).substr(static_cast<std::size_t>(p)), p);
   p += pos;
@@ -121,14 +130,17 @@ bool function_record(std::string& record, i64 pos, Ws rez) {
     line_out(" Please rename as this can interfere with");
     line_out(" RURIDE variables");
   }
-  std::string key = fixed_width(name, 8);
+  const std::string key(trim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 8))));
   i64 index = 0;
-  i64 rec = 0;
-  gzvrfd(key, rezh::kSymbolTable, index, rec, rez);
-  if (error_pending()) {
-    reserr();
+  if (!exact_symbol(key, index, rez)) return false;
+  if (std::find(met.begin(), met.end(), key) != met.end()) {
+    if (first_function_pass) {
+      line_out(concat({" FUNCTION ", key, " defined again at line ", std::to_string(tdblno.lines),
+                       "; the first definition is used"}));
+    }
     return false;
   }
+  met.push_back(key);
   // Function symbols hold values in J; a G parameter's own divisor scales
   // the symbols it refers to.
   gsamsy(index, record, p, TpDivisors{1.0, 1.0}, rez);
@@ -181,6 +193,38 @@ i64 reference_of(const std::string& record, i64 pos) {
   return 0;
 }
 
+// Whether the name is a species of the database, exactly.
+bool database_species(std::string_view name) {
+  const std::string key = to_upper(trim_blanks(name));
+  if (key.empty()) return false;
+  const i64 length = std::min<i64>(static_cast<i64>(key.size()) + 1, kTdbNameWidth);
+  return ncompe(key, tdbnm2.data(), 1, tdbiii.species, length, 0) > 0;
+}
+
+// A mobility parameter that names a constituent or mobility species which is
+// no species of the database is damaged: stored without it, the parameter
+// would be a different one (the end member it names would count as 0). The
+// first such name, or empty when every name is a species ("*" stands for
+// all constituents of its sublattice).
+std::string name_that_is_no_species(std::string_view species, i64 n,
+                                    const std::vector<std::string>& names, i64 m,
+                                    const std::vector<std::string>& inter) {
+  std::string sp(trim_blanks(species));
+  sp = sp.substr(0, sp.find('#'));
+  if (!database_species(sp)) return sp;
+  auto check = [](const std::vector<std::string>& list, i64 count) -> std::string {
+    for (i64 k = 0; k < count && k < static_cast<i64>(list.size()); ++k) {
+      const std::string name(trim_blanks(list[static_cast<std::size_t>(k)]));
+      if (name == "*" || name.empty()) continue;
+      if (!database_species(name)) return name;
+    }
+    return {};
+  };
+  std::string bad = check(names, n);
+  if (bad.empty()) bad = check(inter, m);
+  return bad;
+}
+
 // The error line of a mobility parameter whose phase (the name before "&"
 // or "@") is no phase of the database.
 void refuse_unknown_mobility_phase(const std::string& record, i64 pos, std::string_view phase,
@@ -216,6 +260,40 @@ void mobility_record(const std::string& record, i64 pos, std::string& ident, std
   }
   std::string mother = field.substr(0, amp);
   std::string species = field.substr(amp + 1);
+  const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(record.size())));
+  const std::string bad = name_that_is_no_species(species, n, names, m, inter);
+  if (!bad.empty()) {
+    const std::string text(trim_blanks(record.substr(from)));
+    st1err(1000, "TDBPPA",
+           concat({"NO SUCH SPECIES ", bad, " IN MOBILITY PARAMETER",
+                   text.substr(0, std::min(text.find(')'), text.size()) + 1)}));
+    line_out(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
+    s.errors_seen = true;
+    reserr();
+    return;
+  }
+  // The mother phase by its name in the database (the written name may
+  // leave out the type letter), then exactly in the data model: a phase
+  // that was not entered has its parameters passed over.
+  const i64 length = std::min<i64>(static_cast<i64>(mother.size()), kTdbNameWidth);
+  const i64 k = length > 0 ? ncompe(std::string_view(mother).substr(0, static_cast<std::size_t>(length)),
+                                    tdbnm3.data(), 1, tdbiii.phases, length, 1)
+                           : 0;
+  if (k == 0) {
+    refuse_unknown_mobility_phase(record, pos, field, s);
+    return;
+  }
+  if (k < 0) {
+    line_out(concat({"WARNING: Phase name in parameter ambiguous: ", mother}));
+    return;
+  }
+  // The store of a parameter looks its phase up with abbreviations: the
+  // phase must be in the data model by its exact name.
+  if (entered_phase_index(k, rez) == 0) {
+    s.previous_flag = false;
+    return;
+  }
+  mother = rez_name_of_database_phase(k);
   if (database_hooks.tdbppm) {
     database_hooks.tdbppm(record, ident, mother, species, rez, s.diffusion);
   } else {
@@ -228,6 +306,8 @@ void mobility_record(const std::string& record, i64 pos, std::string& ident, std
   std::string id = fixed_width(ident, 8);
   std::string shadow = fixed_width(mother, 24);
   database_hooks.dsphpd(record, id, shadow, n, names, m, subl, inter, degree, rez);
+  // An error left by the store has been written with its record.
+  if (error_pending()) s.errors_seen = true;
   reserr();
 }
 
@@ -279,12 +359,19 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
     return;
   }
   if (pname == s.previous_phase && !s.previous_flag) return;
+  const std::string rez_name = rez_name_of_database_phase(found);
+  if (entered_phase_index(found, rez) == 0) {
+    // Not entered, as when the store refuses a phase it does not hold.
+    s.previous_phase = pname;
+    s.previous_flag = false;
+    return;
+  }
   // The data model sorts the constituents of an interaction; the function
   // and the degree stay as written, the convention of the public databases.
   i64 result = 0;
   double values[2] = {1.0, 1.0};
   std::string id = fixed_width(ident, 8);
-  std::string ph = fixed_width(phase, 24);
+  std::string ph = fixed_width(rez_name, 24);
   gsphpd(3, result, values, id, ph, n, names, m, subl, inter, degree, rez);
   s.previous_phase = pname;
   s.previous_flag = true;
@@ -331,8 +418,9 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
 
 // One pass over an open file. first: PARAMETER and TABLE records;
 // otherwise FUNCTION records. Returns the functions defined.
-i64 one_pass(i64 unit, bool first, PassState& s, Ws rez) {
+i64 one_pass(i64 unit, bool first, bool first_function_pass, PassState& s, Ws rez) {
   tdblno.lines = 0;
+  std::vector<std::string> met;
   s.previous_phase.clear();
   s.previous_flag = true;
   std::string buffer(kBufferSize, ' ');
@@ -340,7 +428,10 @@ i64 one_pass(i64 unit, bool first, PassState& s, Ws rez) {
   for (;;) {
     report_pending(s);
     i64 end = 0;
-    read_record_into_blanks(unit, buffer, tdblno.lines, end, 0);
+    // The reader counts every line in tdblno itself; the lines of the
+    // record are counted apart.
+    i64 record_lines = 0;
+    read_record_into_blanks(unit, buffer, record_lines, end, 0);
     if (end == -4) break;
     if (error_pending()) continue;
     i64 pos = 0;
@@ -350,7 +441,7 @@ i64 one_pass(i64 unit, bool first, PassState& s, Ws rez) {
     } else if (keyword_is(word, "TABLE")) {
       if (first) table_record(buffer, pos, rez);
     } else if (keyword_is(word, "FUNCTION")) {
-      if (!first && function_record(buffer, pos, rez)) ++defined;
+      if (!first && function_record(buffer, pos, met, first_function_pass, rez)) ++defined;
     }
   }
   reserr();
@@ -366,7 +457,7 @@ void read_file(i64 unit, const std::string& path, PassState& s, Ws rez) {
   // Every file gets its own first pass for its parameters and tables.
   i64 counter = -1;
   for (i64 passes = 0; passes < kMaxPasses; ++passes) {
-    const i64 defined = one_pass(unit, counter == -1, s, rez);
+    const i64 defined = one_pass(unit, counter == -1, passes == 1, s, rez);
     const bool again = counter == -1 || defined > counter;
     if (!again) break;
     counter = counter == -1 ? 0 : defined;
@@ -377,6 +468,50 @@ void read_file(i64 unit, const std::string& path, PassState& s, Ws rez) {
       return;
     }
   }
+  unit_close(unit);
+}
+
+// The database file when no phase of the retrieval had it read: its
+// mobility parameters of phases that the database does not define (a file
+// of mobility records alone) are reported, each with its record, instead
+// of being passed over unseen.
+void report_unread_mobility_parameters(i64 unit, const std::string& path, PassState& s) {
+  mlopen(unit, path, "TDB", 5, 1, 0);
+  if (error_pending()) {
+    reserr();
+    return;
+  }
+  tdblno.lines = 0;
+  std::string buffer(kBufferSize, ' ');
+  for (;;) {
+    report_pending(s);
+    i64 end = 0;
+    // The reader counts every line in tdblno itself; the lines of the
+    // record are counted apart.
+    i64 record_lines = 0;
+    read_record_into_blanks(unit, buffer, record_lines, end, 0);
+    if (end == -4) break;
+    if (error_pending()) continue;
+    i64 pos = 0;
+    if (!keyword_is(first_word(buffer, pos), "PARAMETER")) continue;
+    const std::size_t start = buffer.find_first_not_of(' ', static_cast<std::size_t>(pos));
+    if (start == std::string::npos) continue;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[start])));
+    if (first != 'M' && first != 'O' && first != 'D') continue;
+    std::string ident;
+    std::string phase;
+    i64 n = 0;
+    std::vector<std::string> names;
+    i64 m = 0;
+    std::vector<i64> subl;
+    std::vector<std::string> inter;
+    i64 degree = 0;
+    i64 p = static_cast<i64>(start) + 1;
+    gsdpn(buffer, p, ident, phase, n, names, m, subl, inter, degree);
+    if (error_pending()) continue;
+    refuse_unknown_mobility_phase(buffer, pos, phase, s);
+  }
+  reserr();
   unit_close(unit);
 }
 
@@ -541,11 +676,17 @@ void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3) {
   tdbcrd(2, rez, s.missing);
   report_pending(s);
   Ws t = tdbwrk.ws();
+  const std::string database_file(trim_blanks(find_dependent_file(trim_blanks(tdb001.file))));
+  bool database_file_read = false;
   i64 rec = t[tdbh::kFileTypeHead];
   for (std::size_t k = 0; rec > 0 && k < static_cast<std::size_t>(kMaxChainSteps); ++k, rec = t[rec]) {
     if (k >= markers.size() || markers[k] == 0) continue;
     const std::string path(trim_blanks(loadc(t[rec + tdbfile::kPathLength], t.at(rec + tdbfile::kPath))));
+    if (path == database_file) database_file_read = true;
     read_file(unit, path, s, rez);
+  }
+  if (!database_file_read && !database_file.empty()) {
+    report_unread_mobility_parameters(unit, database_file, s);
   }
   write_list(out(), {"FUNCTIONS ...."});
   unit_flush(out());

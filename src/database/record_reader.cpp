@@ -98,7 +98,16 @@ void read_record(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 l
       for (char& c : line) {
         if (static_cast<unsigned char>(c) < 32) c = ' ';
       }
-      if (long_lines == 0 && last_non_blank(line, size_of(line)) > kNormalWidth) {
+      // A comment line is passed over whole, however long it is.
+      if (is_comment(line)) {
+        last_line = line;
+        continue;
+      }
+      // What follows the "!" that ends a record is no part of it (a "$"
+      // comment there is common): only the record's own text counts.
+      const std::size_t bang = line.find('!');
+      const i64 record_end = bang == std::string::npos ? size_of(line) : static_cast<i64>(bang) + 1;
+      if (long_lines == 0 && last_non_blank(line, record_end) > kNormalWidth) {
         const std::string warning = "Line longer than 80 character in database, starting with";
         unit_write_line(out, warning);
         unit_write_line(out, line);
@@ -109,7 +118,6 @@ void read_record(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 l
         }
       }
       last_line = line;
-      if (is_comment(line)) continue;
       break;
     }
     // A line longer than the window is kept whole (real databases write

@@ -77,6 +77,10 @@ struct PhaseStep {
   const RetrievalWorkspaces* ws = nullptr;
   std::vector<std::string> delayed;
   bool ended = false;  // an error ended the retrieval
+  // Phases left out for elements that were not selected, and those
+  // elements in the order met: one line sums them up.
+  std::vector<std::string> left_out;
+  std::vector<i64> lacking_elements;
 };
 
 // Splits a condition into items: names, AND, OR, "(" and ")".
@@ -284,8 +288,9 @@ bool holds_selected_element(i64 list, Ws t) {
 // A phase that some sublattice leaves without a selected constituent is
 // left out of the system. When it has selected constituents elsewhere and
 // what it misses is an element that was not selected (typically VA, in a
-// file that does not define it as a system element), one line says so.
-void name_phase_left_out(const std::string& name, i64 rec) {
+// file that does not define it as a system element), it is noted for the
+// summary line of the phases step.
+void note_phase_left_out(const std::string& name, i64 rec, PhaseStep& step) {
   Ws t = tdbwrk.ws();
   const i64 n = t[rec + tdbphase::kSublattices];
   bool some_selected = false;
@@ -316,9 +321,27 @@ void name_phase_left_out(const std::string& name, i64 rec) {
     }
   }
   if (!some_selected || lacking.empty()) return;
+  step.left_out.push_back(name);
+  for (const i64 e : lacking) {
+    if (std::find(step.lacking_elements.begin(), step.lacking_elements.end(), e) ==
+        step.lacking_elements.end()) {
+      step.lacking_elements.push_back(e);
+    }
+  }
+}
+
+// One line for the phases left out: the phase by name when it is one,
+// otherwise their number (a large database can leave out a hundred).
+void report_phases_left_out(const PhaseStep& step) {
+  if (step.left_out.empty()) return;
   std::string names;
-  for (const i64 e : lacking) names += concat({names.empty() ? "" : " ", trim_blanks(tdbnm1[e])});
-  line_out(concat({" Phase ", name, " left out: ", lacking.size() == 1 ? "element " : "elements ",
+  for (const i64 e : step.lacking_elements) {
+    names += concat({names.empty() ? "" : " ", trim_blanks(tdbnm1[e])});
+  }
+  const std::string which = step.left_out.size() == 1
+                                ? concat({" Phase ", step.left_out.front()})
+                                : concat({" ", std::to_string(step.left_out.size()), " phases"});
+  line_out(concat({which, " left out: ", step.lacking_elements.size() == 1 ? "element " : "elements ",
                    names, " not selected"}));
 }
 
@@ -341,7 +364,7 @@ void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
       collapsed = true;
       type.assign(1, 'L');
     } else {
-      name_phase_left_out(name, rec);
+      note_phase_left_out(name, rec, step);
       return;
     }
   }
@@ -580,6 +603,20 @@ bool slcted(std::string_view name) {
   }
 }
 
+std::string rez_name_of_database_phase(i64 k) {
+  if (k < 1 || k > tdbiii.phases) return {};
+  const std::string full(trim_blanks(tdbnm3[k]));
+  return full.substr(0, std::min(full.find(':'), full.size()));
+}
+
+i64 entered_phase_index(i64 k, Ws rez) {
+  const std::string name = rez_name_of_database_phase(k);
+  if (name.empty()) return 0;
+  i64 index = 0;
+  i64 rec = 0;
+  return has_exact_name(fixed_width(name, kTdbNameWidth), rezh::kPhaseTable, index, rec, rez) ? index : 0;
+}
+
 bool tdbtlb(std::string_view text, i64& pos, Ws /*rez*/) {
   const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(text.size())));
   const std::string part(text.substr(from, kConditionText));
@@ -652,6 +689,7 @@ void tdbeph(i64 count, const RetrievalWorkspaces& ws) {
     std::vector<i64> markers(static_cast<std::size_t>(std::max<i64>(tdbwrk[tdbh::kFileTypeCount], 0) + 2), 0);
     for (i64 k = 1; k <= count && !step.ended; ++k) enter_phase(k, markers, step);
     if (step.ended) return;
+    report_phases_left_out(step);
     vacancy_numbers(ws);
     gzscph(ws.rez);
     reserr();

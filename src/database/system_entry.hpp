@@ -30,6 +30,13 @@ void tdbesp(Ws rez);
 // runs their type definitions, reads the parameters and functions, then
 // the CASE actions and the delayed commands.
 void tdbeph(i64 count, const RetrievalWorkspaces& ws);
+// The data model's name of phase k of the database tables (its name
+// without the ":" and type letter), and the data model's index of the phase
+// of exactly that name, 0 when it holds none. Records of the database find
+// their phase this way: a look-up that abbreviates would take an entered
+// AB2 for a phase AB that was not entered.
+std::string rez_name_of_database_phase(i64 k);
+i64 entered_phase_index(i64 k, Ws rez);
 // Condition of a type definition: text from pos (after IF and an opening
 // parenthesis); pos moves past THEN.
 bool tdbtlb(std::string_view text, i64& pos, Ws rez);

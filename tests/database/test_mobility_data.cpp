@@ -3,6 +3,10 @@
 // records' slots, data types, classes and models, and the errors.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
+#include "common/console_host_fixture.hpp"
 #include "diffusion/diffusion.hpp"
 #include "get_data_fixture.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -144,6 +148,91 @@ TEST_F(MobilityData, AMobilityParameterOfNoPhaseOfTheFileIsReported) {
   EXPECT_EQ(phase_index("SIG"), 0);
   EXPECT_TRUE(has_parameter("TC", "FCC_A1&FE#1", {"FE", "VA"})) << out;
   reserr();
+}
+
+// A mobility parameter whose constituents or mobility species name no
+// species of the database is damaged: stored without that name it would
+// be another parameter (the end member named counting as 0). It is
+// refused with an error line that names it; a species of the database
+// that the selection left out passes silently.
+TEST_F(MobilityData, AMobilityParameterNamingNoSpeciesIsReported) {
+  struct Case {
+    const char* record;
+    const char* error;  // empty: stored, or passed over in silence
+  };
+  const Case cases[] = {
+      {"MQ(FCC_A1&FE,FEX:VA;0)", "NO SUCH SPECIES FEX IN MOBILITY PARAMETER MQ(FCC_A1&FE,FEX:VA;0)"},
+      {"MQ(HCP_A3&FEX,FE:VA;0)", "NO SUCH SPECIES FEX IN MOBILITY PARAMETER MQ(HCP_A3&FEX,FE:VA;0)"},
+      {"MQ(BCC_A2&FE,FE,NIX:VA;0)", "NO SUCH SPECIES NIX IN MOBILITY PARAMETER MQ(BCC_A2&FE,FE,NIX:VA;0)"},
+      {"MQ(BCC_A2&FE,FE:VA;0)", ""},
+      {"MQ(BCC_A2&FE,NI:VA;0)", ""},  // NI is not selected
+  };
+  std::string records;
+  for (const Case& c : cases) records += concat({" PARAMETER ", c.record, " 298.15 -1; 6000 N !\n"});
+  const std::string out = run(records, "FE C VA");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    if (*c.error != 0) {
+      EXPECT_TRUE(has(out, concat({" 1000 IN TDBPPA: ", c.error}))) << out;
+    } else {
+      EXPECT_FALSE(has(out, c.record)) << out;
+    }
+  }
+  EXPECT_TRUE(has(out, "There were errors reading from database")) << out;
+  EXPECT_TRUE(has_parameter("TC", "BCC_A2&FE#1", {"FE", "VA"})) << out;
+  EXPECT_FALSE(has_parameter("TC", "HCP_A3&FE#1", {"FE", "VA"})) << out;
+  reserr();
+}
+
+// A file of mobility records alone (no PHASE record): none of its records
+// is read into the data model, and each says so, read alone or appended to
+// a database that has the phase.
+TEST_F(MobilityData, MobilityRecordsOfAFileWithoutPhasesAreReported) {
+  const std::string mobility = file("mobility_only.tdb",
+                                    " ELEMENT VA VACUUM 0 0 0 !\n ELEMENT CU FCC_A1 63.546 0 0 !\n"
+                                    " ELEMENT NI FCC_A1 58.69 0 0 !\n"
+                                    " PARAMETER MQ(FCC_A1&CU,CU:VA;0) 298.15 -205872-82.5*T; 6000 N !\n"
+                                    " PARAMETER MQ(FCC_A1&NI,NI:VA;0) 298.15 -287000-69.8*T; 6000 N !\n");
+  const char* lines[] = {" 1000 IN TDBPPA: NO SUCH PHASE IN MOBILITY PARAMETER MQ(FCC_A1&CU,CU:VA;0)",
+                         " 1000 IN TDBPPA: NO SUCH PHASE IN MOBILITY PARAMETER MQ(FCC_A1&NI,NI:VA;0)"};
+  const std::string alone = retrieve(mobility, "CU NI VA");
+  for (const char* line : lines) EXPECT_TRUE(has(alone, line)) << alone;
+  EXPECT_TRUE(has(alone, "There were errors reading from database")) << alone;
+  reserr();
+
+  rez507.initialised = kFalse;
+  gsini(kWords, w);
+  const std::string first = retrieve(shared_tdb("cuni_nims.tdb"), "CU NI VA");
+  ASSERT_EQ(code(), 0) << message();
+  expect_clean_retrieval(first);
+  fresh();
+  const std::string appended =
+      command("APPEND_DATABASE USER " + mobility + "; DEFINE_ELEMENTS CU NI VA; GET_DATA");
+  for (const char* line : lines) EXPECT_EQ(count_of(appended, line), 1u) << appended;
+  EXPECT_TRUE(has(appended, "There were errors reading from database")) << appended;
+  reserr();
+}
+
+// The tracer diffusivity of Ti in fcc Cu from cuti_kawin.tdb as read: at
+// 1200 K and x(Ti) = 0.01 the fcc phase alone is stable, and
+// DT = exp(MQ/RT) with MQ the sum of MQ(FCC_A1&TI,CU) and MQ(FCC_A1&TI,TI)
+// over the site fractions (the file writes no interaction).
+TEST_F(ConsoleHost, TracerDiffusivityOfTiInFccCuFromItsMobilityRecords) {
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + shared_tdb("cuti_kawin.tdb") +
+                         "\nDEFINE_ELEMENTS CU TI VA\nGET_DATA\nBACK\nGOTO_MODULE ROVA3\n"
+                         "SET_CONDITION T=1200 P=101325 N=1 X(TI)=0.01\nCOMPUTE_EQUILIBRIUM\n"
+                         "SHOW_VALUE NP(FCC_A1)\nSHOW_VALUE DT(FCC_A1,TI)\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "There were errors reading from database")) << r.out;
+  ASSERT_TRUE(has(r.out, "NP(FCC_A1)=1.")) << r.out;
+  const std::size_t at = r.out.find("DT(FCC_A1,TI)=");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const double dt = std::strtod(r.out.c_str() + at + 14, nullptr);
+  const double t = 1200.0;
+  const double q_cu = -195958 + 8.314 * std::log(6.931E-05) * t;
+  const double q_ti = -256900 + 8.314 * std::log(8.600E-05) * t;
+  const double expected = std::exp((0.99 * q_cu + 0.01 * q_ti) / (kGasConstant * t));
+  EXPECT_NEAR(dt, expected, 1e-6 * expected) << r.out;
 }
 
 TEST_F(MobilityData, NamesOrderingDataTypesAndVolumes) {

@@ -32,8 +32,9 @@ TEST_F(RecordReader, LinesJoinWithOneBlankAndCommentsAreSkipped) {
       "   298.15 +1000;   \n"
       "$ a comment line inside the record\n"
       "   6000 N ! tail lost\n"
-      "   $ a comment that begins with a blank\n"
-      " ELEMENT A\tFCC_A1 1 2 3 ! SPECIES LOST AB !\n");
+      "   $ a comment that begins with a blank and runs past column 80 " + std::string(40, '-') + "\n"
+      " ELEMENT A\tFCC_A1 1 2 3 ! SPECIES LOST AB ! $ a comment after the record, past column 80 " +
+      std::string(30, '-') + "\n");
   i64 end = 0;
     // The next line goes one blank after the last non-blank character.
   EXPECT_EQ(next(end), "PARAMETER G(LIQ,A;0)    298.15 +1000;    6000 N");
@@ -42,6 +43,9 @@ TEST_F(RecordReader, LinesJoinWithOneBlankAndCommentsAreSkipped) {
   EXPECT_EQ(next(end), "ELEMENT A FCC_A1 1 2 3");
   EXPECT_EQ(end, 26);
   EXPECT_EQ(tdblno.lines, 6);
+  // A comment is no record text: however long, it gets no notice, nor does
+  // a line whose record ends before column 81.
+  EXPECT_FALSE(has(fresh(), "Line longer")) << fresh();
   // End of file without ENDOFFILE.
   EXPECT_EQ(next(end), "ENDOFFILE");
   EXPECT_EQ(end, -4);

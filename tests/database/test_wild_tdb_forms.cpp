@@ -167,8 +167,33 @@ TEST_F(WildForms, PercentWithoutTypeDefinition) {
   EXPECT_NE(w[fw], 0);
 }
 
+// The long-line notice on a real file: every line it shows is record text
+// that passes column 80 before its "!"; "$" comments, whole lines or after
+// the "!", get none.
+TEST_F(WildForms, LongLineNoticeOnlyForRecordText) {
+  const std::string out = retrieve(shared_tdb("cuo_pyc.tdb"), "CU O VA /-");
+  ASSERT_EQ(code(), 0) << message();
+  const std::string notice = "Line longer than 80 character in database, starting with\n";
+  std::size_t notices = 0;
+  for (std::size_t at = out.find(notice); at != std::string::npos; at = out.find(notice, at + 1)) {
+    ++notices;
+    const std::size_t from = at + notice.size();
+    const std::string line = out.substr(from, out.find('\n', from) - from);
+    SCOPED_TRACE(line);
+    const std::size_t first = line.find_first_not_of(' ');
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(line[first], '$');
+    const std::size_t bang = line.find('!');
+    const std::string record = line.substr(0, bang == std::string::npos ? line.size() : bang + 1);
+    EXPECT_GT(record.find_last_not_of(' ') + 1, 80u);
+  }
+  EXPECT_GT(notices, 0u) << out;
+  EXPECT_FALSE(has(out, "L.Schramm")) << out;
+}
+
 // A phase whose only constituent on a sublattice is VA, with VA not
-// selected, is left out with a line that names it and the element.
+// selected, is left out with a line that names it and the element; several
+// such phases get one line with their number and all the elements.
 TEST_F(WildForms, PhasesLeftOutForAnElementAreNamed) {
   const std::string path = file("needs_va.tdb",
       " ELEMENT VA VACUUM 0 0 0 !\n ELEMENT CU FCC_A1 63.546 0 0 !\n ELEMENT NI FCC_A1 58.69 0 0 !\n"
@@ -182,8 +207,8 @@ TEST_F(WildForms, PhasesLeftOutForAnElementAreNamed) {
   const std::string out = retrieve(path, "CU NI");
   ASSERT_EQ(code(), 0) << message();
   expect_clean_retrieval(out);
-  EXPECT_TRUE(has(out, " Phase FCC_A1 left out: element VA not selected\n")) << out;
-  EXPECT_TRUE(has(out, " Phase BCC_A2 left out: elements VA C not selected\n")) << out;
+  EXPECT_TRUE(has(out, " 2 phases left out: elements VA C not selected\n")) << out;
+  EXPECT_EQ(count_of(out, "left out"), 1u) << out;
   // A phase with no selected constituent at all is not part of the system
   // asked for and is passed over in silence.
   EXPECT_FALSE(has(out, "GRAPHITE")) << out;
@@ -194,6 +219,15 @@ TEST_F(WildForms, PhasesLeftOutForAnElementAreNamed) {
   const std::string with_va = retrieve(path, "CU NI VA");
   EXPECT_FALSE(has(with_va, "left out")) << with_va;
   EXPECT_GT(phase_index("FCC_A1"), 0);
+
+  // C selected: BCC_A2 takes it on its second sublattice, FCC_A1 alone is
+  // left out and named.
+  rez507.initialised = kFalse;
+  gsini(kWords, w);
+  const std::string with_c = retrieve(path, "CU NI C");
+  EXPECT_TRUE(has(with_c, " Phase FCC_A1 left out: element VA not selected\n")) << with_c;
+  EXPECT_EQ(count_of(with_c, "left out"), 1u) << with_c;
+  EXPECT_GT(phase_index("BCC_A2"), 0);
 
   // With the vacancy alone selected, no phase holds a selected element:
   // nothing the user asked for is left out, so nothing is named.

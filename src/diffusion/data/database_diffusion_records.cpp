@@ -11,6 +11,7 @@
 #include "database/mobility_parameters.hpp"
 #include "database/selection.hpp"
 #include "database/sublattice_constituents.hpp"
+#include "database/system_entry.hpp"
 #include "database/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -382,8 +383,9 @@ bool ordered(const std::string& text, i64 pos, i64 model, i64 rec, i64 phase, Ws
       st1err(1000, "TDBDFC", "NO SUCH DISORDER PHASE DEFINED");
       return true;
     }
-    dgspha(dname, disordered, rez);
-    const i64 drec = error_pending() ? 0 : record_of_phase(disordered, rez);
+    // The entered phase of exactly the database phase's name.
+    disordered = entered_phase_index(found, rez);
+    const i64 drec = disordered > 0 ? record_of_phase(disordered, rez) : 0;
     reserr();
     if (drec == 0) {
       st2err(1000, "TDBDFC", " TDBDFC: DISORDER_PHASE LDD=0");
@@ -709,12 +711,11 @@ void tdbdfc(Ws rez, Ws diffusion, Ws /*rova3*/) {
       tdberr(1000, "TDBDFC", "NO SUCH PHASE ", pname);
       continue;
     }
-    i64 phase = 0;
-    dgspha(pname, phase, rez);
-    if (error_pending()) {
-      reserr();
-      continue;
-    }
+    // The entered phase of exactly the database phase's name: a look-up
+    // that abbreviates would give a phase AB that was not entered the data
+    // of an entered AB2.
+    const i64 phase = entered_phase_index(db_phase, rez);
+    if (phase <= 0) continue;
     i64 rec = record_of_phase(phase, rez);
     if (model != kNoneModel && rec == 0) continue;
     switch (model) {

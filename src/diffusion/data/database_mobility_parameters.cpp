@@ -8,6 +8,7 @@
 #include "database/database_tables.hpp"
 #include "database/diffusion_records.hpp"
 #include "database/selection.hpp"
+#include "database/system_entry.hpp"
 #include "database/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -169,12 +170,9 @@ void tdbsmp(Ws rez, Ws /*diffusion*/) {
       tdberr(1000, "TDBSMP", "NO SUCH PHASE ", name);
       continue;
     }
-    i64 phase = 0;
-    dgspha(name, phase, rez);
-    if (error_pending()) {
-      reserr();
-      continue;
-    }
+    // The entered phase of exactly the database phase's name.
+    const i64 phase = entered_phase_index(found, rez);
+    if (phase <= 0) continue;
     add_to_list(kind == 1 ? kListA : kListB, phase);
   }
 }
