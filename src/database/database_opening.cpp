@@ -238,10 +238,13 @@ void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
       if (open) return;
       c.number = 0;
     } else if (wanted == -1) {
+      // The name as given, from where the look-up started: the look-up
+      // moves the position into the word it could not match.
+      const i64 name_at = pos;
       c.number = tdbdco(text, pos);
       if (c.number < 1) {
         if (open && !is_console()) {
-          const std::string rest = trimmed(std::string_view(text).substr(static_cast<std::size_t>(std::clamp<i64>(pos, 0, size_of(text)))));
+          const std::string rest = trimmed(std::string_view(text).substr(static_cast<std::size_t>(std::clamp<i64>(name_at, 0, size_of(text)))));
           st1err(1234, "SGTBEG", "Database not found: " + rest);
           host_message("Database not found: " + rest);
           return;

@@ -207,7 +207,7 @@ TEST_F(Opening, NamesThatAreNotListedAndFilesThatAreMissing) {
   EXPECT_EQ(open(-1, "NOSUCH"), -1);
   EXPECT_EQ(code(), 1234);
   EXPECT_EQ(routine(), "SGTBEG");
-  EXPECT_TRUE(message().starts_with("Database not found: ")) << message();
+  EXPECT_EQ(message(), "Database not found: NOSUCH");
   reserr();
   // A listed file that has gone: 1235, and the current database stays.
   std::filesystem::remove(folder_ / "with blank.tdb");
