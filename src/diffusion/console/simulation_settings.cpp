@@ -92,6 +92,11 @@ void dmnsst(std::string& line, i64& pos, Ws iw) {
     st2err(1234, "DMNSST", "TIMESTEPS MUST BE POSITIVE");
     return;
   }
+  if (const std::string fault = timestep_advance_fault(end_time, largest);
+      !fault.empty()) {
+    st2err(1234, "DMNSST", fault);
+    return;
+  }
   iw[main + mainrec::kTimestepControl] = automatic ? 0 : 1;
   storr(main + mainrec::kTimestep, iw, initial);
   storr(main + mainrec::kSmallestTimestep, iw, smallest);
