@@ -1,0 +1,85 @@
+// Homogenization runs typed at the `vn` prompt on the public Al-Sc-Zr
+// mobility database as it is read: the phase-set check on a dilute Al-Zr
+// couple.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+#include "common/test_helpers.hpp"
+
+namespace vn::testing {
+namespace {
+
+using HomogenizationDatabase = ConsoleHost;
+
+std::string alsczr_tdb() { return std::string(VN_SHARED_TDB_DIR) + "/alsczr_kawin.tdb"; }
+
+// The Al-Zr couple of FCC_A1 (x(Zr) 5E-5 against 5E-4) on a grid of
+// `points` over 4E-4 m at 913 K, for the homogenization model.
+std::string couple(int points, const std::string& end_time, const std::string& before_run = "") {
+  return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + alsczr_tdb() +
+         "\nDEFINE_ELEMENTS AL ZR VA\nGET_DATA\n"
+         "GOTO_MODULE DIFFUSION\n"
+         "ENTER_REGION R\n"
+         "ENTER_GRID_COORDINATES R 4E-4 LINEAR " + std::to_string(points) + "\n"
+         "ENTER_PHASE_IN_REGION ACTIVE R MATRIX FCC_A1\n"
+         "ENTER_COMPOSITIONS R FCC_A1 AL MOLE_FRACTION ZR FUNCTION "
+         "2.75E-4-2.25E-4*SIGN(X-2.01E-4);\n"
+         "SET_CONDITION GLOBAL T 0 913; * N\n"
+         "SET_SIMULATION_TIME " + end_time + " YES " + end_time + " 1E-4 1E-7\n"
+         "HOMOGENIZATION_MODEL Y Y\n" + before_run;
+}
+
+// The "Total Gibbs energy" line of the listing that follows `from`.
+std::string gibbs_energy_line(const std::string& out, std::size_t from) {
+  const std::size_t at = out.find("Total Gibbs energy", from);
+  if (at == std::string::npos) return {};
+  return out.substr(at, out.find(',', at) - at);
+}
+
+// The file as read and the couple as typed: the phase-set check's local
+// equilibrium of the dilute single-phase volumes (AL3SC, AL3ZR and the
+// ghost phase entered beside FCC_A1) fails, and the check takes it again
+// with global minimisation instead of refusing the run. At the ROVA-3
+// prompt the same state, calculated without global minimisation, ends on
+// the equilibrium of FCC_A1 alone (as a calculation with only FCC_A1
+// entered gives it), listed as the current one, not as "No equilibrium
+// calculated".
+TEST_F(HomogenizationDatabase, TheAlZrCoupleRunsAsReadAndItsStateIsCalculatedAtTheRova3Prompt) {
+  const RunResult r = vn(couple(201, "100") +
+                         "SIMULATE_REACTION Y\n"
+                         "GOTO_MODULE ROVA3\n"
+                         "SET_CONDITION *=NONE\n"
+                         "CHANGE_STATUS PHASES *=ENTERED\n"
+                         "ADVANCED_OPTIONS GLOBAL_MINIMIZATION N,,,,,,,\n"
+                         "SET_CONDITION T=913 P=1E5 N(AL)=0.99995 N(ZR)=5E-5\n"
+                         "COMPUTE_EQUILIBRIUM\n"
+                         "LIST_EQUILIBRIUM\n\n"
+                         "CHANGE_STATUS PHASES *=SUSPENDED\n"
+                         "CHANGE_STATUS PHASES FCC_A1=ENTERED 1\n"
+                         "COMPUTE_EQUILIBRIUM\n"
+                         "LIST_EQUILIBRIUM\n\n"
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "Error checking phase set")) << r.out;
+  EXPECT_FALSE(has(r.out, "IN WSINIT")) << r.out;
+  EXPECT_TRUE(has(r.out, "TIMESTEP AT      100.000000000 SELECTED")) << r.out;
+  EXPECT_TRUE(has(r.out, "ZZVOLKEN_GHOST")) << r.out;
+
+  const std::size_t rova3 = r.out.find("Global equilibrium calculation turned off");
+  ASSERT_NE(rova3, std::string::npos) << r.out;
+  EXPECT_FALSE(has(r.out.substr(rova3), "No equilibrium calculated")) << r.out.substr(rova3);
+  const std::size_t first = r.out.find("Output from ROVA-3", rova3);
+  ASSERT_NE(first, std::string::npos) << r.out.substr(rova3);
+  const std::size_t second = r.out.find("Output from ROVA-3", first + 1);
+  ASSERT_NE(second, std::string::npos) << r.out.substr(rova3);
+  const std::string all_entered = gibbs_energy_line(r.out, first);
+  ASSERT_FALSE(all_entered.empty()) << r.out.substr(rova3);
+  EXPECT_TRUE(has(r.out.substr(first, second - first), "FCC_A1                      Status ENTERED"))
+      << r.out.substr(rova3);
+  EXPECT_EQ(all_entered, gibbs_energy_line(r.out, second)) << r.out.substr(rova3);
+}
+
+}  // namespace
+}  // namespace vn::testing
