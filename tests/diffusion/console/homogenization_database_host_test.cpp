@@ -1,6 +1,6 @@
 // Homogenization runs typed at the `vn` prompt on the public Al-Sc-Zr
 // mobility database as it is read: the phase-set check on a dilute Al-Zr
-// couple.
+// couple and where a run's interpolation data file goes.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,6 +79,28 @@ TEST_F(HomogenizationDatabase, TheAlZrCoupleRunsAsReadAndItsStateIsCalculatedAtT
   EXPECT_TRUE(has(r.out.substr(first, second - first), "FCC_A1                      Status ENTERED"))
       << r.out.substr(rova3);
   EXPECT_EQ(all_entered, gibbs_energy_line(r.out, second)) << r.out.substr(rova3);
+}
+
+// With STORE_HOMOGENIZATION_DATA and no SAVE_WORKSPACES the data file is
+// made in the working folder, as the command's messages say, and the next
+// session finds it there.
+TEST_F(HomogenizationDatabase, TheDataFileOfTheDefaultStoreFileIsInTheWorkingFolder) {
+  const std::string run = couple(3, "10") + "STORE_HOMOGENIZATION_DATA Y\nSIMULATE_REACTION Y\nEXIT\n";
+  const RunResult r = vn(run);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "TIMESTEP AT       10.000000000 SELECTED")) << r.out;
+  EXPECT_TRUE(has(r.out, "SAVING HOMOGENIZATION DATA TO FILE")) << r.out;
+  EXPECT_FALSE(has(r.out, "ERROR SAVING HOMOGENIZATION DATA")) << r.out;
+  std::vector<std::string> stored;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    if (entry.path().extension() == ".HID") stored.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(stored, std::vector<std::string>{"HOMOGENIZATION_DATA.HID"}) << r.out;
+  EXPECT_GT(std::filesystem::file_size(dir_ / stored[0]), 0u);
+  const RunResult again = vn(run);
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_TRUE(has(again.out, "READING HOMOGENIZATION DATA")) << again.out;
+  EXPECT_FALSE(has(again.out, "ERROR READING HOMOGENIZATION DATA")) << again.out;
 }
 
 }  // namespace
