@@ -1,6 +1,7 @@
 // Homogenization runs typed at the `vn` prompt on the public Al-Sc-Zr
 // mobility database as it is read: the phase-set check on a dilute Al-Zr
-// couple and where a run's interpolation data file goes.
+// couple, where a run's interpolation data file goes and the memory a
+// short run holds.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,6 +102,22 @@ TEST_F(HomogenizationDatabase, TheDataFileOfTheDefaultStoreFileIsInTheWorkingFol
   EXPECT_EQ(again.status, 0) << again.out;
   EXPECT_TRUE(has(again.out, "READING HOMOGENIZATION DATA")) << again.out;
   EXPECT_FALSE(has(again.out, "ERROR READING HOMOGENIZATION DATA")) << again.out;
+}
+
+// A homogenization run of three points holds little more memory than the
+// same session stopped before the run: the interpolation scheme's slots,
+// counted from the free memory, are made as the run reaches them (before,
+// every run held 0.6 to 1 GB). The peak resident sets of the two `vn`
+// processes are compared, so that what the build adds to both cancels.
+TEST_F(HomogenizationDatabase, AShortRunHoldsTheMemoryItUses) {
+  const RunResult before = vn(couple(3, "10") + "EXIT\n");
+  ASSERT_EQ(before.status, 0) << before.out;
+  const RunResult r = vn(couple(3, "10") + "SIMULATE_REACTION Y\nEXIT\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "TIMESTEP AT       10.000000000 SELECTED")) << r.out;
+  ASSERT_GT(before.peak_resident_kb, 0);
+  EXPECT_LT(r.peak_resident_kb - before.peak_resident_kb, 100 * 1024)
+      << r.peak_resident_kb << " kB against " << before.peak_resident_kb << " kB";
 }
 
 }  // namespace
