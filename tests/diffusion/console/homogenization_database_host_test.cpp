@@ -1,7 +1,7 @@
-// Homogenization runs typed at the `vn` prompt on the public Al-Sc-Zr
-// mobility database as it is read: the phase-set check on a dilute Al-Zr
+// Homogenization runs typed at the `vn` prompt: on the public Al-Sc-Zr
+// mobility database as it is read, the phase-set check on a dilute Al-Zr
 // couple, where a run's interpolation data file goes and the memory a
-// short run holds.
+// short run holds; on the example binary, a couple with a pure end.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,6 +118,35 @@ TEST_F(HomogenizationDatabase, AShortRunHoldsTheMemoryItUses) {
   ASSERT_GT(before.peak_resident_kb, 0);
   EXPECT_LT(r.peak_resident_kb - before.peak_resident_kb, 100 * 1024)
       << r.peak_resident_kb << " kB against " << before.peak_resident_kb << " kB";
+}
+
+// A couple with a pure end (x(B) = 0 on the left of examples/ab_mobility.tdb)
+// is refused before the homogenization run, with the place, the element
+// and what to do; the same couple with a trace of B there runs.
+TEST_F(HomogenizationDatabase, APureEndIsRefusedBeforeTheRunWithWhatToDo) {
+  const auto run = [this](const std::string& profile) {
+    return vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " +
+              (console_root() / "examples/ab_mobility.tdb").string() +
+              "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+              "GOTO_MODULE DIFFUSION\n"
+              "ENTER_REGION ALPHA\n"
+              "ENTER_GRID_COORDINATES ALPHA 1E-4 LINEAR 11\n"
+              "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+              "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION " + profile + ";\n"
+              "SET_CONDITION GLOBAL T 0 1000; * N\n"
+              "SET_SIMULATION_TIME 10 YES 10 1E-4 1E-7\n"
+              "HOMOGENIZATION_MODEL Y Y\n"
+              "SIMULATE_REACTION Y\nEXIT\n");
+  };
+  const RunResult pure = run("0.15+0.15*SIGN(X-5.1E-5)");
+  EXPECT_TRUE(has(pure.out, "PURE END: NO B AT ")) << pure.out;
+  EXPECT_TRUE(has(pure.out, "ENTER A SMALL FRACTION OF B THERE")) << pure.out;
+  EXPECT_FALSE(has(pure.out, "EQUIL CALC FAILED")) << pure.out;
+  EXPECT_FALSE(has(pure.out, "Starting time-step")) << pure.out;
+  const RunResult trace = run("1E-6+0.15+0.15*SIGN(X-5.1E-5)");
+  EXPECT_EQ(trace.status, 0) << trace.out;
+  EXPECT_FALSE(has(trace.out, "PURE END")) << trace.out;
+  EXPECT_TRUE(has(trace.out, "TIMESTEP AT       10.000000000 SELECTED")) << trace.out;
 }
 
 }  // namespace
