@@ -8,6 +8,7 @@
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/data/data.hpp"
+#include "diffusion/data/timestep_limits.hpp"
 #include "diffusion/homogenization/homogenization_run.hpp"
 #include "diffusion/homogenization/record_release.hpp"
 #include "diffusion/homogenization/settings_records.hpp"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diffusion/data/data.hpp"
+#include "diffusion/data/timestep_limits.hpp"
 #include "support/support.hpp"
 
 namespace vn {

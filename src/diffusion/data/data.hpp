@@ -34,7 +34,6 @@
 #include "diffusion/data/site_fraction_conversions.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/time_functions.hpp"
-#include "diffusion/data/timestep_limits.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "zuvo/equilibrium/condition_by_name.hpp"
 #include "diffusion/data/u_fraction_site_fractions.hpp"
