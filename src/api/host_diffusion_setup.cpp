@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "api/host_conventions.hpp"
 #include "diffusion/data/record_kinds.hpp"
+#include "diffusion/data/timestep_limits.hpp"
 #include "diffusion/diffusion.hpp"
 #include "diffusion/pearlite/pearlite_records.hpp"
 #include "rez/data/data.hpp"
@@ -401,6 +403,16 @@ i64 cfdsst(double end_time, i64 control, double largest, double smallest, double
   if (main <= 0) {
     st2err(1234, "CFDSST", "VOLKEN NOT INITIATED, LIC=0");
     return 1234;
+  }
+  // What SET_SIMULATION_TIME refuses is refused here too, the settings
+  // kept.
+  const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+  if (!positive(end_time) || !positive(largest) || !positive(smallest) || !positive(initial)) {
+    return reported(1234, "CFDSST", "END TIME AND TIMESTEPS MUST BE POSITIVE");
+  }
+  if (const std::string fault = timestep_advance_fault(end_time, largest);
+      !fault.empty()) {
+    return reported(1234, "CFDSST", fault);
   }
   storr(main + mainrec::kEndTime, iw, end_time);
   iw[main + mainrec::kTimestepControl] = control;

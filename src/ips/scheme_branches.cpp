@@ -104,35 +104,67 @@ double slot_bytes(const Branch& b) {
   return bytes;
 }
 
-void make_slot(Branch& b, i64 number) {
-  DataSlot s;
-  s.number = number;
-  const auto axes = static_cast<std::size_t>(b.nr_of_axes);
-  s.centre.assign(axes, 0.0);
-  s.half_width.assign(axes, 0.0);
-  s.grid_index.assign(axes, 0);
-  for (const ips::FunctionDescription& f : b.functions) {
-    ips::ValueBuffer v;
-    v.values.assign(static_cast<std::size_t>(f.n_values), 0.0);
-    v.derivatives.assign(static_cast<std::size_t>(f.n_values) * 2 * axes, 0.0);
-    s.values.push_back(std::move(v));
+}  // namespace
+
+// The slots of a page, each with the value buffers of the branch's
+// functions and the links of a fresh branch's free list: allocation and
+// recency order by number, the last slot ending both.
+void Branch::make_slot_page(std::size_t page) {
+  const auto axes = static_cast<std::size_t>(nr_of_axes);
+  const i64 first = static_cast<i64>(page) * kSlotsPerPage + 1;
+  const i64 last = std::min(nr_of_slots, first + kSlotsPerPage - 1);
+  auto made = std::make_unique<std::vector<DataSlot>>(static_cast<std::size_t>(last - first + 1));
+  for (i64 k = first; k <= last; ++k) {
+    DataSlot& s = (*made)[static_cast<std::size_t>(k - first)];
+    s.number = k;
+    s.older = k - 1;
+    s.next = k < nr_of_slots ? k + 1 : 0;
+    s.newer = s.next;
+    s.centre.assign(axes, 0.0);
+    s.half_width.assign(axes, 0.0);
+    s.grid_index.assign(axes, 0);
+    for (const ips::FunctionDescription& f : functions) {
+      ips::ValueBuffer v;
+      v.values.assign(static_cast<std::size_t>(f.n_values), 0.0);
+      v.derivatives.assign(static_cast<std::size_t>(f.n_values) * 2 * axes, 0.0);
+      s.values.push_back(std::move(v));
+    }
   }
-  // Linked after the previous slot in allocation and recency order.
-  if (number > 1) {
-    s.older = number - 1;
-    b.slot(number - 1).next = number;
-    b.slot(number - 1).newer = number;
+  slot_pages[page] = std::move(made);
+}
+
+void Branch::reset_slots() {
+  slot_pages.clear();
+  slot_pages.resize(static_cast<std::size_t>((nr_of_slots + kSlotsPerPage - 1) / kSlotsPerPage));
+}
+
+namespace {
+
+// Megabytes that the branches have been given for slots not yet made:
+// free memory that the system still reports free but that is spoken for.
+double untouched_reservations() {
+  double megabytes = 0.0;
+  for (const auto& b : ipsroot().branches) {
+    if (b->slots_pending) continue;
+    const double unmade = static_cast<double>(b->nr_of_slots - b->made_slot_count());
+    if (unmade > 0.0) megabytes += unmade * slot_bytes(*b) / 1.0e6;
   }
-  b.slots.push_back(std::move(s));
+  return megabytes;
+}
+
+// Free memory in megabytes less what other branches' slots not yet made
+// will take.
+double unreserved_free_memory() {
+  i64 free = 0;
+  kzgfmm(free);
+  return std::max(0.0, static_cast<double>(free) - untouched_reservations());
 }
 
 }  // namespace
 
 double slot_memory_allowance(double memory_allowance) {
   if (memory_allowance > 1.0) return memory_allowance;
-  i64 free = 0;
-  kzgfmm(free);
-  return memory_allowance * static_cast<double>(free);
+  return memory_allowance * unreserved_free_memory();
 }
 
 void init_branch(Ws rez, Ws rova3, i64 t_condition, i64 t_constant, i64 p_condition,
@@ -402,32 +434,29 @@ void init_data_slot(i64 number, i64& err) {
     return;
   }
   const IpsRoot& root = ipsroot();
-  b.slots_pending = false;
+  b.nr_of_slots = 0;
+  b.reset_slots();
   const i64 batch = root.hardwired_slots > 0 ? root.hardwired_slots : kSlotBatch;
   const double allowance = slot_memory_allowance(b.memory_allowance);
+  b.slots_pending = false;
   const double per_slot = slot_bytes(b) / 1.0e6;
 
-  b.slots.clear();
-  b.slots.reserve(static_cast<std::size_t>(batch + 1));
-  make_slot(b, 1);
+  // The slots are counted here and made as the scheme reaches them
+  // (Branch::slot): the allowance bounds their number, the memory they
+  // would take is not touched now.
   b.first_slot = 1;
   b.oldest_slot = 1;
   b.nr_of_slots = 1;
   double total = per_slot;
+  const double free = unreserved_free_memory();
   while (true) {
-    for (i64 k = 1; k <= batch; ++k) {
-      make_slot(b, b.nr_of_slots + k);
-      total += per_slot;
-    }
+    total += static_cast<double>(batch) * per_slot;
     b.nr_of_slots += batch;
-    i64 memory = 0;
-    i64 free = 0;
-    i64 swap_total = 0;
-    i64 swap_free = 0;
-    getmem(memory, free, swap_total, swap_free);
-    if (!(allowance > total && free > kReservedMegabytes && root.hardwired_slots == 0)) break;
+    if (!(allowance > total && free - total > kReservedMegabytes && root.hardwired_slots == 0))
+      break;
   }
   b.newest_slot = b.nr_of_slots;
+  b.reset_slots();
 
   if (b.hash_length == 0) {
     i64 length = 0;
@@ -438,7 +467,7 @@ void init_data_slot(i64 number, i64& err) {
     }
     b.hash_length = length;
   }
-  b.hash_table.assign(static_cast<std::size_t>(b.hash_length), 0);
+  b.hash_table = ips::HashTable(static_cast<std::size_t>(b.hash_length));
 }
 
 void prep_data_slot(Branch& b, i64& slot_number) {

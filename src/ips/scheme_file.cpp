@@ -341,15 +341,16 @@ bool write_scheme(ItemFile& f) {
   // that hold unused slots as well read as before.
   for (const auto& owned : ipsroot().branches) {
     BranchSection s = from_branch(*owned);
-    s.nr_of_slots = static_cast<i64>(
-        std::count_if(owned->slots.begin(), owned->slots.end(),
-                      [](const DataSlot& slot) { return slot.in_use; }));
+    s.nr_of_slots = 0;
+    owned->for_each_made_slot([&s](const DataSlot& slot) { s.nr_of_slots += slot.in_use ? 1 : 0; });
     if (!branch_section(f, s, r.nr_of_phases, r.nr_of_elements)) return false;
   }
   for (const auto& owned : ipsroot().branches) {
-    for (DataSlot& s : owned->slots) {
-      if (s.in_use && !slot_block(f, s, owned->nr_of_axes)) return false;
-    }
+    bool written = true;
+    owned->for_each_made_slot([&](DataSlot& s) {
+      if (written && s.in_use) written = slot_block(f, s, owned->nr_of_axes);
+    });
+    if (!written) return false;
   }
   return true;
 }
@@ -472,7 +473,7 @@ bool read_scheme(ItemFile& f, Ws rez, Ws rova3, double memory_allowance, i64& er
   for (const auto& owned : ipsroot().branches) {
     const i64 saved = k < saved_slots.size() ? saved_slots[k] : 0;
     ++k;
-    if (saved > 0 && owned->slots.empty()) return io_failure(err);
+    if (saved > 0 && owned->slot_pages.empty()) return io_failure(err);
     if (!read_slots(f, *owned, saved, err)) return false;
   }
   return true;

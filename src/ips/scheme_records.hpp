@@ -6,9 +6,19 @@
 // by number (slot i is `slots[i - 1]`) and link one another by number, 0
 // standing for no slot, so that the recency list and the bucket chains
 // never hold a pointer into storage that may move.
+//
+// A branch is given nr_of_slots slots (as many as its memory allowance
+// holds), but the slots and their value buffers are made a page of
+// kSlotsPerPage at a time, when the scheme first reaches one of them: a
+// slot not yet made is, by its links, where the free list of a fresh
+// branch put it. So the memory a run holds follows the points it
+// computed, not the allowance.
 #pragma once
 
 #include <array>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,11 +102,75 @@ struct StartValueRecord {
   std::vector<double> phase_reals;
 };
 
+// Storage for the hash table of a branch: its words come from calloc and
+// are not written when the table is made (a table of zeros, the empty
+// buckets, whose pages are touched only as buckets are filled).
+template <typename T>
+struct ZeroPageAllocator {
+  using value_type = T;
+  ZeroPageAllocator() = default;
+  template <typename U>
+  ZeroPageAllocator(const ZeroPageAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+  // A made element keeps the zero bits calloc gave it.
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <typename U>
+  bool operator==(const ZeroPageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+using HashTable = std::vector<i64, ZeroPageAllocator<i64>>;
+
 struct RefStateRecord {
   i64 element = 0;
   i64 phase = 0;
   double t = 0.0;
   double p = 0.0;
+};
+
+// The pages of a branch's slots; a copy copies the pages made.
+class SlotPages {
+ public:
+  using Page = std::vector<DataSlot>;
+  SlotPages() = default;
+  SlotPages(const SlotPages& other) { *this = other; }
+  SlotPages& operator=(const SlotPages& other) {
+    if (this == &other) return *this;
+    pages_.clear();
+    pages_.reserve(other.pages_.size());
+    for (const auto& page : other.pages_) {
+      pages_.push_back(page ? std::make_unique<Page>(*page) : nullptr);
+    }
+    return *this;
+  }
+  SlotPages(SlotPages&&) noexcept = default;
+  SlotPages& operator=(SlotPages&&) noexcept = default;
+
+  std::size_t size() const { return pages_.size(); }
+  bool empty() const { return pages_.empty(); }
+  void clear() { pages_.clear(); }
+  void resize(std::size_t n) { pages_.resize(n); }
+  std::unique_ptr<Page>& operator[](std::size_t i) { return pages_[i]; }
+  const std::unique_ptr<Page>& operator[](std::size_t i) const { return pages_[i]; }
+  auto begin() { return pages_.begin(); }
+  auto end() { return pages_.end(); }
+  auto begin() const { return pages_.begin(); }
+  auto end() const { return pages_.end(); }
+
+ private:
+  std::vector<std::unique_ptr<Page>> pages_;
 };
 
 struct Branch {
@@ -144,18 +218,49 @@ struct Branch {
   i64 first_slot = 0;
   i64 oldest_slot = 0;
   i64 newest_slot = 0;
-  std::vector<DataSlot> slots;
+  // Slot pages by number, null until one of their slots is reached.
+  SlotPages slot_pages;
   i64 hash_length = 0;
-  std::vector<i64> hash_table;  // first slot of each bucket, 0 when empty
+  // First slot of each bucket, 0 when empty; its pages are touched as
+  // buckets are filled.
+  HashTable hash_table;
   std::vector<StartValueRecord> start_values;
   i64 nr_of_start_values = 0;
 
   i64& initial_status(i64 set, i64 phase) { return initial_set_status[index(set, phase)]; }
   i64& status(i64 set, i64 phase) { return set_status[index(set, phase)]; }
   double& amount(i64 set, i64 phase) { return set_amount[index(set, phase)]; }
-  DataSlot& slot(i64 number) { return slots[static_cast<std::size_t>(number - 1)]; }
+  static constexpr i64 kSlotsPerPage = 256;
+  // Slot `number` (1 to nr_of_slots), made with its page when it is first
+  // reached.
+  DataSlot& slot(i64 number) {
+    const auto page = static_cast<std::size_t>((number - 1) / kSlotsPerPage);
+    if (!slot_pages[page]) make_slot_page(page);
+    return (*slot_pages[page])[static_cast<std::size_t>((number - 1) % kSlotsPerPage)];
+  }
+  // Whether slot `number` has been made (one not yet made holds no point).
+  bool slot_made(i64 number) const {
+    const auto page = static_cast<std::size_t>((number - 1) / kSlotsPerPage);
+    return page < slot_pages.size() && slot_pages[page] != nullptr;
+  }
+  // The slots made so far, in number order.
+  template <typename F>
+  void for_each_made_slot(F&& f) {
+    for (const auto& page : slot_pages) {
+      if (!page) continue;
+      for (DataSlot& s : *page) f(s);
+    }
+  }
+  i64 made_slot_count() const {
+    i64 n = 0;
+    for (const auto& page : slot_pages) n += page ? static_cast<i64>(page->size()) : 0;
+    return n;
+  }
+  // Gives up every slot and lays out room for nr_of_slots pages of them.
+  void reset_slots();
 
  private:
+  void make_slot_page(std::size_t page);
   static std::size_t index(i64 set, i64 phase) {
     return static_cast<std::size_t>((phase - 1) * kMaxSets + set - 1);
   }

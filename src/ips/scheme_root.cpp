@@ -53,7 +53,7 @@ constexpr i64 kSavedBits[] = {5, 9, 6, 7, 8};
 // one has been used once.
 i64 used_slots(Branch& b) {
   if (b.slots_pending || b.nr_of_slots == 0) return 0;
-  if (b.slot(b.nr_of_slots).in_use) return b.nr_of_slots;
+  if (b.slot_made(b.nr_of_slots) && b.slot(b.nr_of_slots).in_use) return b.nr_of_slots;
   return b.oldest_slot == 0 ? 0 : b.slot(b.oldest_slot).number - 1;
 }
 

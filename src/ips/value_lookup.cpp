@@ -121,8 +121,8 @@ DataSlot* take_slot(Branch& b, i64 key, i64& hint) {
 
 // Voids every grid point of the branch; the recency list stays.
 void void_grid(Branch& b) {
-  std::fill(b.hash_table.begin(), b.hash_table.end(), 0);
-  for (DataSlot& s : b.slots) {
+  b.hash_table = ips::HashTable(b.hash_table.size());
+  b.for_each_made_slot([](DataSlot& s) {
     s.owner = 0;
     s.hash_next = 0;
     s.hash_prev = 0;
@@ -131,7 +131,7 @@ void void_grid(Branch& b) {
     std::fill(s.grid_index.begin(), s.grid_index.end(), 0);
     s.hash_key = 0;
     s.complete = false;
-  }
+  });
 }
 
 enum class Limits { kInside, kChanged, kError };

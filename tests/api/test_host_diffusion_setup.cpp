@@ -277,6 +277,14 @@ TEST_F(DiffusionWorkspaceTest, SimulationTimeAndConditionsGoToTheirWords) {
   EXPECT_EQ(real(main_ + mainrec::kMaxTimestep), 10.0);
   EXPECT_EQ(real(main_ + mainrec::kSmallestTimestep), 1e-7);
   EXPECT_EQ(real(main_ + mainrec::kTimestep), 1e-4);
+  // Settings with which no run reaches its end time are refused and the
+  // words keep what they held.
+  for (double bad : {0.0, 1e-300, 1e-7}) {
+    double refused = bad;
+    EXPECT_EQ(::cfdsst(&end, &control, &refused, &smallest, &initial), 1234) << bad;
+    EXPECT_EQ(real(main_ + mainrec::kMaxTimestep), 10.0) << bad;
+    reserr();
+  }
 
   auto ssc = [](i64 check, const std::string& save, double implicity, i64 stiffness) {
     i64 print = 3, delta = 4, unknowns = 1, no_switch = kTrue, forced = kTrue, residual = kFalse;

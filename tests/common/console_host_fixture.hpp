@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ inline std::filesystem::path console_root() { return std::filesystem::path(VN_SO
 struct RunResult {
   int status = -1;  // exit status, or -1 when the program did not end normally
   std::string out;  // standard output and standard error together
+  long peak_resident_kb = -1;  // the largest resident set of the run, in kB
 };
 
 struct Options {
@@ -99,8 +101,10 @@ class ConsoleHost : public ::testing::Test {
     }
     ::close(fds[1]);
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-      run.status = WEXITSTATUS(status);
+    struct rusage usage {};
+    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
+      run.peak_resident_kb = usage.ru_maxrss;
+      if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     }
     run.out = read_file(output);
     note_kept_folders(run.out);

@@ -208,7 +208,8 @@ TEST_F(GridHash, BucketSearchMatchesOwnerAndCell) {
   ips::Branch b = element_axis(1, 100, 0.0, 1.0);
   i64 err = 0;
   calc_dy_dexpo(b, err);
-  b.slots.resize(2);
+  b.nr_of_slots = 2;
+  b.reset_slots();
   for (i64 s = 1; s <= 2; ++s) {
     b.slot(s).number = s;
     b.slot(s).grid_index = {23};

@@ -26,6 +26,14 @@ namespace vn {
 
 namespace {
 
+// The time of a selected time step in 18 characters: fixed with 9
+// decimals, or in E format when that does not fit (a time of 1E19 s).
+std::string selected_time_text(double t) {
+  std::string text = fmt_f(t, 18, 9);
+  if (text.find('*') != std::string::npos) text = fmt_e(t, 18, 9);
+  return text;
+}
+
 constexpr i64 kStoreList = 3;
 constexpr std::size_t kCellAnswer = 8;
 constexpr std::size_t kTimeStepAnswer = 32;
@@ -426,7 +434,7 @@ void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez) {
   if (quiet == 0) {
     output_line("");
     output_line(
-        concat({" TIMESTEP AT ", fmt_f(loadr(selected + tsrec::kTime, diffusion), 18, 9),
+        concat({" TIMESTEP AT ", selected_time_text(loadr(selected + tsrec::kTime, diffusion)),
                 " SELECTED "}));
     output_line("");
   }

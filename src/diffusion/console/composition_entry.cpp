@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::size_t kNameWidth = 24;
 constexpr i64 kEndOfInput = 1040;
+// A profile of mole or weight fractions outside 0 to 1 is refused with
+// this code of routine "DMECMP", and the region is left as it was.
+constexpr i64 kFractionOutOfRange = 1000;
+constexpr std::string_view kFractionRoutine = "DMECMP";
 // Bound on the "PROFILE FOR " question asked again after a wrong name.
 constexpr int kProfileRetries = 100;
 
@@ -226,8 +230,13 @@ class WorkspaceSnapshot {
   explicit WorkspaceSnapshot(Ws iw) : iw_(iw) {
     if (iw.size() > 0) words_.assign(iw.data(), iw.data() + iw.size());
   }
-  void restore_if_input_ended() const {
-    if (fel1.code != kEndOfInput || words_.empty()) return;
+  // Given back when the input ended inside the command, or when the
+  // profile was refused: neither leaves the region changed.
+  void restore_if_abandoned() const {
+    const bool refused =
+        fel1.code == kFractionOutOfRange && trim_blanks(fel2.name) == kFractionRoutine &&
+        trim_blanks(fel2.message).find(" OUTSIDE 0 TO 1") != std::string_view::npos;
+    if ((fel1.code != kEndOfInput && !refused) || words_.empty()) return;
     std::memcpy(iw_.data(), words_.data(), words_.size() * sizeof(i64));
   }
 
@@ -363,6 +372,35 @@ void enter_compositions(std::string& line, i64& pos, i64 cell_record, i64 lts,
   (void)text;
 }
 
+// Mole or weight fractions of the independent elements, point after point:
+// each in 0 to 1 and their sum at most 1 (the dependent element takes the
+// rest). A fraction outside gives the error and false: the equilibrium
+// that turns them into site fractions would take them as amounts and
+// give a profile of no physical meaning.
+bool fractions_in_range(const double* values, i64 count, i64 points,
+                        const std::vector<i64>& order, bool weight, Ws rez) {
+  const std::string kind = weight ? "WEIGHT FRACTION" : "MOLE FRACTION";
+  for (i64 k = 0; k < points; ++k) {
+    double sum = 0.0;
+    for (i64 slot = 0; slot < count; ++slot) {
+      const double v = values[slot * points + k];
+      if (!(v >= 0.0 && v <= 1.0)) {
+        st2err(kFractionOutOfRange, kFractionRoutine,
+               concat({kind, " OF ", element_name(order[static_cast<std::size_t>(slot)], rez),
+                       " OUTSIDE 0 TO 1 AT GRID POINT ", std::to_string(k + 1)}));
+        return false;
+      }
+      sum += v;
+    }
+    if (sum > 1.0 + 1e-12) {
+      st2err(kFractionOutOfRange, kFractionRoutine,
+             concat({"SUM OF ", kind, "S OUTSIDE 0 TO 1 AT GRID POINT ", std::to_string(k + 1)}));
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void dentcs(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& answer,
@@ -371,7 +409,7 @@ void dentcs(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& 
   const WorkspaceSnapshot before(iw);
   enter_compositions(line, pos, cell_record, lts, answer, region, text, iw, rez, rova3, scratch,
                      values, work, nullptr);
-  before.restore_if_input_ended();
+  before.restore_if_abandoned();
 }
 
 void dentcs_scheil(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& answer,
@@ -380,7 +418,7 @@ void dentcs_scheil(std::string& line, i64& pos, i64 cell_record, i64 lts, std::s
   const WorkspaceSnapshot before(iw);
   enter_compositions(line, pos, cell_record, lts, answer, region, text, iw, rez, rova3, scratch,
                      values, work, &scheil);
-  before.restore_if_input_ended();
+  before.restore_if_abandoned();
 }
 
 void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 points,
@@ -489,6 +527,7 @@ void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 poi
     return;
   }
   const i64 conversion = type == kMoleFraction || type == kMolePercent ? 1 : 2;
+  if (!fractions_in_range(values, count, points, order, conversion == 2, rez)) return;
   const i64 offset = count * points;
   dwx2yf(conversion, phase, set, values, points, offset, dependent, order, iw, rez, rova3,
          scratch);

@@ -10,6 +10,7 @@
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/data/data.hpp"
+#include "diffusion/data/timestep_limits.hpp"
 #include "diffusion/homogenization/homogenization_run.hpp"
 #include "diffusion/homogenization/record_release.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
@@ -183,14 +184,18 @@ bool scan_time_step(const Run& r, const KeptSettings& kept, bool& moving) {
 // The end time and the timesteps of the main record are positive
 // numbers; otherwise error 1234 (routine "VOLKEN"). A workspace or a host
 // may hand in what SET_SIMULATION_TIME refuses, and a step of 0 never
-// advances the time.
+// advances the time; nor does one too small to change the end time.
 bool timesteps_are_usable(const Run& r) {
   const auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
   const MainView m = r.m();
   if (positive(double(m[mainrec::kEndTime])) && positive(double(m[mainrec::kTimestep])) &&
       positive(double(m[mainrec::kMaxTimestep])) &&
       positive(double(m[mainrec::kSmallestTimestep]))) {
-    return true;
+    const std::string fault =
+        timestep_advance_fault(double(m[mainrec::kEndTime]), double(m[mainrec::kMaxTimestep]));
+    if (fault.empty()) return true;
+    st2err(1234, "VOLKEN", fault);
+    return false;
   }
   st2err(1234, "VOLKEN", "END TIME AND TIMESTEPS MUST BE POSITIVE");
   return false;

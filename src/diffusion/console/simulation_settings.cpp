@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diffusion/data/data.hpp"
+#include "diffusion/data/timestep_limits.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -90,6 +91,11 @@ void dmnsst(std::string& line, i64& pos, Ws iw) {
   }
   if (!positive(largest) || !positive(initial) || !positive(smallest)) {
     st2err(1234, "DMNSST", "TIMESTEPS MUST BE POSITIVE");
+    return;
+  }
+  if (const std::string fault = timestep_advance_fault(end_time, largest);
+      !fault.empty()) {
+    st2err(1234, "DMNSST", fault);
     return;
   }
   iw[main + mainrec::kTimestepControl] = automatic ? 0 : 1;

@@ -14,7 +14,8 @@ namespace vn {
 // and 54 together, once every answer is given: a failing question stores
 // nothing, and so do an end time or a timestep that is not a positive
 // number (error 1234, routine "DMNSST": "END TIME MUST BE POSITIVE",
-// "TIMESTEPS MUST BE POSITIVE").
+// "TIMESTEPS MUST BE POSITIVE"), and so do steps with which a run cannot
+// reach its end time (timestep_advance_fault).
 void dmnsst(std::string& line, i64& pos, Ws iw);
 
 // SET_ACCURACY: "MAX RELATIVE ERROR " and "MAX ABSOLUTE ERROR " into words

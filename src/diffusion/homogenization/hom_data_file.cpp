@@ -8,7 +8,13 @@ namespace vn {
 
 std::string hom_data_file_name(std::string_view store_file) {
   std::string name(trim_blanks(store_file));
-  if (name.empty()) name = kHomDataDefaultName;
+  // The default store file, which a run makes in the engine's private
+  // temporary folder when the user named none, goes with the session: as
+  // for no store file, the data file is then "HOMOGENIZATION_DATA.HID" in
+  // the current working folder, where the STORE_HOMOGENIZATION_DATA
+  // messages say it is saved and read, and the same name before and after
+  // the run has made its store file.
+  if (name.empty() || inside_private_temp_folder(name)) name = kHomDataDefaultName;
   const std::size_t slash = name.rfind('/');
   const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = name.find('.', base);

@@ -1,7 +1,9 @@
 // The file of a run's saved interpolation data: the store file's name (or
 // "HOMOGENIZATION_DATA" when none is set) with ".HID" in place of the
 // extension of its last path component, so that a dot in a folder name
-// never cuts the name.
+// never cuts the name. The default store file in the private temporary
+// folder counts as none: its data file is "HOMOGENIZATION_DATA.HID" in the
+// current working folder.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 // equilibrium (with global minimisation when asked) per volume, with every
 // phase entered but the excluded ones.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/condition_by_name.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -47,6 +50,69 @@ bool failed() {
 bool command(std::string_view text, Ws rova3, Ws scratch, Ws rez) {
   hom_rova3_command(text, rova3, scratch, rez);
   return !failed();
+}
+
+// The ROVA-3 global-minimisation settings as they stand, put back when
+// the object goes: a retry with global minimisation leaves them as the
+// run (or the user) had them.
+class GlobalMinimisationSettings {
+ public:
+  explicit GlobalMinimisationSettings(Ws rova3)
+      : rova3_(rova3),
+        words_{rova3[r3h::kOptions], rova3[r3h::kOptions + 1]},
+        mode_(roptim2.mode) {}
+  ~GlobalMinimisationSettings() {
+    rova3_[r3h::kOptions] = words_[0];
+    rova3_[r3h::kOptions + 1] = words_[1];
+    roptim2.mode = mode_;
+  }
+  GlobalMinimisationSettings(const GlobalMinimisationSettings&) = delete;
+  GlobalMinimisationSettings& operator=(const GlobalMinimisationSettings&) = delete;
+
+ private:
+  Ws rova3_;
+  std::array<i64, 2> words_;
+  i64 mode_;
+};
+
+// The equilibrium of one volume. A local minimisation can fail where the
+// state is plain (a dilute single-phase volume with phases entered that
+// it does not hold, among them the ghost phase, ends at the iteration
+// limit): it is tried again with global minimisation, as the run's own
+// equilibrium fallback does, and the settings go back as they were.
+bool volume_equilibrium(bool global, Ws rova3, Ws scratch, Ws rez) {
+  const std::string compute = concat({rova3_command::kComputeEquilibrium, ";!"});
+  if (command(compute, rova3, scratch, rez)) return true;
+  if (global) return false;
+  reserr();
+  const GlobalMinimisationSettings kept(rova3);
+  // Not the user's choice being overridden: no warning about it.
+  clrb(rova3_option::kGlobalOffByUser, rova3.at(r3h::kOptions));
+  if (!command("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!", rova3, scratch, rez)) {
+    return false;
+  }
+  return command(compute, rova3, scratch, rez);
+}
+
+// The line that names the state at which the check failed and the error
+// it met (pending on entry).
+std::string failed_state(double t, double p, const std::vector<std::string>& elements,
+                         const double* x) {
+  const auto number = [](double v) {
+    const std::string text = fmt_g(v, 12, 5);
+    const std::string_view kept = trim_blanks(text);
+    return std::string(kept.substr(std::min(first_non_blank(kept, 0), kept.size())));
+  };
+  i64 code = 0;
+  std::string routine(6, ' ');
+  std::string message(120, ' ');
+  sg3err(code, routine, message);
+  std::string line = concat({"at T=", number(t), " P=", number(p)});
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    line += concat({" N(", elements[i], ")=", number(x[i])});
+  }
+  return concat({line, ": ERROR ", std::to_string(code), " IN ", trim_blanks(routine), ": ",
+                 trim_blanks(message)});
 }
 
 std::string set_name(std::string_view phase, i64 set) {
@@ -150,8 +216,11 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
   for (i64 point = 0; point < points; ++point) {
     for (std::size_t i = 0; i < elements.size(); ++i)
       dscond(concat({"N(", elements[i], ")"}), compositions[point * nel + static_cast<i64>(i)], rova3, rez);
-    if (!command(concat({rova3_command::kComputeEquilibrium, ";!"}), rova3, scratch, rez))
-      return error_exit(true);
+    if (!volume_equilibrium(global_minimisation == 1, rova3, scratch, rez)) {
+      hom_say("Error checking phase set");
+      hom_say(failed_state(t, p, elements, compositions + point * nel));
+      return error_exit(false);
+    }
     for (CheckPair& pair : pairs) {
       if (pair.simulated || pair.stable) continue;
       double amount = 0.0;

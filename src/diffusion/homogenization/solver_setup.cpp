@@ -30,6 +30,7 @@
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/solver_arrays.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
+#include "diffusion/homogenization/solver_walk.hpp"
 #include "diffusion/homogenization/surface_energy.hpp"
 #include "diffusion/homogenization/target_widths.hpp"
 #include "diffusion/homogenization/time_loop.hpp"
@@ -843,6 +844,42 @@ bool activity_condition(SetUp& s) {
 
 // 31. The lattice-fixed frame and two types of boundary conditions work
 // only in a single cell of fixed phase sets.
+// A finite volume in which an element is absent, or all but absent (a
+// pure end of a couple): the model's equilibria and mobilities at such a
+// composition fail, step after step. The run is refused before it starts,
+// naming the place and what to do.
+constexpr double kPureEndFraction = 1.0e-10;
+
+bool no_pure_end(SetUp& s) {
+  std::vector<std::string> names;
+  for (const i64 e : chain<HomElementRecord>(s.iw, s.system[hsys::kFirstElement])) {
+    names.emplace_back(trim_blanks(RecordView<HomElementRecord>(s.iw, e).text(helem::kName)));
+  }
+  const i64 n = std::min<i64>(s.nel, static_cast<i64>(names.size()));
+  i64 cell_number = 0;
+  for (const i64 cell : hom_cells(s.iw, s.root.address())) {
+    ++cell_number;
+    for (const i64 v : hom_volumes(s.iw, cell)) {
+      const double* x = hom_volume_reals(s.iw, v, hvol::kMoleFractions);
+      for (i64 i = 0; i < n; ++i) {
+        if (x[i] >= kPureEndFraction) continue;
+        const double at = RecordView<HomVolumeRecord>(s.iw, v)[hvol::kMidpoint];
+        const std::string& name = names[static_cast<std::size_t>(i)];
+        const std::string place = fmt_g(at, 12, 5);
+        const std::string_view shown = trim_blanks(place);
+        hom_say(concat({"PURE END: NO ", name, " AT ", shown.substr(first_non_blank(shown, 0)),
+                        " M IN CELL ", std::to_string(cell_number), " (X(", name, ") BELOW 1E-10)"}));
+        hom_say("THE HOMOGENIZATION MODEL NEEDS EVERY ELEMENT PRESENT EVERYWHERE:");
+        hom_say(concat({"ENTER A SMALL FRACTION OF ", name,
+                        " THERE (E.G. 1E-6), OR RUN THE CLASSIC MODEL (HOMOGENIZATION_MODEL N)"}));
+        s.error = 1;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool compatible(SetUp& s, Ws iw, Ws rova3, Ws rez, Ws scratch, double* work) {
   const i64 lattice = s.system[hsys::kLatticeFixed];
   if (lattice == 0 && s.options[hutil::kTwoBoundaryTypes] == 0) return true;
@@ -903,6 +940,7 @@ void mrxws4(Ws iw, Ws rova3, Ws rez, Ws scratch, i64 no_questions, i64& error, d
   if (moving && (!start_interfaces(s) || !surface_energies(s))) return;
   if (!activity_condition(s)) return;
   if (!compatible(s, iw, rova3, rez, scratch, work)) return;
+  if (!no_pure_end(s)) return;
   mrxsim(iw, rova3, rez, scratch, no_questions != 0, error, work);
 }
 

@@ -359,7 +359,13 @@ class ComputeSequence {
       return CommandEnd::loop;
     }
     qbce2(1, w_, g_);
-    if (!error_pending()) return CommandEnd::loop;
+    // The procedure ends on a converged equilibrium and its summary line:
+    // that result is judged and marked as any other, so that it is either
+    // the current equilibrium or the command's reported failure.
+    if (!error_pending()) {
+      order_sets(0);
+      return finish();
+    }
     if (fel1.code == 1739) {
       reserr();
       qbstrt(static_cast<i64>(c_.mode), w_, g_);

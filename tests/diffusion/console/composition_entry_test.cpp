@@ -201,6 +201,42 @@ TEST_F(CompositionEntry, InputEndingInsideTheCommandChangesNothing) {
   EXPECT_NE(out.text().find("END OF INPUT"), std::string::npos) << out.text();
 }
 
+// Mole or weight fractions below 0 or above 1, or summing to more than 1,
+// are refused with the element and the grid point named; the region
+// keeps the profile and records it had.
+TEST_F(CompositionEntry, FractionsOutsideZeroToOneAreRefused) {
+  set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
+  const i64 lap = phase_record(1);
+  ASSERT_GT(lap, 0);
+  const std::vector<i64> record(iw().data() + lap, iw().data() + lap + phrec::kWords + 1);
+  const std::vector<double> before = y_b(current());
+  struct Case {
+    const char* profile;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"MOLE_FRACTION B FUNCTION -0.1+0.3*SIGN(X-5.1E-5);",
+       "MOLE FRACTION OF B OUTSIDE 0 TO 1 AT GRID POINT 1"},
+      {"MOLE_FRACTION B FUNCTION 1.1-0.3*SIGN(X-5.1E-5);",
+       "MOLE FRACTION OF B OUTSIDE 0 TO 1 AT GRID POINT 1"},
+      {"MOLE_PERCENT B LINEAR 20 120", "MOLE FRACTION OF B OUTSIDE 0 TO 1 AT GRID POINT 82"},
+      {"WEIGHT_FRACTION B LINEAR 0.5 1.5", "WEIGHT FRACTION OF B OUTSIDE 0 TO 1 AT GRID POINT 52"},
+  };
+  UnitCapture out(output_unit());
+  for (const Case& c : cases) {
+    EXPECT_EQ(command(std::string("ENTER_COMPOSITIONS R ALPHA A ") + c.profile), 1000)
+        << c.profile;
+    EXPECT_EQ(trim_blanks(fel2.name), "DMECMP") << c.profile;
+    EXPECT_EQ(message(), c.message) << c.profile;
+    reserr();
+    EXPECT_EQ(std::vector<i64>(iw().data() + lap, iw().data() + lap + phrec::kWords + 1), record)
+        << c.profile;
+    EXPECT_EQ(y_b(current()), before) << c.profile;
+  }
+  // The ends themselves are fractions.
+  ASSERT_EQ(command("ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B LINEAR 0 1"), 0) << message();
+}
+
 // A phase of more constituents than the composition entry holds is
 // refused with an error, and nothing is written past its arrays.
 TEST_F(CompositionEntry, APhaseOfMoreThanEightyConstituentsIsRefused) {

@@ -226,8 +226,8 @@ TEST_F(FallbackState, AFallbackThatRanKeepsWhatItMade) {
 
 // What neither model can run on is refused before either runs, even with
 // the automatic switch between the models on: timesteps of 0 (as a
-// workspace or a host may hand them in), a region without a phase, a
-// negative start fraction.
+// workspace or a host may hand them in) or too small to advance the time,
+// a region without a phase, a negative start fraction.
 TEST_F(SimulateReaction, WhatNoModelCanRunOnIsRefusedBeforeEither) {
   set_up();
   iw()[dws::kModelSelection] = 0;
@@ -236,6 +236,7 @@ TEST_F(SimulateReaction, WhatNoModelCanRunOnIsRefusedBeforeEither) {
   const i64 phases = iw()[region + regrec::kFirstPhase];
   const i64 fractions = iw()[phases + phrec::kSiteFractions] + yfarr::kFirstValue;
   const double first = loadr(fractions, iw());
+  const double largest = loadr(main() + mainrec::kMaxTimestep, iw());
   struct Case {
     const char* what;
     const char* message;
@@ -247,6 +248,8 @@ TEST_F(SimulateReaction, WhatNoModelCanRunOnIsRefusedBeforeEither) {
          storr(m + mainrec::kTimestep, iw(), 0.0);
          storr(m + mainrec::kSmallestTimestep, iw(), 0.0);
        }},
+      {"a largest step that cannot change the end time", "TIMESTEP TOO SMALL TO ADVANCE THE TIME",
+       [](i64 m, i64, i64) { storr(m + mainrec::kMaxTimestep, iw(), 1e-300); }},
       {"no phase", "REGION R HAS NO PHASE",
        [](i64, i64 d, i64) { iw()[d + regrec::kFirstPhase] = 0; }},
       {"negative start fraction", "NEGATIVE START FRACTION IN REGION R",
@@ -262,6 +265,7 @@ TEST_F(SimulateReaction, WhatNoModelCanRunOnIsRefusedBeforeEither) {
     reserr();
     set_real(mainrec::kTimestep, 1e-4);
     set_real(mainrec::kSmallestTimestep, 1e-7);
+    set_real(mainrec::kMaxTimestep, largest);
     iw()[region + regrec::kFirstPhase] = phases;
     storr(fractions, iw(), first);
   }

@@ -55,6 +55,13 @@ TEST_F(SimulationSettings, SimulationTimeRefusedOrAbandonedChangesNothing) {
       {"SET_SIMULATION_TIME 1000 NO 0 1E-4", "TIMESTEPS MUST BE POSITIVE"},
       {"SET_SIMULATION_TIME -1 YES 100 1E-4 1E-7", "END TIME MUST BE POSITIVE"},
       {"SET_SIMULATION_TIME 1000 YES 100 1E-4 SMALL", ""},
+      // Steps with which no run reaches its end time: one that does not
+      // change it, fixed or as the largest of automatic control, and one
+      // that needs more than a billion steps.
+      {"SET_SIMULATION_TIME 1000 NO 1E-300 1E-300", "TIMESTEP TOO SMALL TO ADVANCE THE TIME"},
+      {"SET_SIMULATION_TIME 1000 YES 1E-300 1E-4 1E-7", "TIMESTEP TOO SMALL TO ADVANCE THE TIME"},
+      {"SET_SIMULATION_TIME 1000 YES 1E-7 1E-8 1E-9",
+       "TIMESTEP TOO SMALL: MORE THAN 1000000000 TIMESTEPS TO THE END TIME"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(command(c.line), 0) << c.line;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "diffusion/homogenization/appearance_fixture.hpp"
 #include "diffusion/homogenization/phase_system_fixture.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 
 namespace vn::testing {
 namespace {
@@ -243,16 +245,34 @@ TEST_F(PhaseSetCheckTest, PhaseNameThatIsNoSingleCommandItemIsRefused) {
   EXPECT_NE(said().find(" Error checking phase set"), std::string::npos);
 }
 
-TEST_F(PhaseSetCheckTest, FailedEquilibriumEndsTheCheckWithCodeOne) {
-  scheme_recorder.failing_command = "#3=";
-  scheme_recorder.failing_equilibria = {1};
-  npm = {{"NPM(FCC#2)", 0.3}};
-  bool found = true;
-  EXPECT_EQ(run(found), 1);
-  EXPECT_FALSE(found);
-  EXPECT_NE(said().find(" Error checking phase set"), std::string::npos);
-  i64 code = 0;
-  EXPECT_FALSE(sg2err(code));
+// A volume whose local equilibrium fails is calculated again with global
+// minimisation (the settings put back afterwards); when that fails too,
+// the check ends with code 1 and names the state and the error.
+TEST_F(PhaseSetCheckTest, FailedEquilibriumIsTriedGloballyThenEndsTheCheckWithCodeOne) {
+  for (const bool retry_fails : {false, true}) {
+    SCOPED_TRACE(retry_fails ? "the global retry fails too" : "the global retry succeeds");
+    scheme_recorder.failing_command = "#3=";
+    scheme_recorder.failing_equilibria = retry_fails ? std::vector<i64>{1, 2} : std::vector<i64>{1};
+    scheme_recorder.equilibria = 0;
+    scheme_recorder.log.clear();
+    npm = {{"NPM(FCC#2)", 0.3}};
+    const std::array<i64, 2> options{p3()[r3h::kOptions], p3()[r3h::kOptions + 1]};
+    bool found = !retry_fails;
+    EXPECT_EQ(run(found), retry_fails ? 1 : 0);
+    EXPECT_EQ(found, !retry_fails);
+    EXPECT_EQ(lines_with("GLOBAL_MINIMIZATION Y"), 1);
+    EXPECT_EQ(p3()[r3h::kOptions], options[0]);
+    EXPECT_EQ(p3()[r3h::kOptions + 1], options[1]);
+    const bool said_error = said().find(" Error checking phase set") != std::string::npos;
+    EXPECT_EQ(said_error, retry_fails) << said();
+    if (retry_fails) {
+      EXPECT_NE(said().find(" at T=1000.0 P=0.10000E+06 N(A)=0.90000 N(C)=0.10000: ERROR "),
+                std::string::npos)
+          << said();
+    }
+    i64 code = 0;
+    EXPECT_FALSE(sg2err(code));
+  }
 }
 
 }  // namespace
