@@ -47,6 +47,9 @@ constexpr i64 kFirstElementIndex = -1;
 constexpr i64 kSuspendedBit = 2;
 constexpr i64 kConstituentHead = 4;
 constexpr i64 kInteractionDepth = kMaxParameterInteractions + 1;
+// The SI gas constant or pressure norm over the user's lies far inside
+// these bounds in any unit system.
+constexpr double kLeastScale = 1e-30;
 
 class RezCheck {
  public:
@@ -61,11 +64,14 @@ class RezCheck {
     if (!chains_fit() || !single_records_fit()) return false;
     // A bare workspace (no REZ header in use) has nothing more to follow.
     if (!rez) return true;
-    // The gas constants and pressure norms scale every T and P handed in.
-    for (const i64 hw : {rezh::kGasConstantUser, rezh::kGasConstantSi, rezh::kPressureNormUser,
-                         rezh::kPressureNormSi}) {
-      const double v = loadr(hw, w_);
-      if (!std::isfinite(v) || !(v > 0.0)) return false;
+    // The gas constants and pressure norms scale every T and P handed in,
+    // by the ratio of the SI value to the user's.
+    for (const auto& [user, si] : {std::pair{rezh::kGasConstantUser, rezh::kGasConstantSi},
+                                  std::pair{rezh::kPressureNormUser, rezh::kPressureNormSi}}) {
+      const double u = loadr(user, w_);
+      const double v = loadr(si, w_);
+      if (!std::isnormal(u) || !std::isnormal(v) || u < 0.0 || v < 0.0) return false;
+      if (!(v / u > kLeastScale && v / u < 1.0 / kLeastScale)) return false;
     }
     elements_ = records_of(rezh::kElementTable);
     species_ = records_of(rezh::kSpeciesTable);

@@ -298,8 +298,10 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   i64 rova3_used = 0;
   i64 rez_used = 0;
   bool ok = read_list_copy(1, c.rova3[2], rova3_copy, rova3_used);
+  // A version below 0 is no version this console has written.
   if (ok && (!rova3_records_fit(Ws(rova3_copy.data()), rova3_used) ||
-             !scheil_blocks_fit(Ws(rova3_copy.data())))) {
+             !scheil_blocks_fit(Ws(rova3_copy.data())) ||
+             rova3_copy[r3h::kConsoleMark - 1] < 0)) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
     ok = false;
   }
