@@ -244,6 +244,13 @@ i64 workspace_file(std::string_view file, const char* routine, bool save) {
   // The bare name is one answer of the module's question: a blank or a
   // comma would end it.
   if (!one_answer(completed, routine) || !host::one_item(bare, routine)) return host::result();
+  // A host cannot answer whether a workspace of another version is to be
+  // used: such a file is refused before the read, which would empty the
+  // diffusion workspace.
+  if (!save && !error_pending() &&
+      other_workspace_version(vokfil.unit, completed, host::diffusion())) {
+    return host::result();
+  }
   if (slash != std::string::npos) {
     getwd(remembered);
     const std::string folder = completed.substr(0, std::max<std::size_t>(slash, 1));
@@ -255,7 +262,8 @@ i64 workspace_file(std::string_view file, const char* routine, bool save) {
   const std::string line = save ? "SAVE " + bare + " Y,,,,!;" : "READ " + bare + " !;";
   send(line, kFileLine, true, routine);
   if (slash != std::string::npos) setwd(trim_blanks(remembered));
-  if (error_pending()) return 0;
+  // A refused read is the host's error, not a success.
+  if (error_pending()) return save ? 0 : host::result();
   if (save) {
     const Ws iw = host::diffusion();
     const i64 main = main_record(iw);

@@ -157,7 +157,9 @@ void wrkchk(i64& used, i64 n, Ws w) {
       st1err(1004, "WRKCHK", "FREE AREAS NOT IN INCREASING ORDER");
       return;
     }
-    if (size(w, k) < 2 || k + size(w, k) > next) {
+    // Compared as a distance: a size near the largest integer would
+    // overflow k + size.
+    if (size(w, k) < 2 || size(w, k) > next - k) {
       st1err(1005, "WRKCHK", "TOO SMALL OR TOO BIG FREE AREA");
       return;
     }
@@ -174,7 +176,7 @@ i64 highest_used_word(Ws w) {
     if (k <= std::max<i64>(last, 2) || k >= n) return n;
     last = k;
   }
-  if (last == 0 || last + size(w, last) < n - 1) return n;
+  if (last == 0 || size(w, last) < n - 1 - last) return n;
   return last + 1;
 }
 

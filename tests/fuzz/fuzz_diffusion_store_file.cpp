@@ -4,7 +4,8 @@
 // first entry) and walked by cfdnumts and cfdsts (every stored time step,
 // one of them kept and the others deleted). A damaged file must be refused
 // with an error or read whole: never a signal, a sanitizer report or the
-// fatal stop of a broken record tree.
+// fatal stop of a broken record tree. A refused file leaves the store file
+// of before, whose steps the walk then reads.
 //
 // The engine runs once per process: the two-element couple of the example
 // (examples/couple.vnm on examples/ab_mobility.tdb) is set up through the
@@ -105,14 +106,22 @@ Session& session() {
 }
 
 
-// Reads the file as a host does; false when a read met the fatal stop.
+// Reads the file as a host does; false when a read met the fatal stop or
+// a refused file became the store file (whose steps the walk would read).
 bool read_as_host(Session& s) {
   bool stopped = false;
   reserr();
-  ::cfdrw(s.bad.data(), length(s.bad));
+  const std::string before(trim_blanks(vokfil.store_file));
+  const std::int64_t code = ::cfdrw(s.bad.data(), length(s.bad));
   stopped = stopped || fatal_stop();
+  const bool refused = code != 0 || error_pending();
   reserr();
-  vokfil.store_file = fixed_width(s.bad + ".VOK", 256);
+  const std::string after(trim_blanks(vokfil.store_file));
+  if (refused ? after != before : after != s.bad + ".VOK") {
+    std::printf("the store file after a %s read is %s\n", refused ? "refused" : "sound",
+                after.c_str());
+    return false;
+  }
   const std::int64_t steps = ::cfdnumts();
   stopped = stopped || fatal_stop();
   reserr();
@@ -239,7 +248,8 @@ int mutations(Session& s, long count, unsigned long seed) {
     const std::vector<char> bytes = mutant(s.sound, part, rng);
     write_file(s.bad + ".VOK", bytes.data(), bytes.size());
     if (!read_as_host(s)) {
-      std::printf("mutation %ld of the %s part met the fatal stop\n", i, part.what);
+      std::printf("mutation %ld of the %s part met the fatal stop or kept a refused file\n", i,
+                  part.what);
       ++stopped;
     }
   }

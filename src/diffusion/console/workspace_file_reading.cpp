@@ -72,7 +72,7 @@ struct SavedSetUp {
   bool others_fit(Ws scratch_ws) {
     if (!rez_workspace_fits(Ws(rez.data()), rez_used) ||
         !diffusion_data_fits(Ws(rez.data()), rez_used) ||
-        !rova3_records_fit(Ws(rova3.data()), rova3_used)) {
+        !rova3_fits_rez(Ws(rova3.data()), rova3_used, Ws(rez.data()))) {
       return false;
     }
     std::vector<i64> store(static_cast<std::size_t>(scratch_ws[freelist::kWorkspaceSize]), 0);
@@ -156,6 +156,20 @@ void set_reference_states(Ws diffusion, Ws rova3, Ws scratch, Ws rez) {
 }
 
 }  // namespace
+
+bool other_workspace_version(i64 unit, std::string_view name, Ws diffusion) {
+  unit_close(unit);
+  fsopen(unit, name, kStoreFileType);
+  std::vector<i64> copy;
+  i64 used = 0;
+  const bool read = !error_pending() && first_entry(unit, kDiffusionList, diffusion, copy, used);
+  unit_close(unit);
+  // A file that cannot be read is refused by the read itself.
+  reserr();
+  if (!read || copy[dws::kVersion - 1] == dws::kVersionValue) return false;
+  st2err(1234, "DREDAW", "WRONG VERSION OF WORKSPACE");
+  return true;
+}
 
 void dredaw(std::string& line, i64& pos, i64 unit, std::string& name, std::string& buffer,
             Ws diffusion, Ws rova3, Ws scratch, Ws rez) {

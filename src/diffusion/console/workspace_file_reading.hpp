@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 
@@ -21,5 +22,13 @@ namespace vn {
 // (DREDAW, reported) and that reference state skipped.
 void dredaw(std::string& line, i64& pos, i64 unit, std::string& name, std::string& buffer,
             Ws diffusion, Ws rova3, Ws scratch, Ws rez);
+
+// For a caller that cannot answer "CONTINUE ANYWAY " (a host): true, with
+// 1234 "WRONG VERSION OF WORKSPACE" (DREDAW) set, when the diffusion
+// workspace of the file `name` is of another version than this one; the
+// file is read on `unit` into a copy of the size of `diffusion` and
+// nothing else changes. A file that cannot be read gives false without
+// an error, for dredaw to refuse it.
+bool other_workspace_version(i64 unit, std::string_view name, Ws diffusion);
 
 }  // namespace vn

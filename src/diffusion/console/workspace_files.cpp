@@ -144,16 +144,25 @@ void dmnsw(std::string& line, i64& pos, Ws rez, Ws rova3, Ws scratch, Ws iw) {
 void dmnrw(i64& lts, i64& cell_record, std::string& line, i64& pos, std::string& buffer,
            i64& cell, Ws rez, Ws rova3, Ws scratch, Ws iw) {
   vokfil.store_file = cut_at_nul(vokfil.store_file);
+  // The store file of before stays the store file until a read succeeds:
+  // the stored steps of a refused file are never read as the session's.
+  const std::string kept = vokfil.store_file;
   std::string answer(kNameChars, ' ');
   gparfd("File name :", line, pos, 1, answer, trim_blanks(vokfil.store_file), "VOK", 0, filhlp);
   if (error_pending()) return;
   vokfil.store_file = expanded(answer);
-  if (error_pending()) return;
+  if (error_pending()) {
+    vokfil.store_file = kept;
+    return;
+  }
 
   const i64 before = iw[dws::kMainRecord];
   const i64 quiet = before > 0 ? MainView(iw, before)[mainrec::kQuiet] : 0;
   dredaw(line, pos, vokfil.unit, vokfil.store_file, buffer, iw, rova3, scratch, rez);
-  if (error_pending()) return;
+  if (error_pending()) {
+    vokfil.store_file = kept;
+    return;
+  }
   const i64 m = iw[dws::kMainRecord];
   if (m <= 0) {
     lts = 0;

@@ -201,7 +201,7 @@ void read_reactor_workspace(std::string& line, i64& pos, Ws r, Ws rova3, Ws rez,
   i64 reactor_used = 0;
   bool ok = read_workspace(in, rez, rez_copy, rez_used) && rez_workspace_fits(Ws(rez_copy.data()), rez_used);
   ok = ok && read_workspace(in, rova3, rova3_copy, rova3_used) &&
-       rova3_records_fit(Ws(rova3_copy.data()), rova3_used);
+       rova3_fits_rez(Ws(rova3_copy.data()), rova3_used, Ws(rez_copy.data()));
   ok = ok && read_workspace(in, r, reactor_copy, reactor_used) &&
        reactor_records_fit(Ws(reactor_copy.data()), reactor_used,
                            reactor_components(Ws(rova3_copy.data())));

@@ -127,8 +127,9 @@ void ixins(i64 rec, i64 hw, i64& index, Ws w) {
 
 void ixfix(i64 rec, i64 hw, i64 index, Ws w) {
   const i64 table = w[hw];
-  const i64 slot = index + w[table + reztable::kShift];
-  if (slot < reztable::kFirstSlot || slot > w[table] + 1) {
+  i64 slot = 0;
+  if (__builtin_add_overflow(index, w[table + reztable::kShift], &slot) ||
+      slot < reztable::kFirstSlot || slot > w[table] + 1) {
     st2err(1023, "IXFIX", "INDEX OUTSIDE TABLE");
     return;
   }
@@ -137,8 +138,9 @@ void ixfix(i64 rec, i64 hw, i64 index, Ws w) {
 
 void index_not_found(i64 index, i64 hw, i64& rec, Ws w) {
   const i64 table = w[hw];
-  const i64 slot = index + w[table + reztable::kShift];
-  if (slot < reztable::kFirstSlot || slot > w[table] + 1) {
+  i64 slot = 0;
+  if (__builtin_add_overflow(index, w[table + reztable::kShift], &slot) ||
+      slot < reztable::kFirstSlot || slot > w[table] + 1) {
     rec = 0;
     st2err(1023, "IXIND", "INDEX OUTSIDE TABLE");
     return;

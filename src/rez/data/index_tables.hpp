@@ -29,8 +29,11 @@ void ixfix(i64 rec, i64 hw, i64 index, Ws w);
 void index_not_found(i64 index, i64 hw, i64& rec, Ws w);
 inline void ixind(i64 index, i64 hw, i64& rec, Ws w) {
   const i64 table = w[hw];
-  const i64 slot = index + w[table + reztable::kShift];
-  if (slot >= reztable::kFirstSlot && slot <= w[table] + 1) [[likely]] {
+  // An index read from a file may lie anywhere: one that overflows the
+  // shift is outside the table like any other.
+  i64 slot = 0;
+  const bool overflow = __builtin_add_overflow(index, w[table + reztable::kShift], &slot);
+  if (!overflow && slot >= reztable::kFirstSlot && slot <= w[table] + 1) [[likely]] {
     const i64 found = w[table + slot];
     if (found >= 1) [[likely]] {
       rec = found;

@@ -16,8 +16,11 @@ namespace vn::rez_detail {
 inline i64 table_record(Ws w, i64 hw, i64 index) {
   const i64 table = w[hw];
   if (table <= 0) return 0;
-  const i64 slot = index + w[table + reztable::kShift];
-  if (slot < reztable::kFirstSlot || slot > w[table] + 1) return 0;
+  i64 slot = 0;
+  if (__builtin_add_overflow(index, w[table + reztable::kShift], &slot) ||
+      slot < reztable::kFirstSlot || slot > w[table] + 1) {
+    return 0;
+  }
   const i64 rec = w[table + slot];
   return rec > 0 ? rec : 0;
 }

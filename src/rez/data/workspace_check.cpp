@@ -7,9 +7,11 @@
 // walk or an array must lie within its bounds. A single changed word in a
 // file must give an error, never a read outside the workspace.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
+#include "rez/data/addition_records.hpp"
 #include "rez/data/composition_sets.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/parameters.hpp"
@@ -21,6 +23,7 @@
 #include "rez/data/workspace_files.hpp"
 #include "support/packed_text.hpp"
 #include "support/record_chain.hpp"
+#include "support/workspace.hpp"
 
 namespace vn {
 
@@ -44,6 +47,9 @@ constexpr i64 kFirstElementIndex = -1;
 constexpr i64 kSuspendedBit = 2;
 constexpr i64 kConstituentHead = 4;
 constexpr i64 kInteractionDepth = kMaxParameterInteractions + 1;
+// The SI gas constant or pressure norm over the user's lies far inside
+// these bounds in any unit system.
+constexpr double kLeastScale = 1e-30;
 
 class RezCheck {
  public:
@@ -58,6 +64,15 @@ class RezCheck {
     if (!chains_fit() || !single_records_fit()) return false;
     // A bare workspace (no REZ header in use) has nothing more to follow.
     if (!rez) return true;
+    // The gas constants and pressure norms scale every T and P handed in,
+    // by the ratio of the SI value to the user's.
+    for (const auto& [user, si] : {std::pair{rezh::kGasConstantUser, rezh::kGasConstantSi},
+                                  std::pair{rezh::kPressureNormUser, rezh::kPressureNormSi}}) {
+      const double u = loadr(user, w_);
+      const double v = loadr(si, w_);
+      if (!std::isnormal(u) || !std::isnormal(v) || u < 0.0 || v < 0.0) return false;
+      if (!(v / u > kLeastScale && v / u < 1.0 / kLeastScale)) return false;
+    }
     elements_ = records_of(rezh::kElementTable);
     species_ = records_of(rezh::kSpeciesTable);
     phases_ = records_of(rezh::kPhaseTable);
@@ -224,6 +239,7 @@ class RezCheck {
     if (ref <= 0) return true;
     if (!inside(ref, 2)) return false;
     if (w_[ref] >= 0) return expression_fits(ref);
+    if (w_[ref] < -used_ - kPressureRanges) return false;
     i64 m = -w_[ref];
     if (m > kPressureRanges && w_[ref] != -kPressureRanges) m -= kPressureRanges;
     if (m < 1 || m > used_ || !inside(ref, tprangew::words(m))) return false;
@@ -309,12 +325,26 @@ class RezCheck {
     return true;
   }
 
+  // The addition records of a phase; a magnetic one holds the functions
+  // of tau that the magnetic contribution evaluates.
+  bool additions_fit(i64 head) const {
+    if (!chain_fits(head, kAdditionWords)) return false;
+    for (const i64 a : chain(w_, head)) {
+      if (w_[a + addw::kType] != kMagneticAddition) continue;
+      if (!inside(a, kMagneticRecordWords)) return false;
+      for (const i64 k : {magw::kSeriesBelow, magw::kSeriesAbove, magw::kThirdFunction}) {
+        if (!function_fits(w_[a + k])) return false;
+      }
+    }
+    return true;
+  }
+
   bool phase_fits(const Entry& e) {
     const i64 rec = e.rec;
     if (!inside(rec, kPhaseWords) || w_[rec + phw::kIndex] != e.index) return false;
     const i64 sets = w_[rec + phw::kSets];
     if (sets < 0 || sets > kMaxCompositionSets) return false;
-    if (!chain_fits(w_[rec + phw::kAdditions], kAdditionWords)) return false;
+    if (!additions_fit(w_[rec + phw::kAdditions])) return false;
     const i64 link = w_[rec + phw::kDisorderLink];
     if (link != 0) {
       if (!inside(link, kCrossWords)) return false;
@@ -353,6 +383,13 @@ class RezCheck {
       }
       if (total > kMaxPhaseConstituents) return false;
     }
+    // The ionic liquid model reads the constituents of two sublattices of
+    // every end member.
+    if (testb(phase_bit::kIonicLiquid, w_.at(rec + phw::kBits)) && n != 2) return false;
+    // A last sublattice marked hidden drops out of the structure that
+    // sizes the fractions, while the fractions are still set on all n;
+    // this engine never marks one.
+    if (n > 1 && testb(sublattice_bit::kHidden, w_.at(sub + sublw::bits(n)))) return false;
     return end_members_fit(w_[rec + phw::kEndMembers], n) && own_records_apart();
   }
 

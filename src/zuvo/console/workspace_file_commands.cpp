@@ -34,6 +34,7 @@
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/scheil_data_blocks.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
 namespace vn {
@@ -297,7 +298,10 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   i64 rova3_used = 0;
   i64 rez_used = 0;
   bool ok = read_list_copy(1, c.rova3[2], rova3_copy, rova3_used);
-  if (ok && !rova3_records_fit(Ws(rova3_copy.data()), rova3_used)) {
+  // A version below 0 is no version this console has written.
+  if (ok && (!rova3_records_fit(Ws(rova3_copy.data()), rova3_used) ||
+             !scheil_blocks_fit(Ws(rova3_copy.data())) ||
+             rova3_copy[r3h::kConsoleMark - 1] < 0)) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
     ok = false;
   }
@@ -318,9 +322,22 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
     reserr();
   }
   if (ok) ok = read_list_copy(2, c.rez[2], rez_copy, rez_used);
-  if (ok && !rez_workspace_fits(Ws(rez_copy.data()), rez_used)) {
+  // The equilibria must name what the REZ data of the same file hold, and
+  // the conditions of the current one must read as the read will write
+  // them.
+  if (ok && (!rez_workspace_fits(Ws(rez_copy.data()), rez_used) ||
+             !rova3_fits_rez(Ws(rova3_copy.data()), rova3_used, Ws(rez_copy.data())))) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
     ok = false;
+  }
+  if (ok) {
+    std::string conditions = st.savcond;
+    qsacnd(conditions, Ws(rova3_copy.data()), Ws(rez_copy.data()));
+    if (error_pending()) {
+      reserr();
+      st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
+      ok = false;
+    }
   }
   bool have_results = false;
   if (ok) {

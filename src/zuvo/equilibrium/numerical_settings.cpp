@@ -81,6 +81,13 @@ std::string* break_texts(i64 k) {
 
 }  // namespace
 
+i64 data_record_words(i64 rec, Ws w) {
+  const i64 key = w[rec + stw::kKey];
+  if (key >= kGridKey && key <= kStartKey) return record_size(key);
+  const i64 n = w[rec + stw::kLength];
+  return n < 0 || n > w[freelist::kWorkspaceSize] ? -1 : stw::kValues + n;
+}
+
 bool finddata(i64& loc, i64 key, Ws w) {
   loc = r3h::kSettings;
   for (const i64 rec : chain(w, w[r3h::kSettings])) {

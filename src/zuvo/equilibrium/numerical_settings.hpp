@@ -14,6 +14,10 @@ namespace vn {
 // false and the last record's location (5, the head word, for an empty
 // list) otherwise.
 bool finddata(i64& loc, i64 key, Ws w);
+// The words of the data record at rec: the size this module gives the
+// records of its keys (1 to 5), three words and the number of values for
+// the keys of other modules.
+i64 data_record_words(i64 rec, Ws w);
 
 void pushsettings(Ws w);
 void getsettings(Ws w);

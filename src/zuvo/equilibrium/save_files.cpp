@@ -139,7 +139,8 @@ bool write_header(SaveFile& f, const Header& h) {
   return true;
 }
 
-i64 data_records(i64 n) { return (n + kWords - 1) / kWords; }
+// Records that n words fill; n up to the largest integer without overflow.
+i64 data_records(i64 n) { return n / kWords + (n % kWords != 0 ? 1 : 0); }
 
 // An entry header, checked against the file: its next entry, its
 // reservation inside the used records and its words inside the
@@ -585,7 +586,7 @@ void fsges6end(i64 unit, i64 list, i64 bytes) {
   // The byte count comes from the Java side: the bytes must be in the file.
   std::error_code ec;
   const auto size = std::filesystem::file_size(mlopen_unit_info(unit).name, ec);
-  if (bytes < 1 || ec || static_cast<i64>(size) < kWords * 8 * at + bytes) {
+  if (bytes < 1 || ec || static_cast<i64>(size) - kWords * 8 * at < bytes) {
     fail(f.routine());
     return;
   }
@@ -761,8 +762,8 @@ void qtread(Ws w, Ws g) {
   // Every address that the engine follows once the copies are taken over
   // (the current equilibrium and its potentials for qtpini, the REZ tables
   // for the caches rebuilt after the read) must lie inside the saved words.
-  if (!error_pending() && (!rova3_records_fit(Ws(zuvo.data()), zuvo_used) ||
-                           !rez_workspace_fits(Ws(rez.data()), rez_used))) {
+  if (!error_pending() && (!rez_workspace_fits(Ws(rez.data()), rez_used) ||
+                           !rova3_fits_rez(Ws(zuvo.data()), zuvo_used, Ws(rez.data())))) {
     fail("FSREAD");
   }
   if (error_pending()) {

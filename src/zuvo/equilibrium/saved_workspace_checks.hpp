@@ -18,5 +18,12 @@ namespace vn {
 // of a Gibbs-energy addition), potentials and conditions. A list longer than
 // the words in use has a loop.
 bool rova3_records_fit(Ws w, i64 used);
+// rova3_records_fit, and every record that names REZ data names what the
+// REZ workspace rez (checked by rez_workspace_fits) holds: the elements,
+// species and reference phases of the components and species records,
+// and for each phase record a phase of rez with that composition set, its
+// number of sublattices and of constituents, a matrix dimension within
+// them and work records of the size that dimension needs.
+bool rova3_fits_rez(Ws rova3, i64 used, Ws rez);
 
 }  // namespace vn

@@ -338,13 +338,11 @@ void read_scheil_data_from_zuvo_workspace(Ws w) {
   dict_destroy(dict);
   const i64 loc = find_scheil_block(kScheilAveragedDataBlock, 2, kRoutine, w);
   if (loc == 0) return;
-  const i64 body = w[loc + stw::kLength];
   const i64 v = w[loc + scheilw::kVariables];
   const i64 p = w[loc + scheilw::kPoints];
   // find_scheil_block has checked that the body lies inside the workspace;
   // the counts must fill it exactly.
-  if (v < 1 || p < 0 || v > body || p > body || (3 + p) > (body - 2) / v ||
-      (3 + p) * v + 2 != body) {
+  if (!scheil_block_counts_fit(kScheilAveragedDataBlock, loc, w)) {
     st2err(7899, kRoutine, "Damaged Scheil data block in the workspace");
     return;
   }

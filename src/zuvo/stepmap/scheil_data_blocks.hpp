@@ -43,4 +43,17 @@ void replace_scheil_block(i64 type, const std::vector<i64>& body, Ws w);
 // workspace file must not be read past its end).
 i64 find_scheil_block(i64 type, i64 least_body, std::string_view routine, Ws w);
 
+// The special temperatures a block of type 8 may name (LIQUIDUS, SOLIDUS
+// ...).
+inline constexpr i64 kScheilTemperatureKeys = 5;
+// True when the counts of the block of the type at `loc` (found by
+// find_scheil_block) fill its body as its reader reads it: type 6 its
+// variables and points, type 7 its phases and composition sets, type 8 at
+// most kScheilTemperatureKeys keys and their values.
+bool scheil_block_counts_fit(i64 type, i64 loc, Ws w);
+// True when each Scheil block the workspace has lies inside it and its
+// counts fit (a workspace read from a file, checked before it is used);
+// sets no error.
+bool scheil_blocks_fit(Ws w);
+
 }  // namespace vn

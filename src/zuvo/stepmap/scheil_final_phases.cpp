@@ -59,7 +59,7 @@ void read_final_phases_from_zuvo_workspace(Ws w) {
   const i64 loc = find_scheil_block(kScheilFinalPhasesBlock, 1, "read_f", w);
   if (loc == 0) return;
   const i64 n = w[loc + scheilw::kEntries];
-  if (n < 1 || w[loc + stw::kLength] != 2 * n + 1) {
+  if (!scheil_block_counts_fit(kScheilFinalPhasesBlock, loc, w)) {
     st2err(7899, "read_f", "Damaged Scheil data block in the workspace");
     return;
   }

@@ -179,7 +179,8 @@ void read_scheil_temperatures_from_zuvo_workspace(Ws w) {
   if (loc == 0) return;
   const i64 n = w[loc + scheilw::kEntries];
   // The count must agree with word 3 and name at most the five keys.
-  if (n < 1 || n > static_cast<i64>(kPossibleKeys.size()) || w[loc + stw::kLength] != 4 * n + 1) {
+  static_assert(kPossibleKeys.size() == kScheilTemperatureKeys);
+  if (!scheil_block_counts_fit(kScheilTemperaturesBlock, loc, w)) {
     st2err(7899, "read_s", "Damaged Scheil data block in the workspace");
     return;
   }

@@ -3,7 +3,10 @@
 // run and plotted with a later session plotting from the store alone, and
 // the module's help.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -189,6 +192,66 @@ TEST_F(DiffusionAtThePrompt, ACoupleIsSavedRunAndPlottedAndPlottedAgainFromTheSt
   ASSERT_TRUE(png_size(dir_ / "couple_profiles.png", width, height)) << first.out;
   EXPECT_EQ(width, 1684);
   EXPECT_EQ(height, 1190);
+}
+
+// A store file that READ_WORKSPACES refuses (a 41-point run to 1000 s of
+// the example's couple, one word of its REZ part damaged) leaves the store
+// file read before (101 points run to 10 s): LIST_TIMESTEPS lists its steps,
+// the post-processor tabulates its profile and refuses a time beyond its
+// end, and SIMULATE_REACTION goes on from it.
+TEST_F(DiffusionAtThePrompt, ARefusedStoreFileLeavesTheStoreFileReadBefore) {
+  const std::string d = dir_.string() + "/";
+  const std::string system = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SOURCE_DIR) +
+                             "/examples/ab_mobility.tdb\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                             "GOTO_MODULE DIFFUSION\nENTER_REGION ALPHA\n";
+  const auto couple = [&](const std::string& name, int points, const std::string& end) {
+    return system + "ENTER_GRID_COORDINATES ALPHA 1E-4 LINEAR " + std::to_string(points) +
+           "\nENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+           "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-5E-5);\n"
+           "SET_CONDITION GLOBAL T 0 1000; * N\n"
+           "SET_SIMULATION_TIME " + end + " YES 250 1E-4 1E-7\n"
+           "SAVE_WORKSPACES " + d + name + "\nSIMULATE_REACTION Y\nEXIT\n";
+  };
+  ASSERT_EQ(vn(couple("t", 41, "1E3")).status, 0);
+  ASSERT_EQ(vn(couple("g", 101, "10")).status, 0);
+  // t with the pointer to its phase table (REZ header word 18, in the
+  // first entry of list 1: file header word 4) far out.
+  {
+    std::ifstream in(dir_ / "t.VOK", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::int64_t entry = 0;
+    std::memcpy(&entry, bytes.data() + 3 * 8, 8);
+    const std::int64_t far = std::int64_t{1} << 40;
+    std::memcpy(bytes.data() + (entry * 512 + 18 - 1) * 8, &far, 8);
+    std::ofstream(dir_ / "t.VOK", std::ios::binary | std::ios::trunc) << bytes;
+  }
+  const std::string post = "POST_PROCESSOR\nSET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
+                           "SET_DIAGRAM_AXIS Y X(ALPHA,B)\nENTER_SYMBOL TABLE TB X(ALPHA,B)\n";
+  const RunResult r = vn("GOTO_MODULE DIFFUSION\nREAD_WORKSPACES " + d + "g\nREAD_WORKSPACES " + d +
+                         "t\nLIST_TIMESTEPS\n" + post + "SET_PLOT_CONDITION TIME 10\nTABULATE TB " +
+                         d + "g.tab\nSET_PLOT_CONDITION TIME 1E3\nTABULATE TB " + d +
+                         "late.tab\nBACK\nSET_SIMULATION_TIME 20 YES 5 1E-4 1E-7\n"
+                         "SIMULATE_REACTION Y\n" + post +
+                         "SET_PLOT_CONDITION TIME 20\nTABULATE TB " + d + "more.tab\nBACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "ERROR  1640 IN FSREAD: FILE SYSTEM ERROR")) << r.out;
+  // g's last stored step (10 s) is selected; nothing of t's run to 1000 s.
+  EXPECT_TRUE(has(r.out, " TIMESTEP AT     10.0000000     SELECTED")) << r.out;
+  EXPECT_FALSE(has(r.out, "1000.00000")) << r.out;
+  EXPECT_TRUE(has(r.out, "ERROR  1000 IN PSTLCP: TIME IS OUTSIDE INTEGRATED RANGE")) << r.out;
+  const auto rows = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    int n = 0;
+    for (std::string text; std::getline(in, text);) {
+      std::istringstream row(text);
+      double x = 0.0, xb = 0.0;
+      if (row >> x >> xb) ++n;
+    }
+    return n;
+  };
+  EXPECT_TRUE(has(r.out, " TIME =   1.0000100E+01")) << r.out;
+  EXPECT_EQ(rows(dir_ / "g.tab"), 101) << r.out;
+  EXPECT_EQ(rows(dir_ / "more.tab"), 101) << r.out;
 }
 
 // The two-phase couple at the prompt: SET_ALL_START_VALUES keeps what it
