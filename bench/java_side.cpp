@@ -85,7 +85,7 @@ struct JavaServedPhase {
     vn::gsphcl(line, pos, "LIQ", 0, w);
     vn::gspha("LIQ", index, w);
     // A database loaded and served by the Java side.
-    vn::tdb002[2] = 1;
+    vn::tdb002.current = 1;
     vn::tdbbo1.compatible = vn::kTrue;
     vn::java_wrapper[2] = 2;
     // The buffer's memory lives as long as the process, as a Java side's

@@ -97,8 +97,8 @@ i64 mapping_step(i64 code, Ws w, Ws g) {
   Ws state(map_state.data());
   if (code <= 0) {
     map_state.fill(0);
-    state[3] = mapmod[4];
-    roptim1[3] += 1;
+    state[3] = mapmod.map_version;
+    roptim1.system_changes += 1;
     qdtyp.kind = ip3iso(w);
     if (!map_under_way) mode_word_before_map = w[r3h::kDrivingForces];
     map_under_way = true;
@@ -310,7 +310,7 @@ i64 cfpsmo(i64 mode, i64 grid_points, i64 interval, i64 flag) {
     setb(option_bit::kGlobalOffByUser, status_bits());
     roptim2.mode = -2;
   }
-  roptim1[2] = grid_points;
+  roptim1.grid_points = grid_points;
   cfsgti(interval);
   cfadie(flag);
   return 0;

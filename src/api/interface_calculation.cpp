@@ -355,8 +355,8 @@ void kzpacs(i64 phase, Ws rez, Ws rova3) {
 }
 
 void kzsmng(i64 points, Ws /*rez*/, Ws /*rova3*/) {
-  roptim1[1] = 0;
-  if (points >= 0) roptim1[2] = points;
+  roptim1.grid_option = 0;
+  if (points >= 0) roptim1.grid_points = points;
 }
 
 void kzseco(i64 hessian, i64 step, Ws /*rez*/, Ws rova3) {

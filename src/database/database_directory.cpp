@@ -58,7 +58,7 @@ void add_user_entry() {
   tdbbo1.name_of(k) = fixed_width("USER", 8);
   tdbbo1.description_of(k) = fixed_width("User defined Database", 256);
   tdbbo1.path_of(k) = fixed_width("MYOWN", 512);
-  tdb002[4] = k;
+  tdb002.user_entry = k;
 }
 
 // Lists the databases for the "?" answer of tdbsaa.
@@ -157,14 +157,14 @@ void set_default_database_index(i64 n) { tdbbo1.default_index = n; }
 i64 get_default_database_index() { return tdbbo1.default_index; }
 
 void set_current_database_index(std::string_view name) {
-  if (get_preferred_run_mode() == 1 || tdb002[2] != -9999) return;
+  if (get_preferred_run_mode() == 1 || tdb002.current != -9999) return;
   tdbbo1.count = kTdbListCapacity;
   tdbset();
   if (error_pending()) return;
   std::string n = to_upper(fixed_width(name, 24));
   if (lens(n) == 0) n = fixed_width("USER", 24);
   i64 pos = 0;
-  tdb002[2] = tdbdco(n, pos);
+  tdb002.current = tdbdco(n, pos);
 }
 
 bool java_is_database_supported(std::string_view folder, std::string_view name,

@@ -183,7 +183,7 @@ MonitorRead read_command(Call& c, std::string& line, std::string* cmdline, i64* 
   TdbMonitorMemory& m = tdbmon_memory();
   if (c.entry == Entry::console) {
     i64 pos = static_cast<i64>(line.size());
-    const std::string prompt = tdb001.prompt.substr(0, static_cast<std::size_t>(std::clamp<i64>(tdb002[3], 1, 16)));
+    const std::string prompt = tdb001.prompt.substr(0, static_cast<std::size_t>(std::clamp<i64>(tdb002.prompt_length, 1, 16)));
     copy_to_width(m.cpara, "");
     gparc_command_prompt(prompt, line, pos, 5, m.cpara, ";", tophlp);
     if (error_pending()) return MonitorRead::again;
@@ -230,7 +230,7 @@ MonitorStep run_command(Call& c, i64 command, std::string& line, i64& pos,
     capson(line);
   }
 
-  if (needs_current_database(command) && !is_true(tdb002[1])) {
+  if (needs_current_database(command) && !is_true(tdb002.open)) {
     // The scan of the last database chosen failed: there is nothing to
     // select, list or retrieve until a database opens cleanly.
     st1err(1000, "TDBMON", "NO DATABASE IS OPEN, USE SWITCH_DATABASE");
@@ -352,7 +352,7 @@ void line_entry(Entry entry, bool append, std::string& cmdline, i64& pos, std::s
   c.ws = ws;
   std::string text(kLineWidth, ' ');
   i64 p = 0;
-  if (!is_true(tdb002[1])) {
+  if (!is_true(tdb002.open)) {
     copy_to_width(text, db_name);
     i64 mode = -1;
     sgtbeg(text, p, rez, mode, false);
@@ -390,7 +390,7 @@ void tdbmon(i64& next_module, const std::string* module_names, i64 module_count,
   c.entry = Entry::console;
   c.rez = rez;
   c.ws = RetrievalWorkspaces{rez, diffusion, rova3, scratch};
-  if (!(is_true(tdb002[1]) && db_index == tdb002[2])) {
+  if (!(is_true(tdb002.open) && db_index == tdb002.current)) {
     gzapp(0, rez);
     std::string text(kLineWidth, ' ');
     i64 p = static_cast<i64>(kLineWidth);

@@ -27,10 +27,10 @@ namespace {
 
 // The facts of the loaded database that the run-mode routing reads.
 bool register_run_mode_facts() {
-  run_mode_hooks.database_loaded = [] { return tdb002[2] > 0; };
+  run_mode_hooks.database_loaded = [] { return tdb002.current > 0; };
   run_mode_hooks.compatibility_state = [] { return tdbbo1.compatible; };
   run_mode_hooks.set_compatibility_state = [](i64 state) { tdbbo1.compatible = state; };
-  run_mode_hooks.current_database_is_vez6 = [] { return is_vez6_database(tdb002[2]); };
+  run_mode_hooks.current_database_is_vez6 = [] { return is_vez6_database(tdb002.current); };
   return true;
 }
 
@@ -58,9 +58,9 @@ void host_message(const std::string& message) {
 
 // The answer to the query mode.
 void query(std::string& text, i64& pos, i64& mode) {
-  const i64 k = tdb002[2];
+  const i64 k = tdb002.current;
   std::string answer;
-  if (k == tdb002[4]) {
+  if (k == tdb002.user_entry) {
     answer = trimmed(tdbbo1.name_of(k)) + " " + trimmed(tdbbo1.path_of(k));
   } else if (k >= 1 && k <= tdbbo1.count) {
     answer = tdbbo1.name_of(k) + " " + trimmed(tdbbo1.description_of(k));
@@ -85,7 +85,7 @@ void show_list() {
 }
 
 std::string current_short_name() {
-  const i64 k = tdb002[2];
+  const i64 k = tdb002.current;
   return k >= 1 && k <= tdbbo1.count ? trimmed(tdbbo1.name_of(k)) : std::string();
 }
 
@@ -101,7 +101,7 @@ struct Choice {
 Step ask_from_list(std::string& text, i64& pos, Choice& c) {
   show_list();
   pos = 256;
-  if (!is_true(tdb002[1])) tdb002[2] = get_default_database_index();
+  if (!is_true(tdb002.open)) tdb002.current = get_default_database_index();
   const std::string def = current_short_name();
   std::string answer(80, ' ');
   gparcd("DATABASE NAME", text, pos, 1, answer, def.empty() ? " " : def, filhlp);
@@ -115,7 +115,7 @@ Step ask_from_list(std::string& text, i64& pos, Choice& c) {
     return Step::done;
   }
   c.number = k;
-  if (k == tdb002[4]) return Step::user;
+  if (k == tdb002.user_entry) return Step::user;
   c.file = trimmed(tdbbo1.path_of(k));
   return Step::open;
 }
@@ -134,7 +134,7 @@ Step ask_user_file(std::string& text, i64& pos, Choice& c) {
   std::string file = trimmed(answer);
   i64 p = 0;
   const i64 listed = tdbdco(answer, p);
-  if (listed >= 1 && listed < tdb002[4] && p >= lens(answer)) {
+  if (listed >= 1 && listed < tdb002.user_entry && p >= lens(answer)) {
     file = trimmed(tdbbo1.path_of(listed));
     c.named_by_listed = true;
   }
@@ -148,7 +148,7 @@ Step ask_user_file(std::string& text, i64& pos, Choice& c) {
   if (error_pending()) return Step::done;
   file = mlopen_unit_info(unit).name;
   unit_close(unit);
-  tdbbo1.path_of(tdb002[4]) = fixed_width(file, 512);
+  tdbbo1.path_of(tdb002.user_entry) = fixed_width(file, 512);
   c.file = file;
   return Step::open;
 }
@@ -158,12 +158,12 @@ Step resolve(std::string& text, i64& pos, Choice& c) {
   Step step = Step::open;
   if (c.number == 0) {
     c.number = get_default_database_index();
-    if (c.number == 0) c.number = tdb002[4];
+    if (c.number == 0) c.number = tdb002.user_entry;
     pos = size_of(text);
   }
-  if (c.number == tdb002[4]) {
+  if (c.number == tdb002.user_entry) {
     step = Step::user;
-  } else if (c.number < 0 || c.number > tdb002[4]) {
+  } else if (c.number < 0 || c.number > tdb002.user_entry) {
     step = Step::list;
   } else {
     c.file = trimmed(tdbbo1.path_of(c.number));
@@ -172,7 +172,7 @@ Step resolve(std::string& text, i64& pos, Choice& c) {
     if (step == Step::list) {
       step = ask_from_list(text, pos, c);
     } else if (step == Step::user) {
-      c.number = tdb002[4];
+      c.number = tdb002.user_entry;
       step = ask_user_file(text, pos, c);
     } else {
       return step;
@@ -184,7 +184,7 @@ Step resolve(std::string& text, i64& pos, Choice& c) {
 
 void complete(const Choice& c, i64& mode, bool append, Ws w) {
   const i64 k = c.number;
-  tdb002[2] = k;
+  tdb002.current = k;
   const bool compatible = is_vez6_database(k);
   const bool kept = append ? (is_true(tdbbo1.compatible) && compatible) : compatible;
   tdbbo1.compatible = logical_word(kept);
@@ -195,11 +195,11 @@ void complete(const Choice& c, i64& mode, bool append, Ws w) {
     unit_write_line(out, "");
   }
   mode = k;
-  tdb002[1] = kTrue;
+  tdb002.open = kTrue;
   tdb001.description = fixed_width(tdbbo1.description_of(k), 60);
   tdb001.prompt = fixed_width("TDB_" + trimmed(tdbbo1.name_of(k)) + ": ", 16);
-  tdb002[3] = std::max<i64>(1, lens(tdb001.prompt));
-  if (k == tdb002[4] && !c.named_by_listed) w[tdbh::kReferenceFile] = -w[tdbh::kReferenceFile];
+  tdb002.prompt_length = std::max<i64>(1, lens(tdb001.prompt));
+  if (k == tdb002.user_entry && !c.named_by_listed) w[tdbh::kReferenceFile] = -w[tdbh::kReferenceFile];
 }
 
 // After a scan that did not complete no database is current: the tables
@@ -209,9 +209,9 @@ void complete(const Choice& c, i64& mode, bool append, Ws w) {
 void forget_current_database() {
   tdb_reset_tables();
   tdb_reset_reference_list();
-  tdb002[1] = kFalse;
+  tdb002.open = kFalse;
   tdb001.prompt = fixed_width(kNoDatabasePrompt, 16);
-  tdb002[3] = std::max<i64>(1, lens(tdb001.prompt));
+  tdb002.prompt_length = std::max<i64>(1, lens(tdb001.prompt));
   tdb001.file = std::string(256, ' ');
   tdb001.description = std::string(60, ' ');
 }
@@ -219,14 +219,14 @@ void forget_current_database() {
 }  // namespace
 
 void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
-  if (tdb002[2] == -9999) {
+  if (tdb002.current == -9999) {
     tdbbo1.count = kTdbListCapacity;
     tdbset();
     if (error_pending()) return;
   }
   const i64 wanted = mode;
   for (int attempt = 0; attempt < kMaxChoices; ++attempt) {
-    const bool open = is_true(tdb002[1]);
+    const bool open = is_true(tdb002.open);
     Choice c;
     if (wanted == -3) {
       if (open) {
@@ -263,7 +263,7 @@ void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
 
     if (resolve(text, pos, c) != Step::open) return;
 
-    if (open && c.number == tdb002[2] && c.number != tdb002[4]) {
+    if (open && c.number == tdb002.current && c.number != tdb002.user_entry) {
       mode = c.number;
       return;
     }
@@ -284,7 +284,7 @@ void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
     reserr();
     Ws t = tdbwrk.ws();
     const ScanEnd end = tdb_scan_database(unit, c.file, tdbbo1.description_of(c.number),
-                                          c.number == tdb002[4], t);
+                                          c.number == tdb002.user_entry, t);
     if (end == ScanEnd::completed) {
       complete(c, mode, append, t);
       return;

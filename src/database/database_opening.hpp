@@ -9,12 +9,12 @@
 
 namespace vn {
 
-// Current-database state: 1 the open flag (a logical word), 2 the number of
-// the current database (-9999 until the directory has been read), 3 the
-// length of the module prompt, 4 the number of the user entry.
+// Current-database state.
 struct Tdb002Block {
-  i64 w[4] = {kFalse, -9999, 0, 0};
-  i64& operator[](i64 k) { return w[k - 1]; }
+  i64 open = kFalse;     // logical: a database is open
+  i64 current = -9999;   // number of the current database (-9999 until the directory has been read)
+  i64 prompt_length = 0; // length of the module prompt
+  i64 user_entry = 0;    // number of the user entry in the directory
 };
 extern Tdb002Block tdb002;
 

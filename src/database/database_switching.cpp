@@ -32,7 +32,7 @@ std::string rest_of(const std::string& line, i64 pos) {
 void tdb_switch_database(TdbCommandCall& c, std::string& line, i64& pos) {
   Ws rez = c.ws.rez;
   gzapp(0, rez);
-  const i64 kept_index = tdb002[2];
+  const i64 kept_index = tdb002.current;
   const std::string kept_file = tdb001.file;
   std::string text = rest_of(line, pos);
   i64 p = 0;
@@ -74,9 +74,9 @@ void tdb_append_database(TdbCommandCall& c, std::string& line, i64& pos) {
     prompt = fixed_width("APP: ", 16);
   }
   tdb001.prompt = prompt;
-  tdb002[3] = lens(prompt);
+  tdb002.prompt_length = lens(prompt);
   *c.get_data_pending = false;
-  *c.database = tdb002[4];
+  *c.database = tdb002.user_entry;
 }
 
 void tdb_database_information() { tdbwdi(output_unit(), 1, tdb001.description, tdbwrk.ws()); }

@@ -43,7 +43,7 @@ const i64* species_marks() { return tdbpk2.species_marks.data(); }
 std::string prompt_name() { return fixed_width(std::string_view(tdb001.prompt).substr(4), 12); }
 
 bool appended_user_database(const TdbCommandCall& c) {
-  return *c.database == tdb002[4] && tdb001.prompt.find("APP: ") != std::string::npos;
+  return *c.database == tdb002.user_entry && tdb001.prompt.find("APP: ") != std::string::npos;
 }
 
 void reinitiate_rez(Ws rez) {
@@ -149,7 +149,7 @@ void tdb_get_data(TdbCommandCall& c) {
   set_preferred_run_mode_no_compatibility_check(1);
   set_zuvo_run_mode(1);
   bool appended = false;
-  if (c.console && *c.database != tdb002[4]) reinitiate_rez(rez);
+  if (c.console && *c.database != tdb002.user_entry) reinitiate_rez(rez);
   rez[rezh::kStamp] += 1;
   deldpst();
   tdbeph(-17, c.ws);

@@ -258,7 +258,7 @@ void tdb_reject_system(Ws rez) {
   write_list(out, {"REINITIATING REZ ....."});
   unit_flush(out);
   if (rez) remove_diffusion_data(rez);
-  if (get_preferred_run_mode() == 2 && is_vez6_database(tdb002[2])) set_vez6_compatibility_state(kTrue);
+  if (get_preferred_run_mode() == 2 && is_vez6_database(tdb002.current)) set_vez6_compatibility_state(kTrue);
 }
 
 void tdb_run_default_command(i64 command, std::string_view text, i64& pos) {

@@ -195,7 +195,7 @@ void init_top(Ws rez, Ws rova3, i64 nr_of_elements, i64 nr_of_phases, const char
   for (std::size_t b = 0; b < std::size(ips::kSavedBits); ++b) {
     bits[b] = testb(ips::kSavedBits[b], rova3.at(7));
   }
-  const i64 grid_points = roptim1[2];
+  const i64 grid_points = roptim1.grid_points;
   const i64 global_mode = roptim2.mode;
   const i64 global_word2 = roptim2.classic_map_bits;
   i64 word_23 = 0;
@@ -221,7 +221,7 @@ void init_top(Ws rez, Ws rova3, i64 nr_of_elements, i64 nr_of_phases, const char
       clrb(ips::kSavedBits[b], rova3.at(7));
     }
   }
-  roptim1[2] = grid_points;
+  roptim1.grid_points = grid_points;
   roptim2.mode = global_mode;
   roptim2.classic_map_bits = global_word2;
   init_top_cache_snl(false, word_23, real_25, real_26, word_4, rova3);

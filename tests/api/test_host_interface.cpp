@@ -940,7 +940,7 @@ TEST_F(HostTest, CalculationAndGlobalMinimisationSwitches) {
     EXPECT_EQ(testb(8, bits), test_only);
     EXPECT_TRUE(testb(13, bits));
     EXPECT_EQ(roptim2.mode, -2);
-    EXPECT_EQ(roptim1[2], 1234);
+    EXPECT_EQ(roptim1.grid_points, 1234);
     EXPECT_EQ(w[r3h::kOptions + 1], 7);
     mode = 1;
     flag = 5;

@@ -20,14 +20,14 @@ class BridgeTest : public GibbsTest {
   void SetUp() override {
     GibbsTest::SetUp();
     saved_java_ = java_wrapper;
-    saved_database_ = tdb002[2];
+    saved_database_ = tdb002.current;
     saved_compatible_ = tdbbo1.compatible;
     saved_skip_ = omittest.skip;
     java_side().reset();
   }
   void TearDown() override {
     java_wrapper = saved_java_;
-    tdb002[2] = saved_database_;
+    tdb002.current = saved_database_;
     tdbbo1.compatible = saved_compatible_;
     omittest.skip = saved_skip_;
     java_side().reset();
@@ -38,7 +38,7 @@ class BridgeTest : public GibbsTest {
   // can serve (or not).
   void prefer(i64 preferred, bool compatible = true) {
     java_wrapper[2] = preferred;
-    tdb002[2] = 1;
+    tdb002.current = 1;
     tdbbo1.compatible = logical_word(compatible);
   }
 

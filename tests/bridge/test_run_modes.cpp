@@ -16,7 +16,7 @@ TEST_F(RunModes, WithoutDatabaseEveryRoutingIsOwn) {
   const i64 a = pure_phase("A", -1000.0);
   for (i64 preferred : {1, 2, 3}) {
     prefer(preferred);
-    tdb002[2] = -9999;
+    tdb002.current = -9999;
     EXPECT_EQ(codes(a, w), (std::vector<i64>{11, 11, 11, 11})) << preferred;
     EXPECT_FALSE(is_state_vez6_compatible());
     EXPECT_EQ(running_vez6_with_no_database_loaded(), preferred != 1);
@@ -85,7 +85,7 @@ TEST_F(RunModes, GhostPhaseAndForeignModelsAreNotJavaCompatible) {
 
 TEST_F(RunModes, SettersRefuseOtherValuesAndRecomputeCompatibilityFromOwn) {
   // No database: the recomputed state is false.
-  tdb002[2] = -9999;
+  tdb002.current = -9999;
   for (i64 m : {0, 4}) {
     java_wrapper[2] = 1;
     tdbbo1.compatible = kTrue;

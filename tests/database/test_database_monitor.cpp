@@ -90,7 +90,7 @@ TEST_F(Monitor, TheConsoleOpensTheDatabaseItIsGiven) {
   i64 db = 2;
   EXPECT_EQ(console("BACK\n", db), 0);
   EXPECT_EQ(db, 2);
-  EXPECT_EQ(tdb002[2], 2);
+  EXPECT_EQ(tdb002.current, 2);
   EXPECT_TRUE(has(fresh(), "TDB_ELD:"));
 }
 
@@ -139,7 +139,7 @@ TEST_F(Monitor, ALineEntryNamingTheCurrentDatabaseOpensNothing) {
   }
   // Another database is opened.
   cmd("DEFINE_ELEMENTS CR", "ELD");
-  EXPECT_EQ(tdb002[2], 2);
+  EXPECT_EQ(tdb002.current, 2);
   EXPECT_EQ(element_mark("CR"), 1);
   // The appending entry opens the database it names in the same way.
   std::string line = "define_elements fe";
@@ -147,7 +147,7 @@ TEST_F(Monitor, ALineEntryNamingTheCurrentDatabaseOpensNothing) {
   i64 pos = 0;
   tdbcmd_append(line, pos, name, rez(), Ws(), Ws(), Ws());
   EXPECT_EQ(code(), 0) << message();
-  EXPECT_EQ(tdb002[2], 1);
+  EXPECT_EQ(tdb002.current, 1);
   EXPECT_EQ(line, "DEFINE_ELEMENTS FE");
   EXPECT_EQ(element_mark("FE"), 1);
   EXPECT_EQ(element_mark("CR"), 0);

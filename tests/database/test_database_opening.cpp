@@ -88,7 +88,7 @@ TEST_F(Opening, DirectoryListsExistingDatabasesAndTheUserEntryLast) {
   EXPECT_EQ(std::string(trim_blanks(tdbbo1.description_of(2))), "Database in a file with a blank");
   EXPECT_EQ(std::string(trim_blanks(tdbbo1.path_of(3))), "MYOWN");
   EXPECT_EQ(get_default_database_index(), 1);
-  EXPECT_EQ(tdb002[4], 3);
+  EXPECT_EQ(tdb002.user_entry, 3);
 
   // Choices read from a text: numbers, abbreviations, nothing.
   for (const auto& [text, expected] : std::vector<std::pair<std::string, i64>>{
@@ -168,8 +168,8 @@ TEST_F(Opening, FirstOpenWritesTheBannerAndEveryOpenTheCurrentDatabase) {
   EXPECT_TRUE(has(out, "tiny 2025")) << out;
   EXPECT_EQ(std::string(trim_blanks(tdb001.prompt)), "TDB_TINY:");
   EXPECT_EQ(tdb001.prompt.substr(0, 10), "TDB_TINY: ");
-  EXPECT_EQ(tdb002[3], 9);
-  EXPECT_TRUE(is_true(tdb002[1]));
+  EXPECT_EQ(tdb002.prompt_length, 9);
+  EXPECT_TRUE(is_true(tdb002.open));
   EXPECT_FALSE(unit_is_open(50));
   EXPECT_FALSE(unit_is_open(51));
   EXPECT_FALSE(unit_is_open(52));
@@ -215,14 +215,14 @@ TEST_F(Opening, NamesThatAreNotListedAndFilesThatAreMissing) {
   EXPECT_EQ(code(), 1235);
   EXPECT_TRUE(message().starts_with("File not found : ")) << message();
   reserr();
-  EXPECT_EQ(tdb002[2], 1);
-  EXPECT_TRUE(is_true(tdb002[1]));
+  EXPECT_EQ(tdb002.current, 1);
+  EXPECT_TRUE(is_true(tdb002.open));
   EXPECT_EQ(tdbiii.elements, 6);
   EXPECT_EQ(clars.count, 4);
   // The user entry: "NONE" opens nothing and is no error.
   EXPECT_EQ(open(-1, "USER NONE"), -1);
   EXPECT_EQ(code(), 0);
-  EXPECT_EQ(tdb002[2], 1);
+  EXPECT_EQ(tdb002.current, 1);
 }
 
 TEST_F(Opening, WithoutADatabaseTheListIsShownAndTheNameAsked) {
@@ -487,12 +487,12 @@ TEST_F(Opening, TheJavaSideSupportsNoDatabaseYet) {
   // The current index is recorded without opening only before any reading.
   forget_databases();
   set_current_database_index("space");
-  EXPECT_EQ(tdb002[2], 2);
-  EXPECT_FALSE(is_true(tdb002[1]));
+  EXPECT_EQ(tdb002.current, 2);
+  EXPECT_FALSE(is_true(tdb002.open));
   set_preferred_run_mode(1);
   forget_databases();
   set_current_database_index("SPACE");
-  EXPECT_EQ(tdb002[2], -9999);
+  EXPECT_EQ(tdb002.current, -9999);
 }
 
 }  // namespace
@@ -508,7 +508,7 @@ TEST_F(Opening, WithoutListedDatabasesTheDefaultChoiceAsksForAFile) {
   EXPECT_EQ(open(-2), -2);
   EXPECT_EQ(code(), 0);
   EXPECT_TRUE(has(fresh(), "FILENAME"));
-  EXPECT_FALSE(is_true(tdb002[1]));
+  EXPECT_FALSE(is_true(tdb002.open));
 }
 
 TEST_F(Opening, IncludedFilesPassOverUnitsInUse) {

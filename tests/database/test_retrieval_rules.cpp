@@ -374,7 +374,7 @@ TEST_F(Retrieval, FailuresSetTheErrorState) {
   command("APPEND_DATABASE USER " + app);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(std::string(trim_blanks(tdb001.prompt)), "TDB_APP:");
-  EXPECT_EQ(tdb002[3], 8);
+  EXPECT_EQ(tdb002.prompt_length, 8);
   const std::string out = command("DEFINE_ELEMENTS CU NI; REJECT PHASE BCC_A2; GET_DATA", "USER");
   EXPECT_EQ(code(), 1000) << out;
   reserr();

@@ -109,7 +109,7 @@ TEST_F(ScanFailures, BadInputAbandonsTheScanWithTheErrorSet) {
     }
     EXPECT_TRUE(has(out, c.output)) << out;
     EXPECT_TRUE(has(out, " IN SGTBEG/TDB")) << out;
-    EXPECT_FALSE(is_true(tdb002[1]));
+    EXPECT_FALSE(is_true(tdb002.open));
     // Nothing of the failed file is left to select, and the prompt and the
     // description no longer name the database that was current before.
     EXPECT_EQ(tdbiii.elements + tdbiii.species + tdbiii.phases, 0);

@@ -62,7 +62,7 @@ TEST_F(SchemeRoot, SettingsThatTheReinitialisationResetsAreKept) {
     SCOPED_TRACE(first);
     for (const i64 bit : {5, 9}) first ? setb(bit, w.at(7)) : clrb(bit, w.at(7));
     for (const i64 bit : {6, 7, 8}) first ? clrb(bit, w.at(7)) : setb(bit, w.at(7));
-    roptim1[2] = first ? 777 : 3;
+    roptim1.grid_points = first ? 777 : 3;
     roptim2.mode = first ? -2 : 1;
     roptim2.classic_map_bits = first ? 42 : -1;
     w[4] = first ? -1 : 0;
@@ -70,13 +70,13 @@ TEST_F(SchemeRoot, SettingsThatTheReinitialisationResetsAreKept) {
     storr(25, w, first ? 1.25e-7 : 3.5);
     storr(26, w, first ? 3e-13 : 1e-30);
     const i64 before7 = w[7] & (0x1FLL << 55);
-    const std::vector<i64> kept = {roptim1[2], roptim2.mode, roptim2.classic_map_bits, w[4], w[23],
+    const std::vector<i64> kept = {roptim1.grid_points, roptim2.mode, roptim2.classic_map_bits, w[4], w[23],
                                    w[25],      w[26]};
     qequic_lines().clear();
     ASSERT_EQ(top({"LIQUID", "FCC_A1"}), 0) << fresh();
     EXPECT_EQ(qequic_lines(), std::vector<std::string>{"REINITIATE_MODULE,,,,,,,;!"});
     EXPECT_EQ(w[7] & (0x1FLL << 55), before7);
-    EXPECT_EQ((std::vector<i64>{roptim1[2], roptim2.mode, roptim2.classic_map_bits, w[4], w[23],
+    EXPECT_EQ((std::vector<i64>{roptim1.grid_points, roptim2.mode, roptim2.classic_map_bits, w[4], w[23],
                                 w[25], w[26]}),
               kept);
   }

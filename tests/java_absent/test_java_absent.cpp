@@ -33,14 +33,14 @@ class JavaAbsent : public GibbsTest {
   void SetUp() override {
     GibbsTest::SetUp();
     saved_java_ = java_wrapper;
-    saved_database_ = tdb002[2];
+    saved_database_ = tdb002.current;
     saved_count_ = tdbbo1.count;
     saved_name_ = tdbbo1.name_of(1);
     saved_compatible_ = tdbbo1.compatible;
   }
   void TearDown() override {
     java_wrapper = saved_java_;
-    tdb002[2] = saved_database_;
+    tdb002.current = saved_database_;
     tdbbo1.count = saved_count_;
     tdbbo1.name_of(1) = saved_name_;
     tdbbo1.compatible = saved_compatible_;
@@ -50,7 +50,7 @@ class JavaAbsent : public GibbsTest {
   void load_database() {
     tdbbo1.count = 1;
     tdbbo1.name_of(1) = fixed_width("STEEL", 8);
-    tdb002[2] = 1;
+    tdb002.current = 1;
     java_wrapper[2] = 1;
   }
 

@@ -364,11 +364,11 @@ bool ScheilLoop::set_up(Exit& exit) {
         for (const i64 bit : kOrderingBits) ordered = ordered || testb(bit, &g_[prec + phw::kBits]);
       }
       reserr();
-      const i64 n = roptim1[2];
+      const i64 n = roptim1.grid_points;
       if (ordered && n <= kGridLimit) {
         log(concat({" Adjusting number of gridpoints in minimization from ", fmt_i(n, 6), " to ",
                     fmt_i(kGridFactor * n, 6)}));
-        roptim1[2] = kGridFactor * n;
+        roptim1.grid_points = kGridFactor * n;
       }
     }
   }

@@ -275,7 +275,7 @@ void native_puttp_every_change(const double* tp, Ws w) {
 
 void gsfc(Ws w) {
   w[rezh::kChangeCounter] += 1;
-  roptim1[3] += 1;
+  roptim1.system_changes += 1;
 }
 
 bool gssame(i64& flag, Ws w) {

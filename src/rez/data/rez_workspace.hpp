@@ -141,20 +141,17 @@ void native_puttp(const double* tp, Ws w);
 // at exactly the T and P it was given.
 void native_puttp_every_change(const double* tp, Ws w);
 
-// The global minimisation's grid settings: word 1 the grid option, word 2
-// the grid points per phase, word 3 the count of changes of the
-// thermodynamic system (raised here so that the grid is rebuilt before its
-// next use).
-struct Roptim1Block : WordBlock<3> {
-  Roptim1Block() {
-    w[0] = 0;
-    w[1] = 2000;
-    w[2] = 1;
-  }
+// The global minimisation's grid settings.
+struct Roptim1Block {
+  i64 grid_option = 0;     // how the grid is laid out
+  i64 grid_points = 2000;  // grid points per phase
+  // Changes of the thermodynamic system counted (raised here so that the
+  // grid is rebuilt before its next use).
+  i64 system_changes = 1;
 };
 extern Roptim1Block roptim1;
 
-// Marks the data as changed (header word 25 and roptim1 word 3 plus 1).
+// Marks the data as changed (header word 25 and roptim1.system_changes plus 1).
 void gsfc(Ws w);
 // True when nothing changed since the last call; resets the change flag.
 // flag := -1 when every species is an element's own species, else 0.

@@ -86,11 +86,11 @@ void write_assessment_warning() {
 
 bool ask_grid_size(std::string_view prompt, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
-  i64 grid = roptim1[2];
-  gparid(prompt, st.line, pos, grid, roptim1[2], filhlp);
+  i64 grid = roptim1.grid_points;
+  gparid(prompt, st.line, pos, grid, roptim1.grid_points, filhlp);
   if (error_pending()) return false;
-  roptim1[2] = grid;
-  roptim1[1] = 0;
+  roptim1.grid_points = grid;
+  roptim1.grid_option = 0;
   if (grid == kLargeGrid) {
     st.modec = kModeLargeGrid;
   } else if (grid < 0) {

@@ -78,7 +78,7 @@ void option_header(const Rova3Call& c, std::string_view text);
 // assessment's compiler (or a user) switched it off.
 void write_assessment_warning();
 // The grid-size question of the global-minimisation options: the answer
-// goes into roptim1 word 2, word 1 is cleared and MODEC follows the size.
+// goes into roptim1.grid_points, roptim1.grid_option is cleared and MODEC follows the size.
 // False when the question failed.
 bool ask_grid_size(std::string_view prompt, i64& pos);
 

@@ -16,7 +16,7 @@ CommandEnd set_axis_variable(Rova3Call& c, i64& pos) {
   c.rova3[r3h::kDefaultDiagram] = 0;
   qsetax(st.line, pos, c.rova3, c.rez);
   if (error_pending()) return CommandEnd::check;
-  mapmod[1] = 0;
+  mapmod.start_points_made = 0;
   return CommandEnd::loop;
 }
 

@@ -120,7 +120,7 @@ CommandEnd read_experiment_block(Rova3Call& c, i64& pos) {
   qptini(c.rova3, c.rez);
   if (!error_pending()) qspini(c.rova3, c.rez);
   if (error_pending()) return CommandEnd::check;
-  roptim1[3] += 1;
+  roptim1.system_changes += 1;
   gsznot(c.rez);
   return CommandEnd::check;
 }

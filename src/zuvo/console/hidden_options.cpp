@@ -27,8 +27,6 @@ namespace {
 constexpr std::size_t kOptionWidth = 24;
 constexpr i64 kMostEvaluations = 10'000'000;
 constexpr i64 kMostIterations = 100'000;
-// Word 4 of mapmod: 0 the new map mode, -1 the old one.
-constexpr i64 kMapModeWord = 4;
 
 namespace hidden_row {
 constexpr i64 kVerbose = 1;
@@ -51,7 +49,7 @@ void message(std::string_view text) { console_message(list_directed({text})); }
 CommandEnd map_mode(i64 mode, std::string_view text) {
   message(text);
   unit_flush(output_unit());
-  mapmod[kMapModeWord] = mode;
+  mapmod.map_version = mode;
   return CommandEnd::loop;
 }
 

@@ -36,7 +36,7 @@ constexpr i64 kNoStartPoint = 1673;
 constexpr i64 kFreedomNotZero = 2003;
 constexpr i64 kGlobalTest = 30;
 
-bool negative_version() { return mapmod[4] < 0; }
+bool negative_version() { return mapmod.map_version < 0; }
 
 class MapCommand {
  public:
@@ -80,8 +80,8 @@ class MapCommand {
     std::array<i64, kMapkodWords> mapkod{};
     Ws codes(mapkod.data());
     codes[1] = 0;
-    roptim1[3] += 1;
-    codes[3] = mapmod[4];
+    roptim1.system_changes += 1;
+    codes[3] = mapmod.map_version;
     if (st.inifil == 0) {
       qsacnd(st.savcond, w_, g_);
       if (error_pending()) return;
@@ -163,15 +163,15 @@ CommandEnd map_command(Rova3Call& c, i64& pos) {
   if (error_pending()) return CommandEnd::check;
   if (!system_defined("QMBMAP", c.rova3)) return CommandEnd::check;
   const i64 out = output_unit();
-  if (mapmod[4] == -1) {
+  if (mapmod.map_version == -1) {
     logtofileandfirelogevent(out, " Version S mapping is switched OFF!");
     logtofileandfirelogevent(out, " Version R mapping is selected");
   } else if (answer[0] == '-' || qispax.count >= 3) {
     logtofileandfirelogevent(out, " Version R mapping is selected");
-    mapmod[4] = -2;
+    mapmod.map_version = -2;
   } else {
     logtofileandfirelogevent(out, " Version S mapping is selected");
-    mapmod[4] = 0;
+    mapmod.map_version = 0;
   }
   unit_flush(out);
   c.follow_up = 0;

@@ -133,10 +133,10 @@ bool rova3_start_up(Rova3Call& c) {
   if (lens(st.sssfil) == 0) st.sssfil = fixed_width(sstfil.default_name, 256);
   st.kgsama = kgsame(all_species, c.rez);
   st.kept_components = 0;
-  roptim1[3] = 1;
+  roptim1.system_changes = 1;
   clrb(3, status_word(c.rova3));
   clrb(4, status_word(c.rova3));
-  mapmod[1] = 0;
+  mapmod.start_points_made = 0;
 
   switch (c.mode) {
     case MonitorMode::console:

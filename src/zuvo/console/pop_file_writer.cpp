@@ -80,29 +80,29 @@ void components(i64 unit, Ws w, Ws g) {
 
 // Every equilibrium from the current one on; the number written.
 i64 equilibria(i64 unit, Ws w, Ws g) {
-  mapmod[2] = 0;
+  mapmod.equilibria_count = 0;
   for (;;) {
     const i64 eq = iqpreq(w);
-    if (eq == 0) return mapmod[2];
+    if (eq == 0) return mapmod.equilibria_count;
     qtpini(eq, w, g);
     i64 counter = 0;
     qequiw(unit, 0, counter, w, g);
-    if (error_pending()) return mapmod[2];
+    if (error_pending()) return mapmod.equilibria_count;
     i64 number = 0;
     qfnoeq(1, number, w);
-    if (error_pending()) return mapmod[2];
-    mapmod[2] += 1;
+    if (error_pending()) return mapmod.equilibria_count;
+    mapmod.equilibria_count += 1;
     // The last equilibrium names itself as the next one.
-    if (number == w[eq + eqw::kNumber]) return mapmod[2];
+    if (number == w[eq + eqw::kNumber]) return mapmod.equilibria_count;
     qseleq(number, w);
-    if (error_pending()) return mapmod[2];
+    if (error_pending()) return mapmod.equilibria_count;
     i64 count = 0;
     i64 apply = 0;
     qnewva(count, apply, 0.0, w, g);
     qseleq(number, w);
     if (error_pending()) {
       reserr();
-      return mapmod[2];
+      return mapmod.equilibria_count;
     }
   }
 }

@@ -177,7 +177,7 @@ CommandEnd make_change(Rova3Call& c, const StatusChange& change) {
   const i64 code = status_code(change.row);
   if (change.choice == kPhases) {
     // The global minimiser's grid is built again before its next use.
-    roptim1[3] += 1;
+    roptim1.system_changes += 1;
     if (change.all) {
       const i64 selector = phase_selector(change.all_letter);
       if (selector == 0) {

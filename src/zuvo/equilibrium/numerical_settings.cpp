@@ -97,7 +97,7 @@ bool finddata(i64& loc, i64 key, Ws w) {
   return false;
 }
 
-void pushroptim1(Ws w) { push_one(kGridKey, roptim1[2], w); }
+void pushroptim1(Ws w) { push_one(kGridKey, roptim1.grid_points, w); }
 void pushiesize(Ws w) { push_one(kIntervalKey, iedens.interval, w); }
 void pushintsti(Ws w) { push_one(kStartKey, intsti[1], w); }
 
@@ -119,7 +119,7 @@ void pushqbreak(Ws w) {
   }
 }
 
-void getroptim1(Ws w) { get_one(kGridKey, roptim1[2], w); }
+void getroptim1(Ws w) { get_one(kGridKey, roptim1.grid_points, w); }
 void getiesize(Ws w) { get_one(kIntervalKey, iedens.interval, w); }
 void getintsti(Ws w) { get_one(kStartKey, intsti[1], w); }
 

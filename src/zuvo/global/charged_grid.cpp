@@ -65,7 +65,7 @@ void mix(realmatrix_t& out, i64 c, const realmatrix_t& m, i64 a, i64 b, double t
 
 bool chargedgridpointsvalid(const phasegrid_t& pg, Ws g) {
   i64 flag = 0;
-  return pg.stic == roptim1[1] && pg.mnrgpt == roptim1[2] && pg.noch == roptim1[3] &&
+  return pg.stic == roptim1.grid_option && pg.mnrgpt == roptim1.grid_points && pg.noch == roptim1.system_changes &&
          pg.gesstamp == kgsame(flag, g);
 }
 
@@ -240,7 +240,7 @@ void removeredundantgridpoints1(phasegrid_t& pg) {
 
 void creategridfromendmembers(const realmatrix_t& neutral, phasegrid_t& pg) {
   const i64 m = neutral.cols;
-  const i64 wanted = roptim1[2];
+  const i64 wanted = roptim1.grid_points;
   i64 target = wanted;
   i64 best = 0;
   for (i64 pass = 0;; ++pass) {

@@ -346,8 +346,8 @@ void Driver::run() {
   t0_ = cpu_seconds();
   const i64 current = iqpreq(w_);
 
-  i64 mnrgpt = roptim1[2];
-  i64 stic = roptim1[1];
+  i64 mnrgpt = roptim1.grid_points;
+  i64 stic = roptim1.grid_option;
   bool from_file = false;
   if (units_ == 1) {
     grid_.settings_dialogue(mnrgpt, stic, from_file);
@@ -364,7 +364,7 @@ void Driver::run() {
     const bool same = key.computed != 0 && grid_.present() &&
                       std::abs(tp[0] - key.t) < 1e-8 && std::abs(tp[1] - key.p) < 1e-3 &&
                       mnrgpt == key.mnrgpt && stic == key.stic && current == key.equilibrium &&
-                      stamp == key.stamp && roptim1[3] == key.changes;
+                      stamp == key.stamp && roptim1.system_changes == key.changes;
     if (same) {
       if (message_ > 0) write_list(output_unit(), {"Using already calculated grid"});
     } else {
@@ -386,7 +386,7 @@ void Driver::run() {
       }
       const i64 calculated = grid_.build(current, mnrgpt, stic, w_, g_);
       if (error_pending()) return;
-      key = {tp[0], tp[1], mnrgpt, stic, current, stamp, roptim1[3], 1, 0};
+      key = {tp[0], tp[1], mnrgpt, stic, current, stamp, roptim1.system_changes, 1, 0};
       if (calculated >= 0) {
         progress(message_,
                  concat({"Calculated ", fmt_i(calculated, 13), " grid points in ",

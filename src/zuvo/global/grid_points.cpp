@@ -89,7 +89,7 @@ void nopointsperdimneutralphase(i64 phase, i64& ndiv, Ws w, Ws g) {
   if (nsubl <= 0 || noendmembers(nsubl, ncl.data()) <= 1) return;
   // A grid size of 0 or less asks for no grid at all; the phase then gets
   // its end members (one division), so that it still takes part.
-  const i64 wanted = roptim1[2];
+  const i64 wanted = roptim1.grid_points;
   if (wanted <= 0) return;
   // The first d in 2..kMostDivisions+1 whose mesh holds at least the wanted
   // number of points. The count never falls as d grows (each sublattice's

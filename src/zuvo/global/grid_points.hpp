@@ -23,7 +23,7 @@ void phasestructurepolyandcharge(i64& nsubl, std::vector<i64>& ncl, i64& nsitefr
 // equilibrium.
 void setsuspendedconstituents(std::vector<i64>& list, i64 phase, Ws w, Ws g);
 
-// Divisions for the grid-size setting (roptim1 word 2).
+// Divisions for the grid-size setting (roptim1.grid_points).
 void nopointsperdimneutralphase(i64 phase, i64& ndiv, Ws w, Ws g);
 // Mesh points plus four points per end member when ndiv >= 3.
 void nopointsmesh(i64& count, i64 ndiv, i64 nsubl, const i64* ncl);

@@ -504,7 +504,7 @@ bool isdifferent(double a, double b, double tolerance) { return std::abs(a - b) 
 
 bool phasegridpointsvalidfast(const phasegrid_t& pg, Ws g) {
   i64 flag = 0;
-  return pg.mnrgpt == roptim1[2] && pg.noch == roptim1[3] && pg.gesstamp == kgsame(flag, g);
+  return pg.mnrgpt == roptim1.grid_points && pg.noch == roptim1.system_changes && pg.gesstamp == kgsame(flag, g);
 }
 
 bool phasegridpointsvalid(i64 phase, i64 ndiv, const phasegrid_t& pg, Ws w, Ws g) {
@@ -539,9 +539,9 @@ void makephasegridvalid(phasegrid_t* pg, Ws g) {
   gettp(tp, g);
   pg->temperature = tp[0];
   pg->pressure = tp[1];
-  pg->stic = roptim1[1];
-  pg->mnrgpt = roptim1[2];
-  pg->noch = roptim1[3];
+  pg->stic = roptim1.grid_option;
+  pg->mnrgpt = roptim1.grid_points;
+  pg->noch = roptim1.system_changes;
   i64 flag = 0;
   pg->gesstamp = kgsame(flag, g);
 }

@@ -35,7 +35,7 @@ constexpr i64 kMostRepeats = 100;
 constexpr i64 kLnActivity = 7;
 constexpr double kLowActivity = -100.0;
 
-i64& nstep() { return mapmod[2]; }
+i64& nstep() { return mapmod.equilibria_count; }
 void hold(i64 l, Ws w) {
   cl_set_status(l, 3, w);
   cl_set_amount(l, 0.0, w);

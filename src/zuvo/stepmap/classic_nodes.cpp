@@ -177,7 +177,7 @@ i64 record_node(NodeRun& r, bool case_a) {
     if (error_pending()) return 2;
   }
   ns.alast = case_a ? cl_value(cl_axes(), w) : x;
-  if (roptix[2] == 0) return 0;
+  if (roptix.released_axis == 0) return 0;
   iqfri(w);
   if (error_pending()) return 2;
   // The node list of the line tracers, with the classic tracer's own node
@@ -208,17 +208,17 @@ void store_exit(NodeRun& r, i64 rec) { qbsseql(kStartPointList, rec, r.node, r.w
 // Exits of case A in a diagram with tie-lines in the plane.
 i64 exits_in_plane(NodeRun& r) {
   Ws w = r.w;
-  w[r.la + axw::kDirection] = roptix[1];
+  w[r.la + axw::kDirection] = roptix.saved_direction;
   for (i64 i = 1; i <= cl_axes(); ++i) axis_direction(i, w) = 0;
   i64 ipot = 1;
   for (i64 i = 1; i <= cl_axes(); ++i) {
     if (w[cl_axis(i) + axw::kCode] <= 10) ipot = i;
   }
   axis_direction(ipot, w) = 1;
-  roptix[2] = ipot;
+  roptix.released_axis = ipot;
   set_status(r.lpnew, 3, w);
   set_amount(r.lpnew, 0.0, w);
-  roptix[1] = axis_direction(ipot, w);
+  roptix.saved_direction = axis_direction(ipot, w);
   i64 ia = 0;
   i64 ie = 0;
   for (const i64 l : chain(w, first_phase(w))) {
@@ -254,7 +254,7 @@ i64 exits_in_plane(NodeRun& r) {
     map_log(" WHY? NO PHASE TO SET ENTERED");
     return 2;
   }
-  roptix[1] = axis_direction(ipot, w);
+  roptix.saved_direction = axis_direction(ipot, w);
   axis_direction(ipot, w) = 0;
   set_status(ie, 3, w);
   set_amount(ie, 0.0, w);
@@ -288,7 +288,7 @@ i64 exits_in_plane(NodeRun& r) {
 // Exits of case A in an isopleth whose node is not invariant.
 i64 exits_isopleth_line(NodeRun& r) {
   Ws w = r.w;
-  w[r.la + axw::kDirection] = roptix[1];
+  w[r.la + axw::kDirection] = roptix.saved_direction;
   set_status(r.lpnew, 3, w);
   qaxval(w, r.g);
   if (!error_pending()) qtpini(iqpreq(w), w, r.g);
@@ -314,7 +314,7 @@ i64 exits_isopleth_line(NodeRun& r) {
   }
   set_status(r.lpnew, 1, w);
   set_status(r.lpfix, 3, w);
-  w[r.la + axw::kDirection] = roptix[1];
+  w[r.la + axw::kDirection] = roptix.saved_direction;
   return 4;
 }
 
@@ -328,11 +328,11 @@ i64 exits_invariant(NodeRun& r) {
     for (i64 i = 1; i <= cl_axes(); ++i) {
       if (w[cl_axis(i) + axw::kCode] < 10) {
         r.la = cl_axis(i);
-        roptix[2] = i;
+        roptix.released_axis = i;
       }
     }
   }
-  w[r.la + axw::kDirection] = roptix[1];
+  w[r.la + axw::kDirection] = roptix.saved_direction;
   set_status(r.lpnew, 3, w);
   set_status(r.lpfix, 0, w);
   store_exit(r, r.lpfix);
@@ -394,7 +394,7 @@ i64 exits_invariant(NodeRun& r) {
       }
       if (clean(add, remove)) {
         if (!evaluate_axes(w, r.g)) return 2;
-        w[r.la + axw::kDirection] = roptix[1];
+        w[r.la + axw::kDirection] = roptix.saved_direction;
         qaxval(w, r.g);
         set_status(lok[si], 0, w);
         qssave(output_unit(), 1, w, r.g, r.store);
@@ -423,19 +423,19 @@ i64 exits_invariant(NodeRun& r) {
 i64 exits_case_a(NodeRun& r) {
   Ws w = r.w;
   set_status(r.lpnew, 1, w);
-  roptix[1] = w[r.la + axw::kDirection];
+  roptix.saved_direction = w[r.la + axw::kDirection];
   w[r.la + axw::kDirection] = 0;
-  if (mapmod[2] > 2) {
-    output_line(concat({" CALCULATED ", fmt_i(mapmod[2], 5), " EQUILIBRIA"}));
-    mapmod[2] = 1;
+  if (mapmod.equilibria_count > 2) {
+    output_line(concat({" CALCULATED ", fmt_i(mapmod.equilibria_count, 5), " EQUILIBRIA"}));
+    mapmod.equilibria_count = 1;
   }
-  --mapmod[3];
-  qssave(output_unit(), mapmod[3], w, r.g, r.store);
+  --mapmod.line_code;
+  qssave(output_unit(), mapmod.line_code, w, r.g, r.store);
   if (!error_pending()) qssave(output_unit(), 1, w, r.g, r.store);
   if (error_pending()) return 2;
-  if (roptix[1] == 0) {
-    roptix[1] = roptix[2];
-    if (roptix[1] == 0) roptix[1] = roptix[2] = 1;
+  if (roptix.saved_direction == 0) {
+    roptix.saved_direction = roptix.released_axis;
+    if (roptix.saved_direction == 0) roptix.saved_direction = roptix.released_axis = 1;
   }
   if (qdtyp.kind != 1) return exits_in_plane(r);
   iqfri(w);
@@ -491,7 +491,7 @@ i64 exits_case_b(NodeRun& r) {
     }
     if (accepted == 0) return 3;
     set_status(accepted, 1, w);
-    w[r.la + axw::kDirection] = roptix[1];
+    w[r.la + axw::kDirection] = roptix.saved_direction;
     store_exit(r, 0);
   }
   if (qdtyp.kind == 1) {
@@ -517,7 +517,7 @@ void axis_choice(NodeRun& r) {
   if (cl_axes() < 2 || r.w[r.la + axw::kCode] <= 10) return;
   for (i64 i = 1; i <= cl_axes(); ++i) {
     if (r.w[cl_axis(i) + axw::kCode] < 10) {
-      roptix[2] = i;
+      roptix.released_axis = i;
       r.la = cl_axis(i);
       return;
     }
@@ -532,7 +532,7 @@ i64 take_node(NodeRun& r, bool case_a) {
   Ws w = r.w;
   axis_choice(r);
   if (case_a) iqfri(w);
-  w[r.la + axw::kDirection] = roptix[1];
+  w[r.la + axw::kDirection] = roptix.saved_direction;
   qaxval(w, r.g);
   if (!error_pending()) qtpini(iqpreq(w), w, r.g);
   if (error_pending()) return 2;
@@ -548,7 +548,7 @@ i64 take_node(NodeRun& r, bool case_a) {
 
 i64 node_failed(NodeRun& r) {
   restore_axes(r);
-  r.w[r.la + axw::kDirection] = roptix[1];
+  r.w[r.la + axw::kDirection] = roptix.saved_direction;
   if (r.lpnew > 0) set_status(r.lpnew, 0, r.w);
   qaxval(r.w, r.g);
   if (r.f == 2) {
@@ -560,7 +560,7 @@ i64 node_failed(NodeRun& r) {
 
 i64 case_a(NodeRun& r) {
   Ws w = r.w;
-  roptix[1] = w[r.la + axw::kDirection];
+  roptix.saved_direction = w[r.la + axw::kDirection];
   w[r.la + axw::kDirection] = 0;
   qaxval(w, r.g);
   if (!error_pending()) qcomix(w, r.g);
@@ -636,7 +636,7 @@ i64 case_a(NodeRun& r) {
 
 i64 case_b(NodeRun& r) {
   Ws w = r.w;
-  roptix[1] = w[r.la + axw::kDirection];
+  roptix.saved_direction = w[r.la + axw::kDirection];
   w[r.la + axw::kDirection] = 0;
   qaxval(w, r.g);
   if (!error_pending()) qcomix(w, r.g);
@@ -649,7 +649,7 @@ i64 case_b(NodeRun& r) {
   reserr();
   const auto fail = [&]() {
     restore_axes(r);
-    w[r.la + axw::kDirection] = roptix[1];
+    w[r.la + axw::kDirection] = roptix.saved_direction;
     set_status(r.lpold, 0, w);
     qaxval(w, r.g);
     return i64{3};
@@ -669,7 +669,7 @@ i64 case_b(NodeRun& r) {
     }
     if (add > 0) {
       // The phase that wants to appear takes over.
-      w[r.la + axw::kDirection] = roptix[1];
+      w[r.la + axw::kDirection] = roptix.saved_direction;
       set_status(r.lpold, 1, w);
       storr(r.lpold + zpw::kAmount, w, amount);
       storr(r.lpold + zpw::kAmountChange, w, second);
@@ -700,7 +700,7 @@ i64 case_b(NodeRun& r) {
     }
     const double x = cl_value(r.iax, w);
     const double before = ns.axsav[static_cast<std::size_t>(r.iax - 1)];
-    const double s = static_cast<double>(roptix[1]);
+    const double s = static_cast<double>(roptix.saved_direction);
     if (r.f != 1 && std::fabs(r.dstep) > 0.0 && r.iax > 0 &&
         (std::fabs(x - before) > 2.0 * std::fabs(r.dstep) || s * (r.dstep - before + x) < -1e-12)) {
       return fail();
@@ -713,10 +713,10 @@ i64 case_b(NodeRun& r) {
 }  // namespace
 
 void qbnps(i64& mode, double dstep, i64& lpnew, i64& lpold, Ws store, Ws w, Ws g) {
-  roptix[3] = lpnew != 0 ? lpnew : lpold;
+  roptix.phase_record = lpnew != 0 ? lpnew : lpold;
   NodeRun r{.lpnew = lpnew, .lpold = lpold, .dstep = dstep, .store = store, .w = w, .g = g};
   r.iax = std::llabs(mode);
-  roptix[2] = r.iax;
+  roptix.released_axis = r.iax;
   r.f = mode < 0 ? 1 : 0;
   r.la = cl_axis(r.iax > 0 ? r.iax : 1);
   const i64 passed = r.iax;
@@ -753,7 +753,7 @@ void qbnps(i64& mode, double dstep, i64& lpnew, i64& lpold, Ws store, Ws w, Ws g
       mode = 2;
     }
   }
-  if (roptix[2] != passed && roptix[2] > 0) mode += 10 * roptix[2];
+  if (roptix.released_axis != passed && roptix.released_axis > 0) mode += 10 * roptix.released_axis;
 }
 
 ClassicNodeState& classic_node_state() {

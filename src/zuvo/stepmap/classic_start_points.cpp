@@ -175,7 +175,7 @@ bool default_positions(Call& c, bool def) {
     st.noadd = -1;
     return false;
   }
-  const bool run = !global_off && !(cl_axes() >= 3) && mapmod[1] != 1;
+  const bool run = !global_off && !(cl_axes() >= 3) && mapmod.start_points_made != 1;
   if (!global_off && cl_axes() >= 3) map_log("DEFAULT START POINTS ONLY WITH 2 AXIS");
   for (int round = 0; run && round < 2; ++round) {
     unit_write(output_unit(), def ? " GENERATING EXTRA MANY GLOBAL DEFAULT START POINTS"
@@ -234,7 +234,7 @@ bool default_positions(Call& c, bool def) {
       }
     }
     output_line("");
-    mapmod[1] = 1;
+    mapmod.start_points_made = 1;
     if (!g_flag) {
       if (def) {
         output_line("");

@@ -56,7 +56,7 @@ constexpr StoreFileLines kClassicStoreFileLines{"*** LAST BUFFER SAVED ON FILE: 
 // tracer may trace every line of a map in one call.
 constexpr i64 kMostPasses = 5000000;
 
-i64& nstep() { return mapmod[2]; }
+i64& nstep() { return mapmod.equilibria_count; }
 i64 diagram_type() { return qdtyp.kind; }
 
 void log_calculated(i64 n, const char* tail) {
@@ -127,7 +127,7 @@ Cl start(ClRun& r) {
   keep_map_session_conditions(s.session, w);
   s.stability_check = testb(rova3_option::kStabilityCheck, &w[r3h::kOptions]);
   s.mcsph = w[kGlobalIntervalWord] < 0 ? 1000 : (w[kGlobalIntervalWord] == 0 ? 5 : w[kGlobalIntervalWord]);
-  mapmod[3] = 0;
+  mapmod.line_code = 0;
   qaxnum(w, r.g);
   if (error_pending()) {
     i64 n = 0;
@@ -157,7 +157,7 @@ Cl start(ClRun& r) {
   }
   if (!error_pending()) {
     s.nomore = 0;
-    mapmod[1] = 0;
+    mapmod.start_points_made = 0;
     s.kvar = -1;
     return Cl::NextLine;
   }
@@ -279,8 +279,8 @@ Cl load_start(ClRun& r) {
   if (r.z < 0 && r.p0 > 0) r.z = r.p0;
   if (r.irc > 0) rebuild_npr(r);
   if (r.nsteplast >= 3) log_calculated(r.nsteplast, " EQUILIBRIA");
-  --mapmod[3];
-  qssave(output_unit(), mapmod[3], w, r.g, r.store);
+  --mapmod.line_code;
+  qssave(output_unit(), mapmod.line_code, w, r.g, r.store);
   if (error_pending()) {
     cl_report(6, true);
     return Cl::NextLine;

@@ -25,10 +25,12 @@ struct QmgxBlock {
 };
 extern QmgxBlock qmgx;
 
-// Written by the node-point routine: word 1 the saved direction word of
-// the released axis, word 2 the released axis number, word 3 the new (or
-// the leaving) phase record.
-using RoptixBlock = WordBlock<3>;
+// Written by the node-point routine.
+struct RoptixBlock {
+  i64 saved_direction = 0;  // the released axis's direction word, put back after the node
+  i64 released_axis = 0;    // the axis (or potential) released at the node
+  i64 phase_record = 0;     // the new (or the leaving) phase record
+};
 extern RoptixBlock roptix;
 
 // The values of axes 1 and 2 kept while the default start positions are

@@ -38,7 +38,7 @@ constexpr i64 kMostFailures = 8;
 constexpr double kSmallestFactor = 1e-5;
 constexpr double kReverseFraction = 1e-5;
 
-i64& nstep() { return mapmod[2]; }
+i64& nstep() { return mapmod.equilibria_count; }
 i64 diagram_type() { return qdtyp.kind; }
 
 // The composition-set scan: true when something was put aside.

@@ -520,7 +520,7 @@ class StartPointSearch {
       return Outcome::Early;
     }
     qaxval(w_, g_);
-    --mapmod[3];
+    --mapmod.line_code;
     i64 noted = 0;
     i64 last = 0;
     for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {

@@ -398,7 +398,7 @@ void pdebug(Ws w) {
       {" debug output for testing calculation options ", ""},
       {" use global, MODGLO :", yes(roptim2.mode >= 0)},
       {" use global, IWSE :", yes(!testb(rova3_option::kGlobalOff, bits))},
-      {"max number of gridpoints:", fmt_i(roptim1[2], 10)},
+      {"max number of gridpoints:", fmt_i(roptim1.grid_points, 10)},
       {"Force positive definite phase Hessian:", yes(testb(5, bits))},
       {"Control stepsize during minimization:", yes(testb(9, bits))},
       {"Global test intervall:", fmt_i(w[8], 10)},

@@ -6,12 +6,21 @@
 
 namespace vn {
 
-// Map and step mode: word 1 cleared at each new system and by
-// SET_AXIS_VARIABLE; word 2 the count of equilibria written by
-// MAKE_POP_FILE; word 3 the line code of the latest line stored (-1 while
-// points are added); word 4 the map-mode version (0 version S, -1 version R
-// forced, -2 version R chosen for the map at hand).
-using MapmodBlock = WordBlock<4>;
+// Map and step mode.
+struct MapmodBlock {
+  // 1 once the classic mapper has made its default start points for the
+  // axes set; cleared at each new system and by SET_AXIS_VARIABLE, so that
+  // the start points are searched afresh.
+  i64 start_points_made = 0;
+  // Equilibria counted: those MAKE_POP_FILE writes, and the classic
+  // tracer's points along its line.
+  i64 equilibria_count = 0;
+  // Code of the latest line stored (-1 while points are added).
+  i64 line_code = 0;
+  // The map-mode version: 0 version S, -1 version R forced, -2 version R
+  // chosen for the map at hand.
+  i64 map_version = 0;
+};
 extern MapmodBlock mapmod;
 
 // The kind of the last calculation or diagram (0 tie-lines in the plane,

@@ -103,7 +103,7 @@ struct QbsmerSettings {
   i64 grid;
   bool bit14;
   ~QbsmerSettings() {
-    roptim1[2] = grid;
+    roptim1.grid_points = grid;
     if (bit14) setb(rova3_option::kKeepSetNumbers, w.at(r3h::kOptions));
   }
 };
@@ -260,7 +260,7 @@ bool settle_new_point(i64 eq, Ws w, Ws g) {
 
 void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst, i64& noliq, Ws store,
             Ws w, Ws g) {
-  QbsmerSettings settings{w, roptim1[2], testb(rova3_option::kKeepSetNumbers, w.at(r3h::kOptions))};
+  QbsmerSettings settings{w, roptim1.grid_points, testb(rova3_option::kKeepSetNumbers, w.at(r3h::kOptions))};
   clrb(rova3_option::kKeepSetNumbers, w.at(r3h::kOptions));
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
@@ -271,8 +271,8 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
     return;
   }
   i64 mode = 0;
-  if (roptim1[2] < kLargeGrid) {
-    roptim1[2] = kLargeGrid;
+  if (roptim1.grid_points < kLargeGrid) {
+    roptim1.grid_points = kLargeGrid;
     mode = 3;
   }
   const std::string text = concat({" QBSMER trying to find equilibrium at ", fmt_e(axnew, 15, 7, 1)});

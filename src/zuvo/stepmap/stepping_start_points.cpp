@@ -101,7 +101,7 @@ bool one_axis(Ws w, Ws g) {
 // Global calculation of an initial equilibrium after a failed global test;
 // true when the minimiser's result is taken.
 bool global_calculation(Ws w, Ws g) {
-  ++roptim1[3];
+  ++roptim1.system_changes;
   write_formatted(output_unit(), "(A)", {" Global calculation of initial equilibrium ."});
   send(100, " Global calculation of initial equilibrium");
   i64 newphl[2] = {0, 0};

@@ -47,7 +47,7 @@ void note_growth(i64 first_free_before, Ws s) {
 }
 
 void create_region(i64& flag, i64 code, Ws w, Ws g, Ws s) {
-  if (mapmod[4] < 0) {
+  if (mapmod.map_version < 0) {
     qsceqs(flag, code, w, g, s);
   } else {
     qsceqs1(flag, code, w, g, s);
@@ -67,7 +67,7 @@ void announce_line(i64 unit, Ws w, Ws g) {
     unit_write_line(unit, "");
     unit_write_line(unit, concat({text, " for:"}));
   } else {
-    text = concat({" Phase region boundary", fmt_i(mapmod[3], 4), " at: "});
+    text = concat({" Phase region boundary", fmt_i(mapmod.line_code, 4), " at: "});
     for (i64 k = 0; k < qispax.count; ++k) text += fmt_e(values[k], 11, 3, 1);
     unit_write_line(unit, "");
     unit_write_line(unit, text);
@@ -100,7 +100,7 @@ void write_buffer(i64 unit, Ws s) {
 // One call of qssave or qbsave: open a line or add a point, then keep the
 // buffer from overflowing.
 void save(i64 unit, bool open, i64 line_code, bool fresh_estimate, Ws w, Ws g, Ws s) {
-  mapmod[3] = line_code;
+  mapmod.line_code = line_code;
   if (open && fresh_estimate) inospace.estimate = kFreshEstimate;
   const i64 free_before = wfl(s[2], s);
   i64 flag = 0;

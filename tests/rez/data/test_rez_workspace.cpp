@@ -200,7 +200,7 @@ TEST_F(RezWorkspace, TooSmallWorkspaceFails) {
 
 TEST_F(RezWorkspace, PuttpChecksAndCounts) {
   const i64 counter = w[rezh::kChangeCounter];
-  const i64 grid_changes = roptim1[3];
+  const i64 grid_changes = roptim1.system_changes;
   double tp[2] = {298.15, 100000.0};
   puttp(tp, w);
   EXPECT_EQ(w[rezh::kChangeCounter], counter);
@@ -228,7 +228,7 @@ TEST_F(RezWorkspace, PuttpChecksAndCounts) {
   EXPECT_DOUBLE_EQ(rez508.tp[1], 2.0e5);
   EXPECT_EQ(w[rezh::kChangeCounter], counter + 3);
   EXPECT_NE(out.text().find("ATTEMPT TO SET NEGATIVE, T ="), std::string::npos);
-  EXPECT_EQ(roptim1[3], grid_changes);  // puttp is not a change of the system
+  EXPECT_EQ(roptim1.system_changes, grid_changes);  // puttp is not a change of the system
 }
 
 TEST_F(RezWorkspace, PuttpRefusesValuesThatAreNotFinite) {
@@ -286,10 +286,10 @@ TEST_F(RezWorkspace, ChangeTracking) {
   EXPECT_EQ(flag2, kFalse);
 
   const i64 counter = w[rezh::kChangeCounter];
-  const i64 grid = roptim1[3];
+  const i64 grid = roptim1.system_changes;
   gsfc(w);
   EXPECT_EQ(w[rezh::kChangeCounter], counter + 1);
-  EXPECT_EQ(roptim1[3], grid + 1);
+  EXPECT_EQ(roptim1.system_changes, grid + 1);
 }
 
 TEST_F(RezWorkspace, DatabaseName) {

@@ -334,8 +334,8 @@ TEST_F(WorkspaceFiles, FileWithoutJavaStateRevertsTheDatabaseReader) {
   const std::string shown = out.text();
   EXPECT_EQ(shown, warning);
   EXPECT_EQ(output_unit(), 6);  // the output unit is back after the database set-up
-  EXPECT_EQ(tdb002[2], 1);
-  EXPECT_TRUE(is_true(tdb002[1]));
+  EXPECT_EQ(tdb002.current, 1);
+  EXPECT_TRUE(is_true(tdb002.open));
   tdb002 = Tdb002Block{};
   dbdir.text = saved_folder;
 }

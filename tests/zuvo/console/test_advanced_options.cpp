@@ -124,23 +124,23 @@ TEST_F(AdvancedOptions, GlobalMinimizationOnAHandedInLine) {
   // On, every further answer defaulted: the grid size stays, no header.
   set_bit(6, true);
   set_bit(8, true);
-  roptim1[1] = 7;
+  roptim1.grid_option = 7;
   ASSERT_EQ(run("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!"), 0) << message();
   EXPECT_EQ(roptim2.mode, 0);
   EXPECT_FALSE(bit(6) || bit(7) || bit(8));
-  EXPECT_EQ(roptim1[1], 0);
-  EXPECT_EQ(roptim1[2], 2000);
+  EXPECT_EQ(roptim1.grid_option, 0);
+  EXPECT_EQ(roptim1.grid_points, 2000);
   EXPECT_EQ(modec(), 2);
   EXPECT_FALSE(has(out_, "Settings for")) << out_;
   EXPECT_FALSE(has(out_, "WARNING")) << out_;
 
   // Off without testing: the grid question is not asked (word 1 stays).
-  roptim1[1] = 7;
+  roptim1.grid_option = 7;
   ASSERT_EQ(run("ADVANCED_OPTIONS GLOBAL_MINIMIZATION N,,,,,,,;!"), 0) << message();
   EXPECT_EQ(roptim2.mode, -2);
   EXPECT_TRUE(bit(6) && bit(7));
   EXPECT_FALSE(bit(8));
-  EXPECT_EQ(roptim1[1], 7);
+  EXPECT_EQ(roptim1.grid_option, 7);
 
   // Switched on again after it was switched off: the warning, once.
   ASSERT_EQ(run("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!"), 0) << message();
@@ -159,7 +159,7 @@ TEST_F(AdvancedOptions, TheGridSizeChoosesTheMinimisersMode) {
     ASSERT_EQ(run(std::string("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y ") + c.grid + ";!"), 0)
         << message();
     EXPECT_EQ(modec(), c.mode) << c.grid;
-    EXPECT_EQ(roptim1[2], std::stol(c.grid));
+    EXPECT_EQ(roptim1.grid_points, std::stol(c.grid));
   }
   // Off, but used to test results: the grid question follows.
   ASSERT_EQ(run("ADVANCED_OPTIONS GLOBAL_MINIMIZATION N Y 20000;!"), 0) << message();
@@ -241,7 +241,7 @@ TEST_F(AdvancedOptions, TheShowFileTakesShowValueOnlyOnceItIsOpen) {
 }
 
 TEST_F(AdvancedOptions, OptionsAreChosenAmongVisibleAndHiddenNamesAndAskedAgain) {
-  mapmod[4] = 5;
+  mapmod.map_version = 5;
   // Ambiguous within the hidden options, then an unknown name (the
   // listing without the hidden names), then the map modes.
   console("ADVANCED_OPTIONS BENCH\nXYZ\nMAP_MODE_OLD\nADVANCED_OPTIONS MAP\nMAP_MODE_NEW\nBACK\n");
@@ -250,9 +250,9 @@ TEST_F(AdvancedOptions, OptionsAreChosenAmongVisibleAndHiddenNamesAndAskedAgain)
   EXPECT_TRUE(has(out_, "KEEP_COMP_SET_NUMBERS")) << out_;
   EXPECT_FALSE(has(out_, "BENCHMARK_ENERGY")) << out_;
   EXPECT_LT(out_.find("Version R map mode selected"), out_.find("Version S map mode selected"));
-  EXPECT_EQ(mapmod[4], 0);
+  EXPECT_EQ(mapmod.map_version, 0);
   run("ADVANCED_OPTIONS MAP_MODE_OLD;");
-  EXPECT_EQ(mapmod[4], -1);
+  EXPECT_EQ(mapmod.map_version, -1);
 
   // A handed-in line cannot answer again: an unknown option is an error,
   // "?" only lists.

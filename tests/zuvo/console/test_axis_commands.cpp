@@ -39,7 +39,7 @@ class AxisCommands : public Console {
 
 TEST_F(AxisCommands, AnAxisOnAnExistingConditionKeepsItsValue) {
   z[r3h::kDefaultDiagram] = 1;
-  mapmod[1] = 7;
+  mapmod.start_points_made = 7;
   line("SET_AXIS_VARIABLE 1 T 300 2000 10");
   ASSERT_EQ(code(), 0) << message();
   const i64 la = axis(1);
@@ -48,7 +48,7 @@ TEST_F(AxisCommands, AnAxisOnAnExistingConditionKeepsItsValue) {
   EXPECT_EQ(z[la + axw::kStepType], 0);
   EXPECT_EQ(range(la), (std::vector<double>{300, 2000, 10}));
   EXPECT_EQ(z[r3h::kDefaultDiagram], 0);
-  EXPECT_EQ(mapmod[1], 0);
+  EXPECT_EQ(mapmod.start_points_made, 0);
   qaxnum(z, w);
   EXPECT_EQ(qispax.count, 1);
 }

@@ -79,11 +79,11 @@ class MapCommandTest : public DriverTest {
     ASSERT_EQ(run("SET_AXIS_VARIABLE 2 T 500 2000 10"), 0) << message();
     map_probe() = MapProbe{};
     map_probe().on = true;
-    mapmod[4] = 0;
+    mapmod.map_version = 0;
   }
   void TearDown() override {
     map_probe() = MapProbe{};
-    mapmod[4] = 0;
+    mapmod.map_version = 0;
     roptim2.mode = saved_global_;
     DriverTest::TearDown();
   }
@@ -126,13 +126,13 @@ TEST_F(MapCommandTest, VersionFollowsTheAxesTheArgumentAndTheForcedSetting) {
       ASSERT_EQ(run("SET_AXIS_VARIABLE 3 P 1E4 1E6 1E4"), 0) << message();
     }
     map_probe().calls.clear();
-    mapmod[4] = cs.before;
+    mapmod.map_version = cs.before;
     ASSERT_EQ(run(cs.command), 0) << message() << out_;
     const bool r = cs.after != 0;
     EXPECT_EQ(said(" Version R mapping is selected"), r) << out_;
     EXPECT_EQ(said(" Version S mapping is selected"), !r) << out_;
     EXPECT_EQ(said(" Version S mapping is switched OFF!"), cs.switched_off) << out_;
-    EXPECT_EQ(mapmod[4], cs.after);
+    EXPECT_EQ(mapmod.map_version, cs.after);
     ASSERT_EQ(map_probe().calls.size(), 1u);
     EXPECT_EQ(map_probe().calls[0].restart, 0);
     EXPECT_EQ(map_probe().calls[0].version, cs.after);

@@ -97,7 +97,7 @@ TEST_F(StatusCommands, PhasesTakeTheStatusAndAmountByNameAndSet) {
   newcs(index_of("FCC"), set, w);
   ASSERT_EQ(set, 2);
   qnewpb(eq(), z, w);
-  const i64 grid_changes = roptim1[3];
+  const i64 grid_changes = roptim1.system_changes;
 
   line("CHANGE_STATUS PHASES LIQUID=ENTERED 0.5; !");
   EXPECT_EQ(status("LIQUID"), 1);
@@ -118,7 +118,7 @@ TEST_F(StatusCommands, PhasesTakeTheStatusAndAmountByNameAndSet) {
   EXPECT_EQ(status("FCC", 2), -1);
   EXPECT_EQ(code(), 0) << message();
   // Each change asks the global minimiser for a new grid.
-  EXPECT_GE(roptim1[3], grid_changes + 5);
+  EXPECT_GE(roptim1.system_changes, grid_changes + 5);
 }
 
 TEST_F(StatusCommands, AStarSelectsPhasesByTheirStatus) {
@@ -191,16 +191,16 @@ TEST_F(StatusCommands, ALineSentAgainMakesItsChangesAgain) {
     SCOPED_TRACE(round);
     set_status("LIQUID", 1, 0.0);
     set_status("CEMENTITE", -1);
-    const i64 grid_changes = roptim1[3];
+    const i64 grid_changes = roptim1.system_changes;
     line("CHANGE_STATUS PHASES LIQUID CEMENTITE=FIXED 0.25; !");
     EXPECT_EQ(code(), 0) << message();
     EXPECT_EQ(status("LIQUID"), 2);
     EXPECT_EQ(status("CEMENTITE"), 2);
     EXPECT_EQ(amount("CEMENTITE"), 0.25);
     // Every sending asks the global minimiser for new grids as the first.
-    if (round == 0) first_grid_changes = roptim1[3] - grid_changes;
+    if (round == 0) first_grid_changes = roptim1.system_changes - grid_changes;
     EXPECT_GT(first_grid_changes, 0);
-    EXPECT_EQ(roptim1[3] - grid_changes, first_grid_changes);
+    EXPECT_EQ(roptim1.system_changes - grid_changes, first_grid_changes);
 
     // The phase check of a component change runs on every sending.
     line("CHANGE_STATUS COMPONENTS C=SUSPENDED; !");

@@ -211,7 +211,7 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   const QbppBlock qbpp_before = qbpp;
   const QbreakBlock qbreak_before = qbreak;
   const IntstiBlock intsti_before = intsti;
-  roptim1[2] = 1234;
+  roptim1.grid_points = 1234;
   iedens.interval = 7;
   qbpp[1] = 2;
   qbpp[2] = 1;
@@ -224,7 +224,7 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   clrb(6, z.at(r3h::kOptions));
   z[r3h::kConsoleMark] = 332;
   roptim2.mode = 0;
-  roptim1[2] = 1;
+  roptim1.grid_points = 1;
   iedens.interval = 3;
   qbpp[1] = 0;
   qbpp[2] = 0;
@@ -236,7 +236,7 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   EXPECT_EQ(equilibria(), (std::vector<i64>{1, 2}));
   EXPECT_EQ(z[r3h::kConsoleMark], 339);
   EXPECT_EQ(roptim2.mode, -2);
-  EXPECT_EQ(roptim1[2], 1234);
+  EXPECT_EQ(roptim1.grid_points, 1234);
   EXPECT_EQ(iedens.interval, 7);
   EXPECT_EQ(qbpp[1], 2);
   EXPECT_EQ(qbpp[2], 1);

@@ -13,14 +13,14 @@ class NumericalSettings : public ZuvoTest {
  protected:
   void SetUp() override {
     ZuvoTest::SetUp();
-    saved_grid_ = roptim1[2];
+    saved_grid_ = roptim1.grid_points;
     saved_interval_ = iedens.interval;
     saved_qbpp_ = qbpp;
     saved_break_ = qbreak;
     saved_start_ = intsti[1];
   }
   void TearDown() override {
-    roptim1[2] = saved_grid_;
+    roptim1.grid_points = saved_grid_;
     iedens.interval = saved_interval_;
     qbpp = saved_qbpp_;
     qbreak = saved_break_;
@@ -47,13 +47,13 @@ TEST_F(NumericalSettings, PushedSettingsComeBack) {
   EXPECT_EQ(loc, 5);
 
   // Nothing to read yet: every block stays.
-  roptim1[2] = 777;
+  roptim1.grid_points = 777;
   qbreak.text2 = "T<300               ";
   getsettings(z);
-  EXPECT_EQ(roptim1[2], 777);
+  EXPECT_EQ(roptim1.grid_points, 777);
   EXPECT_EQ(qbreak.text2, "T<300               ");
 
-  roptim1[2] = 1234;
+  roptim1.grid_points = 1234;
   iedens.interval = 7;
   qbpp[1] = 11;
   qbpp[2] = -12;
@@ -66,13 +66,13 @@ TEST_F(NumericalSettings, PushedSettingsComeBack) {
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(keys(), (std::vector<i64>{1, 2, 3, 4, 5}));
 
-  roptim1[2] = 0;
+  roptim1.grid_points = 0;
   iedens.interval = 0;
   qbpp[1] = qbpp[2] = 0;
   qbreak.text1 = qbreak.text2 = qbreak.text3 = "";
   intsti[1] = 0;
   getsettings(z);
-  EXPECT_EQ(roptim1[2], 1234);
+  EXPECT_EQ(roptim1.grid_points, 1234);
   EXPECT_EQ(iedens.interval, 7);
   EXPECT_EQ(qbpp[1], 11);
   EXPECT_EQ(qbpp[2], -12);

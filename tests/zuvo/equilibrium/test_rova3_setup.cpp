@@ -16,9 +16,9 @@ namespace vn {
 namespace {
 
 TEST(GlobalMinimisationSettings, InitialValues) {
-  EXPECT_EQ(roptim1[1], 0);
-  EXPECT_EQ(roptim1[2], 2000);
-  EXPECT_GE(roptim1[3], 1);  // raised by every change of the data
+  EXPECT_EQ(roptim1.grid_option, 0);
+  EXPECT_EQ(roptim1.grid_points, 2000);
+  EXPECT_GE(roptim1.system_changes, 1);  // raised by every change of the data
   EXPECT_EQ(roptim2.mode, 1);  // in force until a setting stores 0 or -2
 }
 

@@ -108,7 +108,7 @@ TEST_F(ChargedGrids, DuplicatesAreComparedWithTheirSortedPredecessor) {
 
 TEST_F(ChargedGrids, PointsFromNeutralEndMembers) {
   grid::phasegrid_t pg;
-  roptim1[2] = 2000;
+  roptim1.grid_points = 2000;
   // One neutral end member: one point after the first pass.
   grid::creategridfromendmembers(matrix({{0.25, 0.75}}), pg);
   EXPECT_EQ(pg.noPoints, 1);
@@ -132,7 +132,7 @@ TEST_F(ChargedGrids, PointsFromNeutralEndMembers) {
 
   // Two end members that coincide: a grid of three distinct points needs
   // more passes, and the points come in lexicographic order.
-  roptim1[2] = 12;
+  roptim1.grid_points = 12;
   grid::phasegrid_t dup;
   grid::creategridfromendmembers(matrix({{1.0, 0.0}, {0.0, 1.0}, {0.0, 1.0}}), dup);
   EXPECT_GT(dup.noPoints, 12 / 4);
@@ -207,7 +207,7 @@ TEST_F(ChargedPhase, EveryPointIsANeutralMixture) {
   }
   // The grid is judged by the settings and the data stamp only.
   EXPECT_EQ(build(), 0);
-  roptim1[1] = 1;
+  roptim1.grid_option = 1;
   EXPECT_EQ(build(), 531);
 }
 

@@ -56,7 +56,7 @@ TEST_F(PhaseGrids, SizesFollowTheGridSetting) {
   for (const Case c : {Case{5, 1, 3}, Case{20, 2, 6}, Case{25, 3, 10 + 12}, Case{0, 1, 3},
                        Case{-7, 1, 3}}) {
     SCOPED_TRACE(c.setting);
-    roptim1[2] = c.setting;
+    roptim1.grid_points = c.setting;
     build();
     EXPECT_EQ(grid_of("LIQ").sitefractions->ndiv, c.ndiv);
     EXPECT_EQ(grid_of("LIQ").noPoints, c.points);
@@ -67,7 +67,7 @@ TEST_F(PhaseGrids, SizesFollowTheGridSetting) {
 TEST_F(PhaseGrids, PointsEnergiesAndMoleFractions) {
   const i64 rec = liquid();
   read_system();
-  roptim1[2] = 25;  // 3 divisions: 10 mesh points, 12 near the end members
+  roptim1.grid_points = 25;  // 3 divisions: 10 mesh points, 12 near the end members
   fractions(rec, {0.2, 0.3, 0.5});
   build();
   const grid::phasegrid_t& pg = grid_of("LIQ");
@@ -110,7 +110,7 @@ TEST_F(PhaseGrids, MoleFractionsWeighSitesAndSpeciesFormulae) {
   species("CRNI2", {"CR", "NI"}, {1.0, 2.0});
   const i64 rec = phase_rec("TWO", {2.0, 1.0}, "FE NI ; CRNI2 VA");
   read_system();
-  roptim1[2] = 200;
+  roptim1.grid_points = 200;
   build();
   const grid::phasegrid_t& pg = grid_of("TWO");
   ASSERT_GT(pg.noPoints, 20);
@@ -145,7 +145,7 @@ TEST_F(PhaseGrids, MoleFractionsWeighSitesAndSpeciesFormulae) {
 TEST_F(PhaseGrids, SecondBuildRecomputesOnlyWhatChanged) {
   const i64 rec = liquid();
   read_system();
-  roptim1[2] = 25;
+  roptim1.grid_points = 25;
   EXPECT_EQ(build(), 22);
   EXPECT_EQ(build(), 0);
   // Temperatures within 1E-8 of the one the energies were computed at count
@@ -180,18 +180,18 @@ TEST_F(PhaseGrids, SecondBuildRecomputesOnlyWhatChanged) {
 
   // A change of the system counter runs the structural test: nothing changed,
   // the energies are valid, nothing is computed.
-  roptim1[3] += 1;
+  roptim1.system_changes += 1;
   EXPECT_EQ(build(), 0);
   EXPECT_DOUBLE_EQ(y5[1], 0.6);
   // A new grid size makes the points anew.
-  roptim1[2] = 5;
+  roptim1.grid_points = 5;
   EXPECT_EQ(build(), 3);
 }
 
 TEST_F(PhaseGrids, TwoCompositionSetsGiveOneGrid) {
   liquid();
   read_system();
-  roptim1[2] = 25;
+  roptim1.grid_points = 25;
   i64 set = 0;
   newcs(index_of("LIQ"), set, w);
   ASSERT_EQ(code(), 0) << message();
@@ -240,7 +240,7 @@ TEST_F(PhaseGrids, InvalidPointsAreMarkedAndSkipped) {
   w[limits + addw::kNext] = w[liq + phw::kAdditions];
   w[liq + phw::kAdditions] = limits;
   read_system();
-  roptim1[2] = 300;
+  roptim1.grid_points = 300;
   build();
 
   const grid::phasegrid_t& pv = grid_of("VAC");
@@ -278,7 +278,7 @@ TEST_F(PhaseGrids, InvalidPointsAreMarkedAndSkipped) {
 TEST_F(PhaseGrids, ChargedPointsOfAPhaseWithoutChargeBalanceAreInvalid) {
   const i64 rec = wustite();
   read_system();
-  roptim1[2] = 50;
+  roptim1.grid_points = 50;
   // Without the charge balance the phase is gridded like any other and its
   // charged points are invalid.
   zuvo_phase_bits::set_have_charge_constraint(false, record("WUSTITE"), z);
@@ -291,7 +291,7 @@ TEST_F(PhaseGrids, ChargedPointsOfAPhaseWithoutChargeBalanceAreInvalid) {
   }
   // With the charge balance only its one neutral end member is a point.
   zuvo_phase_bits::set_have_charge_constraint(true, record("WUSTITE"), z);
-  roptim1[3] += 1;
+  roptim1.system_changes += 1;
   EXPECT_EQ(build(), 1);
   ASSERT_EQ(pg.noPoints, 1);
   EXPECT_FALSE(pg.invalid(1));
@@ -301,7 +301,7 @@ TEST_F(PhaseGrids, ChargedPointsOfAPhaseWithoutChargeBalanceAreInvalid) {
 TEST_F(PhaseGrids, ReleasedGridIsMadeAnew) {
   liquid();
   read_system();
-  roptim1[2] = 25;
+  roptim1.grid_points = 25;
   EXPECT_EQ(build(), 22);
   deallocateglobalgridwrapper();
   EXPECT_EQ(grid::griddata(), nullptr);

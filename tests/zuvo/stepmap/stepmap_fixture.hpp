@@ -33,7 +33,7 @@ class StepMapTest : public EquilibriumTest {
     istfil.in_use = 1;
     qdtyp.kind = 0;
     qdtyp.potential_axes = 0;
-    mapmod[4] = 0;
+    mapmod.map_version = 0;
     EquilibriumTest::TearDown();
   }
 

@@ -563,8 +563,8 @@ TEST_F(ClassicCalls, TwelveDefaultInitialEquilibria) {
   EXPECT_NE(out.find(" GENERATING EXTRA MANY GLOBAL DEFAULT START POINTS  1  2  3  4  5  6  7  8  9 10 11 12"),
             std::string::npos) << out;
   EXPECT_NE(out.find(" NUMBER OF START POINTS GENERATED: 12"), std::string::npos) << out;
-  EXPECT_EQ(mapmod[1], 1);
-  mapmod[1] = 0;
+  EXPECT_EQ(mapmod.start_points_made, 1);
+  mapmod.start_points_made = 0;
   clrb(10, &z[r3h::kOptions]);
   reserr();
 }
@@ -607,12 +607,12 @@ TEST_F(ClassicRecovery, ReversalGoesBackByTwiceTheSmallStep) {
   state().dxval[1] = 500.0;
   ClRun r = run();
   r.dx = 5.0;
-  mapmod[2] = 3;
+  mapmod.equilibria_count = 3;
   EXPECT_EQ(cl_reverse(r), Cl::PointLoop);
   EXPECT_DOUBLE_EQ(loadr(qispax.record(2) + axw::kValue, z), 500.0 - 2e-4);
   EXPECT_DOUBLE_EQ(r.dx, -1e-4);
   EXPECT_EQ(z[qispax.record(2) + axw::kDirection], -1);
-  EXPECT_EQ(mapmod[2], 2);
+  EXPECT_EQ(mapmod.equilibria_count, 2);
   EXPECT_EQ(r.v, -1);
 }
 
@@ -638,7 +638,7 @@ TEST_F(ClassicRecovery, EachReductionDividesTheFactorByTen) {
 TEST_F(ClassicRecovery, LadderOfFailuresInATieLineDiagram) {
   qdtyp.kind = 0;
   ClRun r = run();
-  mapmod[2] = 3;
+  mapmod.equilibria_count = 3;
   EXPECT_EQ(cl_ladder(r), Cl::Reduce);
   EXPECT_EQ(cl_ladder(r), Cl::Reduce);
   // The third: nothing to put aside here, so it counts the fourth at once.
@@ -656,7 +656,7 @@ TEST_F(ClassicRecovery, LadderOfFailuresInATieLineDiagram) {
   EXPECT_EQ(events_.back().first, 400);
   // Iterations of failed calculations above three times the limit.
   ClRun q = run();
-  mapmod[2] = 3;
+  mapmod.equilibria_count = 3;
   z[eq() + eqw::kIterations] = 3 * z[r3h::kMaxIterations] + 1;
   EXPECT_EQ(cl_ladder(q), Cl::NextLine);
   EXPECT_NE(fresh().find(" *** SORRY CANNOT CONTINUE ***    4"), std::string::npos);
@@ -708,7 +708,7 @@ TEST_F(ClassicRecovery, ThreePhaseAttemptReportsThePhaseOfTheInvariant) {
   r.srec = liquid;
   state().h = fcc;
   state().kvar = 0;
-  mapmod[2] = 2;
+  mapmod.equilibria_count = 2;
   const auto dir = [&](i64 la) { return z[la + axw::kDirection]; };
   const auto status_of = [&](i64 l) { return z[l + zpw::kStatus]; };
   int calls = 0;
@@ -774,7 +774,7 @@ TEST_F(ClassicRecovery, ThreePhaseAttemptGivesUp) {
     state().h = fcc;
     state().kvar = 0;
     state().k = 2;
-    mapmod[2] = 2;
+    mapmod.equilibria_count = 2;
     int calls = 0;
     bool walked = false;
     tracer_probe().scripted_iteration = [&](i64&, i64&) {
@@ -843,7 +843,7 @@ TEST_F(ClassicRecovery, ActivityExtrapolationAtTheEdgeOfTheCompositionAxis) {
     storr(x_axis + axw::kValue, z, 0.0);
     state().k = 1;
     state().kvar = -1;
-    mapmod[2] = 1;
+    mapmod.equilibria_count = 1;
     ClRun r = run();
     r.store = s;
     int extrapolations = 0;

@@ -298,9 +298,9 @@ TEST_F(SteppingLoop, ForcedChangeWithoutPointOrWithTheSameSet) {
   set_axis(1, condition_record(1), 1000, 1800, 10, 1500, 1);
   qaxnum(z, w);
   Ws s = new_store(100000);
-  roptim1[2] = 2000;
+  roptim1.grid_points = 2000;
   i64 grid_during = 0;
-  stepmap_event_probe = [&]() { grid_during = roptim1[2]; };
+  stepmap_event_probe = [&]() { grid_during = roptim1.grid_points; };
   i64 iflag = 5;
   i64 noliq = 0;
   UnitCapture out(output_unit());
@@ -309,7 +309,7 @@ TEST_F(SteppingLoop, ForcedChangeWithoutPointOrWithTheSameSet) {
   EXPECT_EQ(code(), 1717);
   EXPECT_EQ(message(), "Failed to find equilibrium");
   EXPECT_EQ(grid_during, 20000);
-  EXPECT_EQ(roptim1[2], 2000);
+  EXPECT_EQ(roptim1.grid_points, 2000);
   reserr();
   for (const i64 modst : {0, 1}) {
     qssave(0, 0, z, w, s);
@@ -327,7 +327,7 @@ TEST_F(SteppingLoop, ForcedChangeWithoutPointOrWithTheSameSet) {
     EXPECT_EQ(status("FCC_A1"), 1);
     EXPECT_NEAR(value("T"), 1505.0, 1e-9);
   }
-  EXPECT_EQ(roptim1[2], 2000);
+  EXPECT_EQ(roptim1.grid_points, 2000);
 }
 
 // A compound AB at its own composition, X(B) = 0.5, melts at 547.55 K

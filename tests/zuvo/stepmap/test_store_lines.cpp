@@ -60,10 +60,10 @@ TEST_F(StoreLines, OneRegionOfThreePointsAnnouncedOnTheUnit) {
   Ws s = new_store(20000);
   UnitCapture out(57);
   qbsave(57, 5, z, w, s);
-  EXPECT_EQ(mapmod[3], 5);
+  EXPECT_EQ(mapmod.line_code, 5);
   for (int k = 0; k < 3; ++k) qbsave(57, -1, z, w, s);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(mapmod[3], -1);
+  EXPECT_EQ(mapmod.line_code, -1);
   ASSERT_EQ(regions(s).size(), 1u);
   const i64 r = s[storeh::kFirstRegion];
   EXPECT_EQ(rword(s, r, region::kPointCount), 3);
@@ -94,7 +94,7 @@ TEST_F(StoreLines, HeldPhaseIsMarkedAndTwoAxesNameTheBoundary) {
   UnitCapture out(57);
   qssave(57, -4, z, w, s);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(mapmod[3], 4);
+  EXPECT_EQ(mapmod.line_code, 4);
   EXPECT_TRUE(has(out.text(), " Phase region boundary   4 at: " + fmt_e(1500.0, 11, 3, 1) +
                                   fmt_e(101325.0, 11, 3, 1)));
   EXPECT_TRUE(has(out.text(), "  ** LIQUID"));

@@ -111,7 +111,7 @@ void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
   using Fn = void (*)(i64, i64&, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qbstbwElRlNS_2WsES1_");
   testing::TracerProbe& probe = testing::tracer_probe();
-  if (probe.record_stability_checks && mode == 2) probe.stability_checks.push_back(mapmod[2]);
+  if (probe.record_stability_checks && mode == 2) probe.stability_checks.push_back(mapmod.equilibria_count);
   if (probe.spinodal_at != 0 && tie_line_tracer_state().noeq == probe.spinodal_at) {
     st2err(1625, "QBSTBW", "SCRIPTED SPINODAL");
     return;

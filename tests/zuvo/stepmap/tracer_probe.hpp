@@ -96,8 +96,8 @@ struct TracerProbe {
   std::function<void(double&)> moles;
   // While set, the phase-rule count that iqphfix gives.
   std::function<std::int64_t()> phase_rule;
-  // While record_stability_checks, the point counter of the line (mapmod
-  // word 2) at every spinodal check of mode 2 (qbstbw).
+  // While record_stability_checks, the point counter of the line
+  // (mapmod.equilibria_count) at every spinodal check of mode 2 (qbstbw).
   bool record_stability_checks = false;
   std::vector<std::int64_t> stability_checks;
   // While set, called instead of every iteration (qthiss): the point is
