@@ -56,5 +56,21 @@ TEST_F(QuestionHelpHost, QuestionsOfTheMainCommandsExplainThemselves) {
   }
 }
 
+// What a user reads before mapping a system with compounds: where the
+// start points come from, what to do when one fails, and the directions
+// of an added start point.
+TEST_F(QuestionHelpHost, HelpOfMapAndAddInitialEquilibriumTellsAboutStartPoints) {
+  const RunResult r = vn("GOTO_MODULE ROVA3\nHELP MAP\nHELP ADD_INITIAL_EQUILIBRIUM\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* text :
+       {"from the conditions set", "When a start point fails",
+        "add an\n initial equilibrium in another field with ADD_INITIAL_EQUILIBRIUM",
+        "example from the liquid", "ADD_INITIAL_EQUILIBRIUM with its directions",
+        "1> , -1>  along axis 1 up or down, as a searching start",
+        "2> , -2>  the same along axis 2", "0         (the default) stores nothing"}) {
+    EXPECT_TRUE(has(r.out, text)) << text << "\n" << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
