@@ -16,6 +16,7 @@
 #include "diffusion/console/command_monitor.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
+#include "support/console_usage.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -209,6 +210,11 @@ bool start_engine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A request for the usage text answers it and starts no session.
+  if (vn::asks_for_usage(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::fputs(vn::console_usage("vn").c_str(), stdout);
+    return 0;
+  }
   print_banner();
   if (!start_engine(argc, argv)) return 1;
   const vn::i64 count = static_cast<vn::i64>(modules().size());

@@ -207,5 +207,28 @@ TEST_F(ConsoleHost, DemoMacroRunsCleanly) {
   EXPECT_TRUE(fs::exists(dir_ / "cuni_map.png")) << r.out;
 }
 
+// "vn --help" and "vn -h" print the usage with the start-up flags and end
+// at once with status 0, opening no console; the value of a flag that takes
+// one is no request, and other unknown flags still get their error.
+TEST_F(ConsoleHost, HelpFlagPrintsTheUsageAndEnds) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+        std::vector<std::string>{"-N", "2", "-H"}}) {
+    const RunResult r = vn("", {.args = args});
+    EXPECT_EQ(r.status, 0) << args.front() << "\n" << r.out;
+    EXPECT_EQ(r.out.rfind("Usage: vn [-E] [-F file] [-G 5|6] [-I file] [-L folder] [-N number] "
+                          "[-T folder] [file]\n", 0), 0U) << r.out;
+    for (const char* flag : {"  -L folder ", "  -T folder ", "  -h, --help "}) {
+      EXPECT_TRUE(has(r.out, flag)) << flag << "\n" << r.out;
+    }
+    EXPECT_FALSE(has(r.out, "UNKNOWN FLAG")) << r.out;
+    EXPECT_FALSE(has(r.out, "SYS:")) << r.out;
+  }
+  // Another unknown flag keeps its error, and the console opens.
+  const RunResult folder = vn("EXIT\n", {.args = {"-X"}});
+  EXPECT_TRUE(has(folder.out, "ERROR  1234 IN CHKCIF: UNKNOWN FLAG")) << folder.out;
+  EXPECT_FALSE(has(folder.out, "Usage: vn")) << folder.out;
+}
+
 }  // namespace
 }  // namespace vn

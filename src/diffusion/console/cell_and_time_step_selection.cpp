@@ -76,7 +76,9 @@ void select_cell(bool console, std::string& line, i64& pos, i64 time_step, i64& 
     return;
   }
   std::string answer(kCellAnswer, ' ');
-  gparc("Number ", line, pos, 1, answer, "NEXT", filhlp);
+  // The current cell is offered as the default, so that an empty answer
+  // keeps it, as the other questions keep their present values.
+  gparcd("Number ", line, pos, 1, answer, cell > 0 ? std::to_string(cell) : "NEXT", filhlp);
   if (error_pending()) return;
   i64 number = 0;
   const CellChoice choice = cell_choice(answer, number);

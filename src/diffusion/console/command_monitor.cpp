@@ -405,7 +405,7 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
   std::string& line = t.line;
   switch (command) {
     case kHelp:
-      nghelp(line, pos_, diffusion_command_table(), kDiffusionHelpCommands);
+      nghelp(line, pos_, diffusion_command_table(), kDiffusionCommands);
       return Pass::next;
     case kExit:
     case kBack:

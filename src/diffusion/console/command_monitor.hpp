@@ -11,8 +11,6 @@
 namespace vn {
 
 inline constexpr i64 kDiffusionCommands = 74;
-// HELP offers the first 58 commands only.
-inline constexpr i64 kDiffusionHelpCommands = 58;
 inline constexpr std::size_t kDiffusionCommandWidth = 29;
 
 // The command table, each name blank-padded (or cut) to 29 characters.

@@ -135,7 +135,7 @@ class Dialogue {
     };
     for (const Question& q : questions) {
       std::string answer(q.field->name.size(), ' ');
-      gparcd(q.prompt, line_, pos_, 1, answer, q.def, nohelp);
+      gparcd(q.prompt, line_, pos_, 1, answer, q.def, filhlp);
       if (error_pending()) return false;
       capson(answer);
       answer.copy(q.field->name.data(), q.field->name.size());
@@ -348,7 +348,7 @@ class Dialogue {
     if (lmx == 0) return false;
     storr(lmx + (boundary ? pearlmx::kBoundaryPrefactor : pearlmx::kVolumePrefactor), iw_,
           std::fabs(df));
-    return ask_absolute("     DQ(" + name + "): ", nohelp, lmx,
+    return ask_absolute("     DQ(" + name + "): ", filhlp, lmx,
                         boundary ? pearlmx::kBoundaryActivation : pearlmx::kVolumeActivation);
   }
 

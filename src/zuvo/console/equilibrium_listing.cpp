@@ -315,7 +315,7 @@ void qresls(std::string& line, i64& pos, Ws w, Ws g) {
   gparsd("Output file: ", line, pos, 1, file, "SCREEN", "PLE", 0, filhlp);
   if (error_pending()) return;
   std::string answer(4, ' ');
-  gparcd("Options ", line, pos, 1, answer, options(), nohelp);
+  gparcd("Options ", line, pos, 1, answer, options(), filhlp);
   if (error_pending()) return;
   take_options(to_upper(answer));
   const std::string chdopt = options();

@@ -158,7 +158,7 @@ void ask_fractions(std::string& line, i64& pos, i64 phase, i64 set, PhaseStructu
       const std::string prompt = name_of(kCodeY, indices, w, g);
       if (error_pending()) return;
       double answer = 0.0;
-      gparrd(prompt, line, pos, answer, s.fractions[k], nohelp);
+      gparrd(prompt, line, pos, answer, s.fractions[k], filhlp);
       if (error_pending()) {
         if (noted != b) return;
         reserr();
@@ -220,7 +220,7 @@ void bqmajc(std::string& line, i64& pos, i64 phase, i64 set, PhaseStructure& s, 
   for (i64 asks = 0; asks < kMaxAsks; ++asks) {
     std::string answer(80, ' ');
     std::string& previous = previous_majors();
-    gparcd("Major constituent(s) ", line, pos, 4, answer, previous, nohelp);
+    gparcd("Major constituent(s) ", line, pos, 4, answer, previous, filhlp);
     if (error_pending()) return;
     capson(answer);
     previous = std::string(trim_blanks(answer));
@@ -396,7 +396,7 @@ void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
     if (w[pot + ptw::kStatus] != 0) continue;
     const i64 none[4] = {};
     double value = loadr(pot + ptw::kValue, w);
-    gparrd(name_of(kind, none, w, g), line, pos, value, value, nohelp);
+    gparrd(name_of(kind, none, w, g), line, pos, value, value, filhlp);
     if (error_pending()) return;
     storr(pot + ptw::kValue, w, value);
     storr(pot + ptw::kChange, w, 0.0);
@@ -404,7 +404,7 @@ void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
   }
   std::string answer(20, ' ');
   gparcd("Automatic start values for phase constituents?", line, pos, 1, answer,
-         std::abs(mode) == 3 ? "N" : "Y", nohelp);
+         std::abs(mode) == 3 ? "N" : "Y", filhlp);
   if (error_pending()) return;
   const char first = answer[0];
   if (first == 'F' || first == 'f') {
@@ -438,7 +438,7 @@ void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
       if (error_pending()) return;
       std::string stable(20, ' ');
       gparcd(concat({"Should ", trim_blanks(name), " be stable?"}), line, pos, 1, stable,
-             loadr(p + zpw::kAmount, w) > kStableAmount ? "Y" : "N", nohelp);
+             loadr(p + zpw::kAmount, w) > kStableAmount ? "Y" : "N", filhlp);
       if (error_pending()) return;
       if (stable[0] == 'Q' || stable[0] == 'q') return;
       qphsts(phase, set, 1, yes(stable) || stable[0] == '1' ? 1.0 : 0.0, w, g);

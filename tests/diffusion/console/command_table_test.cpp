@@ -166,7 +166,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
   monitor_doubles().calls.clear();
   command("HELP");
   ASSERT_EQ(monitor_doubles().calls.size(), 1u);
-  EXPECT_EQ(monitor_doubles().calls[0].count, 58);
+  EXPECT_EQ(monitor_doubles().calls[0].count, kDiffusionCommands);  // HELP over the whole table
   // The monitor's own settings took their answers.
   EXPECT_EQ(vokdbg.level, 2);
   EXPECT_EQ(iw()[dws::kGeometry], 1);

@@ -315,14 +315,13 @@ TEST_F(DiffusionAtThePrompt, StartValuesReferenceStatesAndCellSelection) {
   EXPECT_NE(r.out.find("VOK>", selected), std::string::npos) << r.out;
 }
 
-TEST_F(DiffusionAtThePrompt, HelpListsTheFirst58CommandsAndDescribesThem) {
+TEST_F(DiffusionAtThePrompt, HelpListsAllCommandsAndDescribesThem) {
   const RunResult r = vn("GOTO_MODULE DIFFUSION\nHELP *\nHELP ENTER_COMPOSITIONS\nPATCH\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  for (const char* listed : {"ENTER_REGION", "SIMULATE_REACTION", "ADVANCED_HOMOGENIZATION_OPTIO"}) {
+  for (const char* listed : {"ENTER_REGION", "SIMULATE_REACTION", "ADVANCED_HOMOGENIZATION_OPTIO",
+                             "ENTER_INTERFACE_MOBILITY", "OXIDATION_MODEL", "CHECK_GRID",
+                             "MPI_SETTINGS"}) {
     EXPECT_TRUE(has(r.out, listed)) << listed << "\n" << r.out;
-  }
-  for (const char* unlisted : {"ENTER_INTERFACE_MOBILITY", "OXIDATION_MODEL", "CHECK_GRID", "MPI_SETTINGS"}) {
-    EXPECT_FALSE(has(r.out, unlisted)) << unlisted << "\n" << r.out;
   }
   EXPECT_TRUE(has(r.out, "ENTER_COMPOSITIONS gives the initial composition profiles")) << r.out;
   EXPECT_TRUE(has(r.out, "PATCH COMMAND DISABLED")) << r.out;
@@ -354,6 +353,50 @@ TEST_F(DiffusionAtThePrompt, QuestionsAreExplainedByTheHelpFile) {
     EXPECT_TRUE(has(r.out, explained)) << explained << "\n" << r.out;
   }
   for (const char* bad : {"NO HELP FOR", "UNKNOWN QUESTION", "NO EXPLANATION", "READING HELP FILE"}) {
+    EXPECT_FALSE(has(r.out, bad)) << bad << "\n" << r.out;
+  }
+}
+
+// "?" at the questions that gave no help: the condition type of an
+// inactive phase and the phase names and time limit of a LAMINAR phase; the
+// descriptions of the commands numbered 59 to 74 through HELP; and the
+// current cell offered as SELECT_CELL's default.
+TEST_F(DiffusionAtThePrompt, InactivePhaseLaminarAndLateCommandsHaveTheirHelp) {
+  const std::string tdb = (dir_ / "couple.tdb").string();
+  std::ofstream(tdb) << kCoupleTdb;
+  std::string input = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+                      "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                      "GOTO_MODULE DIFFUSION\n"
+                      "ENTER_REGION ALPHA\n"
+                      "ENTER_GRID_COORDINATES ALPHA 1E-4 LINEAR 51\n"
+                      "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+                      "ENTER_PHASE_IN_REGION INACTIVE ALPHA YES BETA B 1E-5 ?\n\n"
+                      // The LAMINAR dialogue is left at its surface tension.
+                      "ENTER_PHASE_IN_REGION ACTIVE ALPHA LAMINAR ?\nALPHA ?\nBETA ?\nALPHA ?\n0\n\n\n";
+  const std::vector<std::string> late = {
+      "ENTER_INTERFACE_MOBILITY", "ENABLE_SOLUTE_DRAG_MODEL", "OXIDATION_MODEL",
+      "PROFILE_OPTIMIZATION", "TABULATE_MOBILITY_DATA", "ENTER_EFFECTIVE_FUNCTION",
+      "SET_STOICH_FACTOR", "SET_ZERO_VOLUME_SPECIE", "ENTER_INACTIVE_REGION", "MPI_SETTINGS",
+      "LOAD_INITIAL_HOMOGENIZATION_STATE", "FORCE_GHOST_EXCLUSION", "EVALUATE_PROJECTION",
+      "WRITE_FINAL_HOMOGENIZATION_STATE", "CHECK_GRID", "PATCH"};
+  // Names longer than the command table's 29 characters are typed short.
+  for (const std::string& command : late) input += "HELP " + command.substr(0, 29) + "\n";
+  const RunResult r = vn(input + "SELECT_CELL\n\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* explained :
+       {" CLOSED_SYSTEM (the default, no flux through it), FIX_FLUX_VALUE,",
+        " LAMINAR: the ferrite phase of the lamellae; the default is BCC_A2.",
+        " LAMINAR: the carbide phase of the lamellae; the default is CEMENTITE.",
+        " LAMINAR: the parent phase into which the lamellae grow; the default is",
+        " The lowest time of the first range of the function, in seconds; the",
+        "Number /1/:"}) {
+    EXPECT_TRUE(has(r.out, explained)) << explained << "\n" << r.out;
+  }
+  for (const std::string& command : late) {
+    EXPECT_TRUE(has(r.out, "\n " + command + " ")) << command << "\n" << r.out;
+  }
+  for (const char* bad : {"NO HELP FOR", "UNKNOWN QUESTION", "NO EXPLANATION", "READING HELP FILE",
+                          "NO MATCHING COMMAND", "NO SUCH COMMAND"}) {
     EXPECT_FALSE(has(r.out, bad)) << bad << "\n" << r.out;
   }
 }
