@@ -643,6 +643,14 @@ std::string fmt_f(double v, int w, int d, int scale) { return format_f(v, w, d, 
 std::string fmt_e(double v, int w, int d, int scale, int e) {
   return format_e(v, w, d, scale, e, 'E', false);
 }
+std::string fmt_e_lettered(double v, int w, int d, int scale) {
+  std::string text = fmt_e(v, w, d, scale);
+  const bool written = text.find_first_not_of('*') != std::string::npos;
+  if (std::isfinite(v) && written && d > 1 && text.find('E') == std::string::npos) {
+    text = fmt_e(v, w, d - 1, scale, 3);
+  }
+  return text;
+}
 std::string fmt_d(double v, int w, int d, int scale) { return format_e(v, w, d, scale, 0, 'D', false); }
 std::string fmt_g(double v, int w, int d, int scale, int e) { return format_g(v, w, d, scale, e, false); }
 std::string fmt_a(std::string_view s, int w) { return format_a(s, w); }

@@ -38,6 +38,11 @@ namespace vn {
 std::string fmt_i(i64 v, int w, int m = -1);
 std::string fmt_f(double v, int w, int d, int scale = 0);
 std::string fmt_e(double v, int w, int d, int scale = 0, int e = 0);
+// Ew.d (kPEw.d) that always keeps its exponent letter: where Ew.d would
+// write a three-digit exponent without it ("-8.34826492+103"), the
+// mantissa gives up a digit to a three-digit exponent field
+// ("-8.3482649E+103").
+std::string fmt_e_lettered(double v, int w, int d, int scale = 0);
 std::string fmt_d(double v, int w, int d, int scale = 0);
 std::string fmt_g(double v, int w, int d, int scale = 0, int e = 0);
 std::string fmt_a(std::string_view s, int w = -1);

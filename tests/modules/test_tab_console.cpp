@@ -444,6 +444,23 @@ TEST_F(ConsoleHost, DerivativesOutsideTheDataAreRefused) {
   EXPECT_NEAR(listed(r.out, "Gibbs energy: ..................... "), -48456.858, 0.1) << r.out;
 }
 
+// Temperatures outside the ranges of the functions, where the values are
+// still finite numbers, are refused as TABULATE_SUBSTANCE refuses them.
+TEST_F(ConsoleHost, DerivativesOutsideTheFunctionRangesAreRefused) {
+  const std::string setup = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+                            "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\nBACK\nGOTO_MODULE TAB\n";
+  const RunResult r = vn(setup + "TABULATE_DERIVATIVES SCREEN FCC_A1 0 0.5 1E-20 101325\n"
+                                 "TABULATE_DERIVATIVES SCREEN FCC_A1 0 0.5 1E100 101325\n"
+                                 "TABULATE_DERIVATIVES SCREEN FCC_A1 0 0.5 250 101325\n"
+                                 "TABULATE_DERIVATIVES SCREEN FCC_A1 0 0.5 2000 101325\nBACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(count_of(r.out, "Temperature range exceeded"), 3u) << r.out;
+  EXPECT_EQ(count_of(r.out, " *** ERROR  1000 IN TABDER: "), 3u) << r.out;
+  // Only the state inside the ranges is listed.
+  EXPECT_EQ(count_of(r.out, "Gibbs energy: ..................... "), 1u) << r.out;
+  EXPECT_FALSE(has(r.out, "+103")) << r.out;
+}
+
 // Along y(CU) + y(NI) = 1 the derivatives of the listing combine into the
 // derivative of the listed integral values: a central difference of G, H,
 // S between y(CU) = 0.5 - h and 0.5 + h (h = 0.001; 0.01 for the second

@@ -453,6 +453,23 @@ TEST_F(ScheilHost, TemperatureStepsThatCannotMoveAreRefused) {
   EXPECT_NEAR(s.back().t, end + 273.15, 1e-5) << out;
 }
 
+// A step that cannot reach the lowest temperature within the most steps
+// of a run is refused before the first step: no row is written. A step
+// that is positive but too small to hold is called too small.
+TEST_F(ScheilHost, AStepTooFineForTheRangeIsRefusedBeforeTheFirstRow) {
+  write_lens(dir_ / "lens.tdb");
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + (dir_ / "lens.tdb").string() +
+      "\nDEFINE_ELEMENTS A B\nGET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION T=900 P=1E5 N=1 X(B)=0.3\n"
+      "COMPUTE_EQUILIBRIUM\nGOTO_MODULE SCHEIL\nSKIP_STEP_CALCULATION Y\nTEMPERATURE_STEP 1E-320\n"
+      "TEMPERATURE_STEP 1E-12\nSTART_WIZARD\nNONE\nBACK\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_TRUE(has(out, "a step below 1E-300 is too small and reads as 0")) << out;
+  EXPECT_TRUE(has(out, "7858 IN SCHEIL: Too many steps, the Scheil calculation is stopped")) << out;
+  EXPECT_TRUE(steps(out).empty()) << out;
+}
+
 TEST_F(ScheilHost, ConsoleAnswersAndUnlistedCommands) {
   const RunResult run = vn(
       "GOTO_MODULE SCHEIL\n\nFOO\nCALC\n"

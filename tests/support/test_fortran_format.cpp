@@ -127,6 +127,12 @@ TEST(FortranFormat, SingleFieldHelpers) {
   EXPECT_EQ(fmt_e(123.456, 12, 5, 1), " 1.23456E+02");
   EXPECT_EQ(fmt_e(1e-5, 12, 5, 0, 3), "0.10000E-004");
   EXPECT_EQ(fmt_d(123.456, 12, 5), " 0.12346D+03");
+  // The exponent letter stays: a three-digit exponent takes a digit of
+  // the mantissa; two digits keep the plain layout.
+  EXPECT_EQ(fmt_e_lettered(-8.34826492e103, 15, 8, 1), "-8.3482649E+103");
+  EXPECT_EQ(fmt_e_lettered(2.5e-120, 15, 8, 1), " 2.5000000E-120");
+  EXPECT_EQ(fmt_e_lettered(2.6239e24, 15, 8, 1), " 2.62390000E+24");
+  EXPECT_EQ(fmt_e_lettered(9.999999999e99, 15, 8, 1), " 1.0000000E+100");
   EXPECT_EQ(fmt_g(0.5, 12, 5), " 0.50000    ");
   EXPECT_EQ(fmt_g(1e-7, 12, 5, 1), " 1.00000E-07");
   EXPECT_EQ(fmt_a("hello"), "hello");

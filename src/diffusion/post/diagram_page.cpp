@@ -192,6 +192,20 @@ void pstscl(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
     return true;
   });
   reserr();
+  // No point inside the range set by hand leaves the other axis without
+  // a value: it is drawn from 0 to 1, and the user is told why the frame
+  // is empty.
+  if (xmin > xmax || ymin > ymax) {
+    output_line(" No point lies in the range set by hand");
+    if (xmin > xmax) {
+      xmin = 0.0;
+      xmax = 1.0;
+    }
+    if (ymin > ymax) {
+      ymin = 0.0;
+      ymax = 1.0;
+    }
+  }
 }
 
 void pstadt(double xmin, double xmax, double ymin, double ymax, i64& option, Ws post) {

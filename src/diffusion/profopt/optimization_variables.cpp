@@ -128,6 +128,65 @@ void set_displacement(std::string& line, i64& pos, const std::string& name) {
   s.parameters.push_back(std::move(p));
 }
 
+bool is_name_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+// The value of R as the REZ function reader has it: its symbol R, or the
+// gas constant of the workspace where the symbol table holds none.
+double gas_constant(Ws rez) {
+  std::string name = "R";
+  i64 index = 0;
+  i64 rec = 0;
+  gzvrfd(name, rezh::kSymbolTable, index, rec, rez);
+  double value = 0.0;
+  if (!error_pending() && index > 0) gzvrgt(index, value, rezh::kSymbolTable, rez);
+  if (error_pending() || index <= 0) {
+    reserr();
+    value = rus(rez);
+  }
+  return value;
+}
+
+// A formula in the form of a database's parameter, upper-cased, made into
+// one over the symbols of the fit: the name R, where it is no symbol,
+// stands for the gas constant, and LN( for the natural logarithm LOG(, as
+// the REZ function reader takes them.
+std::string database_form(std::string_view text, const std::vector<std::string>& symbols, Ws rez) {
+  const auto is_symbol = [&](std::string_view n) {
+    return std::any_of(symbols.begin(), symbols.end(), [&](const std::string& s) { return trim_blanks(s) == n; });
+  };
+  std::string out;
+  std::size_t k = 0;
+  while (k < text.size()) {
+    const char c = text[k];
+    const bool starts = c >= 'A' && c <= 'Z' && (k == 0 || !is_name_character(text[k - 1]));
+    if (!starts) {
+      out += c;
+      ++k;
+      continue;
+    }
+    std::size_t e = k;
+    while (e < text.size() && is_name_character(text[e])) ++e;
+    const std::string_view word = text.substr(k, e - k);
+    std::size_t after = e;
+    while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+    const bool call = after < text.size() && text[after] == '(';
+    if (word == "R" && !call && !is_symbol(word)) {
+      std::string number(40, ' ');
+      i64 np = 1;
+      wrinum(number, np, 15, 0, gas_constant(rez));
+      out += concat({"(", trim_blanks(number), ")"});
+    } else if (word == "LN" && call && !is_symbol(word)) {
+      out += "LOG";
+    } else {
+      out += word;
+    }
+    k = e;
+  }
+  return out;
+}
+
 void set_mobility_parameter(std::string& line, i64& pos, const std::string& name, Ws rez) {
   ProfileOptimization& s = profopt_state();
   volken_check_parameter(name, rez);
@@ -145,7 +204,7 @@ void set_mobility_parameter(std::string& line, i64& pos, const std::string& name
   std::string text(2000, ' ');
   gzrfun(trim_blanks(prompt), line, pos, text, expression_help);
   if (error_pending()) return;
-  text = to_upper(text);
+  text = database_form(to_upper(text), names, rez);
   std::vector<i64> addresses(static_cast<std::size_t>(count), 0);
   i64 root = 0;
   i64 used = 0;
@@ -158,6 +217,7 @@ void set_mobility_parameter(std::string& line, i64& pos, const std::string& name
   p.symbol_count = count;
   p.symbols = symbol_list();
   p.expression = root;
+  p.holds_variable = std::any_of(addresses.begin() + 1, addresses.end(), [](i64 a) { return a != 0; });
   s.parameters.push_back(std::move(p));
 }
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <vector>
@@ -184,6 +185,13 @@ bool run(Call& c) {
   if (n == 0 || m == 0) {
     st2err(kProfoptErrorCode, kProfoptRoutine,
            n == 0 ? "NO OPTIMIZATION VARIABLES ENTERED" : "NO EXPERIMENTAL DATA ENTERED");
+    return true;
+  }
+  // A fit with no parameter that holds a variable would change nothing in
+  // the simulation and report the start values as its result.
+  if (std::none_of(s.parameters.begin(), s.parameters.end(),
+                   [](const ProfoptParameter& p) { return p.holds_variable; })) {
+    st2err(kProfoptErrorCode, kProfoptRoutine, "NO PARAMETER HOLDS AN OPTIMIZATION VARIABLE");
     return true;
   }
   hslmsg.unit = output_unit();

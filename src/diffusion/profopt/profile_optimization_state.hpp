@@ -64,6 +64,9 @@ struct ProfoptParameter {
   i64 symbol_count = 0;
   std::vector<ProfoptSymbol> symbols;  // longest names first
   i64 expression = 0;                  // root of the tree in the symbol store
+  // False for a mobility parameter whose formula names no variable: the
+  // fit cannot change it.
+  bool holds_variable = true;
 };
 
 struct ProfoptSolverSettings {

@@ -244,6 +244,13 @@ ScheilUserEquilibrium::~ScheilUserEquilibrium() {
 }
 
 bool scheil_step_is_usable(double tstep) {
+  if (tstep == 0.0) {
+    // The number reader takes a value below 1E-300 as 0: a step typed
+    // as 1E-320 is positive, but too small.
+    st2err(kScheilStepNotPositive, "SCHEIL",
+           "Temperature step must be positive (a step below 1E-300 is too small and reads as 0)");
+    return false;
+  }
   if (!(tstep > 0.0)) {
     st2err(kScheilStepNotPositive, "SCHEIL", "Temperature step must be positive");
     return false;
@@ -1027,6 +1034,14 @@ void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_globa
                      Ws further) {
   restart = 0;
   if (!scheil_step_is_usable(tstep)) return;
+  // A step that cannot take the run from the liquidus to its lowest
+  // temperature within the most steps of a run is refused before the
+  // first step, not after a million identical ones.
+  const double range = liquidus - std::max(tend, kLowestTemperature);
+  if (range > 0.0 && range / std::abs(tstep) > kMostSteps) {
+    st2err(kScheilTooManySteps, "SCHEIL", "Too many steps, the Scheil calculation is stopped");
+    return;
+  }
   ScheilLoopSettings s;
   s.liquidus = liquidus;
   s.tstep = tstep;

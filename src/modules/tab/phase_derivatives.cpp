@@ -17,6 +17,7 @@
 #include "rez/data/species.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/gibbs/phase_properties.hpp"
+#include "rez/gibbs/reference_states.hpp"
 #include "support/error_state.hpp"
 #include "support/file_questions.hpp"
 #include "support/files.hpp"
@@ -33,7 +34,7 @@ namespace {
 constexpr i64 kFirstListUnit = 20;
 constexpr i64 kLastListUnit = 81;
 
-std::string e15(double v) { return fmt_e(v, 15, 8, 1); }
+std::string e15(double v) { return fmt_e_lettered(v, 15, 8, 1); }
 
 constexpr i64 kOutsideTheData = 1000;
 
@@ -120,6 +121,15 @@ void tabulate_derivatives(std::string& line, i64& pos, Ws rez) {
   gspyf(phase, set, y.data(), rez);
   if (error_pending()) return;
 
+  // Outside the temperature ranges of the phase's functions the values
+  // are no results, however finite they are.
+  const bool outside = phase_outside_data_range(phase, rez);
+  if (error_pending()) return;
+  if (outside) {
+    output_line("Temperature range exceeded");
+    st2err(kOutsideTheData, "TABDER", "TEMPERATURE OUTSIDE THE RANGE OF THE DATA");
+    return;
+  }
   double g = 0, v = 0, h = 0, entropy = 0, alpha = 0, kappa = 0, cp = 0;
   gmc(phase, 1, g, rez);
   if (!error_pending()) vmc(phase, 1, v, rez);
@@ -129,12 +139,7 @@ void tabulate_derivatives(std::string& line, i64& pos, Ws rez) {
   if (!error_pending()) vcbc(phase, 1, kappa, rez);
   if (!error_pending()) cpc(phase, 1, cp, rez);
   if (error_pending()) return;
-  // Outside the temperature ranges of the phase's data the values are no
-  // results; nor is a value that is not finite.
-  if (gstsph(phase_bit::kOutOfRange, phase, rez)) {
-    st2err(kOutsideTheData, "TABDER", "TEMPERATURE OUTSIDE THE RANGE OF THE DATA");
-    return;
-  }
+  // Nor is a value that is not finite.
   if (!all_finite({g, v, h, entropy, alpha, kappa, cp})) return;
   const double p = tp[1];
   const std::array<std::pair<const char*, double>, 9> integral = {{

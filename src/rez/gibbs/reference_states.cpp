@@ -413,6 +413,29 @@ void g9pc(i64 iph, i64& n, double* g, Ws w) {
   n = count;
 }
 
+bool phase_outside_data_range(i64 iph, Ws w) {
+  const i64 rec = find_phase(iph, w);
+  if (rec == 0) return false;
+  prepare_end_member_evaluation(sg594[1]);
+  bool outside = false;
+  const i64 part = evaluated_part(rec, w);
+  for (const i64 evaluated : {rec, part}) {
+    for (const i64 em : chain(w, w[evaluated + phw::kEndMembers])) {
+      sg593.flag = 0;
+      evaluate_end_member(evaluated, em, 1, 1, w);
+      if (error_pending()) return false;
+      if (sg593.flag != 0) outside = true;
+    }
+    if (part == rec) break;
+  }
+  if (outside) {
+    setb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
+  } else {
+    clrb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
+  }
+  return outside;
+}
+
 void g9pcx(i64 iph, double& g, double* x, Ws w) {
   const i64 rec = find_phase(iph, w);
   if (rec == 0) return;

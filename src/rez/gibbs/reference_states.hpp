@@ -38,6 +38,11 @@ void native_gzcref(i64 iph, i64 k, i64 lref, double ratio, bool quick, double* v
 void get_species_from_ref_energy_record(i64 iph, i64 lref, i64* isps, Ws w);
 // Gibbs energy of every end member of iph in chain order; n := their number.
 void g9pc(i64 iph, i64& n, double* g, Ws w);
+// True when the current temperature or pressure lies outside the ranges of
+// the functions of an end member of phase iph (of both parts of an ordered
+// phase); the phase's out-of-range bit is set accordingly. False with the
+// error set when the phase does not exist.
+bool phase_outside_data_range(i64 iph, Ws w);
 // Gibbs energy of the compound iph and the mole fractions x of all elements
 // (x indexed by element number, x[0] for element 1).
 void g9pcx(i64 iph, double& g, double* x, Ws w);

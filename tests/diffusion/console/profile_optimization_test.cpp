@@ -744,6 +744,9 @@ TEST_F(ErfFit, EveryFormOfTheVariableRecoversTheDiffusivity) {
        [=](double v) { return std::exp((v * 1000.0 - 100000.0) / rt); }},
       {"T*V1", rt * std::log(start_d) / 1000.0, [=](double v) { return std::exp(v * 1000.0 / rt); }},
       {"8.31451*T*LOG(V1)", start_d, [](double v) { return v; }},
+      // The database's own form: R the gas constant, LN the logarithm.
+      {"R*T*LOG(V1)", start_d, [](double v) { return v; }},
+      {"R*T*LN(V1)", start_d, [](double v) { return v; }},
   };
   profopt_services().post_command = [](std::string&, const ProfoptWorkspaces&) {};
   for (const Form& form : forms) {
@@ -763,7 +766,7 @@ TEST_F(ErfFit, EveryFormOfTheVariableRecoversTheDiffusivity) {
     const ProfoptVariable& v = profopt_state().variables.at(0);
     ASSERT_NE(v.current_value, kMissingReal) << errors_;
     EXPECT_FALSE(has(errors_, "ERROR")) << errors_;
-    EXPECT_NEAR(form.diffusivity(v.current_value) / kD, 1.0, 0.03) << errors_;
+    EXPECT_NEAR(form.diffusivity(v.current_value) / kD, 1.0, 0.01) << errors_;
   }
 }
 
@@ -817,6 +820,27 @@ TEST_F(ErfFit, AParameterThatCannotBeEnteredEndsTheRun) {
   EXPECT_EQ(profopt_state().variables.at(0).current_value, kMissingReal);
   EXPECT_EQ(last_solver_status(), kVa05Cancelled);
   EXPECT_TRUE(has(errors_, "NO TEMPERATURE FUNCTION FOR THIS EXPRESSION")) << errors_;
+}
+
+// Parameters whose formulas cannot be entered, or name no variable, leave
+// nothing to fit: RUN ends with an error and reports no value.
+TEST_F(ErfFit, ARunWithoutAParameterThatHoldsAVariableEndsWithAnError) {
+  i64 evaluations = 0;
+  profopt_services().post_command = [&](std::string&, const ProfoptWorkspaces&) { ++evaluations; };
+  for (const char* formula : {"Q*T*LOG(V1)", "-100000+8*T"}) {
+    SCOPED_TRACE(formula);
+    reset_profopt_state();
+    std::string typed = "ENTER_OPTIMIZATION_VARIABLE V1 -268\n";
+    for (const char* p : {"MQ(ALPHA&A,A;0)", "MQ(ALPHA&A,B;0)", "MQ(ALPHA&B,A;0)", "MQ(ALPHA&B,B;0)"}) {
+      typed += concat({"SET_OPTIMIZATION_PARAMETER ", p, " ", formula, ";\n"});
+    }
+    opt(typed + "READ_PROFILE erf.dat 1 METERS 2 MOLE_FRACTION B\nRUN\nLIST_OPTIMIZATION_VARIABLES\nBACK\n");
+    EXPECT_TRUE(has(errors_, "NO PARAMETER HOLDS AN OPTIMIZATION VARIABLE")) << errors_;
+    EXPECT_EQ(profopt_state().variables.at(0).current_value, kMissingReal);
+    EXPECT_FALSE(has(out_, "END-VALUE")) << out_;
+    EXPECT_EQ(has(errors_, "ILLEGAL OPERATOR: Q"), formula[0] == 'Q') << errors_;
+  }
+  EXPECT_EQ(evaluations, 0);
 }
 
 }  // namespace

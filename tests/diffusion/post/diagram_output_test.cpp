@@ -198,6 +198,30 @@ TEST_F(DiagramOutput, OneAxisByHandScalesTheOtherToThePointsInsideIt) {
   EXPECT_DOUBLE_EQ(ymax, hi);
 }
 
+// A range set by hand beyond the profile (which ends at 100 um) holds no
+// point: the user is told, and the automatic axis runs from 0 to 1
+// instead of from 1E14 down to -1E14; the page shows the empty frame.
+TEST_F(DiagramOutput, ARangeByHandWithoutAPointSaysSoAndKeepsTheOtherAxisSane) {
+  ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
+  distance_profiles("");
+  command("SET_SCALING_STATUS X N 2E-4 3E-4");
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  pstscl(xmin, xmax, ymin, ymax, diri());
+  EXPECT_DOUBLE_EQ(xmin, 2e-4);
+  EXPECT_DOUBLE_EQ(xmax, 3e-4);
+  EXPECT_DOUBLE_EQ(ymin, 0.0);
+  EXPECT_DOUBLE_EQ(ymax, 1.0);
+  const std::string file = dir_ + "/empty_range.ps";
+  command(concat({"PLOT_DIAGRAM ", file}));
+  EXPECT_TRUE(has(out(), "No point lies in the range set by hand")) << out();
+  Picture page;
+  ASSERT_TRUE(render(file, page, picture_folder() / "diffusion_empty_range.png"));
+  page.find_frame();
+  EXPECT_GT(page.right - page.left, 200);
+  EXPECT_GT(page.bottom - page.top, 200);
+}
+
 TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
   define_table("TB X(ALPHA,B) W(ALPHA,B)");
   ASSERT_EQ(fel1.code, 0) << message();
