@@ -416,6 +416,23 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
   reserr();
 }
 
+// The next record of the file into buffer, after the messages pending from
+// the last one, with its first word and the position behind it. False at
+// the end of the file; a record that could not be read gives an empty word.
+// The reader counts every line in tdblno itself; the lines of the record
+// are counted apart.
+bool next_record(i64 unit, std::string& buffer, PassState& s, std::string& word, i64& pos) {
+  report_pending(s);
+  i64 end = 0;
+  i64 record_lines = 0;
+  read_record_into_blanks(unit, buffer, record_lines, end, 0);
+  if (end == -4) return false;
+  pos = 0;
+  word.clear();
+  if (!error_pending()) word = first_word(buffer, pos);
+  return true;
+}
+
 // One pass over an open file. first: PARAMETER and TABLE records;
 // otherwise FUNCTION records. Returns the functions defined.
 i64 one_pass(i64 unit, bool first, bool first_function_pass, PassState& s, Ws rez) {
@@ -425,17 +442,9 @@ i64 one_pass(i64 unit, bool first, bool first_function_pass, PassState& s, Ws re
   s.previous_flag = true;
   std::string buffer(kBufferSize, ' ');
   i64 defined = 0;
-  for (;;) {
-    report_pending(s);
-    i64 end = 0;
-    // The reader counts every line in tdblno itself; the lines of the
-    // record are counted apart.
-    i64 record_lines = 0;
-    read_record_into_blanks(unit, buffer, record_lines, end, 0);
-    if (end == -4) break;
-    if (error_pending()) continue;
-    i64 pos = 0;
-    const std::string word = first_word(buffer, pos);
+  i64 pos = 0;
+  std::string word;
+  while (next_record(unit, buffer, s, word, pos)) {
     if (keyword_is(word, "PARAMETER")) {
       if (first) parameter_record(buffer, pos, s, rez);
     } else if (keyword_is(word, "TABLE")) {
@@ -483,17 +492,10 @@ void report_unread_mobility_parameters(i64 unit, const std::string& path, PassSt
   }
   tdblno.lines = 0;
   std::string buffer(kBufferSize, ' ');
-  for (;;) {
-    report_pending(s);
-    i64 end = 0;
-    // The reader counts every line in tdblno itself; the lines of the
-    // record are counted apart.
-    i64 record_lines = 0;
-    read_record_into_blanks(unit, buffer, record_lines, end, 0);
-    if (end == -4) break;
-    if (error_pending()) continue;
-    i64 pos = 0;
-    if (!keyword_is(first_word(buffer, pos), "PARAMETER")) continue;
+  i64 pos = 0;
+  std::string word;
+  while (next_record(unit, buffer, s, word, pos)) {
+    if (!keyword_is(word, "PARAMETER")) continue;
     const std::size_t start = buffer.find_first_not_of(' ', static_cast<std::size_t>(pos));
     if (start == std::string::npos) continue;
     const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[start])));
