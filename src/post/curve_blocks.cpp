@@ -153,7 +153,7 @@ void ptiepl(i64 unit, i64 mode, i64 interval, i64 n, const double* x, i64 x_seco
   if (mode == 2) {
     makeformat_two(move, draw);
     unit_write_line(unit, fixed_width("$ TIELINES", 12));
-    colour_line(unit, zfarg[3]);
+    colour_line(unit, zfarg.tie_lines);
   }
   for (i64 j = 2; j <= n - 1; j += step) {
     const double x1 = at(x, x_rows, x_first, j), y1 = at(y, y_rows, y_first, j);
@@ -179,7 +179,7 @@ void ptiepl(i64 unit, i64 mode, i64 interval, i64 n, const double* x, i64 x_seco
       draw_segment(x1, y1, x2, y2, logarithmic, visible, post);
     }
   }
-  if (mode == 2) colour_line(unit, zfarg[4]);
+  if (mode == 2) colour_line(unit, zfarg.other_lines);
 }
 
 void p3pgsp(std::string& text, Ws rova3, Ws rez) {
@@ -238,7 +238,7 @@ void lp3pie(i64 unit, i64 mode, i64 block_text, i64 x_column_text, i64 y_column_
   if (mode == 2) {
     if (text_at > 0) awrice(unit, 0, 0, 72, '@', post_record_text(post, text_at));
     unit_write_line(unit, "$ INVARIANT EQUILIBRIUM");
-    colour_line(unit, zfarg[2]);
+    colour_line(unit, zfarg.invariants);
     unit_write_line(unit, "BLOCK X=C1; Y=C2;       GOC=C3,WAD;");
     lp3weh(unit, mode, x_column_text, x_name, xa + paw::kValueKind, xa + paw::kIndices,
            xa + paw::kVariableCode, 1, post, rova3, rez);
@@ -246,7 +246,7 @@ void lp3pie(i64 unit, i64 mode, i64 block_text, i64 x_column_text, i64 y_column_
            ya + paw::kVariableCode, 1, post, rova3, rez);
   } else if (mode == 1) {
     i64 status = 0;
-    gscolr(zfarg[2], status);
+    gscolr(zfarg.invariants, status);
   }
   // Corners, each kept once while it repeats, at most 20.
   double cx[kMostCorners + 1] = {}, cy[kMostCorners + 1] = {};
@@ -303,10 +303,10 @@ void lp3pie(i64 unit, i64 mode, i64 block_text, i64 x_column_text, i64 y_column_
       }
     }
   }
-  if (mode == 2) colour_line(unit, zfarg[4]);
+  if (mode == 2) colour_line(unit, zfarg.other_lines);
   if (mode == 1) {
     i64 status = 0;
-    gscolr(zfarg[4], status);
+    gscolr(zfarg.other_lines, status);
   }
 }
 

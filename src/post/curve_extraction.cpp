@@ -501,7 +501,7 @@ void Walk::pair_output(i64 k, i64 n, i64 xcols, i64 ycols, i64 cx, i64 cy, bool 
   (void)k;
   if (mode == 1 || mode == 2) {
     i64 status = 0;
-    gscolr(zfarg[4], status);
+    gscolr(zfarg.other_lines, status);
   }
   if (mode == 3) return;
   if (mode == 1 || mode == 2) {
@@ -518,8 +518,8 @@ void Walk::output_block(i64 k, i64 line) {
   const i64 xcols = std::abs(x_columns_of(k)), ycols = std::abs(y_columns_of(k));
   if (mode == 1 || mode == 2) {
     i64 status = 0;
-    gscolr(raw < 0 ? zfarg[2] : zfarg[4], status);
-    if (label_option < 5) gscolr(zfarg[4], status);
+    gscolr(raw < 0 ? zfarg.invariants : zfarg.other_lines, status);
+    if (label_option < 5) gscolr(zfarg.other_lines, status);
   }
   const bool dashed = this->dashed(k);
   const i64 iso = ip3iso(rova3);
@@ -704,7 +704,7 @@ void Walk::draw_from_arrays() {
     zhi = loadr(za + (automatic ? paw::kCalcMax : paw::kMax), post);
   }
   i64 status = 0;
-  if (label_option < 5) gscolr(zfarg[4], status);
+  if (label_option < 5) gscolr(zfarg.other_lines, status);
   const i64 count = std::clamp<i64>(post[block_table + psth::kMostBlocks], 0, psth::kMostBlocks);
   const double char_size = loadr(post[psth::kPlotRecord] + plw::kCharSize, post);
   const i64 iso = ip3iso(rova3);
@@ -723,7 +723,7 @@ void Walk::draw_from_arrays() {
     offy += n * ycols;
     offz += n * zcols;
     gsltyp(dashed(k) && metltyp[1] == 0 ? 3 : 1);
-    gscolr(raw >= 0 ? zfarg[4] : zfarg[2], status);
+    gscolr(raw >= 0 ? zfarg.other_lines : zfarg.invariants, status);
     if (xc < 0 && yc < 0 && iso != 2) {
       invariant_blocks.push_back(k);
       invariant_offsets.push_back(xoff);
@@ -746,9 +746,9 @@ void Walk::draw_from_arrays() {
       qptie[1] = post[post[psth::kPlotRecord] + plw::kTielineInterval];
       if (qptie[1] >= 1 && ip3exdax(post[xa + paw::kVariableCode], post[ya + paw::kVariableCode]) >= 1 &&
           st.previous_x_column != 0 && st.previous_y_column != 0) {
-        gscolr(zfarg[3], status);
+        gscolr(zfarg.tie_lines, status);
         tie_lines(n, xcols, ycols, cx, cy);
-        gscolr(zfarg[4], status);
+        gscolr(zfarg.other_lines, status);
       }
       if (label_option < 5) {
         i64 visible = 0;
@@ -764,7 +764,7 @@ void Walk::draw_from_arrays() {
   for (std::size_t b = 0; b < invariant_blocks.size(); ++b) {
     const i64 k = invariant_blocks[b];
     const i64 n = std::abs(points_of(k));
-    gscolr(zfarg[2], status);
+    gscolr(zfarg.invariants, status);
     lp3pie(call.unit, mode, 0, psth::kXColumnText, psth::kYColumnText, st.x_name, st.y_name, n,
            x + invariant_offsets[2 * b], std::abs(x_columns_of(k)), y + invariant_offsets[2 * b + 1],
            std::abs(y_columns_of(k)), logarithmic, post, rova3, rez, call.x_ref, call.y_ref, st.nearest);
@@ -904,7 +904,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
   if (mode == 1 && walk.label_option == 0) {
     walk.draw_from_arrays();
     i64 status = 0;
-    if (walk.label_option < 5) gscolr(zfarg[4], status);
+    if (walk.label_option < 5) gscolr(zfarg.other_lines, status);
     return;
   }
   if (mode == 2) {
@@ -933,7 +933,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
     }
     unit_write_line(call.unit, "DATASET 1");
     unit_write_line(call.unit, "CHAR 0.25");
-    unit_write_line(call.unit, concat({"COLOR ", fmt_i(zfarg[4], 2)}));
+    unit_write_line(call.unit, concat({"COLOR ", fmt_i(zfarg.other_lines, 2)}));
   }
   st.previous_x_column = 0;
   st.previous_y_column = 0;
@@ -1009,7 +1009,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
   }
   if (walk.label_option < 5 && (mode == 1 || mode == 2)) {
     i64 status = 0;
-    gscolr(zfarg[4], status);
+    gscolr(zfarg.other_lines, status);
   }
   if (mode == 4 && call.answer != nullptr) p3sdtp(st.nearest, st.x_names, *call.answer, rova3, rez);
 }

@@ -339,8 +339,7 @@ void p3zmak(Ws post) {
   pltcom.y0 = 0.0;
   pltcom.y_range = 100.0;
 
-  if (zfarg[1] == 0)
-    for (i64 k = 1; k <= 6; ++k) zfarg[k] = 1;
+  if (zfarg.text_and_axes == 0) zfarg.set_all(1);
 
   const double global_size = loadr(p + plw::kGlobalSize, post);
   const i64 font = post[p + plw::kFont];

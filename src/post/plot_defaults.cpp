@@ -156,8 +156,16 @@ void lpinit(Ws post) {
   }
   postps.printer_colour = 1;
   const bool diffusion = post[psth::kOwner] == 3 || post[psth::kOwner] == 5;
-  const i64 colours[6] = {1, 2, 3, 1, 1, 5};
-  for (i64 k = 1; k <= 6; ++k) zfarg[k] = diffusion ? 1 : colours[k - 1];
+  if (diffusion) {
+    zfarg.set_all(1);
+  } else {
+    zfarg = ZfargBlock{.text_and_axes = 1,
+                       .invariants = 2,
+                       .tie_lines = 3,
+                       .other_lines = 1,
+                       .veridade_default = 1,
+                       .spare = 5};
+  }
 
   i64 device = 1;
   i64 font = 1;

@@ -167,7 +167,7 @@ void page_texts(Ws post, Ws rova3, Ws rez, double xo, double yo, double lx, doub
   }
   const bool z_manual = za > 0 && post[za + paw::kInUse] == 1 && post[za + paw::kScalingAuto] == 0;
   const double h = gsylcm() - yo - ly - (z_manual ? 1.5 * cs : 0.0);
-  select_role_colour(zfarg[1]);
+  select_role_colour(zfarg.text_and_axes);
   gssetc(cs, 0.0);
   for (i64 k = 0; k < 4; ++k) {
     const std::string text = corner(k);
@@ -271,7 +271,7 @@ bool open_plot_page(Ws post, i64 unit, std::string_view file, std::string_view c
   gsetdp(0.0, size, size, 0.0, 0.0);
   gsfont(post[p + plw::kFont], status);
   if (status != 0) gsfont(1, status);
-  select_role_colour(zfarg[1]);
+  select_role_colour(zfarg.text_and_axes);
 
   double xo = loadr(p + plw::kOriginX, post), yo = loadr(p + plw::kOriginY, post);
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
@@ -390,7 +390,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
   set_layer(post, 2);
   bool curves_failed = false;
   if (islayerchecked(2)) {
-    select_role_colour(zfarg[4]);
+    select_role_colour(zfarg.other_lines);
     if (post[xa + paw::kVariableCode] != 0) {
       ExtractionCall call;
       call.mode = 1;
@@ -407,18 +407,18 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
       // may redefine, comes back afterwards.
       i64 user_colour = 0, rgb_status = 0;
       iquclr(user_colour, rgb_status);
-      select_role_colour(zfarg[5]);
+      select_role_colour(zfarg.veridade_default);
       if (post[p + plw::kExpData] == 1) {
         const bool scheil =
             testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions)) || (cscheil[1] & 1) != 0;
         const bool white_chars = post[p + plw::kWhiteChars] == 1;
         if (scheil) gsltyp(2);
         begin_exp_file_on_page(white_chars);
-        post[p + plw::kColour] = zfarg[4];
+        post[p + plw::kColour] = zfarg.other_lines;
         std::fill(texts[0].begin(), texts[0].end(), ' ');
         i64 exp_pos = 1;
         pltexp(3, texts[0], exp_pos, post);
-        select_role_colour(zfarg[1]);
+        select_role_colour(zfarg.text_and_axes);
         end_exp_file_on_page(white_chars);
         if (scheil) gsltyp(1);
       }

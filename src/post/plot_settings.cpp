@@ -123,6 +123,11 @@ void colour_questions(std::string& line, i64& pos, i64 owner) {
   const std::size_t group = (diffusion ? 2 : 0) + (line_types ? 1 : 0);
   const int questions = diffusion ? 3 : 5;
   constexpr std::array<int, 5> kDefaults = {2, 3, 4, 2, 2};
+  // The answers go to the roles in this order; the diffusion
+  // post-processor's three (text, diagram, VERIDADE) fill the first three.
+  static constexpr std::array<i64 ZfargBlock::*, 5> kAnswerRoles = {
+      &ZfargBlock::text_and_axes, &ZfargBlock::invariants, &ZfargBlock::tie_lines,
+      &ZfargBlock::other_lines, &ZfargBlock::veridade_default};
   if (diffusion) diffusion_colours_chosen = true;
   std::array<i64, 5> answers{};
   for (int i = 0; i < questions; ++i) {
@@ -173,10 +178,10 @@ void colour_questions(std::string& line, i64& pos, i64 owner) {
       st2err(1234, "ZPAINT", "NO COLOR GIVEN");
       return;
     }
-    zfarg[i + 1] = answers[static_cast<std::size_t>(i)];
+    zfarg.*kAnswerRoles[static_cast<std::size_t>(i)] = answers[static_cast<std::size_t>(i)];
     if (questions == 3 && i == 2) {
-      zfarg[4] = zfarg[3];
-      zfarg[5] = zfarg[3];
+      zfarg.other_lines = zfarg.tie_lines;
+      zfarg.veridade_default = zfarg.tie_lines;
     }
   }
 }

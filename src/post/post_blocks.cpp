@@ -8,7 +8,7 @@ WordBlock<1> cmninc;
 WordBlock<1> itzzc;
 WordBlock<2> pstlab;
 XyzcmnBlock xyzcmn;
-WordBlock<6> zfarg;
+ZfargBlock zfarg;
 WordBlock<1> qptie;
 WordBlock<1> clpon;
 WordBlock<1> ztr;

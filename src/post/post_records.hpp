@@ -186,10 +186,21 @@ struct XyzcmnBlock {
 };
 extern XyzcmnBlock xyzcmn;
 
-// Colours of SET_COLOR: word 1 text and axes, 2 invariants, 3 tie-lines,
-// 4 other lines, 5 the default VERIDADE colour, 6 spare. A value of 0 or
-// more is a colour index, a negative value minus a packed RGB colour.
-extern WordBlock<6> zfarg;
+// Colours of SET_COLOR, one a drawing role. A value of 0 or more is a
+// colour index, a negative value minus a packed RGB colour.
+struct ZfargBlock {
+  i64 text_and_axes = 0;
+  i64 invariants = 0;        // invariant equilibria; the diffusion diagram's curves
+  i64 tie_lines = 0;
+  i64 other_lines = 0;       // every other curve
+  i64 veridade_default = 0;  // the default colour of EXP-file drawings
+  i64 spare = 0;             // not read by the post-processor
+  // Every role in the one colour.
+  void set_all(i64 colour) {
+    text_and_axes = invariants = tie_lines = other_lines = veridade_default = spare = colour;
+  }
+};
+extern ZfargBlock zfarg;
 // The tie-line interval of SET_TIELINE_STATUS.
 extern WordBlock<1> qptie;
 // 1: every curve drawn with solid lines (SET_PLOT_OPTIONS).

@@ -495,7 +495,7 @@ void pldefl(double global_size, i64 font, double height, i64 colour) {
   linetp.pending_fill_points = 0;
   i64 status = 0;
   gscolr(colour, status);
-  gscolr(zfarg[5], status);
+  gscolr(zfarg.veridade_default, status);
   reserr();
   zsqclp(false);
   excurr[1] = 0.0;

@@ -1,5 +1,7 @@
 // The defaults of the plot records (REINITIATE_PLOT_SETTINGS) and the
 // choice of the default device, plot file and font.
+#include <array>
+
 #include "post/post_fixture.hpp"
 
 namespace vn::testing {
@@ -8,12 +10,17 @@ namespace {
 
 using PlotRecords = PostTest;
 
+using RoleColours = std::array<i64, 6>;
+RoleColours colours_by_role(const ZfargBlock& z) {
+  return {z.text_and_axes, z.invariants,       z.tie_lines,
+          z.other_lines,   z.veridade_default, z.spare};
+}
+
 TEST_F(PlotRecords, DefaultsOfColoursAxesAndOptions) {
   lay_out();
   lpinit(post());
   ASSERT_EQ(fel1.code, 0) << fel2.message;
-  const i64 diri_colours[6] = {1, 2, 3, 1, 1, 5};
-  for (i64 k = 1; k <= 6; ++k) EXPECT_EQ(zfarg[k], diri_colours[k - 1]) << k;
+  EXPECT_EQ(colours_by_role(zfarg), (RoleColours{1, 2, 3, 1, 1, 5}));
   for (i64 h : {psth::kXAxis, psth::kYAxis, psth::kZAxis}) {
     const i64 a = post()[h];
     EXPECT_EQ(loadr(a + paw::kMin, post()), 1.0e14);
@@ -30,7 +37,7 @@ TEST_F(PlotRecords, DefaultsOfColoursAxesAndOptions) {
   for (i64 owner : {3, 5}) {
     post()[psth::kOwner] = owner;
     lpinit(post());
-    for (i64 k = 1; k <= 6; ++k) EXPECT_EQ(zfarg[k], 1) << "owner " << owner << " word " << k;
+    EXPECT_EQ(colours_by_role(zfarg), (RoleColours{1, 1, 1, 1, 1, 1})) << "owner " << owner;
   }
 }
 

@@ -96,10 +96,10 @@ TEST_F(PlotSettings, ColoursByNameRgbAndTable) {
   EXPECT_EQ(answer("RGB 255 0 0 BLUE GREE FOREGROUND ORANGE1",
                    [&](std::string& l, i64& p) { zfarga(l, p, post()); }),
             0);
-  EXPECT_EQ(zfarg[1], -255);
-  EXPECT_EQ(zfarg[2], 4);
-  EXPECT_EQ(zfarg[4], 1);
-  EXPECT_EQ(zfarg[5], 19);
+  EXPECT_EQ(zfarg.text_and_axes, -255);
+  EXPECT_EQ(zfarg.invariants, 4);
+  EXPECT_EQ(zfarg.other_lines, 1);
+  EXPECT_EQ(zfarg.veridade_default, 19);
   i64 index = 0;
   zqcolr("RED", index);
   EXPECT_EQ(index, 2);
@@ -107,8 +107,8 @@ TEST_F(PlotSettings, ColoursByNameRgbAndTable) {
   EXPECT_EQ(index, -1);
   post()[psth::kOwner] = 3;
   EXPECT_EQ(answer("RED GREEN BLUE", [&](std::string& l, i64& p) { zfarga(l, p, post()); }), 0);
-  EXPECT_EQ(zfarg[4], 4);
-  EXPECT_EQ(zfarg[5], 4);
+  EXPECT_EQ(zfarg.other_lines, 4);
+  EXPECT_EQ(zfarg.veridade_default, 4);
   post_recorder.characteristics[5] = 1.0;
   i64 status = 1;
   devsel(kTestDevice, -1, status);

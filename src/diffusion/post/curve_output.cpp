@@ -470,7 +470,7 @@ void write_collected_curves(Ws post, i64 mode, i64 unit, bool header) {
   if (z_on) z_range(post, zmin, zmax);
   const double cs = p > 0 ? loadr(p + plw::kCharSize, post) : 0.0;
   if (mode == kCurveExpMode && header) exp_header(unit, post);
-  if (mode != kCurveTableMode) select_role_colour(zfarg[2]);
+  if (mode != kCurveTableMode) select_role_colour(zfarg.invariants);
   if (mode == kCurvePlotMode) draw_kirkendall_planes(post);
   const i64 c = post[psth::kCurveLabels];
   const bool labels = c > 0 && post[c + pcond::kLabelCurves] == 1;
@@ -514,7 +514,7 @@ void write_collected_curves(Ws post, i64 mode, i64 unit, bool header) {
     }
     return !error_pending();
   });
-  if (mode == kCurvePlotMode) select_role_colour(zfarg[1]);
+  if (mode == kCurvePlotMode) select_role_colour(zfarg.text_and_axes);
 }
 
 }  // namespace vn

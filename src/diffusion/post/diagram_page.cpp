@@ -294,7 +294,7 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
     zsqclp(true);
     post[psth::kCurrentLayer] = kDrawingAppendix;
     pass_through("% * * *   APPENDIX   * * *");
-    select_role_colour(zfarg[1]);
+    select_role_colour(zfarg.text_and_axes);
     gssetc(cs, 0.0);
     double above = gsylcm() - yo - ly;
     if (z_in_use(post) && post[post[psth::kZAxis] + paw::kScalingAuto] == 0) above -= 1.5 * cs;

@@ -108,7 +108,7 @@ bool step_and_draw(double liquidus, double step, i64 liquid, const std::string& 
   cpostp("SET_DIAGRAM-AXIS X FS", post, console, w, scratch, g, module, 0);
   cpostp("SET_DIAGRAM-AXIS Y T-C", post, console, w, scratch, g, module, 0);
   i64 status = 0;
-  gscolr(zfarg[4], status);
+  gscolr(zfarg.other_lines, status);
   cpostp(concat({"MAKE ", quoted(exp_name), " Y"}), post, console, w, scratch, g, module, 0);
   scheil_log_line(concat({" An EXP file ", exp_name}));
   scheil_log_line(" has been created to store the equilibrium solidification results.");
