@@ -19,13 +19,13 @@ namespace {
 
 // Puts cmninc and p3dtl back on every way out of the file writer.
 struct WriterHandshake {
-  i64 kept = cmninc[1];
+  i64 kept = cmninc.state;
   WriterHandshake() {
-    cmninc[1] = -1;
+    cmninc.state = -1;
     p3dtl.flag = 4711;
   }
   ~WriterHandshake() {
-    cmninc[1] = kept;
+    cmninc.state = kept;
     p3dtl.flag = 0;
   }
   WriterHandshake(const WriterHandshake&) = delete;

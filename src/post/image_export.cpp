@@ -255,14 +255,14 @@ void use_postscript_for_dump(Ws post) {
 
 void dump_diagram(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws store) {
   if (post[psth::kPlotRecord] <= 0) return;
-  const i64 saved = cmninc[1];
-  cmninc[1] = -1;
+  const i64 saved = cmninc.state;
+  cmninc.state = -1;
   pstlab[1] = 0;
   if (front_end_mode() && post[post[psth::kPlotRecord] + plw::kDevice] == kFrontEnd)
     front_end_dump(line, pos, post, rova3, rez, store);
   else
     console_dump(line, pos, post, rova3, rez, store);
-  cmninc[1] = saved;
+  cmninc.state = saved;
 }
 
 void select_plot(std::string& line, i64& pos, Ws post) {

@@ -290,7 +290,7 @@ void p3glin(double x, double y) {
   KeepPendingError keep;
   copy_to_width(fpcmn.text, "function disabled");
   if (p3dtl.flag == kLineFinderDisabled) return;
-  if (cmninc[1] >= 1) {
+  if (cmninc.state >= 1) {
     copy_to_width(fpcmn.text, "");
     return;
   }
@@ -308,7 +308,7 @@ void p3glin(double x, double y) {
     copy_to_width(fpcmn.text, "unable to detect with logarithmic axis");
     return;
   }
-  cmninc[1] = kLineFinderBusy;
+  cmninc.state = kLineFinderBusy;
   copy_to_width(fpcmn.text, "");
   if (itzzc[1] == 0) {
     ExtractionCall scan;
@@ -340,7 +340,7 @@ void p3glin(double x, double y) {
   const std::size_t last = answer.find_last_not_of(' ');
   if (last != std::string::npos && answer[last] == '+') answer[last] = ' ';
   copy_to_width(fpcmn.text, answer);
-  cmninc[1] = 0;
+  cmninc.state = 0;
 }
 
 void find_line_command(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez) {

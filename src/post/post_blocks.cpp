@@ -4,7 +4,7 @@
 namespace vn {
 
 Ccond1Block ccond1;
-WordBlock<1> cmninc;
+CmnincBlock cmninc;
 WordBlock<1> itzzc;
 WordBlock<2> pstlab;
 XyzcmnBlock xyzcmn;

@@ -349,12 +349,12 @@ Next run_command(Call& c, i64 command, i64& pos) {
   switch (command) {
     case slot::kExit:
       *c.module = -1;
-      cmninc[1] = -1;
+      cmninc.state = -1;
       close_store_unit();
       return Next::leave;
     case slot::kBack:
       *c.module = 0;
-      cmninc[1] = -1;
+      cmninc.state = -1;
       close_store_unit();
       return Next::leave;
     case slot::kHelp:
@@ -374,12 +374,12 @@ Next run_command(Call& c, i64 command, i64& pos) {
         front_end_plot(post, c.rova3, c.rez, c.store);
         return Next::loop;
       }
-      const i64 old = cmninc[1];
-      cmninc[1] = -1;
+      const i64 old = cmninc.state;
+      cmninc.state = -1;
       pstlab[1] = 0;
       lp3pd(c.line, pos, itzzc[1], 1, c.rova3, c.rez, c.store, post, kCurvePoints, xyzcmn.x,
             xyzcmn.y, xyzcmn.z);
-      cmninc[1] = old;
+      cmninc.state = old;
       return Next::loop;
     }
     case slot::kDump:
@@ -475,7 +475,7 @@ MonitorRead read_command(Call& c, bool& first_turn) {
   if (c.line_entry) {
     if (!first_turn) {
       close_store_unit();
-      cmninc[1] = 0;
+      cmninc.state = 0;
       return MonitorRead::leave;
     }
     first_turn = false;
@@ -483,11 +483,11 @@ MonitorRead read_command(Call& c, bool& first_turn) {
   }
   std::string input(kLineChars, ' ');
   i64 at = static_cast<i64>(input.size());
-  if (cmninc[1] == 1066) cmninc[1] = 0;
+  if (cmninc.state == 1066) cmninc.state = 0;
   c.post[psth::kPromptActive] = 1;
   std::string answer(kLineChars, ' ');
   gparc_command_prompt("DIRI: ", input, at, 5, answer, " ", tophlp);
-  if (cmninc[1] == 4711) cmninc[1] = 1066;
+  if (cmninc.state == 4711) cmninc.state = 1066;
   const std::size_t first = std::min(answer.find_first_not_of(' '), answer.size());
   copy_to_width(c.line, std::string_view(answer).substr(first));
   if (c.screen_switch && !error_pending()) {
@@ -578,7 +578,7 @@ void interactive(i64& module, Ws post, Ws console, Ws rova3, Ws store, Ws rez, i
   Call c = call_on(module, post, console, rova3, store, rez, store_flag);
   c.keyed = key == kKeyed;
   set_title(title);
-  cmninc[1] = 0;
+  cmninc.state = 0;
   set_up(c, true);
   command_loop(c);
 }
@@ -696,7 +696,7 @@ void cpostp(std::string_view line, Ws post, Ws console, Ws rova3, Ws store, Ws r
   // turn does: the command's error reported and cleared, the store closed.
   report_pending_error();
   close_store_unit();
-  cmninc[1] = 0;
+  cmninc.state = 0;
   set_shell_escape_allowed(shell);
 }
 

@@ -170,7 +170,10 @@ extern Ccond1Block ccond1;
 
 // The post-processor's state word: -1 while a plot or file is produced,
 // 1066 while the line finder runs (its hand-shake with the monitor).
-extern WordBlock<1> cmninc;
+struct CmnincBlock {
+  i64 state = 0;
+};
+extern CmnincBlock cmninc;
 // 1 while the curve arrays hold the curves of the current axes.
 extern WordBlock<1> itzzc;
 // Word 1 the labels given out since the list was emptied, word 2 the

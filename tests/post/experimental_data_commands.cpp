@@ -139,7 +139,7 @@ TEST_F(ExperimentalData, TheDiagramGoesToTheScreenOrToAFileThatIsOverwrittenOnly
 
   // An existing file: N keeps it and puts the hand-shake words back.
   std::ofstream(file) << "kept\n";
-  cmninc[1] = 7;
+  cmninc.state = 7;
   p3dtl.flag = 4711;
   std::string line = fixed_width(concat({" ", file.string()}), 256);
   i64 pos = 0;
@@ -152,9 +152,9 @@ TEST_F(ExperimentalData, TheDiagramGoesToTheScreenOrToAFileThatIsOverwrittenOnly
   EXPECT_NE(out_.find("FILE EXISTS, OVERWRITE (Y OR N) "), std::string::npos) << out_;
   EXPECT_FALSE(error_pending()) << fel2.message;
   EXPECT_EQ(read_text(file), "kept\n");
-  EXPECT_EQ(cmninc[1], 7);
+  EXPECT_EQ(cmninc.state, 7);
   EXPECT_EQ(p3dtl.flag, 0);
-  cmninc[1] = 0;
+  cmninc.state = 0;
 
   diri("MAKE_EXPERIMENTAL_DATAFILE " + file.string() + " Y");
   EXPECT_EQ(read_text(file), written);

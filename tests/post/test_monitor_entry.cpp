@@ -29,7 +29,7 @@ TEST_F(MonitorEntry, ExitGivesMinusOneAndEveryOtherCommandZero) {
   EXPECT_EQ(command("EXIT"), -1);
   EXPECT_EQ(command("BACK"), 0);
   EXPECT_EQ(command("LIST_PLOT_SETTINGS"), 0);
-  EXPECT_EQ(cmninc[1], 0);
+  EXPECT_EQ(cmninc.state, 0);
   EXPECT_EQ(command("NO_SUCH_THING"), 0);
   EXPECT_TRUE(has(out_, " No such command, use HELP")) << out_;
 }

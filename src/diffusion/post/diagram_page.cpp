@@ -154,14 +154,14 @@ void list_kirkendall_planes(Ws post) {
 
 void plot_diagram(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3,
                   Ws scratch, i64& valid) {
-  const i64 kept = cmninc[1];
-  cmninc[1] = -1;
+  const i64 kept = cmninc.state;
+  cmninc.state = -1;
   if (diagram_on_front_end(post))
     hand_diagram_to_front_end();
   else
     vokppd(line, pos, post, diffusion, rez, rova3, scratch, valid);
   list_kirkendall_planes(post);
-  cmninc[1] = kept;
+  cmninc.state = kept;
 }
 
 void pstscl(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {

@@ -608,11 +608,11 @@ MonitorRead next_line(Call& c, bool& first) {
   if (!c.line_entry) {
     std::string answer(kLineChars, ' ');
     i64 at = static_cast<i64>(c.line.size());
-    if (cmninc[1] == 1066) cmninc[1] = 0;
+    if (cmninc.state == 1066) cmninc.state = 0;
     c.diri[psth::kPromptActive] = 1;
     gparc_command_prompt(prompt(), c.line, at, 5, answer, " ", tophlp);
     c.diri[psth::kPromptActive] = 0;
-    if (cmninc[1] == 4711) cmninc[1] = 1066;
+    if (cmninc.state == 4711) cmninc.state = 1066;
     if (error_pending()) return MonitorRead::again;
     const std::size_t from = std::min(answer.find_first_not_of(' '), answer.size());
     copy_to_width(c.line, std::string_view(answer).substr(from));
@@ -684,7 +684,7 @@ void reset_post_processor_console() {
   pstcel[1] = 1;
   pstcel[2] = 0;
   regtbl = {};
-  cmninc[1] = 0;
+  cmninc.state = 0;
 }
 
 }  // namespace vn

@@ -365,15 +365,15 @@ TEST_F(CurveBuilder, PlotDiagramListsTheKirkendallPlanes) {
     link = &diri()[at + kirkplane::kNext];
   }
   diri()[diri()[psth::kXAxis] + paw::kInUse] = 0;
-  cmninc[1] = 7;
+  cmninc.state = 7;
   std::string line = fixed_width("", 256);
   i64 pos = 0, valid = 0;
   plot_diagram(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
   EXPECT_EQ(fel1.code, 3010);
   EXPECT_EQ(message(), "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
   reserr();
-  EXPECT_EQ(cmninc[1], 7);
-  cmninc[1] = 0;
+  EXPECT_EQ(cmninc.state, 7);
+  cmninc.state = 0;
   const std::string text = out();
   const std::size_t stable = text.find("Kirkendall plane at:");
   const std::size_t unstable = text.find(" UNSTABLE");
