@@ -101,9 +101,9 @@ class Store : public vn::bench::ClassicRunSession {
     vn::unit_close(kUnit);
     vn::vokfil.unit = kUnit;
     vn::vokfil.store_file = vn::fixed_width(file_, 256);
-    vn::pstcel[1] = 1;
+    vn::pstcel.cell = 1;
     vn::regtbl = {};
-    vn::regtbl[vn::kRegionTableCell] = 1;
+    vn::regtbl.cell = 1;
     vn::add_region_name("ALPHA", 1);
     ready_ = !vn::error_pending();
   }
@@ -126,7 +126,7 @@ struct Post {
     vn::cvokps(line, Ws(scratch.data()), w(), vn::host::rova3(), vn::host::diffusion(), vn::host::rez(),
                Ws(), 0, Ws(), Ws(), next);
     vn::reserr();
-    vn::pstcel[1] = 1;
+    vn::pstcel.cell = 1;
     axis(vn::psth::kXAxis, "GD");
     axis(vn::psth::kYAxis, "X(ALPHA,B)");
   }

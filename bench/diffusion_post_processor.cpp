@@ -115,9 +115,9 @@ void BM_PostProcessorLine(benchmark::State& state) {
   run();  // lays out the post workspace
   for (auto _ : state) {
     run();
-    benchmark::DoNotOptimize(vn::regtbl[1]);
+    benchmark::DoNotOptimize(vn::regtbl.count);
   }
-  if (vn::regtbl[1] != 2) state.SkipWithError("region-name table not built");
+  if (vn::regtbl.count != 2) state.SkipWithError("region-name table not built");
   vn::set_output_unit(saved);
   vn::unit_close(kNullUnit);
   std::fclose(null);

@@ -112,13 +112,13 @@ void take_diffusion_results(Ws diri) {
   updrnt(d);
   const i64 settings = diri[kPlotSettingsWord];
   const i64 cell = settings == 0 ? 1 : std::max<i64>(diri[settings + kCellWord], 1);
-  regtbl[kRegionTableCell] = cell;
-  pstcel[1] = cell;
-  pstcel[2] = d[first_step + tsrec::kFirstCell];
+  regtbl.cell = cell;
+  pstcel.cell = cell;
+  pstcel.cell_record = d[first_step + tsrec::kFirstCell];
   d[main + kCurrentTimeStepWord] = first_step;
   std::string answer = fixed_width(std::to_string(cell), 80);
   i64 pos = 0;
-  dselcp(answer, pos, first_step, pstcel[2], pstcel[1], d);
+  dselcp(answer, pos, first_step, pstcel.cell_record, pstcel.cell, d);
   dcgsph[1] = 0;
 }
 

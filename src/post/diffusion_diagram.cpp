@@ -389,7 +389,7 @@ void vok_post_make_structure(Ws /*diffusion*/, Ws /*rova3*/, Ws /*rez*/, Ws post
   std::string cell(30, ' ');
   i64 pos = 1;
   write_at_most(cell, pos, "CELL #");
-  qintew(pstcel[1], cell, pos);
+  qintew(pstcel.cell, cell, pos);
   lists.new_label(s, 4, trim_blanks(cell), 0, s.x_origin + s.x_length + 3.0 * s.size,
                   s.y_origin + s.y_length + s.size, 1);
 

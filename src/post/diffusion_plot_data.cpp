@@ -12,7 +12,7 @@ WordBlock<3 * kPlotGroups> pstv2;
 WordBlock<kPlotGroupCountWord + kPlotGroups> pstv3;
 Pstv4Block pstv4;
 RealBlock<4> pstv5;
-WordBlock<2> pstcel{{1, 0}};
+PstcelBlock pstcel;
 
 Pstv4Block::Pstv4Block() {
   const std::string blank(static_cast<std::size_t>(kPlotNameChars), ' ');

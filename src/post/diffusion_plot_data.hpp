@@ -45,9 +45,12 @@ struct Pstv4Block {
 extern Pstv4Block pstv4;
 // The collected X minimum, X maximum, Y minimum and Y maximum.
 extern RealBlock<4> pstv5;
-// Word 1: the cell shown (initially 1); word 2: its record in the time step
-// being read.
-extern WordBlock<2> pstcel;
+// The cell the diffusion post-processor shows.
+struct PstcelBlock {
+  i64 cell = 1;         // its number; -1 when no store file is open
+  i64 cell_record = 0;  // its record in the time step being read
+};
+extern PstcelBlock pstcel;
 
 // True when x is the plot no-value marker: |x + 1e-37| < 1e-37.
 bool qrnone(double x);

@@ -1854,16 +1854,16 @@ TEST_F(HostFileTest, ReloadOfDiffusionResultsSelectsTheFirstCellForCellWordZero)
   host->diffusion[13] = 6000;   // main record
   host->diffusion[5000 + 2 - 1] = 77;
   storc(256, &host->diffusion[6000 + 20 - 1], fixed_width("/runs/store.VOK", 256));
-  regtbl[kRegionTableCell] = 5;
-  pstcel[1] = 5;
+  regtbl.cell = 5;
+  pstcel.cell = 5;
   dcgsph[1] = 3;
   // The store file named in the main record does not exist: the region
   // table cannot be refreshed from it, and the reload says so instead of
   // succeeding.
   EXPECT_NE(host->reload(2), 0);
-  EXPECT_EQ(regtbl[kRegionTableCell], 1);
-  EXPECT_EQ(pstcel[1], 1);
-  EXPECT_EQ(pstcel[2], 77);
+  EXPECT_EQ(regtbl.cell, 1);
+  EXPECT_EQ(pstcel.cell, 1);
+  EXPECT_EQ(pstcel.cell_record, 77);
   EXPECT_EQ(vokpar()[6000 + 59], 5000);
   EXPECT_EQ(trim_blanks(vokfil.store_file), "/runs/store.VOK");
   EXPECT_EQ(dcgsph[1], 0);

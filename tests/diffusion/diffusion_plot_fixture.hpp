@@ -30,7 +30,7 @@ class DiffusionPlotTest : public ::testing::Test {
     pstv3 = {};
     pstv4 = Pstv4Block{};
     pstv5 = {};
-    pstcel[1] = 1;
+    pstcel.cell = 1;
     xo_ = yo_ = zo_ = 0;
     post_.assign(kWords, 0);
     Ws w = post();

@@ -94,7 +94,7 @@ void exp_header(i64 unit, Ws post) {
   // With a Z axis its text takes the line above the plot: the cell goes
   // up to the plot condition's line.
   const bool z_on = z_in_use(post);
-  unit_write_line(unit, concat({z_on ? " 1.05 1.12" : " 1.05 1.05", " MNA' CELL # ", fmt_i(pstcel[1], 3)}));
+  unit_write_line(unit, concat({z_on ? " 1.05 1.12" : " 1.05 1.05", " MNA' CELL # ", fmt_i(pstcel.cell, 3)}));
   if (z_on) putztx(unit, post);
   unit_write_line(unit, " CLIP ON");
 }

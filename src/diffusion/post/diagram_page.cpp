@@ -322,8 +322,8 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
         const double y = tics ? yo + ly + std::fabs(tic) + 2.0 * cs + b : yo + ly + 2.5 * cs + b;
         page_text(xo, y, trim_blanks(std::string_view(text).substr(0, end)));
       }
-      if (post[p + plw::kCellNumber] == 1 && pstcel[1] > 0) {
-        const std::string cell = concat({"CELL #", fmt_i(pstcel[1], 0)});
+      if (post[p + plw::kCellNumber] == 1 && pstcel.cell > 0) {
+        const std::string cell = concat({"CELL #", fmt_i(pstcel.cell, 0)});
         // Beside the top right corner of the plot; moved left so that it
         // ends inside the device's page when it would pass its edge. The
         // Z axis's text stands above the plot: the cell goes up to the

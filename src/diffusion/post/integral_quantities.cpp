@@ -54,10 +54,10 @@ void report_and_clear() {
 // The region-name table's current cell for the time of a call.
 class CurrentCell {
  public:
-  explicit CurrentCell(bool any) : saved_(regtbl[kRegionTableCell]) {
-    if (any) regtbl[kRegionTableCell] = -1;
+  explicit CurrentCell(bool any) : saved_(regtbl.cell) {
+    if (any) regtbl.cell = -1;
   }
-  ~CurrentCell() { regtbl[kRegionTableCell] = saved_; }
+  ~CurrentCell() { regtbl.cell = saved_; }
   CurrentCell(const CurrentCell&) = delete;
   CurrentCell& operator=(const CurrentCell&) = delete;
 

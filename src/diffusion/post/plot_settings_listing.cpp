@@ -166,9 +166,9 @@ void list_diffusion_plot_settings(Ws post) {
       break;
     default: break;
   }
-  if (pstcel[1] != -1) {
+  if (pstcel.cell != -1) {
     output_line("");
-    output_line(concat({" CURRENT CELL = ", fmt_i(pstcel[1], 3)}));
+    output_line(concat({" CURRENT CELL = ", fmt_i(pstcel.cell, 3)}));
   }
 }
 

@@ -94,7 +94,7 @@ bool front_end(const Call& c) { return postck[1] == kFrontEnd && front_end_devic
 
 // A command that needs the stored time steps, without them.
 bool without_data() {
-  if (pstcel[1] != -1) return false;
+  if (pstcel.cell != -1) return false;
   message(" ##  N O   D A T A  ##");
   return true;
 }
@@ -201,12 +201,12 @@ bool start(Call& c, bool banner) {
     const i64 first = iw[dws::kFirstTimeStep];
     const i64 main = iw[dws::kMainRecord];
     if (main > 0) iw[main + mainrec::kCurrentTimeStep] = first;
-    pstcel[1] = 1;
-    pstcel[2] = first > 0 ? iw[first + tsrec::kFirstCell] : 0;
+    pstcel.cell = 1;
+    pstcel.cell_record = first > 0 ? iw[first + tsrec::kFirstCell] : 0;
   } else {
-    pstcel[1] = -1;
+    pstcel.cell = -1;
   }
-  regtbl[kRegionTableCell] = pstcel[1];
+  regtbl.cell = pstcel.cell;
   if (!diri_laid_out(c.diri)) lay_out_diri(c.diri);
   // A device the plot settings could not have is reported; the console
   // works on.
@@ -472,22 +472,22 @@ Next run(Call& c, i64 command, i64& pos) {
       Ws iw = c.diffusion;
       const i64 first = iw[dws::kFirstTimeStep];
       iw[iw[dws::kMainRecord] + mainrec::kCurrentTimeStep] = first;
-      dselcp(c.line, pos, first, pstcel[2], pstcel[1], iw);
-      regtbl[kRegionTableCell] = pstcel[1];
-      d[p + kPlotCellWord] = pstcel[1];
+      dselcp(c.line, pos, first, pstcel.cell_record, pstcel.cell, iw);
+      regtbl.cell = pstcel.cell;
+      d[p + kPlotCellWord] = pstcel.cell;
       c.curves_valid = 0;
       break;
     }
     case kListRegions:
       if (without_data()) break;
-      if (regtbl[1] == 0) {
+      if (regtbl.count == 0) {
         message(" NO REGIONS DEFINED ");
         break;
       }
       output_line("");
       message(" ** R E G I O N   N A M E S **");
       output_line("");
-      for (i64 k = 1; k <= regtbl[1]; ++k) output_line(concat({"      ", region_table_entry(k)}));
+      for (i64 k = 1; k <= regtbl.count; ++k) output_line(concat({"      ", region_table_entry(k)}));
       break;
     case kInformation:
       filinf(c.line, pos);
@@ -595,7 +595,7 @@ Next run(Call& c, i64 command, i64& pos) {
 }
 
 std::string prompt() {
-  return pstcel[1] < 0 ? std::string("DIRI:") : concat({"DIRI-", fmt_i(pstcel[1], 0), ":"});
+  return pstcel.cell < 0 ? std::string("DIRI:") : concat({"DIRI-", fmt_i(pstcel.cell, 0), ":"});
 }
 
 // The next command line into c.line: the line entry has its one line, the
@@ -681,8 +681,8 @@ void cvokps(std::string& line, Ws scratch, Ws diri, Ws rova3, Ws diffusion, Ws r
 }
 
 void reset_post_processor_console() {
-  pstcel[1] = 1;
-  pstcel[2] = 0;
+  pstcel.cell = 1;
+  pstcel.cell_record = 0;
   regtbl = {};
   cmninc.state = 0;
 }

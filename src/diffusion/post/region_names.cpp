@@ -14,14 +14,12 @@
 
 namespace vn {
 
-WordBlock<kRegionNameWords> regtbl;
+RegtblBlock regtbl;
 
 namespace {
 
 constexpr i64 kStoreList = 3;
-constexpr i64 kEntryWords = 3;
-
-i64* entry_words(i64 k) { return &regtbl[2 + (k - 1) * kEntryWords]; }
+i64* entry_words(i64 k) { return regtbl.entry_words.data() + (k - 1) * kRegionEntryWords; }
 
 // Name part and cell number of an entry; cell kMissingInt when it has none.
 void split_entry(std::string_view entry, std::string& name, i64& cell) {
@@ -46,7 +44,7 @@ void heading() {
 }
 
 void entries_from_column_7() {
-  for (i64 k = 1; k <= regtbl[1]; ++k) output_line(concat({"      ", region_table_entry(k)}));
+  for (i64 k = 1; k <= regtbl.count; ++k) output_line(concat({"      ", region_table_entry(k)}));
 }
 
 }  // namespace
@@ -57,24 +55,24 @@ std::string region_table_entry(i64 k) {
 
 void add_region_name(std::string_view name, i64 cell) {
   const std::string bare(trim_blanks(name));
-  for (i64 k = 1; k <= regtbl[1]; ++k) {
+  for (i64 k = 1; k <= regtbl.count; ++k) {
     std::string part;
     i64 number = 0;
     split_entry(region_table_entry(k), part, number);
     if (part == bare && number == cell) return;
   }
-  if (regtbl[1] >= kRegionTableFilled) {
+  if (regtbl.count >= kRegionTableFilled) {
     st2err(1000, "UPDRNT", "TOO MANY REGIONS");
     return;
   }
-  regtbl[1] += 1;
-  storc(kRegionEntryChars, entry_words(regtbl[1]), concat({bare, "#", fmt_i(cell, 0)}));
+  regtbl.count += 1;
+  storc(kRegionEntryChars, entry_words(regtbl.count), concat({bare, "#", fmt_i(cell, 0)}));
 }
 
 void updrnt(Ws diffusion) {
-  const i64 cell = regtbl[kRegionTableCell];
+  const i64 cell = regtbl.cell;
   regtbl = {};
-  regtbl[kRegionTableCell] = cell;
+  regtbl.cell = cell;
   for (i64 k = 1; k <= kRegionTableEntries; ++k) storc(kRegionEntryChars, entry_words(k), "");
   const std::string file(trim_blanks(vokfil.store_file));
   if (file == "NONE" || file.empty()) return;
@@ -124,7 +122,7 @@ i64 find_region(const std::string& given, i64& kind) {
   kind = 0;
   const std::string text = to_upper(trim_blanks(given));
   if (text.empty()) return 0;
-  const i64 current = regtbl[kRegionTableCell];
+  const i64 current = regtbl.cell;
   std::string part = text;
   i64 wanted = kMissingInt;
   const std::size_t hash = text.find('#');
@@ -142,7 +140,7 @@ i64 find_region(const std::string& given, i64& kind) {
   }
   i64 found = 0;
   i64 abbreviations = 0;
-  for (i64 k = 1; k <= regtbl[1]; ++k) {
+  for (i64 k = 1; k <= regtbl.count; ++k) {
     std::string entry_name;
     i64 cell = 0;
     split_entry(region_table_entry(k), entry_name, cell);
@@ -190,7 +188,7 @@ void regpre(std::string& name, i64& index, i64& kind) {
 }
 
 void qregnm(i64 index, std::string& text) {
-  if (index <= 0 || index > regtbl[1]) {
+  if (index <= 0 || index > regtbl.count) {
     st2err(1000, "QREGNM", "INVALID REGION ID");
     return;
   }
@@ -205,7 +203,7 @@ void qregnm(i64 index, std::string& text) {
 void listregions(std::string& text, Ws diffusion) {
   updrnt(diffusion);
   std::string all;
-  for (i64 k = 1; k <= regtbl[1]; ++k) {
+  for (i64 k = 1; k <= regtbl.count; ++k) {
     if (k > 1) all += ',';
     all += region_table_entry(k);
   }

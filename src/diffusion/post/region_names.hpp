@@ -4,20 +4,23 @@
 // file's last workspace; names may be abbreviated where that is unique.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "support/types.hpp"
 
 namespace vn {
 
-// Word 1 the count, words 2 to 601 up to 200 names of 24 characters packed
-// three words each, word 602 the current cell (-1 for any cell).
-inline constexpr i64 kRegionNameWords = 602;
-inline constexpr i64 kRegionTableCell = 602;
 inline constexpr i64 kRegionTableEntries = 200;
 inline constexpr i64 kRegionTableFilled = 199;  // at most this many are filled
 inline constexpr i64 kRegionEntryChars = 24;
-extern WordBlock<kRegionNameWords> regtbl;
+inline constexpr i64 kRegionEntryWords = 3;  // the 24 characters of an entry, packed
+struct RegtblBlock {
+  i64 count = 0;  // the entries filled
+  std::array<i64, kRegionTableEntries * kRegionEntryWords> entry_words{};  // entry k from (k - 1) * 3
+  i64 cell = 0;  // the current cell; -1 for any cell
+};
+extern RegtblBlock regtbl;
 
 // Entry k of the table without trailing blanks.
 std::string region_table_entry(i64 k);

@@ -22,13 +22,13 @@ i64 current_cell(i64 time_step, Ws iw) {
   if (time_step > 0) {
     const RecordView<StoredTimeStep> ts(iw, time_step);
     for (const i64 c : chain<StoredCell>(iw, ts[sts::kFirstCell])) {
-      if (RecordView<StoredCell>(iw, c)[scell::kNumber] == pstcel[1]) {
-        pstcel[2] = c;
+      if (RecordView<StoredCell>(iw, c)[scell::kNumber] == pstcel.cell) {
+        pstcel.cell_record = c;
         return c;
       }
     }
   }
-  pstcel[2] = 0;
+  pstcel.cell_record = 0;
   return 0;
 }
 
@@ -76,7 +76,7 @@ i64 last_region(Ws iw, i64 first) {
 
 // A region's name with its cell, in its table form.
 bool table_name(Ws iw, i64 region, std::string& name, i64& index) {
-  name = fixed_width(concat({region_name_of(iw, region), "#", fmt_i(pstcel[1], 0)}), 80);
+  name = fixed_width(concat({region_name_of(iw, region), "#", fmt_i(pstcel.cell, 0)}), 80);
   return rprsnt(name, index);
 }
 
@@ -263,7 +263,7 @@ void rtvrir(i64& index, std::string& text, i64 time_step, i64& region, i64& defi
       region = 0;
       return;
     }
-    text = fixed_width(concat({region_name_of(diffusion, region), "#", fmt_i(pstcel[1], 0)}),
+    text = fixed_width(concat({region_name_of(diffusion, region), "#", fmt_i(pstcel.cell, 0)}),
                        std::max<std::size_t>(text.size(), 80));
   } else {
     getrir(given, time_step, region, diffusion);

@@ -11,9 +11,9 @@
 
 namespace vn {
 
-// The first region record of the post-processor's cell (pstcel word 1) in
-// the time step; pstcel word 2 becomes that cell record. No such cell:
-// pstcel word 2 := 0 and 1000 "FATAL ERROR IN IGTPFI. NO SUCH CELL".
+// The first region record of the post-processor's cell (pstcel.cell) in
+// the time step; pstcel.cell_record becomes that cell record. No such cell:
+// pstcel.cell_record := 0 and 1000 "FATAL ERROR IN IGTPFI. NO SUCH CELL".
 i64 igtpfi(i64 time_step, Ws diffusion);
 // The number of region records of that cell, the closing one included
 // (1000 "FATAL ERROR IN IGTNOI. NO SUCH CELL" without the cell).

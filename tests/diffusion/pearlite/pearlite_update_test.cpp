@@ -51,7 +51,7 @@ class PearliteUpdate : public PearliteModel {
     if (HasFatalFailure()) return;
     lts_ = take(tsrec::kWords);
     iw()[main_ + mainrec::kCurrentTimeStep] = lts_;
-    pstcel[1] = 1;
+    pstcel.cell = 1;
   }
 
   double rd(i64 word) { return loadr(word, iw()); }

@@ -51,7 +51,7 @@ TEST_F(CurveOutput, ExpFileHeaderBlocksAndPointLines) {
   pstv5[2] = 1e-4;
   pstv5[3] = 0.1;
   pstv5[4] = 0.3;
-  pstcel[1] = 1;
+  pstcel.cell = 1;
   names(pstv4.x_names, {"DISTANCE"});
   names(pstv4.y_names, {"X(ALPHA,B)"});
   // The first point has no Y: the block starts at the second.

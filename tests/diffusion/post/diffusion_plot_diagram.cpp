@@ -53,7 +53,7 @@ TEST_F(DiffusionPlotDiagram, CurveOfTheUsablePointsWithItsLabelsTitleAndCell) {
   post()[kX + inp3gp("LADCOL") + 4] = 3;
   post()[kX + inp3gp("LADCOL") + 10] = 9;
   set(kY, "LADLOK", 102);
-  pstcel[1] = 2;
+  pstcel.cell = 2;
   pstv5[1] = 0;
   pstv5[2] = 100;
   pstv5[3] = 0;

@@ -115,7 +115,7 @@ TEST_F(IntegralQuantities, AmountsMassAndVolumeOfTheRegion) {
 }
 
 TEST_F(IntegralQuantities, CellThatNoCellHasIsRefusedAndTheCurrentCellKept) {
-  regtbl[kRegionTableCell] = 7;
+  regtbl.cell = 7;
   std::array<i64, stvdesc::kWords + 1> desc{};
   desc[12] = 3;
   double v = 0.0;
@@ -127,13 +127,13 @@ TEST_F(IntegralQuantities, CellThatNoCellHasIsRefusedAndTheCurrentCellKept) {
   sysamo(11, 0, lts_, desc.data(), v, rez(), p3(), iw());
   EXPECT_EQ(fel1.code, 1000);
   EXPECT_EQ(message(), "No such cell");
-  EXPECT_EQ(regtbl[kRegionTableCell], 7);
+  EXPECT_EQ(regtbl.cell, 7);
   reserr();
   desc[12] = 0;
   sysamo(11, 0, lts_, desc.data(), v, rez(), p3(), iw());
   EXPECT_EQ(fel1.code, 0) << message();
-  EXPECT_EQ(regtbl[kRegionTableCell], 7);
-  regtbl[kRegionTableCell] = 1;
+  EXPECT_EQ(regtbl.cell, 7);
+  regtbl.cell = 1;
 }
 
 TEST_F(IntegralQuantities, VolumeOfCellsWeighsEachCell) {
@@ -153,7 +153,7 @@ TEST_F(IntegralQuantities, VolumeOfTheMiddleRegion) {
     add_region_name(name, 1);
   }
   ASSERT_EQ(fel1.code, 0) << message();
-  regtbl[kRegionTableCell] = 1;
+  regtbl.cell = 1;
   std::string name = "MIDDLE";
   i64 middle = 0;
   regprs(name, middle);
@@ -166,7 +166,7 @@ TEST_F(IntegralQuantities, VolumeOfTheMiddleRegion) {
   EXPECT_EQ(fel1.code, 0) << message();
   EXPECT_NEAR(v, 5e-6, 1e-20);
   regtbl = {};
-  regtbl[kRegionTableCell] = 1;
+  regtbl.cell = 1;
 }
 
 // Two regions of one cell, both of the run's ALPHA: each phase record adds

@@ -43,9 +43,9 @@ class OneRegionPost : public OneRegionRun {
     std::vector<i64> scratch(1000, 0);
     cvokps(line, Ws(scratch.data()), diri(), p3(), iw(), rez(), Ws(), 0, Ws(), Ws(), next);
     ASSERT_EQ(fel1.code, 0) << message();
-    pstcel[1] = 1;  // the run's cell, as after a store file was read
+    pstcel.cell = 1;  // the run's cell, as after a store file was read
     regtbl = {};
-    regtbl[kRegionTableCell] = 1;
+    regtbl.cell = 1;
     add_region_name("ALPHA", 1);
     gspha("ALPHA", alpha_, rez());
     gsela("B", b_, rez());

@@ -103,7 +103,7 @@ TEST_F(PostConsole, WithoutAStoreFileThereIsNoData) {
   EXPECT_FALSE(has(out(), "DIRI-"));
   EXPECT_EQ(count_of(out(), " ##  N O   D A T A  ##"), 2u);
   EXPECT_EQ(condition(pcond::kKind), 0);
-  EXPECT_EQ(pstcel[1], -1);
+  EXPECT_EQ(pstcel.cell, -1);
 }
 
 TEST_F(PostConsole, FrontEndDeviceRefusesDrawingCommandsAndTalksToTheFrontEnd) {

@@ -42,10 +42,10 @@ class StoredStepsTest : public ::testing::Test {
     saved_unit_ = vokfil.unit;
     vokfil.unit = kUnit;
     vokfil.store_file = fixed_width(dir_ + "/store.VOK", 256);
-    pstcel[1] = 1;
-    pstcel[2] = 0;
+    pstcel.cell = 1;
+    pstcel.cell_record = 0;
     regtbl = {};
-    regtbl[kRegionTableCell] = 1;
+    regtbl.cell = 1;
   }
   void TearDown() override {
     capture_.reset();

@@ -49,11 +49,11 @@ TEST_F(StoredSteps, MissingCellIsAnErrorNotAStop) {
   live({0});
   EXPECT_GT(igtpfi(step(1), iw()), 0);
   EXPECT_EQ(igtnoi(step(1), iw()), 3);  // ALPHA, BETA and the closing record
-  pstcel[1] = 2;
+  pstcel.cell = 2;
   EXPECT_EQ(igtpfi(step(1), iw()), 0);
   EXPECT_EQ(fel1.code, 1000);
   EXPECT_EQ(trim_blanks(fel2.message), "FATAL ERROR IN IGTPFI. NO SUCH CELL");
-  EXPECT_EQ(pstcel[2], 0);
+  EXPECT_EQ(pstcel.cell_record, 0);
   reserr();
   igtnoi(step(1), iw());
   EXPECT_EQ(fel1.code, 1000);
@@ -67,13 +67,13 @@ TEST_F(StoredSteps, TableFromTheLastStoredWorkspaceLeavesTheLiveOneAlone) {
   updrnt(iw());
   ASSERT_FALSE(error_pending()) << fel2.message;
   EXPECT_EQ(live_, before);
-  ASSERT_EQ(regtbl[1], 2);
+  ASSERT_EQ(regtbl.count, 2);
   EXPECT_EQ(region_table_entry(1), "ALPHA#1");
   EXPECT_EQ(region_table_entry(2), "BETA#1");
   // No store file: an empty table.
   vokfil.store_file = fixed_width("NONE", 256);
   updrnt(iw());
-  EXPECT_EQ(regtbl[1], 0);
+  EXPECT_EQ(regtbl.count, 0);
 }
 
 TEST_F(StoredSteps, TwoHundredthNameIsRefusedAndTheOthersKept) {
@@ -84,7 +84,7 @@ TEST_F(StoredSteps, TwoHundredthNameIsRefusedAndTheOthersKept) {
   add_region_name("ONE_TOO_MANY", 1);
   EXPECT_EQ(fel1.code, 1000);
   EXPECT_EQ(trim_blanks(fel2.message), "TOO MANY REGIONS");
-  EXPECT_EQ(regtbl[1], kRegionTableFilled);
+  EXPECT_EQ(regtbl.count, kRegionTableFilled);
   EXPECT_EQ(region_table_entry(kRegionTableFilled), "R199#1");
 }
 
