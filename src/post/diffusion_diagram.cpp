@@ -265,10 +265,10 @@ void vok_post_make_structure(Ws /*diffusion*/, Ws /*rova3*/, Ws /*rez*/, Ws post
   Settings s = read_settings(post);
   pltcom.x_log = logical_word(s.word(s.x, "LADTYP") == kLogarithmic);
   pltcom.y_log = logical_word(s.word(s.y, "LADTYP") == kLogarithmic);
-  s.xmin = pstv5[1];
-  s.xmax = pstv5[2];
-  s.ymin = pstv5[3];
-  s.ymax = pstv5[4];
+  s.xmin = pstv5.x_min;
+  s.xmax = pstv5.x_max;
+  s.ymin = pstv5.y_min;
+  s.ymax = pstv5.y_max;
   const i64 transform = s.word(s.pd, "LPDDPT");
   if (transform == 1 || transform == 2) {
     if (transform == 1) psdpvl(s.x, s.y, s.z, post);

@@ -11,7 +11,7 @@ RealBlock<3 * kPlotRegionValues> pstv1;
 WordBlock<3 * kPlotGroups> pstv2;
 WordBlock<kPlotGroupCountWord + kPlotGroups> pstv3;
 Pstv4Block pstv4;
-RealBlock<4> pstv5;
+Pstv5Block pstv5;
 PstcelBlock pstcel;
 
 Pstv4Block::Pstv4Block() {

@@ -43,8 +43,14 @@ struct Pstv4Block {
   Pstv4Block();
 };
 extern Pstv4Block pstv4;
-// The collected X minimum, X maximum, Y minimum and Y maximum.
-extern RealBlock<4> pstv5;
+// The range of the collected X and Y values.
+struct Pstv5Block {
+  double x_min = 0.0;
+  double x_max = 0.0;
+  double y_min = 0.0;
+  double y_max = 0.0;
+};
+extern Pstv5Block pstv5;
 // The cell the diffusion post-processor shows.
 struct PstcelBlock {
   i64 cell = 1;         // its number; -1 when no store file is open

@@ -172,7 +172,7 @@ struct Builder {
 
   void limits() {
     double zmin = 0.0, zmax = 0.0;
-    psmnmx(post[psth::kXAxis], pstv5[1], pstv5[2], post[psth::kYAxis], pstv5[3], pstv5[4],
+    psmnmx(post[psth::kXAxis], pstv5.x_min, pstv5.x_max, post[psth::kYAxis], pstv5.y_min, pstv5.y_max,
            post[psth::kZAxis], zmin, zmax, 0, post);
   }
 

@@ -71,7 +71,7 @@ const char* axis_type_name(i64 type) {
 void exp_header(i64 unit, Ws post) {
   std::string format;
   makeformat_three(format);
-  write_records(unit, format, {pstv5[1], pstv5[2], pstv5[3], pstv5[4]});
+  write_records(unit, format, {pstv5.x_min, pstv5.x_max, pstv5.y_min, pstv5.y_max});
   const std::string x_text = axis_text(post, psth::kXAxis, ptxw::kAutoX);
   if (!x_text.empty()) unit_write_line(unit, concat({" XTEXT ", x_text}));
   const std::string y_text = axis_text(post, psth::kYAxis, ptxw::kAutoY);
@@ -244,7 +244,7 @@ struct Window {
 };
 Window world_window(bool on_page) {
   if (on_page) return {pltclp.x_first, pltclp.x_second, pltclp.y_first, pltclp.y_second};
-  return {pstv5[1], pstv5[2], pstv5[3], pstv5[4]};
+  return {pstv5.x_min, pstv5.x_max, pstv5.y_min, pstv5.y_max};
 }
 
 }  // namespace
@@ -363,8 +363,8 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
   } else {
     const double lx = mapdat.x_length > 0.0 ? mapdat.x_length : 1.0;
     const double ly = mapdat.y_length > 0.0 ? mapdat.y_length : 1.0;
-    label_line(unit, normalised(xm, pstv5[1], pstv5[2], axis_type_of(post, psth::kXAxis)),
-               normalised(ym, pstv5[3], pstv5[4], axis_type_of(post, psth::kYAxis)) + 0.2 * cs / ly,
+    label_line(unit, normalised(xm, pstv5.x_min, pstv5.x_max, axis_type_of(post, psth::kXAxis)),
+               normalised(ym, pstv5.y_min, pstv5.y_max, axis_type_of(post, psth::kYAxis)) + 0.2 * cs / ly,
                number);
     // A ";" would end the label's text in the EXP file.
     std::string shown = legend;

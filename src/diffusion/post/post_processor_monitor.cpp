@@ -566,7 +566,7 @@ Next run(Call& c, i64 command, i64& pos) {
         // The collected limits follow the values: an EXP file written
         // next carries the scale of what it holds.
         double zmin = 0.0, zmax = 0.0;
-        psmnmx(d[psth::kXAxis], pstv5[1], pstv5[2], d[psth::kYAxis], pstv5[3], pstv5[4],
+        psmnmx(d[psth::kXAxis], pstv5.x_min, pstv5.x_max, d[psth::kYAxis], pstv5.y_min, pstv5.y_max,
                d[psth::kZAxis], zmin, zmax, 0, d);
       }
       break;

@@ -110,10 +110,10 @@ TEST_F(CurveBuilder, TheProfileAtTheEndFillsTheBlocks) {
     EXPECT_NEAR(pstv1[k], position(k), 1e-15);
     EXPECT_NEAR(pstv1[kPlotRegionValues + k], profile_[static_cast<std::size_t>(k - 1)], 1e-12);
   }
-  EXPECT_NEAR(pstv5[1], 0.0, 1e-18);
-  EXPECT_NEAR(pstv5[2], kRegionWidth, 1e-15);
-  EXPECT_NEAR(pstv5[3], *std::min_element(profile_.begin(), profile_.end()), 1e-12);
-  EXPECT_NEAR(pstv5[4], *std::max_element(profile_.begin(), profile_.end()), 1e-12);
+  EXPECT_NEAR(pstv5.x_min, 0.0, 1e-18);
+  EXPECT_NEAR(pstv5.x_max, kRegionWidth, 1e-15);
+  EXPECT_NEAR(pstv5.y_min, *std::min_element(profile_.begin(), profile_.end()), 1e-12);
+  EXPECT_NEAR(pstv5.y_max, *std::max_element(profile_.begin(), profile_.end()), 1e-12);
 }
 
 TEST_F(CurveBuilder, ATimeAfterTheStoredStepsIsRefused) {

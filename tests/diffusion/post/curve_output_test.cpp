@@ -47,10 +47,10 @@ TEST_F(CurveOutput, ExpFileHeaderBlocksAndPointLines) {
   storc(kPostTextChars, post().at(kY + paw::kText), fixed_width("X(ALPHA,B)", kPostTextChars));
   post()[kY + paw::kType] = 1;
   storc(kPostTextChars, post().at(kPlot + plw::kTitle), fixed_width("PROFILE", kPostTextChars));
-  pstv5[1] = 0.0;
-  pstv5[2] = 1e-4;
-  pstv5[3] = 0.1;
-  pstv5[4] = 0.3;
+  pstv5.x_min = 0.0;
+  pstv5.x_max = 1e-4;
+  pstv5.y_min = 0.1;
+  pstv5.y_max = 0.3;
   pstcel.cell = 1;
   names(pstv4.x_names, {"DISTANCE"});
   names(pstv4.y_names, {"X(ALPHA,B)"});
@@ -155,7 +155,7 @@ namespace {
 // with half-length 1.5 % of the window; the first tic is numbered 1. A Z
 // range of 0 is reported.
 TEST_F(CurveOutput, ZTicsStandAcrossTheLineAtEachLevel) {
-  pstv5[1] = 0.0, pstv5[2] = 1.0, pstv5[3] = 0.0, pstv5[4] = 1.0;
+  pstv5.x_min = 0.0, pstv5.x_max = 1.0, pstv5.y_min = 0.0, pstv5.y_max = 1.0;
   const double x[] = {0.0, 0.5, 1.0}, y[] = {0.0, 0.5, 1.0}, z[] = {0.0, 5.0, 10.0};
   UnitCapture out(kUnit);
   psticz(x, y, z, 3, 0.4, 0.0, 10.0, false, false, kUnit, true, post());

@@ -54,10 +54,10 @@ TEST_F(DiffusionPlotDiagram, CurveOfTheUsablePointsWithItsLabelsTitleAndCell) {
   post()[kX + inp3gp("LADCOL") + 10] = 9;
   set(kY, "LADLOK", 102);
   pstcel.cell = 2;
-  pstv5[1] = 0;
-  pstv5[2] = 100;
-  pstv5[3] = 0;
-  pstv5[4] = 100;
+  pstv5.x_min = 0;
+  pstv5.x_max = 100;
+  pstv5.y_min = 0;
+  pstv5.y_max = 100;
   line(1, {{1, 2, 3, 4, 5, 6, 7}}, {{10, 20, kNo, 40, 50, 60, 70}});
   build();
 
@@ -112,7 +112,7 @@ TEST_F(DiffusionPlotDiagram, LabelOutsideTheAxisRangeMovesToTheMiddleVisiblePoin
   set(kY, "LADASC", 0);
   real(kY, "LADMIN", 0.0);
   real(kY, "LADMAX", 45.0);
-  pstv5[2] = 100;
+  pstv5.x_max = 100;
   line(1, {{1, 2, 3, 4, 5, 6, 7}}, {{10, 20, 30, 40, 50, 60, 70}});
   build();
   // Point 4 (y 40) lies inside; make the label point lie above ymax instead.
@@ -122,7 +122,7 @@ TEST_F(DiffusionPlotDiagram, LabelOutsideTheAxisRangeMovesToTheMiddleVisiblePoin
   set(kY, "LADASC", 0);
   real(kY, "LADMIN", 0.0);
   real(kY, "LADMAX", 35.0);
-  pstv5[2] = 100;
+  pstv5.x_max = 100;
   line(1, {{1, 2, 3, 4, 5, 6, 7}}, {{10, 20, 30, 40, 50, 60, 70}});
   build();
   // Points 1 to 3 are inside: (1 + 3) / 2 = point 2.
