@@ -85,7 +85,7 @@ class MappedCuNi {
   void plot() {
     std::string line = vn::fixed_width((folder_ / "page.ps").string(), 256);
     i64 pos = 0;
-    vn::lp3pd(line, pos, vn::itzzc[1], 1, w_, g_, store_, post(), vn::kCurvePoints, vn::xyzcmn.x,
+    vn::lp3pd(line, pos, vn::itzzc.curves_ready, 1, w_, g_, store_, post(), vn::kCurvePoints, vn::xyzcmn.x,
               vn::xyzcmn.y, vn::xyzcmn.z);
   }
   // The curve data of the diagram export; the number of curves.
@@ -130,7 +130,7 @@ void BM_PlotDiagramCurvesKept(benchmark::State& state) {
     return;
   }
   s.extract();
-  vn::itzzc[1] = 1;
+  vn::itzzc.curves_ready = 1;
   for (auto _ : state) {
     s.plot();
     if (vn::error_pending()) {

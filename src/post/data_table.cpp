@@ -163,7 +163,7 @@ struct Restore {
     if (!symbol.empty()) qdlsym(symbol, rova3);
     reserr();
     cxytbb[1] = 0;
-    itzzc[1] = 0;
+    itzzc.curves_ready = 0;
     if (close_unit && unit_is_open(unit)) unit_close(unit);
   }
 };
@@ -300,10 +300,10 @@ void list_data_table(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, W
   std::string answer(kPostTextChars, ' ');
   std::string texts[4] = {std::string(256, ' '), std::string(256, ' '), std::string(256, ' '),
                           std::string(256, ' ')};
-  lp3sda(axis_line, axis_pos, answer, ya, 2, texts, itzzc[1], post, rez, rova3);
+  lp3sda(axis_line, axis_pos, answer, ya, 2, texts, itzzc.curves_ready, post, rez, rova3);
   if (error_pending()) return;
   cxytbb[1] = 1;
-  itzzc[1] = 0;
+  itzzc.curves_ready = 0;
   ExtractionCall call;
   call.mode = -3;
   call.unit = unit;

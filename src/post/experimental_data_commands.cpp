@@ -96,13 +96,13 @@ void make_experimental_datafile(std::string& line, i64& pos, Ws post, Ws rova3, 
     }
   } closer{unit, !screen};
 
-  if (itzzc[1] == 0) {
+  if (itzzc.curves_ready == 0) {
     ExtractionCall collect;
     collect.mode = 0;
     collect.unit = output_unit();
     lp3tva(rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, collect);
     if (error_pending()) return;
-    itzzc[1] = 1;
+    itzzc.curves_ready = 1;
   }
   std::string texts[4] = {std::string(256, ' '), std::string(256, ' '), std::string(256, ' '),
                           std::string(256, ' ')};

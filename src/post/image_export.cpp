@@ -86,13 +86,13 @@ void console_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws sto
   // The plot-file question of the page takes the temporary name.
   std::string page_line = fixed_width(postscript, std::max<std::size_t>(postscript.size() + 1, 256));
   i64 page_pos = 0;
-  i64 ready = itzzc[1];
+  i64 ready = itzzc.curves_ready;
   // The temporary file is the engine's own: the private folder goes at the
   // end of the process as ever.
   const EngineOwnTempFiles own;
   lp3pd(page_line, page_pos, ready, 1, rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y,
         xyzcmn.z);
-  itzzc[1] = ready;
+  itzzc.curves_ready = ready;
   const std::string out(trim_blanks(output));
   if (!error_pending() && !out.empty()) gsdumpimage(format, resolution, postscript, out);
   std::remove(postscript.c_str());

@@ -310,12 +310,12 @@ void p3glin(double x, double y) {
   }
   cmninc.state = kLineFinderBusy;
   copy_to_width(fpcmn.text, "");
-  if (itzzc[1] == 0) {
+  if (itzzc.curves_ready == 0) {
     ExtractionCall scan;
     scan.mode = 0;
     lp3tva(rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, scan);
     reserr();
-    itzzc[1] = 1;
+    itzzc.curves_ready = 1;
   }
   const i64 labels = post[psth::kCurveLabels];
   const i64 option = labels > 0 ? post[labels + pclw::kOption] : 0;
@@ -365,12 +365,12 @@ void find_line_command(std::string& line, i64& pos, Ws post, Ws rova3, Ws store,
   if (error_pending()) return;
   st.find_x = x;
   st.find_y = y;
-  if (itzzc[1] == 0) {
+  if (itzzc.curves_ready == 0) {
     ExtractionCall scan;
     scan.mode = 0;
     lp3tva(rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, scan);
     if (error_pending()) return;
-    itzzc[1] = 1;
+    itzzc.curves_ready = 1;
   }
   copy_to_width(fpcmn.text, "");
   ExtractionCall find;

@@ -5,7 +5,7 @@ namespace vn {
 
 Ccond1Block ccond1;
 CmnincBlock cmninc;
-WordBlock<1> itzzc;
+ItzzcBlock itzzc;
 WordBlock<2> pstlab;
 XyzcmnBlock xyzcmn;
 ZfargBlock zfarg;

@@ -177,7 +177,7 @@ bool automatic_axes(Call& c) {
     std::string answer(kLineChars, ' ');
     std::string texts[4] = {std::string(256, ' '), std::string(256, ' '), std::string(256, ' '),
                             std::string(256, ' ')};
-    lp3sda(line, pos, answer, record, axis > 3 ? axis - 3 : axis, texts, itzzc[1], c.post,
+    lp3sda(line, pos, answer, record, axis > 3 ? axis - 3 : axis, texts, itzzc.curves_ready, c.post,
            c.rez, c.rova3);
     if (limits[2 * k] != kMissingReal && record > 0) {
       c.post[record + paw::kScalingAuto] = 0;
@@ -210,7 +210,7 @@ void set_up(Call& c, bool from_step_two) {
   }
   *c.module = 0;
   pstsrc[1] = 1;
-  itzzc[1] = 0;
+  itzzc.curves_ready = 0;
   const i64 p = post[psth::kPlotRecord];
   c.screen_switch = p > 0 && post[p + plw::kDevice] == plw::kFrontEndDevice;
   bool needed = post[psth::kXAxis] == 0 || post[psth::kLayout] != psth::kDiriLayout ||
@@ -311,7 +311,7 @@ void set_diagram_axis(Call& c, i64& pos) {
   std::string answer(kLineChars, ' ');
   std::string texts[4] = {std::string(256, ' '), std::string(256, ' '), std::string(256, ' '),
                           std::string(256, ' ')};
-  lp3sda(c.line, pos, answer, record, axis > 3 ? axis - 3 : axis, texts, itzzc[1], c.post, c.rez,
+  lp3sda(c.line, pos, answer, record, axis > 3 ? axis - 3 : axis, texts, itzzc.curves_ready, c.post, c.rez,
          c.rova3);
   if (error_pending()) p3dtl.flag = 0;
 }
@@ -377,7 +377,7 @@ Next run_command(Call& c, i64 command, i64& pos) {
       const i64 old = cmninc.state;
       cmninc.state = -1;
       pstlab[1] = 0;
-      lp3pd(c.line, pos, itzzc[1], 1, c.rova3, c.rez, c.store, post, kCurvePoints, xyzcmn.x,
+      lp3pd(c.line, pos, itzzc.curves_ready, 1, c.rova3, c.rez, c.store, post, kCurvePoints, xyzcmn.x,
             xyzcmn.y, xyzcmn.z);
       cmninc.state = old;
       return Next::loop;
@@ -400,7 +400,7 @@ Next run_command(Call& c, i64 command, i64& pos) {
     case slot::kReinitiate:
       post_monitor_state().keep_settings = false;
       c.rova3[r3h::kDefaultDiagram] = 0;
-      itzzc[1] = 0;
+      itzzc.curves_ready = 0;
       for (i64 h : {psth::kPlotRecord, psth::kXAxis, psth::kYAxis, psth::kZAxis,
                     psth::kTextRecord, psth::kCurveLabels, psth::kLabels})
         post[h] = 0;
@@ -452,10 +452,10 @@ Next run_command(Call& c, i64 command, i64& pos) {
       set_plot_options(c, pos);
       return Next::loop;
     case slot::kSuspend:
-      lp3spp(c.line, pos, itzzc[1], post, c.rova3, c.rez);
+      lp3spp(c.line, pos, itzzc.curves_ready, post, c.rova3, c.rez);
       return Next::loop;
     case slot::kRestore:
-      lp3rpp(c.line, pos, itzzc[1], post, c.rova3, c.rez);
+      lp3rpp(c.line, pos, itzzc.curves_ready, post, c.rova3, c.rez);
       return Next::loop;
     case slot::kVrml:
       q3dwrl(c.line, pos, post, c.rova3, c.store, c.rez, xyzcmn.z, kCurvePoints);

@@ -174,8 +174,11 @@ struct CmnincBlock {
   i64 state = 0;
 };
 extern CmnincBlock cmninc;
-// 1 while the curve arrays hold the curves of the current axes.
-extern WordBlock<1> itzzc;
+// Whether the curve arrays are up to date.
+struct ItzzcBlock {
+  i64 curves_ready = 0;  // 1 while they hold the curves of the current axes
+};
+extern ItzzcBlock itzzc;
 // Word 1 the labels given out since the list was emptied, word 2 the
 // number of the label added last.
 extern WordBlock<2> pstlab;

@@ -75,7 +75,7 @@ TEST_F(DataTable, FileGetsTheTabExtensionAndIsClosed) {
   EXPECT_EQ(lines[0].substr(0, 3), "T\t ");
   for (i64 u = 1; u <= 200; ++u) EXPECT_NE(unit_path(u), file.string()) << "unit " << u << " left open";
   EXPECT_EQ(y_record(), before);
-  EXPECT_EQ(itzzc[1], 0);
+  EXPECT_EQ(itzzc.curves_ready, 0);
   EXPECT_EQ(cxytbb[1], 0);
   EXPECT_EQ(iqcons("TMP00001", z), 0);
   // An existing file stays unless overwriting is confirmed.

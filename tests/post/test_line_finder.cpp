@@ -174,7 +174,7 @@ TEST_F(SuspendedPhases, EntriesAreKeptInOrderAndRemovedByPhaseAndSet) {
   out = diri("SUSPEND_PHASE_IN_PLOT FCC_A1 3");
   EXPECT_TRUE(has(out, "NO SUCH COMPOSITION SET")) << out;
   EXPECT_EQ(qsusph[1], 3);
-  itzzc[1] = 1;
+  itzzc.curves_ready = 1;
   diri("RESTORE_PHASE_IN_PLOT FCC_A1#2");
   ASSERT_EQ(qsusph[1], 2);
   EXPECT_EQ(qsusph[2], fcc_);
@@ -238,7 +238,7 @@ TEST_F(SuspendedPhases, SuspendedPhaseLeavesTheNextPlot) {
   const auto [columns, draws] = plotted();
   ASSERT_GE(columns, 2);
   diri("SUSPEND_PHASE_IN_PLOT LIQUID", s, 1);
-  EXPECT_EQ(itzzc[1], 0);
+  EXPECT_EQ(itzzc.curves_ready, 0);
   const auto [fewer_columns, fewer_draws] = plotted();
   EXPECT_EQ(fewer_columns, columns - 1);
   EXPECT_LT(fewer_draws, draws);
