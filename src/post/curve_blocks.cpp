@@ -13,7 +13,7 @@
 
 namespace vn {
 
-WordBlock<1> makeexp{{10}};
+MakeexpBlock makeexp;
 
 namespace {
 
@@ -71,17 +71,17 @@ std::string post_record_text(Ws post, i64 location) {
 }
 
 void makeformat_1pe17(std::string& format) {
-  const i64 d = std::clamp<i64>(makeexp[1], 1, 15);
+  const i64 d = std::clamp<i64>(makeexp.digits, 1, 15);
   format = fixed_width(concat({"1PE", fmt_i(d + 7, 2), ".", fmt_i(d, 2)}), 9);
 }
 
 void makeformat_g18(std::string& format) {
   // Six digits and more: the widest general form, written as it stands.
-  if (makeexp[1] >= 6) {
+  if (makeexp.digits >= 6) {
     format = fixed_width("G18.6", 9);
     return;
   }
-  const i64 d = std::max<i64>(makeexp[1], 1);
+  const i64 d = std::max<i64>(makeexp.digits, 1);
   format = fixed_width(concat({"G", fmt_i(d + 12, 2), ".", fmt_i(d, 2)}), 9);
 }
 

@@ -16,7 +16,10 @@
 namespace vn {
 
 // The number of digits of the numbers in EXP files (SET_EXP_FILE_FORMAT).
-extern WordBlock<1> makeexp;
+struct MakeexpBlock {
+  i64 digits = 10;
+};
+extern MakeexpBlock makeexp;
 
 // The format texts: 1PEw.d and Gw.d descriptors (9 characters) and whole
 // formats (80 characters) for one number, a point line with and without

@@ -307,10 +307,10 @@ void change_legend(std::string& line, i64& pos, Ws post) {
 }
 
 void set_exp_file_format(std::string& line, i64& pos) {
-  i64 digits = makeexp[1];
-  gparid("NUMBER OF DIGITS USED IN MAKE_EXPERIMENTAL_DATAFILE: ", line, pos, digits, makeexp[1], filhlp);
+  i64 digits = makeexp.digits;
+  gparid("NUMBER OF DIGITS USED IN MAKE_EXPERIMENTAL_DATAFILE: ", line, pos, digits, makeexp.digits, filhlp);
   if (error_pending()) return;
-  makeexp[1] = digits;
+  makeexp.digits = digits;
 }
 
 // "*" gives the missing-value marker (the current value), anything else a

@@ -196,17 +196,17 @@ TEST_F(CurveBlocks, NumberFormatsFollowTheDigitsOfExpFiles) {
     const char* e;
     const char* g;
   };
-  const i64 kept = makeexp[1];
+  const i64 kept = makeexp.digits;
   for (const Case& c : {Case{0, "1PE 8. 1", "G13. 1"}, Case{-3, "1PE 8. 1", "G13. 1"},
                         Case{20, "1PE22.15", "G18.6"}, Case{10, "1PE17.10", "G18.6"}}) {
-    makeexp[1] = c.digits;
+    makeexp.digits = c.digits;
     std::string e, g;
     makeformat_1pe17(e);
     makeformat_g18(g);
     EXPECT_EQ(trim_blanks(e), c.e) << c.digits;
     EXPECT_EQ(trim_blanks(g), c.g) << c.digits;
   }
-  makeexp[1] = kept;
+  makeexp.digits = kept;
   std::string move, draw;
   makeformat_two(move, draw);
   const std::vector<std::string> line = fformat(move, {0.5, 300.0});

@@ -164,10 +164,10 @@ TEST_F(SettingCommands, TypeTitleRasterSizeAndDigits) {
   EXPECT_EQ(plot(plw::kAxisPlot), 0);
   command("SET_PLOT_SIZE 0.5");
   EXPECT_DOUBLE_EQ(loadr(post()[psth::kPlotRecord] + plw::kGlobalSize, post()), 0.5);
-  const i64 digits = makeexp[1];
+  const i64 digits = makeexp.digits;
   command("SET_EXP_FILE_FORMAT 6");
-  EXPECT_EQ(makeexp[1], 6);
-  makeexp[1] = digits;
+  EXPECT_EQ(makeexp.digits, 6);
+  makeexp.digits = digits;
   command("SET_AXIS_TEXT_STATUS Y N My text");
   const i64 y = post()[psth::kYAxis];
   EXPECT_EQ(post()[y + paw::kTextAuto], 0);

@@ -582,10 +582,10 @@ Next run(Call& c, i64 command, i64& pos) {
     case kTimestep:
       break;
     case kExpFormat: {
-      i64 digits = makeexp[1];
+      i64 digits = makeexp.digits;
       gpari("NUMBER OF DIGITS USED IN MAKE_EXPERIMENTAL_DATAFILE: ", c.line, pos, digits,
-            makeexp[1], nohelp);
-      if (!error_pending()) makeexp[1] = digits;
+            makeexp.digits, nohelp);
+      if (!error_pending()) makeexp.digits = digits;
       break;
     }
     default:

@@ -308,10 +308,10 @@ TEST_F(CurveBuilder, ExperimentalDatafileOnTheScreenHoldsTheProfile) {
   at_time(2.0);
   std::string line = fixed_width("Screen", 256);
   i64 pos = 0, valid = 0;
-  const i64 saved_digits = makeexp[1];
-  makeexp[1] = 10;
+  const i64 saved_digits = makeexp.digits;
+  makeexp.digits = 10;
   make_experimental_datafile(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
-  makeexp[1] = saved_digits;
+  makeexp.digits = saved_digits;
   ASSERT_EQ(fel1.code, 0) << message();
   std::istringstream in(out());
   std::vector<std::string> lines;

@@ -17,11 +17,11 @@ class CurveOutput : public DiffusionPlotTest {
  protected:
   void SetUp() override {
     DiffusionPlotTest::SetUp();
-    saved_digits_ = makeexp[1];
-    makeexp[1] = 10;
+    saved_digits_ = makeexp.digits;
+    makeexp.digits = 10;
   }
   void TearDown() override {
-    makeexp[1] = saved_digits_;
+    makeexp.digits = saved_digits_;
     DiffusionPlotTest::TearDown();
   }
   std::vector<std::string> run(i64 mode, bool header = true) {

@@ -78,7 +78,7 @@ TEST_F(PostConsole, HelpListsTheFirstFortyFiveCommandsButAllAreAccepted) {
   for (const char* later : {"GENERATE_CONTOUR_DATA", "VODIZAZ", "SET_EXP_FILE_FORMAT"})
     EXPECT_FALSE(has(out(), later)) << later;
   line("SET_EXP_FILE_FORMAT 7");
-  EXPECT_EQ(makeexp[1], 7);
+  EXPECT_EQ(makeexp.digits, 7);
   line("TIMESTEP");
   EXPECT_FALSE(error_pending());
 }
