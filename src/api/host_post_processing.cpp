@@ -365,8 +365,8 @@ i64 cfpgss(i64 axis, i64& status, double& minimum, double& maximum) {
 
 i64 cfpgts(i64& setting) {
   const i64 pd = plot_record();
-  if (pd > 0) qptie[1] = post_area()[pd + plw::kTielineInterval];
-  setting = qptie[1];
+  if (pd > 0) qptie.interval = post_area()[pd + plw::kTielineInterval];
+  setting = qptie.interval;
   return 0;
 }
 

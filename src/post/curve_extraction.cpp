@@ -413,7 +413,7 @@ void Walk::tie_lines(i64 n, i64 xcols, i64 ycols, i64 cx, i64 cy) {
   if (std::equal(key, key + 8, st.last_tie)) return;
   std::copy(key, key + 8, st.last_tie);
   i64 visible = 0;
-  ptiepl(call.unit, mode, mode == 4 ? 1 : qptie[1], n, x + xoff, cx, st.previous_x_column, xcols,
+  ptiepl(call.unit, mode, mode == 4 ? 1 : qptie.interval, n, x + xoff, cx, st.previous_x_column, xcols,
          y + yoff, cy, st.previous_y_column, ycols, visible, triangular, clip3, logarithmic, post,
          psth::kBlockText, call.x_ref, call.y_ref, st.nearest, rova3, rez);
 }
@@ -505,8 +505,8 @@ void Walk::pair_output(i64 k, i64 n, i64 xcols, i64 ycols, i64 cx, i64 cy, bool 
   }
   if (mode == 3) return;
   if (mode == 1 || mode == 2) {
-    qptie[1] = post[post[psth::kPlotRecord] + plw::kTielineInterval];
-    if (qptie[1] >= 1 && ip3exdax(post[xa + paw::kVariableCode], post[ya + paw::kVariableCode]) >= 1)
+    qptie.interval = post[post[psth::kPlotRecord] + plw::kTielineInterval];
+    if (qptie.interval >= 1 && ip3exdax(post[xa + paw::kVariableCode], post[ya + paw::kVariableCode]) >= 1)
       tie_lines(n, xcols, ycols, cx, cy);
   }
 }
@@ -743,8 +743,8 @@ void Walk::draw_from_arrays() {
       if (z_defined)
         pstic3(x + xoff, cx, xcols, y + yoff, cy, ycols, z + zoff, cw.columns[2], zcols, n, char_size,
                zlo, zhi, triangular, clip3, post);
-      qptie[1] = post[post[psth::kPlotRecord] + plw::kTielineInterval];
-      if (qptie[1] >= 1 && ip3exdax(post[xa + paw::kVariableCode], post[ya + paw::kVariableCode]) >= 1 &&
+      qptie.interval = post[post[psth::kPlotRecord] + plw::kTielineInterval];
+      if (qptie.interval >= 1 && ip3exdax(post[xa + paw::kVariableCode], post[ya + paw::kVariableCode]) >= 1 &&
           st.previous_x_column != 0 && st.previous_y_column != 0) {
         gscolr(zfarg.tie_lines, status);
         tie_lines(n, xcols, ycols, cx, cy);

@@ -285,8 +285,8 @@ void pstlbc(const CurveLabelCall& c, i64& text_counter, Ws post, Ws rova3, Ws re
   const auto rotate_second = [&colours] { std::rotate(colours.begin() + 1, colours.begin() + 2, colours.end()); };
   if (c.option >= 3 && iso == 0 && !scheil) {
     rotate_second();
-    if (p > 0) qptie[1] = post[p + plw::kTielineInterval];
-    if (qptie[1] >= 1) rotate_second();
+    if (p > 0) qptie.interval = post[p + plw::kTielineInterval];
+    if (qptie.interval >= 1) rotate_second();
   }
 
   if (c.label_counter < 2) release_label_list(post);

@@ -136,7 +136,7 @@ void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& 
 
 void lpinit(Ws post) {
   cscheil[1] = 0;
-  qptie[1] = 0;
+  qptie.interval = 0;
   qsusph[1] = 0;
   postps.text_mode = 0;
   postps.hardware_fonts = 0;

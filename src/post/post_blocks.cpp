@@ -9,7 +9,7 @@ ItzzcBlock itzzc;
 WordBlock<2> pstlab;
 XyzcmnBlock xyzcmn;
 ZfargBlock zfarg;
-WordBlock<1> qptie;
+QptieBlock qptie;
 WordBlock<1> clpon;
 WordBlock<1> ztr;
 WordBlock<1> shcmod;

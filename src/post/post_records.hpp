@@ -208,7 +208,10 @@ struct ZfargBlock {
 };
 extern ZfargBlock zfarg;
 // The tie-line interval of SET_TIELINE_STATUS.
-extern WordBlock<1> qptie;
+struct QptieBlock {
+  i64 interval = 0;  // every interval-th tie-line is drawn; none below 1
+};
+extern QptieBlock qptie;
 // 1: every curve drawn with solid lines (SET_PLOT_OPTIONS).
 extern WordBlock<1> metltyp;
 // True (-1) while the clip window is the plot frame.

@@ -98,11 +98,11 @@ void set_tieline_status(std::string& line, i64& pos, Ws post, Ws rova3) {
     return;
   }
   const i64 p = plot_record(post);
-  if (p > 0) qptie[1] = post[p + plw::kTielineInterval];
-  i64 interval = qptie[1];
-  gparid("PLOTTING EVERY TIE-LINE NO ", line, pos, interval, qptie[1], filhlp);
+  if (p > 0) qptie.interval = post[p + plw::kTielineInterval];
+  i64 interval = qptie.interval;
+  gparid("PLOTTING EVERY TIE-LINE NO ", line, pos, interval, qptie.interval, filhlp);
   if (error_pending()) return;
-  qptie[1] = interval;
+  qptie.interval = interval;
   if (p > 0) post[p + plw::kTielineInterval] = interval;
 }
 

@@ -2006,7 +2006,7 @@ TEST_F(HostFileTest, PlotSettingsAreReadFromTheDiriWorkArea) {
   EXPECT_EQ(value, 6);
   EXPECT_EQ(::cfpgts(&value), 0);
   EXPECT_EQ(value, 3);
-  EXPECT_EQ(qptie[1], 3);
+  EXPECT_EQ(qptie.interval, 3);
   EXPECT_EQ(::cfglco(&value), 0);
   EXPECT_EQ(value, 9);
   std::copy(kept.begin(), kept.end(), post.data());

@@ -115,17 +115,17 @@ TEST_F(SettingCommands, TieLinesAreRefusedOnAnIsopleth) {
     w[c + cnw::kStatus] = 1;
   }
   ASSERT_EQ(ip3iso(w), 1);
-  qptie[1] = 4;
+  qptie.interval = 4;
   std::string line = fixed_width(" 2", 80);
   i64 pos = 0;
   EXPECT_TRUE(run_setting_command(11, line, pos, post(), rova3(), rez()));
   EXPECT_EQ(fel1.code, 3005);
   EXPECT_EQ(trim_blanks(fel2.message), "TIELINES NOT IN THE PLANE");
-  EXPECT_EQ(qptie[1], 4);
+  EXPECT_EQ(qptie.interval, 4);
   reserr();
   rova3()[r3h::kCurrent] = 0;  // no calculation: the interval is set
   command("SET_TIELINE_STATUS 3");
-  EXPECT_EQ(qptie[1], 3);
+  EXPECT_EQ(qptie.interval, 3);
   EXPECT_EQ(plot(plw::kTielineInterval), 3);
 }
 
