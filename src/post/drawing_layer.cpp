@@ -56,14 +56,14 @@ struct Attributes {
 
 Attributes current_attributes() {
   const DrawingLayerState& s = drawing_layer;
-  return {exint[5],
-          (cscheil[1] & 1) != 0 ? 3 : exint[3],
-          exint[4],
+  return {exint.colour,
+          (cscheil[1] & 1) != 0 ? 3 : exint.line_type,
+          exint.font,
           is_true(clpon[1]) ? 1 : 0,
           s.inorm ? 1 : 0,
           exsize.placement,
-          exsize[1],
-          exsize[3]};
+          exsize.char_height,
+          exsize.symbol_size};
 }
 
 // One record outside the buffers: one recorder call.

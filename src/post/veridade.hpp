@@ -13,17 +13,24 @@ namespace vn {
 
 // --- Drawing state ------------------------------------------------------
 
-// Word 1 the current symbol, 2 set to 2 at every file's start, 3 the
-// current line type, 4 the current font, 5 the current colour.
-extern WordBlock<5> exint;
+// The current symbol, line type, font and colour.
+struct ExintBlock {
+  i64 symbol = 0;
+  i64 file_start = 0;  // set to 2 at the start of every file drawn
+  i64 line_type = 0;
+  i64 font = 0;
+  i64 colour = 0;
+};
+extern ExintBlock exint;
 
-// Reals 1 character height, 2 line spacing of texts, 3 symbol size,
-// 4 global size, 5 vertical text offset; `placement` is word 6, the text
-// placement (0 bottom, 1 center, 2 top).
+// The sizes of texts and symbols, plot centimetres.
 struct ExsizeBlock {
-  RealBlock<5> r;
-  i64 placement = 0;
-  double& operator[](i64 k) { return r[k]; }
+  double char_height = 0.0;
+  double line_spacing = 0.0;  // between the lines of a text
+  double symbol_size = 0.0;
+  double global_size = 0.0;
+  double text_offset = 0.0;  // vertical, from the placement and the height
+  i64 placement = 0;         // of texts: 0 bottom, 1 center, 2 top
 };
 extern ExsizeBlock exsize;
 
@@ -34,7 +41,11 @@ struct ExlfBlock {
 extern ExlfBlock exlf;
 
 // The current pen position in world coordinates.
-extern RealBlock<2> excurr;
+struct ExcurrBlock {
+  double x = 0.0;
+  double y = 0.0;
+};
+extern ExcurrBlock excurr;
 
 // The line being drawn.
 struct LinetpBlock {
@@ -72,7 +83,11 @@ extern ZarrasBlock zarras;
 extern WordBlock<1> svclp;
 
 // The text anchor of the text elements, plot centimetres.
-extern RealBlock<2> excucm;
+struct ExcucmBlock {
+  double x = 0.0;
+  double y = 0.0;
+};
+extern ExcucmBlock excucm;
 // Arrow defaults: head width, head length, shaft width (cm).
 extern RealBlock<3> arratr;
 // PAINT modes: word 1 inverse, word 2 opaque (logical words).

@@ -76,12 +76,12 @@ void select_font(i64 font) {
     font = 1;
     gsfont(postps.text_mode != 0 ? -1 : 1, status);
   }
-  exint[4] = font;
+  exint.font = font;
 }
 
 void recompute_offset() {
-  const double h = exsize[1];
-  exsize[5] = exsize.placement == 1 ? h / 2.0 : exsize.placement == 2 ? h : 0.0;
+  const double h = exsize.char_height;
+  exsize.text_offset = exsize.placement == 1 ? h / 2.0 : exsize.placement == 2 ? h : 0.0;
 }
 
 // ---------------------------------------------------------------------
@@ -455,7 +455,7 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
       getrel(up, pos, h);
       if (error_pending()) break;
       gssetc(postps.text_mode != 0 ? -h : h, 0.0);
-      exsize[1] = h;
+      exsize.char_height = h;
       recompute_offset();
       break;
     }
@@ -464,13 +464,13 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
       getrel(up, pos, g);
       if (error_pending()) break;
       gsetdp(0.0, g, g, 0.0, 0.0);
-      exsize[4] = g;
+      exsize.global_size = g;
       break;
     }
     case kLfsize: {
       double s = 0;
       getrel(up, pos, s);
-      if (!error_pending()) exsize[2] = s;
+      if (!error_pending()) exsize.line_spacing = s;
       break;
     }
     case kLfchar: {
@@ -499,7 +499,7 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
         reserr();
       }
       gsltyp(n);
-      exint[3] = n;
+      exint.line_type = n;
       break;
     }
     case kBlock:
@@ -549,7 +549,7 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
     case kSymbolsize: {
       double s = 0;
       getrel(up, pos, s);
-      if (!error_pending()) exsize[3] = s;
+      if (!error_pending()) exsize.symbol_size = s;
       break;
     }
     case kAttribute: {
@@ -601,7 +601,7 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
         colour = 1;
         gscolr(1, status);
       }
-      exint[5] = colour;
+      exint.colour = colour;
       break;
     }
     case kPaint:

@@ -64,7 +64,7 @@ i64 symbol_number(std::string_view word) {
     ++k;
     if (value > 100000) break;
   }
-  return read ? value : exint[1];
+  return read ? value : exint.symbol;
 }
 
 void move_to(double px, double py, i64 given, double xw, double yw) { p3zmov(px, py, given, xw, yw); }
@@ -175,17 +175,17 @@ void doxyp(double x, double y, std::string& line, i64& pos, std::string_view def
   const double pen_x = gcvpos.x, pen_y = gcvpos.y;
   if (kind == 'W') {
     if (relative) {
-      if (!is_keep(x)) excurr[1] += x;
-      if (!is_keep(y)) excurr[2] += y;
+      if (!is_keep(x)) excurr.x += x;
+      if (!is_keep(y)) excurr.y += y;
       xw = is_keep(x) ? 0.0 : x;
       yw = is_keep(y) ? 0.0 : y;
     } else {
-      if (!is_keep(x)) excurr[1] = x;
-      if (!is_keep(y)) excurr[2] = y;
-      xw = excurr[1];
-      yw = excurr[2];
+      if (!is_keep(x)) excurr.x = x;
+      if (!is_keep(y)) excurr.y = y;
+      xw = excurr.x;
+      yw = excurr.y;
     }
-    dscle(excurr[1], excurr[2], px, py);
+    dscle(excurr.x, excurr.y, px, py);
   } else if (kind == 'V' || kind == 'N') {
     if (kind == 'V') p3zvc(); else p3znc();
     const double lx = kind == 'N' ? pltsiz.width : 1.0, ly = kind == 'N' ? pltsiz.height : 1.0;
@@ -227,9 +227,9 @@ void doxyp(double x, double y, std::string& line, i64& pos, std::string_view def
   bool symbol_drawn = false;
   if (symbol_wanted) {
     const i64 n = symbol_number(has(word, 'S') ? word : def);
-    exint[1] = n;
+    exint.symbol = n;
     select_line_type(1);
-    symbol(n, exsize[3]);
+    symbol(n, exsize.symbol_size);
     p3zsym(n);
     select_line_type(linetp.line_type);
     symbol_drawn = true;
@@ -271,7 +271,7 @@ double drawn_width(std::string_view text) {
   expanded.resize(std::max<std::size_t>(kWorkTextChars, t.size()), ' ');
   strexp(expanded);
   double width = 0.0;
-  gsexpr(1, trimmed_right(expanded), 0.0, 0.0, exint[4], exsize[1], width);
+  gsexpr(1, trimmed_right(expanded), 0.0, 0.0, exint.font, exsize.char_height, width);
   return width;
 }
 
@@ -292,22 +292,22 @@ void dopstr(std::string_view text, i64 n, bool virtual_anchor) {
       p3zmv2(cx, cy, 0, 0.0, 0.0);
     }
   } else {
-    dscle(excurr[1], excurr[2], cx, cy);
+    dscle(excurr.x, excurr.y, cx, cy);
   }
-  const double offset = exsize[5];
-  excucm[1] = cx;
-  excucm[2] = cy - offset;
+  const double offset = exsize.text_offset;
+  excucm.x = cx;
+  excucm.y = cy - offset;
   if (offset == 0.0) {
     dpstr(t);
     return;
   }
-  gsmove(excucm[1], excucm[2]);
+  gsmove(excucm.x, excucm.y);
   p3zmv2(cx, cy, 0, 0.0, 0.0);
   dpstr(t);
-  gsmove(excucm[1], excucm[2]);
+  gsmove(excucm.x, excucm.y);
   p3zmv2(cx, cy, 0, 0.0, 0.0);
-  excucm[1] = cx;
-  excucm[2] = cy;
+  excucm.x = cx;
+  excucm.y = cy;
 }
 
 namespace {
@@ -370,12 +370,12 @@ void dpstr(std::string_view text) {
 
 void dpstr2(std::string_view text) {
   select_line_type(1);
-  dpexpr(text, excucm[1], excucm[2], exint[4], exsize[1]);
+  dpexpr(text, excucm.x, excucm.y, exint.font, exsize.char_height);
   select_line_type(linetp.line_type);
-  gsmove(excucm[1], excucm[2]);
+  gsmove(excucm.x, excucm.y);
   i64 status = 0;
-  gsfont(exint[4], status);
-  gssetc(exsize[1], 0.0);
+  gsfont(exint.font, status);
+  gssetc(exsize.char_height, 0.0);
 }
 
 void dpexpr(std::string_view text, double x, double y, i64 font, double height) {

@@ -477,17 +477,17 @@ void pltexp(i64 mode, std::string& line, i64& pos, Ws w) {
 }
 
 void pldefl(double global_size, i64 font, double height, i64 colour) {
-  exsize[1] = height;
-  exsize[2] = 1.5 * height;
-  exsize[3] = 0.8 * height;
-  exsize[4] = global_size;
-  exint[4] = font;
-  exint[5] = colour;
-  exint[1] = 1;
-  exint[2] = 2;
+  exsize.char_height = height;
+  exsize.line_spacing = 1.5 * height;
+  exsize.symbol_size = 0.8 * height;
+  exsize.global_size = global_size;
+  exint.font = font;
+  exint.colour = colour;
+  exint.symbol = 1;
+  exint.file_start = 2;
   exlf.lf = '\n';
   if ((cscheil[1] & 1) == 0) {
-    exint[3] = 1;
+    exint.line_type = 1;
     linetp.line_type = 1;
     gsltyp(1);
   }
@@ -498,8 +498,8 @@ void pldefl(double global_size, i64 font, double height, i64 colour) {
   gscolr(zfarg.veridade_default, status);
   reserr();
   zsqclp(false);
-  excurr[1] = 0.0;
-  excurr[2] = 0.0;
+  excurr.x = 0.0;
+  excurr.y = 0.0;
   gsmove(0.0, 0.0);
   gsetdp(0.0, global_size, global_size, 0.0, 0.0);
 }
@@ -743,7 +743,7 @@ void qbgpl(i64& cursor, std::string& line, Ws w) {
     i64 status = 0;
     gsfont(font, status);
     reserr();
-    exint[4] = font;
+    exint.font = font;
   }
   gssetc(loadr(r + lbw::kSizeCm, w), loadr(r + lbw::kAngle, w));
   const double x = loadr(r + lbw::kX, w), y = loadr(r + lbw::kY, w);

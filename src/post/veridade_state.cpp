@@ -4,16 +4,16 @@
 
 namespace vn {
 
-WordBlock<5> exint;
+ExintBlock exint;
 ExsizeBlock exsize;
 ExlfBlock exlf;
-RealBlock<2> excurr;
+ExcurrBlock excurr;
 LinetpBlock linetp;
 StrngsBlock strngs;
 WordBlock<1> strngi;
 ZarrasBlock zarras;
 WordBlock<1> svclp;
-RealBlock<2> excucm;
+ExcucmBlock excucm;
 RealBlock<3> arratr{{0.35, 0.5, 0.1}};
 WordBlock<2> blkpai;
 

@@ -55,9 +55,9 @@ class DrawingLayer : public PostTest {
     gssclp(-50.0, 50.0, -50.0, 50.0, previous);
     calls.clear();
     saved_observer_ = set_postgexp_observer(keep);
-    exint = WordBlock<5>{{1, 2, 2, 4, 5}};
-    exsize[1] = 0.3;
-    exsize[3] = 0.25;
+    exint = ExintBlock{.symbol = 1, .file_start = 2, .line_type = 2, .font = 4, .colour = 5};
+    exsize.char_height = 0.3;
+    exsize.symbol_size = 0.25;
     exsize.placement = 1;
     cscheil[1] = 0;
     drawing_layer = DrawingLayerState{};

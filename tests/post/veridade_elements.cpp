@@ -12,7 +12,7 @@ class Elements : public VeridadeTest {
   void SetUp() override {
     VeridadeTest::SetUp();
     exsize.placement = 0;
-    exsize[5] = 0.0;
+    exsize.text_offset = 0.0;
   }
 };
 
@@ -22,8 +22,8 @@ TEST_F(Elements, RelativeWorldPointsAddToTheCurrentPoint) {
   ASSERT_EQ(r.size(), 2u);
   expect_record(r[0], 2, 3, -1, "start");
   expect_record(r[1], 3, 3, 0, "relative increment");
-  EXPECT_DOUBLE_EQ(excurr[1], 3.0);
-  EXPECT_DOUBLE_EQ(excurr[2], 3.0);
+  EXPECT_DOUBLE_EQ(excurr.x, 3.0);
+  EXPECT_DOUBLE_EQ(excurr.y, 3.0);
 }
 
 TEST_F(Elements, SymbolNumbersFollowTheirS) {
