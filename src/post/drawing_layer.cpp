@@ -59,7 +59,7 @@ Attributes current_attributes() {
   return {exint.colour,
           (cscheil[1] & 1) != 0 ? 3 : exint.line_type,
           exint.font,
-          is_true(clpon[1]) ? 1 : 0,
+          is_true(clpon.frame) ? 1 : 0,
           s.inorm ? 1 : 0,
           exsize.placement,
           exsize.char_height,

@@ -110,7 +110,7 @@ void automatic_titles(Ws post, bool copy) {
 
 // The labels of the label chain, each at its position in axis units.
 void draw_labels(Ws post) {
-  const bool frame_clip = is_true(clpon[1]);
+  const bool frame_clip = is_true(clpon.frame);
   for (const i64 l : chain(post, post[psth::kLabels])) {
     zsqclp(post[l + lbw::kFromTitle] == 1);
     // A font name given with the label names the font.

@@ -10,8 +10,8 @@ WordBlock<2> pstlab;
 XyzcmnBlock xyzcmn;
 ZfargBlock zfarg;
 QptieBlock qptie;
-WordBlock<1> clpon;
-WordBlock<1> ztr;
+ClponBlock clpon;
+ZtrBlock ztr;
 WordBlock<1> shcmod;
 
 }  // namespace vn

@@ -214,10 +214,16 @@ struct QptieBlock {
 extern QptieBlock qptie;
 // 1: every curve drawn with solid lines (SET_PLOT_OPTIONS).
 extern WordBlock<1> metltyp;
-// True (-1) while the clip window is the plot frame.
-extern WordBlock<1> clpon;
-// True (-1) when the last clipped segment was drawn or not clipped.
-extern WordBlock<1> ztr;
+// The clip window.
+struct ClponBlock {
+  i64 frame = 0;  // true (-1) while it is the plot frame
+};
+extern ClponBlock clpon;
+// The last clipped segment.
+struct ZtrBlock {
+  i64 drawn = 0;  // true (-1) when it was drawn or not clipped
+};
+extern ZtrBlock ztr;
 // 1 while the diagram being exported is a Scheil plot.
 extern WordBlock<1> shcmod;
 

@@ -20,17 +20,17 @@ void draw_from(double x1, double y1, double x2, double y2) {
 
 void qtrclp(double x1, double y1, i64 code1, double x2, double y2, i64 code2) {
   if (code1 == 0 && code2 == 0) {
-    ztr[1] = kTrue;
+    ztr.drawn = kTrue;
     draw_from(x1, y1, x2, y2);
     return;
   }
   const double dx = x2 - x1;
   const double dy = y2 - y1;
   if (dx == 0.0 && dy == 0.0) {
-    ztr[1] = kTrue;
+    ztr.drawn = kTrue;
     return;
   }
-  ztr[1] = kTrue;
+  ztr.drawn = kTrue;
   const double x0 = pltsiz.left, y0 = pltsiz.bottom, lx = pltsiz.width;
   const double k = triangle_side_slope();
   const double y_top = y0 + 0.5 * lx * k;
@@ -86,11 +86,11 @@ void qtrclp(double x1, double y1, i64 code1, double x2, double y2, i64 code2) {
     gsmove(x2, y2);
     return;
   }
-  ztr[1] = kFalse;
+  ztr.drawn = kFalse;
 }
 
 void zdrlin(double x, double y) {
-  if (!is_true(clpon[1]) || !is_true(zdrclp[1])) {
+  if (!is_true(clpon.frame) || !is_true(zdrclp[1])) {
     gsdraw(x, y);
     return;
   }
@@ -109,7 +109,7 @@ void pcline(double x1, double y1, double x2, double y2, i64& visible, Ws post) {
   dscle(x1, y1, px1, py1);
   dscle(x2, y2, px2, py2);
   cnpcln[1] = 4711;
-  ztr[1] = kTrue;
+  ztr.drawn = kTrue;
   // A curve drawn segment by segment keeps its pen down: the move is made
   // only when the pen stands elsewhere.
   if (gcvpos.x != px1 || gcvpos.y != py1) gsmove(px1, py1);
@@ -122,16 +122,16 @@ void pcline(double x1, double y1, double x2, double y2, i64& visible, Ws post) {
     symbol(2, 0.1);
   }
   cnpcln[1] = 0;
-  visible = ztr[1];
+  visible = ztr.drawn;
 }
 
 void zsqclp(bool whole_device) {
   double saved[4] = {};
   if (whole_device) {
-    clpon[1] = kFalse;
+    clpon.frame = kFalse;
     gssclp(0.0, gsxlcm(), 0.0, gsylcm(), saved);
   } else {
-    clpon[1] = kTrue;
+    clpon.frame = kTrue;
     gssclp(pltsiz.left, pltsiz.left + pltsiz.width, pltsiz.bottom, pltsiz.bottom + pltsiz.height,
            saved);
   }

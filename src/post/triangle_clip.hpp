@@ -10,7 +10,7 @@
 namespace vn {
 
 // Draws from the pen to (x, y), cut to the triangle while triangle
-// clipping is on (clpon and zdrclp word 1 true); the right side cuts only
+// clipping is on (clpon.frame and zdrclp word 1 true); the right side cuts only
 // while zdrclp word 2 is true.
 void zdrlin(double x, double y);
 

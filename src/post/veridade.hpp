@@ -80,7 +80,10 @@ extern ZarrasBlock zarras;
 
 // The clipping flag (`clpon`, in post_records.hpp) saved at the start of
 // every file drawn.
-extern WordBlock<1> svclp;
+struct SvclpBlock {
+  i64 clip_on = 0;  // logical word
+};
+extern SvclpBlock svclp;
 
 // The text anchor of the text elements, plot centimetres.
 struct ExcucmBlock {

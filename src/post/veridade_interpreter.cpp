@@ -380,7 +380,7 @@ DrawingStart start_drawing(VeridadeDrawing& d, Ws w) {
 void reset_file(VeridadeDrawing& d, const DrawingStart& s) {
   reset_drawing_file(d);
   pldefl(s.global, s.font, s.height, s.colour);
-  svclp[1] = clpon[1];
+  svclp.clip_on = clpon.frame;
 }
 
 // Mode 3: every file of the list.
@@ -438,7 +438,7 @@ void draw_labels(i64 position, Ws w) {
   std::string line;
   // Each label takes one line, and the chain is bounded by the workspace.
   for (i64 guard = 0; guard < 1000000; ++guard) {
-    if (is_true(svclp[1])) zsqclp(false);
+    if (is_true(svclp.clip_on)) zsqclp(false);
     if (cursor == kMissingInt || cursor == 0) break;
     qbgpl(cursor, line, w);
     reserr();
@@ -730,7 +730,7 @@ void qbgpl(i64& cursor, std::string& line, Ws w) {
   }
   const i64 r = cursor;
   label_stage = 4;
-  svclp[1] = clpon[1];
+  svclp.clip_on = clpon.frame;
   if (w[r + lbw::kFromTitle] == 1) zsqclp(true);
   std::string font_name(trim_blanks(loadc(kPostTextChars, w.at(r + lbw::kFontName))));
   i64 font = w[r + lbw::kFont];
@@ -751,7 +751,7 @@ void qbgpl(i64& cursor, std::string& line, Ws w) {
   dscle(x, y, px, py);
   double dx = 0, dy = 0;
   gsrst(px, py, dx, dy);
-  if (gsivis(dx, dy) == 0 && is_true(clpon[1])) zsqclp(true);
+  if (gsivis(dx, dy) == 0 && is_true(clpon.frame)) zsqclp(true);
   std::string text;
   const i64 t = w[r + lbw::kText];
   if (t > 0) {

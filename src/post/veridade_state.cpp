@@ -12,7 +12,7 @@ LinetpBlock linetp;
 StrngsBlock strngs;
 WordBlock<1> strngi;
 ZarrasBlock zarras;
-WordBlock<1> svclp;
+SvclpBlock svclp;
 ExcucmBlock excucm;
 RealBlock<3> arratr{{0.35, 0.5, 0.1}};
 WordBlock<2> blkpai;

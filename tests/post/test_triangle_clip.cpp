@@ -18,14 +18,14 @@ class TriangleClip : public PostTest {
     ASSERT_EQ(status, 0);
     saved_frame_ = pltsiz;
     pltsiz = PltsizBlock{0, 0, 10, 10};
-    clpon[1] = kTrue;
+    clpon.frame = kTrue;
     updtri(true, true);
     post_recorder.calls.clear();
   }
   void TearDown() override {
     pltsiz = saved_frame_;
     updtri(false, false);
-    clpon[1] = kFalse;
+    clpon.frame = kFalse;
     PostTest::TearDown();
   }
   // The drawn lines since the last call, in plot centimetres.
@@ -53,7 +53,7 @@ TEST_F(TriangleClip, SegmentLeavingThroughTheRightSideEndsThere) {
   EXPECT_NEAR(drawn[0][1], 4.0, 1e-9);
   EXPECT_NEAR(drawn[0][2], 5.2628, 5e-5);
   EXPECT_NEAR(drawn[0][3], 8.2050, 5e-5);
-  EXPECT_EQ(ztr[1], kTrue);
+  EXPECT_EQ(ztr.drawn, kTrue);
   EXPECT_EQ(gcvpos.x, 6.0);
   EXPECT_EQ(gcvpos.y, 20.0);
 }
@@ -69,7 +69,7 @@ TEST_F(TriangleClip, BothEndsOutsideAndWhollyOutside) {
   gsmove(12, 9);
   zdrlin(18, 8);
   EXPECT_TRUE(lines().empty());
-  EXPECT_EQ(ztr[1], kFalse);
+  EXPECT_EQ(ztr.drawn, kFalse);
 }
 
 TEST_F(TriangleClip, RightSideDoesNotCutWithoutThirdAxisClipping) {
@@ -114,14 +114,14 @@ TEST_F(TriangleClip, CutsFollowTheSidesOfAFlatFrame) {
 
 TEST_F(TriangleClip, WholeDeviceWindowSwitchesTriangleClippingOff) {
   zsqclp(true);
-  EXPECT_EQ(clpon[1], kFalse);
+  EXPECT_EQ(clpon.frame, kFalse);
   gsmove(5, 4);
   zdrlin(6, 20);
   const auto drawn = lines();
   ASSERT_EQ(drawn.size(), 1U);
   EXPECT_NEAR(drawn[0][3], 20.0, 1e-9);
   zsqclp(false);
-  EXPECT_EQ(clpon[1], kTrue);
+  EXPECT_EQ(clpon.frame, kTrue);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class VeridadeTest : public PostTest {
     pltcom.y_range = 10.0;
     double previous[4] = {};
     gssclp(-50.0, 50.0, -50.0, 50.0, previous);
-    clpon[1] = kFalse;
+    clpon.frame = kFalse;
     cscheil[1] = 0;
     blkpai = WordBlock<2>{};
     p3zini();
