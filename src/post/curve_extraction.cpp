@@ -893,8 +893,8 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
   }
   walk.block_table = post[psth::kBlockTable];
   if (walk.collecting()) {
-    pstlab[1] = 0;
-    pstlab[2] = 0;
+    pstlab.given = 0;
+    pstlab.last = 0;
     if (mode == 0) {
       std::fill(std::begin(st.line_marks), std::end(st.line_marks), 0);
       std::fill(std::begin(st.block_marks), std::end(st.block_marks), 0);

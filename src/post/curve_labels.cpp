@@ -62,7 +62,7 @@ void release_label_list(Ws post) {
     r = next;
   }
   post[psth::kLabelChain] = 0;
-  pstlab[1] = 0;
+  pstlab.given = 0;
 }
 
 // The record whose text equals the key (trailing blanks ignored), 0 when
@@ -90,14 +90,14 @@ i64 append_label(Ws post, std::string_view key) {
   }
   post[at + lrec::kNext] = 0;
   post[at + lrec::kDrawn] = 0;
-  post[at + lrec::kNumber] = pstlab[1] + 1;
+  post[at + lrec::kNumber] = pstlab.given + 1;
   post[at + lrec::kLength] = length;
   storc(length, post.at(at + lrec::kText), key);
   i64 last = psth::kLabelChain;
   for (i64 guard = 0; post[last] > 0 && guard < post[psth::kSize]; ++guard) last = post[last] + lrec::kNext;
   post[last] = at;
-  pstlab[1] = post[at + lrec::kNumber];
-  pstlab[2] = pstlab[1];
+  pstlab.given = post[at + lrec::kNumber];
+  pstlab.last = pstlab.given;
   return at;
 }
 

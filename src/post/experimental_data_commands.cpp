@@ -75,7 +75,7 @@ void write_labels(i64 unit, Ws post) {
 }  // namespace
 
 void make_experimental_datafile(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez) {
-  pstlab[1] = 0;
+  pstlab.given = 0;
   const i64 xa = post[psth::kXAxis];
   if (xa <= 0 || post[xa + paw::kVariableCode] == 0) {
     st2err(3004, "LPOSTP", " NO AXIS DEFINED");

@@ -257,7 +257,7 @@ void dump_diagram(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws sto
   if (post[psth::kPlotRecord] <= 0) return;
   const i64 saved = cmninc.state;
   cmninc.state = -1;
-  pstlab[1] = 0;
+  pstlab.given = 0;
   if (front_end_mode() && post[post[psth::kPlotRecord] + plw::kDevice] == kFrontEnd)
     front_end_dump(line, pos, post, rova3, rez, store);
   else

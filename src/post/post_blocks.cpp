@@ -6,7 +6,7 @@ namespace vn {
 Ccond1Block ccond1;
 CmnincBlock cmninc;
 ItzzcBlock itzzc;
-WordBlock<2> pstlab;
+PstlabBlock pstlab;
 XyzcmnBlock xyzcmn;
 ZfargBlock zfarg;
 QptieBlock qptie;

@@ -376,7 +376,7 @@ Next run_command(Call& c, i64 command, i64& pos) {
       }
       const i64 old = cmninc.state;
       cmninc.state = -1;
-      pstlab[1] = 0;
+      pstlab.given = 0;
       lp3pd(c.line, pos, itzzc.curves_ready, 1, c.rova3, c.rez, c.store, post, kCurvePoints, xyzcmn.x,
             xyzcmn.y, xyzcmn.z);
       cmninc.state = old;

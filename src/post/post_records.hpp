@@ -179,9 +179,12 @@ struct ItzzcBlock {
   i64 curves_ready = 0;  // 1 while they hold the curves of the current axes
 };
 extern ItzzcBlock itzzc;
-// Word 1 the labels given out since the list was emptied, word 2 the
-// number of the label added last.
-extern WordBlock<2> pstlab;
+// The curve labels given out.
+struct PstlabBlock {
+  i64 given = 0;  // since the label list was emptied
+  i64 last = 0;   // the number of the label added last
+};
+extern PstlabBlock pstlab;
 
 // The curve arrays: X, Y and Z coordinates, 400,000 reals each.
 inline constexpr i64 kCurvePoints = 400000;

@@ -132,7 +132,7 @@ TEST_F(CurveLabels, ThousandIsAsterisks) {
   i64 texts = 0;
   CurveLabelCall c = call(2, 2);
   c.block_text = text_record("$ BLOCK #1 1 FOR:@$E NEW");
-  pstlab[1] = 999;
+  pstlab.given = 999;
   const std::string out = written(c, texts);
   EXPECT_TRUE(has(out, " MWA'***")) << out;
   EXPECT_TRUE(has(out, " MVA'***: NEW")) << out;
