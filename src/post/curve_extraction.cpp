@@ -460,7 +460,7 @@ void Walk::pair_output(i64 k, i64 n, i64 xcols, i64 ycols, i64 cx, i64 cy, bool 
     ++label_counter;
     if (mode == 2) {
       unit_write_line(call.unit, dashed ? "LINETYPE 3" : "LINETYPE 1");
-    } else if (metltyp[1] == 0 || !dashed) {
+    } else if (metltyp.solid_lines == 0 || !dashed) {
       gsltyp(dashed ? 3 : 1);
     }
     CurveLabelCall label;
@@ -722,7 +722,7 @@ void Walk::draw_from_arrays() {
     offx += n * xcols;
     offy += n * ycols;
     offz += n * zcols;
-    gsltyp(dashed(k) && metltyp[1] == 0 ? 3 : 1);
+    gsltyp(dashed(k) && metltyp.solid_lines == 0 ? 3 : 1);
     gscolr(raw >= 0 ? zfarg.other_lines : zfarg.invariants, status);
     if (xc < 0 && yc < 0 && iso != 2) {
       invariant_blocks.push_back(k);

@@ -45,13 +45,13 @@ i64 address(const void* p) { return static_cast<i64>(reinterpret_cast<std::uintp
 struct ScheilMarking {
   ScheilMarking(bool on) {
     if (on) {
-      shcmod[1] = 1;
+      shcmod.scheil = 1;
       cscheil[1] = -1;
     }
   }
   ~ScheilMarking() {
     cscheil[1] = 0;
-    shcmod[1] = 0;
+    shcmod.scheil = 0;
   }
   ScheilMarking(const ScheilMarking&) = delete;
   ScheilMarking& operator=(const ScheilMarking&) = delete;

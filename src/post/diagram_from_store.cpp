@@ -298,7 +298,7 @@ struct Builder {
       ++ntotal;
       qsload(p, store, rova3, rez);
       report_and_clear();
-      if (shcmod[1] == 1 && !scheil && ntotal == 1) {
+      if (shcmod.scheil == 1 && !scheil && ntotal == 1) {
         p3zsv(rova3, rez);
         i64 flag = 0;
         qteval(flag, rova3, rez);

@@ -12,6 +12,6 @@ ZfargBlock zfarg;
 QptieBlock qptie;
 ClponBlock clpon;
 ZtrBlock ztr;
-WordBlock<1> shcmod;
+ShcmodBlock shcmod;
 
 }  // namespace vn

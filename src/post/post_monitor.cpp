@@ -325,7 +325,7 @@ void set_plot_options(Call& c, i64& pos) {
   post_monitor_state().keep_settings = yeschk(answer);
   answer.assign(1, ' ');
   gparcd("Always solid line:", c.line, pos, 1, answer, "N", filhlp);
-  metltyp[1] = answer[0] == 'N' || answer[0] == 'n' ? 0 : 1;
+  metltyp.solid_lines = answer[0] == 'N' || answer[0] == 'n' ? 0 : 1;
 }
 
 // The command table keeps 24 characters of a name (MAKE_EXPERIMENTAL_DATAFI):
@@ -585,7 +585,7 @@ void interactive(i64& module, Ws post, Ws console, Ws rova3, Ws store, Ws rez, i
 
 }  // namespace
 
-WordBlock<1> metltyp;
+MetltypBlock metltyp;
 
 PostMonitorState& post_monitor_state() {
   static PostMonitorState state;

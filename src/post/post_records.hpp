@@ -215,8 +215,11 @@ struct QptieBlock {
   i64 interval = 0;  // every interval-th tie-line is drawn; none below 1
 };
 extern QptieBlock qptie;
-// 1: every curve drawn with solid lines (SET_PLOT_OPTIONS).
-extern WordBlock<1> metltyp;
+// Line types of SET_PLOT_OPTIONS.
+struct MetltypBlock {
+  i64 solid_lines = 0;  // 1: every curve drawn with solid lines
+};
+extern MetltypBlock metltyp;
 // The clip window.
 struct ClponBlock {
   i64 frame = 0;  // true (-1) while it is the plot frame
@@ -227,7 +230,10 @@ struct ZtrBlock {
   i64 drawn = 0;  // true (-1) when it was drawn or not clipped
 };
 extern ZtrBlock ztr;
-// 1 while the diagram being exported is a Scheil plot.
-extern WordBlock<1> shcmod;
+// The diagram being exported.
+struct ShcmodBlock {
+  i64 scheil = 0;  // 1 while it is a Scheil plot
+};
+extern ShcmodBlock shcmod;
 
 }  // namespace vn

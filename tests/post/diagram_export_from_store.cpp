@@ -215,7 +215,7 @@ TEST_F(DiagramFromStore, AFailingBuildReturnsNothingAndUndoesTheScheilMarking) {
   EXPECT_EQ(o.calc, 0);
   EXPECT_EQ(o.settings, 0);
   EXPECT_EQ(cscheil[1], 0);
-  EXPECT_EQ(shcmod[1], 0);
+  EXPECT_EQ(shcmod.scheil, 0);
   reserr();
 }
 

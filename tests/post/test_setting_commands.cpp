@@ -197,11 +197,11 @@ TEST_F(SettingCommands, FrontEndHearsOfTitleAndGridAndRefusesLengths) {
 TEST_F(SettingCommands, KeepSettingsFollowsTheReEntryAnswer) {
   command("SET_PLOT_OPTIONS N N N N N 0 0.1 Y Y Y N");
   EXPECT_TRUE(post_monitor_state().keep_settings);
-  EXPECT_EQ(metltyp[1], 0);
+  EXPECT_EQ(metltyp.solid_lines, 0);
   command("SET_PLOT_OPTIONS N N N N N 0 0.1 Y Y n y");
   EXPECT_FALSE(post_monitor_state().keep_settings);
-  EXPECT_EQ(metltyp[1], 1);
-  metltyp[1] = 0;
+  EXPECT_EQ(metltyp.solid_lines, 1);
+  metltyp.solid_lines = 0;
 }
 
 }  // namespace

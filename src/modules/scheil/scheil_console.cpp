@@ -577,7 +577,7 @@ bool diri_line(std::string_view text, const Call& c) {
 
 // Step 12: the result drawn through DIRI, then the interactive monitor.
 void plot_result(Call& c, i64& next_module) {
-  shcmod[1] = 0;
+  shcmod.scheil = 0;
   if (!diri_line("SET_DIAGRAM_AXIS X NS", c)) return;
   if (p3dtl.flag == 0) return;
   if (!diri_line("SET_DIAGRAM_AXIS Y T", c)) return;
