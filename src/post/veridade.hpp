@@ -56,8 +56,8 @@ struct LinetpBlock {
 extern LinetpBlock linetp;
 
 // The named strings: the two special characters ("^" and "~"), 50 names of
-// 8 characters and 50 texts of 64 characters; `strngi` word 1 counts the
-// STRING lines met in the current file.
+// 8 characters and 50 texts of 64 characters; `strngi` counts the STRING
+// lines met in the current file.
 inline constexpr int kNamedStrings = 50;
 inline constexpr int kStringNameChars = 8;
 inline constexpr int kStringTextChars = 64;
@@ -67,7 +67,10 @@ struct StrngsBlock {
   std::string texts[kNamedStrings];
 };
 extern StrngsBlock strngs;
-extern WordBlock<1> strngi;
+struct StrngiBlock {
+  i64 count = 0;
+};
+extern StrngiBlock strngi;
 
 // 1450 X values then 1450 Y values: the clip polygon of CLIPDEFINE and the
 // pending spline and fill points (plot centimetres), numbered from 1.
@@ -91,10 +94,19 @@ struct ExcucmBlock {
   double y = 0.0;
 };
 extern ExcucmBlock excucm;
-// Arrow defaults: head width, head length, shaft width (cm).
-extern RealBlock<3> arratr;
-// PAINT modes: word 1 inverse, word 2 opaque (logical words).
-extern WordBlock<2> blkpai;
+// Arrow defaults, centimetres.
+struct ArratrBlock {
+  double head_width = 0.35;
+  double head_length = 0.5;
+  double shaft_width = 0.1;
+};
+extern ArratrBlock arratr;
+// PAINT modes (logical words).
+struct BlkpaiBlock {
+  i64 inverse = 0;
+  i64 opaque = 0;
+};
+extern BlkpaiBlock blkpai;
 
 // --- Interpreter --------------------------------------------------------
 

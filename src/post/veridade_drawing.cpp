@@ -566,8 +566,8 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
       function_line(d, raw, up, pos, k == kPcfunction);
       break;
     case kString: {
-      strngi[1] += 1;
-      if (strngi[1] > kNamedStrings) break;
+      strngi.count += 1;
+      if (strngi.count > kNamedStrings) break;
       std::string name = next_item(raw, pos);
       if (name.empty()) name.push_back('*');
       if (name.size() > kStringNameChars) name.resize(kStringNameChars);
@@ -575,8 +575,8 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
       std::string text = pos <= static_cast<i64>(raw.size()) ? raw.substr(static_cast<std::size_t>(pos - 1)) : "";
       text = std::string(trimmed_right(text));
       if (text.size() > kStringTextChars) text.resize(kStringTextChars);
-      strngs.names[strngi[1] - 1] = name;
-      strngs.texts[strngi[1] - 1] = text;
+      strngs.names[strngi.count - 1] = name;
+      strngs.texts[strngi.count - 1] = text;
       break;
     }
     case kInclude:
@@ -663,7 +663,7 @@ void reset_drawing_file(VeridadeDrawing& d) {
   d.letters.clear();
   d.columns = {};
   d.add_move = false;
-  strngi[1] = 0;
+  strngi.count = 0;
   strngs.special[0] = '^';
   strngs.special[1] = '~';
   winit(kExpressionWords, kExpressionHeader, expressions());

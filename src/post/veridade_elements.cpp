@@ -319,7 +319,7 @@ bool name_char(char c) {
 // One pass of the substitution of "~name" by the named strings.
 std::string substitute_once(const std::string& work) {
   const char mark = strngs.special[1];
-  const i64 count = std::min<i64>(strngi[1], kNamedStrings);
+  const i64 count = std::min<i64>(strngi.count, kNamedStrings);
   std::string table[kNamedStrings];
   for (i64 k = 0; k < count; ++k) table[k] = to_upper(trim_blanks(strngs.names[k]));
   std::string out;
@@ -469,7 +469,7 @@ void arrow(std::string_view line, i64& pos) {
     dscle(v[0], v[1], x1, y1);
     dscle(v[2], v[3], x2, y2);
   }
-  double w = arratr[1], l = arratr[2], s = arratr[3];
+  double w = arratr.head_width, l = arratr.head_length, s = arratr.shaft_width;
   const std::size_t eq = whole.find('=');
   if (eq != std::string::npos) {
     i64 p = static_cast<i64>(eq) + 2;
@@ -583,10 +583,10 @@ void pspain(std::string_view line, i64& pos) {
   const std::string upper = to_upper(line);
   if (second.find('$') == std::string::npos) {
     const std::string rest = upper.substr(std::min<std::size_t>(upper.size(), static_cast<std::size_t>(std::max<i64>(entry, 1) - 1)));
-    if (rest.find("INVE") != std::string::npos) blkpai[1] = kTrue;
-    if (rest.find("NORM") != std::string::npos) blkpai[1] = kFalse;
-    if (rest.find("OPAQ") != std::string::npos) blkpai[2] = kTrue;
-    if (rest.find("TRAN") != std::string::npos) blkpai[2] = kFalse;
+    if (rest.find("INVE") != std::string::npos) blkpai.inverse = kTrue;
+    if (rest.find("NORM") != std::string::npos) blkpai.inverse = kFalse;
+    if (rest.find("OPAQ") != std::string::npos) blkpai.opaque = kTrue;
+    if (rest.find("TRAN") != std::string::npos) blkpai.opaque = kFalse;
   }
   if (c == 't') {
     double g = 1.0;
@@ -607,8 +607,8 @@ void pspain(std::string_view line, i64& pos) {
     const std::string_view hex = paint_pattern(static_cast<i64>(static_cast<unsigned char>(c)) - 47);
     if (!hex.empty()) send("/HEX<" + std::string(hex) + ">ST");
   }
-  if (is_true(blkpai[2])) send("gsave closepath 1.0 setgray fill grestore ");
-  send(is_true(blkpai[1]) ? "false PAINT" : "true PAINT");
+  if (is_true(blkpai.opaque)) send("gsave closepath 1.0 setgray fill grestore ");
+  send(is_true(blkpai.inverse) ? "false PAINT" : "true PAINT");
 }
 
 }  // namespace vn

@@ -10,11 +10,11 @@ ExlfBlock exlf;
 ExcurrBlock excurr;
 LinetpBlock linetp;
 StrngsBlock strngs;
-WordBlock<1> strngi;
+StrngiBlock strngi;
 ZarrasBlock zarras;
 SvclpBlock svclp;
 ExcucmBlock excucm;
-RealBlock<3> arratr{{0.35, 0.5, 0.1}};
-WordBlock<2> blkpai;
+ArratrBlock arratr;
+BlkpaiBlock blkpai;
 
 }  // namespace vn

@@ -72,7 +72,7 @@ class VeridadeTest : public PostTest {
     gssclp(-50.0, 50.0, -50.0, 50.0, previous);
     clpon.frame = kFalse;
     cscheil[1] = 0;
-    blkpai = WordBlock<2>{};
+    blkpai = BlkpaiBlock{};
     p3zini();
     exp_calls.clear();
     exp_passed.clear();
