@@ -7,8 +7,8 @@
 
 namespace vn {
 
-RealBlock<3 * kPlotRegionValues> pstv1;
-WordBlock<3 * kPlotGroups> pstv2;
+Pstv1Block pstv1;
+Pstv2Block pstv2;
 WordBlock<kPlotGroupCountWord + kPlotGroups> pstv3;
 Pstv4Block pstv4;
 Pstv5Block pstv5;
@@ -149,9 +149,9 @@ void psmnmx(i64 x_axis, double& xmin, double& xmax, i64 y_axis, double& ymin, do
       for (i64 j = 1; j <= line.y_columns; ++j) {
         for (i64 i = 1; i <= line.x_columns; ++i) {
           double b[6] = {};
-          const double* z = z_on ? &pstv1[2 * kPlotRegionValues + line.z_offset + (c - 1) * line.points + 1] : nullptr;
-          xyzmnx(line.points, z_on, post, 0, x_axis, &pstv1[line.x_offset + (i - 1) * line.points + 1],
-                 b[0], b[1], y_axis, &pstv1[kPlotRegionValues + line.y_offset + (j - 1) * line.points + 1],
+          const double* z = z_on ? &pstv1.z[line.z_offset + (c - 1) * line.points + 1] : nullptr;
+          xyzmnx(line.points, z_on, post, 0, x_axis, &pstv1.x[line.x_offset + (i - 1) * line.points + 1],
+                 b[0], b[1], y_axis, &pstv1.y[line.y_offset + (j - 1) * line.points + 1],
                  b[2], b[3], z_axis, z, b[4], b[5]);
           if (error_pending()) {
             reserr();

@@ -24,11 +24,20 @@ inline constexpr i64 kPlotColumns = 100;     // columns (and names) of one axis
 inline constexpr i64 kPlotNameChars = 48;
 inline constexpr double kPlotNoValue = -1.0e-37;
 
-// X values in words 1-20,000, Y values in 20,001-40,000, Z values in
-// 40,001-60,000.
-extern RealBlock<3 * kPlotRegionValues> pstv1;
-// Word g: X columns of group g; 500 + g: Y columns; 1000 + g: Z columns.
-extern WordBlock<3 * kPlotGroups> pstv2;
+// The collected values, one region of 20,000 an axis.
+struct Pstv1Block {
+  RealBlock<kPlotRegionValues> x;
+  RealBlock<kPlotRegionValues> y;
+  RealBlock<kPlotRegionValues> z;
+};
+extern Pstv1Block pstv1;
+// The columns of each group g (at [g]) on each axis.
+struct Pstv2Block {
+  WordBlock<kPlotGroups> x_columns;
+  WordBlock<kPlotGroups> y_columns;
+  WordBlock<kPlotGroups> z_columns;
+};
+extern Pstv2Block pstv2;
 // Word 21(g-1) + l: points of line l of group g; word 10,501: the number of
 // groups; word 10,501 + g: the lines of group g.
 inline constexpr i64 kPlotGroupCountWord = kPlotGroups * kPlotLinesPerGroup + 1;
@@ -103,13 +112,13 @@ void psmnmx(i64 x_axis, double& xmin, double& xmax, i64 y_axis, double& ymin, do
 struct CollectedLine {
   i64 group, line, points, x_columns, y_columns, z_columns, x_offset, y_offset, z_offset;
   // Value k (from 1) of column c (from 1) of each axis.
-  double x(i64 c, i64 k) const { return pstv1[x_offset + (c - 1) * points + k]; }
-  double y(i64 c, i64 k) const { return pstv1[kPlotRegionValues + y_offset + (c - 1) * points + k]; }
+  double x(i64 c, i64 k) const { return pstv1.x[x_offset + (c - 1) * points + k]; }
+  double y(i64 c, i64 k) const { return pstv1.y[y_offset + (c - 1) * points + k]; }
   double z(i64 c, i64 k) const {
-    return pstv1[2 * kPlotRegionValues + z_offset + (c - 1) * points + k];
+    return pstv1.z[z_offset + (c - 1) * points + k];
   }
   double& y_word(i64 c, i64 k) const {
-    return pstv1[kPlotRegionValues + y_offset + (c - 1) * points + k];
+    return pstv1.y[y_offset + (c - 1) * points + k];
   }
 };
 
@@ -126,9 +135,9 @@ void walk_collected_lines(Visit&& visit) {
   i64 xo = 0, yo = 0, zo = 0;
   for (i64 g = 1; g <= groups; ++g) {
     const i64 lines = held(pstv3[kPlotGroupCountWord + g], kPlotLinesPerGroup);
-    const i64 nx = held(pstv2[g], kPlotColumns);
-    const i64 ny = held(pstv2[kPlotGroups + g], kPlotColumns);
-    const i64 nz = held(pstv2[2 * kPlotGroups + g], kPlotColumns);
+    const i64 nx = held(pstv2.x_columns[g], kPlotColumns);
+    const i64 ny = held(pstv2.y_columns[g], kPlotColumns);
+    const i64 nz = held(pstv2.z_columns[g], kPlotColumns);
     for (i64 l = 1; l <= lines; ++l) {
       const i64 np = pstv3[(g - 1) * kPlotLinesPerGroup + l];
       if (np > 0 && (np > kPlotRegionValues || xo + np * nx > kPlotRegionValues ||

@@ -82,18 +82,18 @@ class DiffusionPlotTest : public ::testing::Test {
     const i64 l = ++pstv3[kPlotGroupCountWord + g];
     const i64 np = x.empty() ? 0 : static_cast<i64>(x[0].size());
     pstv3[(g - 1) * kPlotLinesPerGroup + l] = np;
-    pstv2[g] = static_cast<i64>(x.size());
-    pstv2[kPlotGroups + g] = static_cast<i64>(y.size());
-    pstv2[2 * kPlotGroups + g] = static_cast<i64>(z.size());
-    const auto put = [np](i64 region, i64& offset, const Columns& columns) {
+    pstv2.x_columns[g] = static_cast<i64>(x.size());
+    pstv2.y_columns[g] = static_cast<i64>(y.size());
+    pstv2.z_columns[g] = static_cast<i64>(z.size());
+    const auto put = [np](RealBlock<kPlotRegionValues>& region, i64& offset, const Columns& columns) {
       for (const auto& c : columns) {
-        for (i64 k = 0; k < np; ++k) pstv1[region * kPlotRegionValues + offset + k + 1] = c[static_cast<std::size_t>(k)];
+        for (i64 k = 0; k < np; ++k) region[offset + k + 1] = c[static_cast<std::size_t>(k)];
         offset += np;
       }
     };
-    put(0, xo_, x);
-    put(1, yo_, y);
-    put(2, zo_, z);
+    put(pstv1.x, xo_, x);
+    put(pstv1.y, yo_, y);
+    put(pstv1.z, zo_, z);
     pstv4.count += np * static_cast<i64>(x.size());
   }
   void names(std::array<std::string, kPlotColumns>& to, const std::vector<std::string>& from) {

@@ -501,8 +501,8 @@ TEST_F(DiagramFromStore, AScheilResultGoesOnOverTheDataPointsBeyondTheStore) {
 TEST_F(DiagramFromStore, TheDiffusionDiagramIsCollectedFromTheStoreFile) {
   Ws s = store_lines(1, 1);
   axes("NP(*)", "T", s);
-  pstv2[1] = 1;
-  pstv2[kPlotGroups + 1] = 1;
+  pstv2.x_columns[1] = 1;
+  pstv2.y_columns[1] = 1;
   pstv3[1] = 3;
   pstv3[kPlotGroupCountWord] = 1;
   pstv3[kPlotGroupCountWord + 1] = 1;
@@ -515,7 +515,7 @@ TEST_F(DiagramFromStore, TheDiffusionDiagramIsCollectedFromTheStoreFile) {
   EXPECT_EQ(pstv4.count, 0);
   EXPECT_EQ(o.curves, 0);
   EXPECT_TRUE(curves().empty());
-  pstv2 = WordBlock<3 * kPlotGroups>{};
+  pstv2 = Pstv2Block{};
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ struct Builder {
     i64* count = which == 0 ? &pstv4.count : which == 1 ? &y_count : &z_count;
     std::string* labels = which == 0 ? pstv4.x_names.data()
                                      : which == 1 ? pstv4.y_names.data() : pstv4.z_names.data();
-    i64& blocks = pstv2[which * kPlotGroups + s];
-    AxisCurveStore store{&pstv1[which * kPlotRegionValues + 1], &pstv3[(s - 1) * kPlotLinesPerGroup + 1],
+    i64& blocks = (which == 0 ? pstv2.x_columns : which == 1 ? pstv2.y_columns : pstv2.z_columns)[s];
+    RealBlock<kPlotRegionValues>& values = which == 0 ? pstv1.x : which == 1 ? pstv1.y : pstv1.z;
+    AxisCurveStore store{values.at(1), &pstv3[(s - 1) * kPlotLinesPerGroup + 1],
                          blocks, *count, labels};
     std::array<i64, stvdesc::kWords + 1> desc{};
     for (i64 k = 1; k <= stvdesc::kWords; ++k)

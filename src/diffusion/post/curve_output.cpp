@@ -157,13 +157,13 @@ void table_rows(i64 unit, const CollectedLine& line) {
 }
 
 const double* x_run(const CollectedLine& line, i64 xc) {
-  return &pstv1[line.x_offset + (xc - 1) * line.points + 1];
+  return &pstv1.x[line.x_offset + (xc - 1) * line.points + 1];
 }
 const double* y_run(const CollectedLine& line, i64 yc) {
-  return &pstv1[kPlotRegionValues + line.y_offset + (yc - 1) * line.points + 1];
+  return &pstv1.y[line.y_offset + (yc - 1) * line.points + 1];
 }
 const double* z_run(const CollectedLine& line, i64 zc) {
-  return &pstv1[2 * kPlotRegionValues + line.z_offset + (zc - 1) * line.points + 1];
+  return &pstv1.z[line.z_offset + (zc - 1) * line.points + 1];
 }
 
 // True when something of the line was drawn.

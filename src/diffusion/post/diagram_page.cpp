@@ -181,8 +181,8 @@ void pstscl(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
     for (i64 xc = 1; xc <= line.x_columns; ++xc)
       for (i64 yc = 1; yc <= line.y_columns; ++yc) {
         double l[6] = {1e14, -1e14, 1e14, -1e14, 1e14, -1e14};
-        xyzmnx(line.points, false, post, 1, xa, &pstv1[line.x_offset + (xc - 1) * line.points + 1],
-               l[0], l[1], ya, &pstv1[kPlotRegionValues + line.y_offset + (yc - 1) * line.points + 1],
+        xyzmnx(line.points, false, post, 1, xa, &pstv1.x[line.x_offset + (xc - 1) * line.points + 1],
+               l[0], l[1], ya, &pstv1.y[line.y_offset + (yc - 1) * line.points + 1],
                l[2], l[3], za, nullptr, l[4], l[5]);
         xmin = std::min(xmin, l[0]);
         xmax = std::max(xmax, l[1]);

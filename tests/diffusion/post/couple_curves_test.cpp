@@ -86,10 +86,10 @@ TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
   collect();
   const i64 n = pstv3[1];
   ASSERT_GT(n, 10);
-  EXPECT_NEAR(pstv1[n], kEnd, 1e-9 * kEnd);
+  EXPECT_NEAR(pstv1.x[n], kEnd, 1e-9 * kEnd);
   i64 compared = 0;
   for (i64 p = 1; p <= n; ++p) {
-    const double t = pstv1[p], s = pstv1[kPlotRegionValues + p];
+    const double t = pstv1.x[p], s = pstv1.y[p];
     if (s < 5.0 * kStart) continue;
     ++compared;
     EXPECT_NEAR(s - kStart, k * std::sqrt(t), 0.03 * k * std::sqrt(t)) << "t = " << t;
@@ -107,10 +107,10 @@ TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
   ASSERT_EQ(points % 2, 0);
   for (i64 p = 1; p + 1 <= points; p += 2) {
     // The start holds BETA's initial composition at the interface.
-    if (pstv1[kPlotRegionValues + p] <= 0.0) continue;
-    EXPECT_NEAR(pstv1[p], tie.alpha, 1e-4) << p;
-    EXPECT_NEAR(pstv1[p + 1], tie.beta, 1e-4) << p;
-    EXPECT_EQ(pstv1[kPlotRegionValues + p], pstv1[kPlotRegionValues + p + 1]);
+    if (pstv1.y[p] <= 0.0) continue;
+    EXPECT_NEAR(pstv1.x[p], tie.alpha, 1e-4) << p;
+    EXPECT_NEAR(pstv1.x[p + 1], tie.beta, 1e-4) << p;
+    EXPECT_EQ(pstv1.y[p], pstv1.y[p + 1]);
   }
   EXPECT_NEAR(tie.alpha, 0.54585, 1e-5);
   EXPECT_NEAR(tie.beta, 0.26526, 1e-5);
@@ -124,12 +124,12 @@ TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
   const i64 m = pstv3[1];
   std::vector<i64> pairs;
   for (i64 p = 1; p < m; ++p)
-    if (pstv1[p] == pstv1[p + 1]) pairs.push_back(p);
+    if (pstv1.x[p] == pstv1.x[p + 1]) pairs.push_back(p);
   ASSERT_EQ(pairs.size(), 1U);
   const i64 c = pairs.front();
-  EXPECT_NEAR(pstv1[kPlotRegionValues + c], tie.beta, 1e-3);
-  EXPECT_NEAR(pstv1[kPlotRegionValues + c + 1], tie.alpha, 1e-3);
-  EXPECT_NEAR(pstv1[kPlotRegionValues + m], tie.alpha, 1e-6);
+  EXPECT_NEAR(pstv1.y[c], tie.beta, 1e-3);
+  EXPECT_NEAR(pstv1.y[c + 1], tie.alpha, 1e-3);
+  EXPECT_NEAR(pstv1.y[m], tie.alpha, 1e-6);
 }
 
 // The stored steps read back with the curves: JV(B) at BETA's first grid
@@ -149,13 +149,13 @@ TEST_F(CoupleCurves, FluxAtARegionsFirstPointIsTheStoredBoundaryFlux) {
   i64 flowing = 0;
   for (i64 p = 1; p <= n; ++p) {
     const i64 lts = steps[static_cast<std::size_t>(p - 1)];
-    ASSERT_EQ(pstv1[p], time_of(lts));
+    ASSERT_EQ(pstv1.x[p], time_of(lts));
     const i64 beta = region_in(lts, 1);
     const double stored =
         loadr(element_record(iw()[beta + regrec::kFirstPhase], "B") + elrec::kLowerFixedFlux, iw());
     if (stored != 0.0) ++flowing;
-    EXPECT_NEAR(pstv1[kPlotRegionValues + p], stored / kVm, 1e-12 * std::abs(stored / kVm))
-        << "t = " << pstv1[p];
+    EXPECT_NEAR(pstv1.y[p], stored / kVm, 1e-12 * std::abs(stored / kVm))
+        << "t = " << pstv1.x[p];
   }
   EXPECT_GT(flowing, n / 2);
 }
@@ -175,10 +175,10 @@ TEST_F(CoupleCurves, WeightPercentIsTheMassFractionTimesAHundred) {
   ASSERT_EQ(points, 2 * static_cast<i64>(steps.size()));
   for (i64 p = 1; p + 1 <= points; p += 2) {
     const i64 lts = steps[static_cast<std::size_t>(p / 2)];
-    ASSERT_EQ(pstv1[kPlotRegionValues + p], time_of(lts));
+    ASSERT_EQ(pstv1.y[p], time_of(lts));
     const std::vector<double> alpha = profile(lts, 0), beta = profile(lts, 1);
-    EXPECT_NEAR(pstv1[p], percent(alpha.back()), 1e-10) << p;
-    EXPECT_NEAR(pstv1[p + 1], percent(beta.front()), 1e-10) << p;
+    EXPECT_NEAR(pstv1.x[p], percent(alpha.back()), 1e-10) << p;
+    EXPECT_NEAR(pstv1.x[p + 1], percent(beta.front()), 1e-10) << p;
   }
 
   const TieLine tie = hand_tie_line();
@@ -189,11 +189,11 @@ TEST_F(CoupleCurves, WeightPercentIsTheMassFractionTimesAHundred) {
   const i64 m = pstv3[1];
   std::vector<i64> pairs;
   for (i64 p = 1; p < m; ++p)
-    if (pstv1[p] == pstv1[p + 1]) pairs.push_back(p);
+    if (pstv1.x[p] == pstv1.x[p + 1]) pairs.push_back(p);
   ASSERT_EQ(pairs.size(), 1U);
   const i64 c = pairs.front();
-  EXPECT_NEAR(pstv1[kPlotRegionValues + c], percent(tie.beta), 0.1);
-  EXPECT_NEAR(pstv1[kPlotRegionValues + c + 1], percent(tie.alpha), 0.1);
+  EXPECT_NEAR(pstv1.y[c], percent(tie.beta), 0.1);
+  EXPECT_NEAR(pstv1.y[c + 1], percent(tie.alpha), 0.1);
 }
 
 }  // namespace

@@ -102,13 +102,13 @@ TEST_F(CurveBuilder, TheProfileAtTheEndFillsTheBlocks) {
   EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
   EXPECT_EQ(pstv3[kPlotGroupCountWord + 1], 1);
   EXPECT_EQ(pstv3[1], kRegionPoints);
-  EXPECT_EQ(pstv2[1], 1);
-  EXPECT_EQ(pstv2[kPlotGroups + 1], 1);
+  EXPECT_EQ(pstv2.x_columns[1], 1);
+  EXPECT_EQ(pstv2.y_columns[1], 1);
   EXPECT_EQ(pstv4.count, kRegionPoints);
   EXPECT_EQ(trim_blanks(pstv4.y_names[0]), "X(ALPHA,B)");
   for (i64 k = 1; k <= kRegionPoints; ++k) {
-    EXPECT_NEAR(pstv1[k], position(k), 1e-15);
-    EXPECT_NEAR(pstv1[kPlotRegionValues + k], profile_[static_cast<std::size_t>(k - 1)], 1e-12);
+    EXPECT_NEAR(pstv1.x[k], position(k), 1e-15);
+    EXPECT_NEAR(pstv1.y[k], profile_[static_cast<std::size_t>(k - 1)], 1e-12);
   }
   EXPECT_NEAR(pstv5.x_min, 0.0, 1e-18);
   EXPECT_NEAR(pstv5.x_max, kRegionWidth, 1e-15);
@@ -190,8 +190,8 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
   // The last chunk holds the 500th step alone, its one point at 499 s.
   EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
   EXPECT_EQ(pstv3[1], 1);
-  EXPECT_EQ(pstv1[1], 499.0);
-  EXPECT_EQ(pstv1[kPlotRegionValues + 1], 499.0);
+  EXPECT_EQ(pstv1.x[1], 499.0);
+  EXPECT_EQ(pstv1.y[1], 499.0);
 }
 
 // PLOT_DIAGRAM over the same store: the data go to the dump file in

@@ -81,13 +81,13 @@ TEST_F(DiffusionPlotBlocks, QuotientsAndIntegralsOfEveryYColumnInPlace) {
     } else {
       psipvl(kX, kY, kZ, post());
     }
-    const std::vector<double> first = {pstv1[kPlotRegionValues + 1], pstv1[kPlotRegionValues + 2],
-                                       pstv1[kPlotRegionValues + 3]};
+    const std::vector<double> first = {pstv1.y[1], pstv1.y[2],
+                                       pstv1.y[3]};
     EXPECT_EQ(first, c.expected) << c.differentiate;
-    const std::vector<double> second = {pstv1[kPlotRegionValues + 4], pstv1[kPlotRegionValues + 5],
-                                        pstv1[kPlotRegionValues + 6]};
+    const std::vector<double> second = {pstv1.y[4], pstv1.y[5],
+                                        pstv1.y[6]};
     EXPECT_EQ(second, c.second_column) << c.differentiate;
-    const std::vector<double> third = {pstv1[kPlotRegionValues + 7], pstv1[kPlotRegionValues + 8]};
+    const std::vector<double> third = {pstv1.y[7], pstv1.y[8]};
     EXPECT_EQ(third, c.second_line) << c.differentiate;
   }
 }
@@ -119,14 +119,14 @@ TEST_F(DiffusionPlotBlocks, CountsBeyondTheBlocksAreNotFollowed) {
   line(1, {{1, 2}}, {{3, 4}});
   pstv3[kPlotGroupCountWord] = 100000;
   pstv3[kPlotGroupCountWord + 2] = 1000;
-  pstv2[2] = 1000;
-  pstv2[kPlotGroups + 2] = 1;
+  pstv2.x_columns[2] = 1000;
+  pstv2.y_columns[2] = 1;
   pstv3[kPlotLinesPerGroup + 1] = 19999;
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
   psmnmx(kX, xmin, xmax, kY, ymin, ymax, kZ, zmin, zmax, 1, post());
   EXPECT_EQ(std::vector<double>({xmin, xmax, ymin, ymax}), std::vector<double>({1, 2, 3, 4}));
   psdpvl(kX, kY, kZ, post());
-  EXPECT_EQ(pstv1[kPlotRegionValues + 2], 1.0);
+  EXPECT_EQ(pstv1.y[2], 1.0);
 }
 
 TEST_F(DiffusionPlotBlocks, PlotConditionTexts) {
