@@ -15,7 +15,7 @@
 namespace vn {
 
 P3txtBlock p3txt;
-WordBlock<1> cxytbb;
+CxytbbBlock cxytbb;
 
 namespace {
 
@@ -176,7 +176,7 @@ void lp3tvb(i64 table, i64 form, i64& columns, i64 digits, i64& position, Ws w, 
   const i64 symbol = std::abs(table);
   const i64 definition = w[symbol + syw::kFunction];
   if (definition <= 0) return;
-  const i64 selector = cxytbb[1] == 1 ? 0 : 1;
+  const i64 selector = cxytbb.table_columns == 1 ? 0 : 1;
   for (const i64 col : chain(w, w[definition + fnw::kArguments])) {
     const i64 code = w[col + fnw::kCode];
     if (code != 0) {
@@ -321,7 +321,7 @@ void lp3rtv(i64 axis, i64& next, i64& columns, i64 code, i64 digits, i64 capacit
     }
   }
   std::size_t used = 0;
-  i64 count = write_items(text, cxytbb[1] == 1 ? 0 : 1, digits, code, indices, w, g, &used);
+  i64 count = write_items(text, cxytbb.table_columns == 1 ? 0 : 1, digits, code, indices, w, g, &used);
   const std::string_view written(text.data(), used);
   for (std::size_t at = written.find(" NONE"); at != std::string_view::npos; at = written.find(" NONE", at)) {
     std::fill(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(at) + 5, ' ');
@@ -395,7 +395,7 @@ void lp3weh(i64 unit, i64 mode, i64 column_text, std::string& name, i64 kind_wor
   qwvarn(plain, pos, 0, code, indices, w, g);
   copy_to_width(name, trim_blanks(plain));
   std::string& text = p3txt.text;
-  const i64 count = write_items(text, cxytbb[1] == 1 ? 0 : -1, 0, code, indices, w, g);
+  const i64 count = write_items(text, cxytbb.table_columns == 1 ? 0 : -1, 0, code, indices, w, g);
   if (error_pending() || count == 0) {
     reserr();
     return;

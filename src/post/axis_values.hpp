@@ -17,9 +17,13 @@ struct P3txtBlock {
   std::string text = std::string(30000, ' ');
 };
 extern P3txtBlock p3txt;
-// 1 while the wildcard columns are read for a data table (every phase that
-// is not suspended); else the stable phases.
-extern WordBlock<1> cxytbb;
+// Which phases the wildcard columns are read for.
+struct CxytbbBlock {
+  // 1 while they are read for a data table (every phase that is not
+  // suspended); else the stable phases.
+  i64 table_columns = 0;
+};
+extern CxytbbBlock cxytbb;
 
 // The point arrays hold `capacity` reals; `next` is the next free position
 // (1-based) and is advanced by the values appended.

@@ -162,7 +162,7 @@ struct Restore {
     }
     if (!symbol.empty()) qdlsym(symbol, rova3);
     reserr();
-    cxytbb[1] = 0;
+    cxytbb.table_columns = 0;
     itzzc.curves_ready = 0;
     if (close_unit && unit_is_open(unit)) unit_close(unit);
   }
@@ -302,7 +302,7 @@ void list_data_table(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, W
                           std::string(256, ' ')};
   lp3sda(axis_line, axis_pos, answer, ya, 2, texts, itzzc.curves_ready, post, rez, rova3);
   if (error_pending()) return;
-  cxytbb[1] = 1;
+  cxytbb.table_columns = 1;
   itzzc.curves_ready = 0;
   ExtractionCall call;
   call.mode = -3;

@@ -44,7 +44,7 @@ i64 axis_kind_option(Ws post) {
   return option;
 }
 
-WordBlock<6> player{{1, 1, 1, 1, 1, 1}};
+PlayerBlock player;
 
 namespace {
 
@@ -252,8 +252,8 @@ void select_role_colour(i64 colour) {
 
 bool islayerchecked(i64 n) {
   const auto u = static_cast<std::uint64_t>(n);
-  if (u > 5) return true;
-  return player[n + 1] == 1;
+  if (u >= static_cast<std::uint64_t>(kDrawingLayers)) return true;
+  return player.layer_on[static_cast<std::size_t>(n)] == 1;
 }
 
 bool open_plot_page(Ws post, i64 unit, std::string_view file, std::string_view caller,

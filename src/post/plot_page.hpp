@@ -2,6 +2,7 @@
 // its drawing layers, its axes and the axis limits in use.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,12 @@
 
 namespace vn {
 
-// The on/off switches of drawing layers 0 to 5 (1 on); a host may set them.
-extern WordBlock<6> player;
+// The on/off switches of the drawing layers; a host may set them.
+inline constexpr i64 kDrawingLayers = 6;
+struct PlayerBlock {
+  std::array<i64, kDrawingLayers> layer_on{1, 1, 1, 1, 1, 1};  // per layer 0 to 5: 1 on
+};
+extern PlayerBlock player;
 
 // True when layer n is on; true for any n outside 0 to 5.
 bool islayerchecked(i64 n);

@@ -393,12 +393,12 @@ TEST_F(DiagramFromStore, LeadTinMapExportsTieLinesInvariantsAndAnExpFile) {
     diri("PLOT_DIAGRAM SCREEN", s);
     return post_recorder.calls.size();
   };
-  player[3] = 0;
+  player.layer_on[2] = 0;
   const std::size_t frame = pen_calls();
   diri("APPEND_EXPERIMENTAL_DATA Y " + file + ".exp 1 1", s);
   ASSERT_NE(post()[psth::kExpFiles], 0) << diri_out_;
   const std::size_t with_file = pen_calls();
-  player[3] = 1;
+  player.layer_on[2] = 1;
   EXPECT_EQ(diri_out_.find("ERROR"), std::string::npos) << diri_out_;
   EXPECT_GT(with_file, frame + 100) << frame;
   // Mode 2 records the primitives of the diagram with its appended file;

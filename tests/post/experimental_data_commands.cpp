@@ -54,7 +54,7 @@ class ExperimentalData : public StepMapTest {
   }
   void TearDown() override {
     rlsdev();
-    player = WordBlock<6>{{1, 1, 1, 1, 1, 1}};
+    player = PlayerBlock{};
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
     postck[1] = saved_default_;
     postps = PostpsBlock{};
@@ -308,7 +308,7 @@ TEST_F(ExperimentalData, TheDiagramsOwnFileAppendedAndPlottedReachesEveryPoint) 
   diri("APPEND_EXPERIMENTAL_DATA Y " + file.string() + " 1 1");
   ASSERT_EQ(plot(plw::kExpData), 1) << out_;
   ASSERT_NE(post()[psth::kExpFiles], 0);
-  player[3] = 0;  // the calculated curves off
+  player.layer_on[2] = 0;  // the calculated curves off
   post_recorder.calls.clear();
   post()[post()[psth::kPlotRecord] + plw::kDevice] = kTestDevice;
   diri("PLOT_DIAGRAM SCREEN");

@@ -76,7 +76,7 @@ TEST_F(DataTable, FileGetsTheTabExtensionAndIsClosed) {
   for (i64 u = 1; u <= 200; ++u) EXPECT_NE(unit_path(u), file.string()) << "unit " << u << " left open";
   EXPECT_EQ(y_record(), before);
   EXPECT_EQ(itzzc.curves_ready, 0);
-  EXPECT_EQ(cxytbb[1], 0);
+  EXPECT_EQ(cxytbb.table_columns, 0);
   EXPECT_EQ(iqcons("TMP00001", z), 0);
   // An existing file stays unless overwriting is confirmed.
   std::filesystem::resize_file(file, 0);
@@ -97,7 +97,7 @@ TEST_F(DataTable, FailureOfTheExtractionStillRestoresTheAxis) {
   istfil.in_use = 0;
   EXPECT_TRUE(has(out, "*** ERROR")) << out;
   EXPECT_EQ(y_record(), before);
-  EXPECT_EQ(cxytbb[1], 0);
+  EXPECT_EQ(cxytbb.table_columns, 0);
   for (i64 u = 1; u <= 200; ++u) EXPECT_NE(unit_path(u), (dir_ / "failed.tab").string()) << "unit " << u;
   EXPECT_EQ(iqcons("TMP00001", z), 0);
   // A later table is written as usual.
