@@ -23,12 +23,12 @@ struct ExintBlock {
 };
 extern ExintBlock exint;
 
-// The sizes of texts and symbols, plot centimetres.
+// The sizes of texts and symbols (plot centimetres) and the drawing scale.
 struct ExsizeBlock {
   double char_height = 0.0;
   double line_spacing = 0.0;  // between the lines of a text
   double symbol_size = 0.0;
-  double global_size = 0.0;
+  double global_size = 0.0;  // the scale of the whole drawing
   double text_offset = 0.0;  // vertical, from the placement and the height
   i64 placement = 0;         // of texts: 0 bottom, 1 center, 2 top
 };
