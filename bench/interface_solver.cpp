@@ -37,7 +37,7 @@ class TernarySystem {
     i64 main = 0;
     vn::dtake(main, vn::mainrec::kWords, vn::vokpar());
     vn::vokpar()[vn::dws::kMainRecord] = main;
-    vn::dijmod[3] = -1.0;
+    vn::dijmod.composition_form = -1.0;
     vn::gzpha("FCC_A1", fcc, w);
     vn::gzpha("ABC", abc, w);
     ok = !vn::error_pending();

@@ -119,7 +119,7 @@ void take_diffusion_results(Ws diri) {
   std::string answer = fixed_width(std::to_string(cell), 80);
   i64 pos = 0;
   dselcp(answer, pos, first_step, pstcel.cell_record, pstcel.cell, d);
-  dcgsph[1] = 0;
+  dcgsph.phase_key = 0;
 }
 
 // The Java side's state, its caches, the phase caches, the ghost phase and

@@ -1856,7 +1856,7 @@ TEST_F(HostFileTest, ReloadOfDiffusionResultsSelectsTheFirstCellForCellWordZero)
   storc(256, &host->diffusion[6000 + 20 - 1], fixed_width("/runs/store.VOK", 256));
   regtbl.cell = 5;
   pstcel.cell = 5;
-  dcgsph[1] = 3;
+  dcgsph.phase_key = 3;
   // The store file named in the main record does not exist: the region
   // table cannot be refreshed from it, and the reload says so instead of
   // succeeding.
@@ -1866,7 +1866,7 @@ TEST_F(HostFileTest, ReloadOfDiffusionResultsSelectsTheFirstCellForCellWordZero)
   EXPECT_EQ(pstcel.cell_record, 77);
   EXPECT_EQ(vokpar()[6000 + 59], 5000);
   EXPECT_EQ(trim_blanks(vokfil.store_file), "/runs/store.VOK");
-  EXPECT_EQ(dcgsph[1], 0);
+  EXPECT_EQ(dcgsph.phase_key, 0);
 }
 
 // --- Post-processors, plot settings and diagram data -------------------

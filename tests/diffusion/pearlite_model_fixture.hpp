@@ -97,7 +97,7 @@ class PearliteModel : public BoundaryFixture {
   double rt() const { return kRgas * t_; }
   // GAMMA ahead of the front with u(C) = u: its mole fraction and u.
   void far_field(double u) {
-    peaxg0[1] = u / (1.0 + u);
+    peaxg0.mole_fraction[1] = u / (1.0 + u);
     storr1(iw()[carbon_ + pearlmx::kFarField], u);
   }
   // Equilibria 201-204 with their lamella or matrix phase fixed, as the

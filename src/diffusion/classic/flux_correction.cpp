@@ -120,7 +120,7 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
     const double xc = x[0] + xi * (x[n - 1] - x[0]);
     const double s1 = lower ? integral(x[0], xc, old_profile, old_grid, m)
                             : integral(xc, x[n - 1], old_profile, old_grid, m);
-    if (vokgs[2] != 0) {
+    if (vokgs.linear_grid_motion != 0) {
       const double ml = lower ? svl : std::max(0.0, svl);
       const double mr = lower ? std::min(0.0, svr) : svr;
       for (i64 i = 0; i < n; ++i) {

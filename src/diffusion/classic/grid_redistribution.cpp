@@ -121,7 +121,7 @@ void dskrkg(i64 lrg, i64 ldef, i64 npts, double vl, double vu, double dt, double
   const double size = span_size(x.front() + pos, x.back() + pos, g);
   const i64 first = RegionView(iw, ldef)[regrec::kFirstPhase];
   const bool remap =
-      vokgs[2] == 0 && dzero(MainView(iw, m)[mainrec::kFluxCorrection] - 1.0) && csize > 0.0 &&
+      vokgs.linear_grid_motion == 0 && dzero(MainView(iw, m)[mainrec::kFluxCorrection] - 1.0) && csize > 0.0 &&
       !(size / csize < std::pow(kSmallestRemappedShare, static_cast<double>(g + 1))) &&
       first > 0 && !dcipis(PhaseView(iw, first)[phrec::kPhase], gw);
   if (remap) remap_phases(ldef, b, dl, du, dt, g, iw, pw, gw, sw);

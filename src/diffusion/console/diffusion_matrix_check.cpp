@@ -260,12 +260,12 @@ bool MatrixCheck::build_records() {
   double sum = 0.0;
   dcrlsr(temp_ + phrec::kSites, 0, 0, sum, ratio.data(), varges2.w, dependent_, iw_, rez_);
   if (error_pending()) return false;
-  sdphd0[6] = sum;
-  for (i64 s = 1; s <= kVargesSublattices; ++s) sdphd0[s] = ratio[static_cast<std::size_t>(s - 1)];
+  sdphd0.plain_sites = sum;
+  for (i64 s = 1; s <= kVargesSublattices; ++s) sdphd0.site_ratio[s] = ratio[static_cast<std::size_t>(s - 1)];
   storr(temp_ + phrec::kFirstSublatticeSites, iw_, sum);
   const i64 data = lgwvok(rez_);
   vacancy_ = data > 0 ? rez_[data + ddr::kVacancyElement] : kMissingInt;
-  if (dccph(phase_, rez_) && varges1[3] == 2 && idcnns(phase_, rez_) == 1 &&
+  if (dccph(phase_, rez_) && varges1.sublattices == 2 && idcnns(phase_, rez_) == 1 &&
       vacancy_ != kMissingInt && ieliph(vacancy_, phase_, rez_)) {
     for (const i64 s : chain<DiffusionRecord>(iw_, iw_[temp_ + phrec::kSites])) {
       const SiteView site(iw_, s);
@@ -332,7 +332,7 @@ bool MatrixCheck::ask_conditions() {
   echo(list_directed({"Temperature: ", t}));
 
   iw_[main_ + mainrec::kCurrentPhase] = temp_;
-  sdphd0[7] = 0.0;
+  sdphd0.unused = 0.0;
   std::string answer(kBufferWidth, ' ');
   gparcd(effective_ ? "OPTION ( dlpbxez or * ) " : "OPTION ( dlpbmx0ez or * ) ", line_, pos_, 1,
          answer, "D", filhlp);
@@ -608,7 +608,7 @@ void MatrixCheck::clean_up() {
     temp_ = 0;
   }
   if (main_ > 0) iw_[main_ + mainrec::kCurrentPhase] = 0;
-  sdphd0[7] = 0.0;
+  sdphd0.unused = 0.0;
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ void dchem2(i64 kind, double& dc, double& lb, double& tf, const i64* indy, Ws iw
   Structure& s = work().structure;
   if (!read_structure(indy[indy::kPhase - 1], std::max<i64>(indy[indy::kSet - 1], 1), s, iwg)) {
     dc = lb = tf = 0.0;
-    pstiwk[1] = 0;
+    pstiwk.phase_structure_read = 0;
     return;
   }
   chemical_body(kind, dc, lb, tf, indy, iwp, iwg, iwd);

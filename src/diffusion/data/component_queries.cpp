@@ -277,7 +277,7 @@ i64 knrd(i64 iph, i64 isp, i64 isub, Ws iw) {
 i64 knrq(i64 iph, i64 isp, Ws iw) {
   const CachedStructure* s = cached_structure(iph, iw);
   if (s == nullptr) return kMissingInt;
-  dpst[3] = iph;
+  dpst.phase_key = iph;
   i64 first = 0;
   i64 last = 0;
   i64 last_vacancy = 0;

@@ -67,7 +67,7 @@ struct NameIndex {
 constinit NameIndex the_name_index;
 
 NameIndex* name_index(Ws iwg) {
-  if (dcgsph[1] == 0 || error_pending()) return nullptr;
+  if (dcgsph.phase_key == 0 || error_pending()) return nullptr;
   NameIndex& n = the_name_index;
   if (n.workspace != &iwg[1] || n.generation != structure_generation ||
       n.elements != iwg[rezh::kElementCount] || n.species != iwg[rezh::kSpeciesCount] ||
@@ -118,8 +118,8 @@ bool query(i64 iph, i64& ics, Ws iwg) {
 bool fill(i64 iph, i64& ics, Ws iwg) {
   Cache& c = cache();
   ++c.fills;
-  if (dcgsph[1] == 0) ++structure_generation;
-  dcgsph[1] = 0;
+  if (dcgsph.phase_key == 0) ++structure_generation;
+  dcgsph.phase_key = 0;
   if (!query(iph, ics, iwg)) return false;
   const Scratch& t = scratch();
   if (t.nc > kCachedConstituents || t.nsl > kCachedSublattices) {
@@ -145,13 +145,13 @@ bool fill(i64 iph, i64& ics, Ws iwg) {
   s.extra[1] = t.sums[1];
   c.workspace = &iwg[1];
   c.phases = iwg[rezh::kPhaseCount];
-  dcgsph[1] = iph;
+  dcgsph.phase_key = iph;
   return true;
 }
 
 bool holds(i64 iph, Ws iwg) {
   const Cache& c = cache();
-  return iph != 0 && dcgsph[1] == iph && c.workspace == &iwg[1] &&
+  return iph != 0 && dcgsph.phase_key == iph && c.workspace == &iwg[1] &&
          c.phases == iwg[rezh::kPhaseCount];
 }
 
@@ -408,9 +408,9 @@ bool load_varges(i64 iph, i64 ics, Ws iwg) {
     st2err(1000, "VARGES", "PHASE TOO LARGE FOR STRUCTURE BUFFER");
     return false;
   }
-  varges1[3] = t.nsl;
+  varges1.sublattices = t.nsl;
   for (i64 s = 1; s <= t.nsl; ++s) {
-    varges1[3 + s] = t.counts[static_cast<std::size_t>(s - 1)];
+    varges1.constituents[s] = t.counts[static_cast<std::size_t>(s - 1)];
     storr1(varges2[varges::kSites + s], t.sites[static_cast<std::size_t>(s - 1)]);
   }
   for (i64 k = 1; k <= t.nc; ++k) {
@@ -469,11 +469,11 @@ bool dceis(i64 iel, i64 iph, Ws iwg) {
   if (!load_varges(iph, 0, iwg)) return false;
   bool present = false;
   i64 k = 0;
-  for (i64 s = 1; s <= varges1[3]; ++s) {
-    for (i64 j = 1; j <= varges1[3 + s]; ++j) {
+  for (i64 s = 1; s <= varges1.sublattices; ++s) {
+    for (i64 j = 1; j <= varges1.constituents[s]; ++j) {
       ++k;
       if (!species_contains(varges2[k], iel, iwg)) continue;
-      if (varges1[3 + s] != 1) return false;
+      if (varges1.constituents[s] != 1) return false;
       present = true;
     }
   }

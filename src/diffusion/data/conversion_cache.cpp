@@ -45,40 +45,40 @@ bool classify(i64 iph, i64 lap, Ws rez, Ws iw) {
       current = sub;
     }
     previous = r;
-    ++dy2u2[1];
+    ++dy2u2.site_records;
     dphd00.r[sub] = SiteView(iw, r)[siterec::kRatio];
     const i64 running = SiteView(iw, r)[siterec::kRunning];
     const i64 sp = SiteView(iw, r)[siterec::kSpecies];
     if (SiteView(iw, r)[siterec::kIndependent] == 0) {
       if (dependents >= kConversionConstituents - 1) return refuse();
       ++dependents;
-      dy2u1[5 + dependents] = running;
-      dy2u1[85 + dependents] = sub;
-      dy2u1[165 + dependents] = sp;
-      dy2u1[5 + dependents + 1] = -1;
+      dy2u1.dependent_running[dependents] = running;
+      dy2u1.dependent_sublattice[dependents] = sub;
+      dy2u1.dependent_species[dependents] = sp;
+      dy2u1.dependent_running[dependents + 1] = -1;
     } else {
-      const i64 n = ++dy2u2[2];
+      const i64 n = ++dy2u2.independent;
       if (n > kConversionConstituents) return refuse();
-      dphd02[n] = running;
-      dphd02[80 + n] = sub;
-      dphd02[160 + n] = sp;
+      dphd02.running[n] = running;
+      dphd02.sublattice[n] = sub;
+      dphd02.species[n] = sp;
     }
     if (dczvsp(sp, iph, rez)) {
       zero = true;
-      if (sp == vacancy) dy2u2[4] = running;
+      if (sp == vacancy) dy2u2.zero_volume_vacancy = running;
       if (sub == 1) {
-        dy2u4[1] = -1;
-        const i64 n = ++dy2u2[3];
+        dy2u4.zero_volume_sublattice = -1;
+        const i64 n = ++dy2u2.zero_volume;
         if (n > kZeroVolumeFirstSublattice) return refuse();
-        dy2u1[n] = running;
+        dy2u1.zero_volume_running[n] = running;
       }
     } else {
       other = true;
     }
-    if (zero && other) dy2u4[2] = -1;
+    if (zero && other) dy2u4.mixed_sublattice = -1;
   }
-  if (current != 1) dy2u4[1] = 0;
-  dphd01[3] = dependents;
+  if (current != 1) dy2u4.zero_volume_sublattice = 0;
+  dphd01.dependents = dependents;
   if (other && previous > 0) dy2u3.sites += SiteView(iw, previous)[siterec::kSites];
   if (dy2u3.sites <= 0.0) dy2u3.sites = 1.0;
   return true;
@@ -105,9 +105,9 @@ void updy2u(i64 iph, i64& lapout, Ws rez, Ws iw) {
   dphd00.key = kConversionCacheInvalid;
   dphd00.r[6] = PhaseView(iw, lap)[phrec::kFirstSublatticeSites];
   dy2u2 = Dy2u2Block{};
-  dy2u4[2] = 0;
+  dy2u4.mixed_sublattice = 0;
   dy2u3.sites = 0.0;
-  if (PhaseView(iw, lap)[phrec::kSites] > 0) dy2u4[1] = 0;
+  if (PhaseView(iw, lap)[phrec::kSites] > 0) dy2u4.zero_volume_sublattice = 0;
   if (!classify(iph, lap, rez, iw)) return;
   dphd00.key = iph;
 }

@@ -19,30 +19,44 @@ struct Dphd00Block {
   i64 key = 0;
 };
 extern Dphd00Block dphd00;
-// Word 3: the number of dependent constituents.
-using Dphd01Block = WordBlock<3>;
+struct Dphd01Block {
+  i64 dependents = 0;  // the number of dependent constituents
+};
 extern Dphd01Block dphd01;
-// Independent constituents: words 1-80 running numbers, 81-160 sublattices,
-// 161-240 species.
-using Dphd02Block = WordBlock<240>;
+// The independent constituents, k = 1, 2, ...
+struct Dphd02Block {
+  WordBlock<kConversionConstituents> running;
+  WordBlock<kConversionConstituents> sublattice;
+  WordBlock<kConversionConstituents> species;
+};
 extern Dphd02Block dphd02;
-// Words 1-5: running numbers of the zero-volume constituents of sublattice
-// 1; dependent constituent k in words 5+k (running number, -1 after the
-// last), 85+k (sublattice), 165+k (species).
-using Dy2u1Block = WordBlock<245>;
+// The zero-volume constituents of sublattice 1 and the dependent
+// constituents k = 1, 2, ... (running number -1 after the last).
+struct Dy2u1Block {
+  WordBlock<kZeroVolumeFirstSublattice> zero_volume_running;
+  WordBlock<kConversionConstituents> dependent_running;
+  WordBlock<kConversionConstituents> dependent_sublattice;
+  WordBlock<kConversionConstituents> dependent_species;
+};
 extern Dy2u1Block dy2u1;
-// Word 1 site records, 2 independent constituents, 3 zero-volume
-// constituents of sublattice 1, 4 running number of a zero-volume vacancy.
-using Dy2u2Block = WordBlock<4>;
+// Counts of the phase's site records and constituents.
+struct Dy2u2Block {
+  i64 site_records = 0;
+  i64 independent = 0;
+  i64 zero_volume = 0;          // zero-volume constituents of sublattice 1
+  i64 zero_volume_vacancy = 0;  // running number of a zero-volume vacancy
+};
 extern Dy2u2Block dy2u2;
 // The number of substitutional sites.
 struct Dy2u3Block {
   double sites = 0.0;
 };
 extern Dy2u3Block dy2u3;
-// Word 1: -1 for one sublattice holding a zero-volume constituent; word 2:
-// -1 when a sublattice mixes zero-volume and other constituents.
-using Dy2u4Block = WordBlock<2>;
+// Logical words of the phase's zero-volume constituents.
+struct Dy2u4Block {
+  i64 zero_volume_sublattice = 0;  // -1: one sublattice, holding a zero-volume constituent
+  i64 mixed_sublattice = 0;        // -1: a sublattice mixes zero-volume and other constituents
+};
 extern Dy2u4Block dy2u4;
 
 // Makes the cache describe REZ phase iph from the phase record named by

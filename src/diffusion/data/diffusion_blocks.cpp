@@ -13,8 +13,8 @@ Varges2Block varges2;
 namespace {
 
 void drop_workspace_caches() {
-  dpst[3] = 0;
-  dcgsph[1] = 0;
+  dpst.phase_key = 0;
+  dcgsph.phase_key = 0;
 }
 
 bool register_diffusion_data_hooks() {

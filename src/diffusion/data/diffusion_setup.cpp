@@ -80,8 +80,8 @@ void make_main_record(std::string& name, Ws iw) {
   storc(kStoreFileNameChars, iw.at(m + mainrec::kStoreFileName),
         std::string(kStoreFileNameChars, ' '));
   MainView(iw, m)[mainrec::kCurrentTimeStep] = 0;
-  vokgs[1] = 0;
-  vokgs[2] = 0;
+  vokgs.spare_switch = 0;
+  vokgs.linear_grid_motion = 0;
   std::fill(name.begin(), name.end(), ' ');
 }
 

@@ -597,16 +597,26 @@ static_assert(pearlsv::kValues == pearlsv::kUnknowns + 1,
               "the values follow their count as a counted array");
 
 // Caches that a changed REZ workspace invalidates (the data model's
-// workspace_changed hook clears them): word 3 of dpst the key of the last
-// phase look-up, dcgsph the phase key of the cached constitution (0 forces
-// a new look-up or calculation).
-using DpstBlock = WordBlock<3>;
+// workspace_changed hook clears them): the key of the last phase look-up
+// and the phase key of the cached constitution (0 forces a new look-up or
+// calculation).
+struct DpstBlock {
+  i64 phase_key = 0;
+};
 extern DpstBlock dpst;
-using DcgsphBlock = WordBlock<1>;
+struct DcgsphBlock {
+  i64 phase_key = 0;
+};
 extern DcgsphBlock dcgsph;
 
-// Two switches of the classic model's grid and flux handling.
-using VokgsBlock = WordBlock<2>;
+// Two switches of the classic model's grid and flux handling, both 0 from
+// the creation of the main record: when linear_grid_motion is not 0, a
+// region being consumed has its points moved linearly between its two ends
+// instead of being regridded, and its phases are not remapped.
+struct VokgsBlock {
+  i64 spare_switch = 0;  // set, never read
+  i64 linear_grid_motion = 0;
+};
 extern VokgsBlock vokgs;
 // While true the start-value driver falls back from the old to the new
 // scheme without asking.
@@ -616,13 +626,16 @@ struct VokioBlock {
 extern VokioBlock vokio;
 
 // Phase structure kept for the element and site-record builders:
-// varges1 word 3 the number of sublattices, word 3+s the constituents of
-// sublattice s; varges2 words 1-1000 the constituent species, 1001-2000
+// varges1 the number of sublattices and the constituents of each; varges2
+// words 1-1000 the constituent species, 1001-2000
 // the site fractions, 2001-2005 the sites of each sublattice, from 2006
 // the per-formula values (reals by bit copy).
 inline constexpr i64 kVargesConstituents = 1000;
 inline constexpr i64 kVargesSublattices = 5;
-using Varges1Block = WordBlock<3 + kVargesSublattices>;
+struct Varges1Block {
+  i64 sublattices = 0;
+  WordBlock<kVargesSublattices> constituents;
+};
 using Varges2Block = WordBlock<2010>;
 extern Varges1Block varges1;
 extern Varges2Block varges2;

@@ -428,8 +428,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       }
       if (big_s == 0.0) big_s = 1.0;
     }
-    for (i64 s = 1; s <= 5; ++s) sdphd0[s] = s <= st.nsl ? st.site_numbers()[s - 1] / big_s : 0.0;
-    sdphd0[6] = big_s;
+    for (i64 s = 1; s <= 5; ++s) sdphd0.site_ratio[s] = s <= st.nsl ? st.site_numbers()[s - 1] / big_s : 0.0;
+    sdphd0.plain_sites = big_s;
     // The vacancy factor from the zero-volume species' inputs, and one
     // plus the zero-volume site fractions.
     double factor = 1.0;
@@ -488,7 +488,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     i64 set = ics;
     gspyf(iph, set, d.yf.data(), iwg);
   }
-  const double* f_s = &sdphd0[1];  // f_s at f_s[s - 1]
+  const double* f_s = sdphd0.site_ratio.r;  // f_s at f_s[s - 1]
   auto frac = [&](i64 s) { return s >= 1 && s <= 5 ? f_s[s - 1] : 0.0; };
   // The phase's elements: species, constituents, sublattices, flags.
   const ElementKey description_key = element_key(iph, va, st.nsl, iwg);
@@ -513,7 +513,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       x.fixed = k.fixed;
     }
     // The constituent query names the phase it was last asked about.
-    if (ne >= 1) dpst[3] = iph;
+    if (ne >= 1) dpst.phase_key = iph;
   } else {
     for (i64 i = 1; i <= ne; ++i) {
       Element& x = E[static_cast<std::size_t>(i)];

@@ -102,7 +102,7 @@ void dcrlsr(i64 link, i64 base, i64 npt, double& sum, double* ratio, const i64* 
     if (error_pending()) ispv = 0;
     reserr();
   }
-  const i64 ns = varges1[3];
+  const i64 ns = varges1.sublattices;
   auto sites = [](i64 s) { return loadr1(varges2[varges::kSites + s]); };
   if (ns == 1) {
     sum = 1.0;
@@ -111,7 +111,7 @@ void dcrlsr(i64 link, i64 base, i64 npt, double& sum, double* ratio, const i64* 
     i64 j = 0;
     for (i64 s = 1; s <= ns; ++s) {
       bool counts = false;
-      for (i64 k = 1; k <= varges1[3 + s]; ++k, ++j) {
+      for (i64 k = 1; k <= varges1.constituents[s]; ++k, ++j) {
         if (!dczvsy(species[j], rez)) counts = true;
       }
       if (counts) sum += sites(s);
@@ -122,7 +122,7 @@ void dcrlsr(i64 link, i64 base, i64 npt, double& sum, double* ratio, const i64* 
   i64 j = 0;
   for (i64 s = 1; s <= ns; ++s) {
     ratio[s - 1] = sites(s) / sum;
-    const i64 n = varges1[3 + s];
+    const i64 n = varges1.constituents[s];
     for (i64 k = 1; k <= n; ++k) {
       ++j;
       i64 r = 0;

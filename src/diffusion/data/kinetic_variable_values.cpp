@@ -345,7 +345,7 @@ void qexcal(i64& code, const i64* /*indices*/, double& value, Ws w, Ws g) {
     st2err(kNoSuchVariable, "QEXCAL", "NO SUCH VARIABLE");
     return;
   }
-  const i64 flag = qexflg[1];
+  const i64 flag = qexflg.keep_equilibrium;
   Reselect back{0, w};
   if (flag == 1) {
     const i64 eq = iqpreq(w);

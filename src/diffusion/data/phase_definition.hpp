@@ -42,9 +42,13 @@ extern DcddBlock dcdd;
 // Element (i, j) of the matrix block starting at word `block`.
 inline double& dcdd_at(i64 block, i64 i, i64 j) { return dcdd[block + (j - 1) * 80 + i - 1]; }
 
-// Words 1-5 the relative site numbers of sublattices 1-5, word 6 the sites
-// of the sublattices without zero-volume constituents; word 7 not written.
-using Sdphd0Block = RealBlock<7>;
+// The relative site numbers of sublattices 1-5, and the sites of the
+// sublattices without zero-volume constituents.
+struct Sdphd0Block {
+  RealBlock<5> site_ratio;
+  double plain_sites = 0.0;
+  double unused = 0.0;  // cleared by the matrix check, read by nobody
+};
 extern Sdphd0Block sdphd0;
 // Word 1 the vacancy factor (a real), word 2 one plus the site fractions of
 // the zero-volume constituents (a real), word 3 the number of elements the

@@ -39,7 +39,7 @@ void discard(i64 lap, i64 previous, Ws iwd) {
     iwd[dws::kScratchPhases] = 0;
   }
   drels(lap, phrec::kWords, iwd);
-  pstiwk[1] = 0;
+  pstiwk.phase_structure_read = 0;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& ou
   for (const i64 r : chain<DiffusionRecord>(iwd, iwd[dws::kScratchPhases])) {
     if (PhaseView(iwd, r)[phrec::kPhase] == iph) {
       lap = r;
-      pstiwk[1] = 1;
+      pstiwk.phase_structure_read = 1;
       return;
     }
     previous = r;
@@ -69,7 +69,7 @@ void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& ou
   i64 rec = 0;
   dtake(rec, phrec::kWords, iwd);
   if (rec <= 0 || error_pending()) {
-    pstiwk[1] = 0;
+    pstiwk.phase_structure_read = 0;
     return;
   }
   if (previous > 0) {
@@ -165,7 +165,7 @@ void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& ou
     return;
   }
   lap = rec;
-  pstiwk[1] = 1;
+  pstiwk.phase_structure_read = 1;
 }
 
 }  // namespace vn

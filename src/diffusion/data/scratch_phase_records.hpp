@@ -12,7 +12,9 @@ namespace vn {
 
 // The post-processor's flag: 1 after dmklap succeeded, 0 after it failed
 // or after dchem2 could not read a phase's structure.
-using PstiwkBlock = WordBlock<1>;
+struct PstiwkBlock {
+  i64 phase_structure_read = 0;
+};
 extern PstiwkBlock pstiwk;
 
 // The phase structure dmklap reads when it makes a record (as gsphs gives

@@ -16,7 +16,7 @@
 namespace vn {
 
 // The data unit of the flag.
-QexflgBlock qexflg{{1}};
+QexflgBlock qexflg;
 
 namespace {
 

@@ -9,7 +9,9 @@
 namespace vn {
 
 // The flag that lets ROVA-3 evaluate kinetic variables; starts at 1.
-using QexflgBlock = WordBlock<1>;
+struct QexflgBlock {
+  i64 keep_equilibrium = 1;
+};
 extern QexflgBlock qexflg;
 
 // Words of the kinetic-variable index array (counted from 1).

@@ -70,14 +70,14 @@ void take_pearlite_start_record(i64& l, i64 n_elements, Ws iw) {
 
 void scale_pearlite_unknowns(i64 n, const double* y, double* x) {
   for (i64 k = 1; k <= n; ++k) {
-    peanrm[k] = y[k - 1];
+    peanrm.unknown[k] = y[k - 1];
     x[k - 1] = 1.0;
   }
 }
 
 void rescale_pearlite_unknowns(i64 n, double* x) {
   for (i64 k = 1; k <= n; ++k) {
-    peanrm[k] *= x[k - 1];
+    peanrm.unknown[k] *= x[k - 1];
     x[k - 1] = 1.0;
   }
 }

@@ -134,21 +134,32 @@ struct PeanamBlock {
 };
 extern PeanamBlock peanam;
 
-// Scales of the solves' unknowns (reals 1..50) and of the two
-// dependent-element residuals (51, 52).
+// The solves' unknowns: the spacing solve's first two are the lamella
+// thicknesses of ALPHA and BETA, the growth solve's the log10 of the
+// growth rate and ALPHA's fraction phi; the potentials follow.
+namespace pearlite_unknown {
+inline constexpr i64 kAlphaLamella = 1;
+inline constexpr i64 kBetaLamella = 2;
+inline constexpr i64 kLogGrowthRate = 1;
+inline constexpr i64 kAlphaFraction = 2;
+}  // namespace pearlite_unknown
+
+// Scales of the solves' unknowns and of the two dependent-element
+// residuals (one at each lamella/GAMMA interface).
 struct PeanrmBlock {
-  RealBlock<52> r;
-  double& operator[](i64 k) { return r[k]; }
+  RealBlock<50> unknown;
+  double alpha_dependent_residual = 0.0;
+  double beta_dependent_residual = 0.0;
   void reset() { *this = PeanrmBlock{}; }
 };
 extern PeanrmBlock peanrm;
 
-// Interface u-fractions by element: peaxes1 1..10 BETA at BETA/GAMMA,
-// 11..20 ALPHA at ALPHA/GAMMA; peaxes2 1..10 GAMMA at BETA/GAMMA, 11..20
-// GAMMA at ALPHA/GAMMA.
+// Interface u-fractions by element: peaxes1 of the lamellae, BETA at
+// BETA/GAMMA and ALPHA at ALPHA/GAMMA; peaxes2 of GAMMA at the same two
+// interfaces.
 struct PeaxesBlock {
-  RealBlock<2 * 10> r;
-  double& operator[](i64 k) { return r[k]; }
+  RealBlock<10> beta_gamma;
+  RealBlock<10> alpha_gamma;
   void reset() { *this = PeaxesBlock{}; }
 };
 extern PeaxesBlock peaxes1;
@@ -156,16 +167,15 @@ extern PeaxesBlock peaxes2;
 
 // Far-field mole fractions by element.
 struct Peaxg0Block {
-  RealBlock<80> r;
-  double& operator[](i64 k) { return r[k]; }
+  RealBlock<80> mole_fraction;
   void reset() { *this = Peaxg0Block{}; }
 };
 extern Peaxg0Block peaxg0;
 
-// The growth solve's scaled unknowns (1..50) and residuals (51..100).
+// The growth solve's scaled unknowns and residuals.
 struct PeaxfBlock {
-  RealBlock<100> r;
-  double& operator[](i64 k) { return r[k]; }
+  RealBlock<50> unknowns;
+  RealBlock<50> residuals;
   void reset() { *this = PeaxfBlock{}; }
 };
 extern PeaxfBlock peaxf;
@@ -217,7 +227,7 @@ void take_pearlite_start_record(i64& l, i64 n_elements, Ws iw);
 void scale_pearlite_unknowns(i64 n, const double* y, double* x);
 void rescale_pearlite_unknowns(i64 n, double* x);
 inline double unscaled_pearlite_unknown(i64 k, const double* x) {
-  return peanrm[k] * x[k - 1];
+  return peanrm.unknown[k] * x[k - 1];
 }
 
 }  // namespace vn

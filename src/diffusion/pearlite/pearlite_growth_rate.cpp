@@ -246,7 +246,7 @@ void peain3(i64 n, double phi0, double* x, Ws p3, Ws rez, Ws iw) {
   const i64 n_el = element_count(iw);
   if (iw[lg + pearlsv::kStatus] != pearlsv::kNoValues) {
     for (i64 k = 1; k <= n; ++k) {
-      peanrm[k] = loadr(lg + pearlsv::kValues + k - 1, iw);
+      peanrm.unknown[k] = loadr(lg + pearlsv::kValues + k - 1, iw);
       x[k - 1] = 1.0;
     }
     peain0(x, p3, rez, iw, 3);
@@ -254,24 +254,24 @@ void peain3(i64 n, double phi0, double* x, Ws p3, Ws rez, Ws iw) {
   }
   for (i64 k = 1; k <= n; ++k) {
     x[k - 1] = 0.0;
-    peanrm[k] = 0.0;
+    peanrm.unknown[k] = 0.0;
   }
-  peanrm[1] = loadr(lg + pearlsv::kValues, iw);
-  peanrm[2] = phi0;
+  peanrm.unknown[pearlite_unknown::kLogGrowthRate] = loadr(lg + pearlsv::kValues, iw);
+  peanrm.unknown[pearlite_unknown::kAlphaFraction] = phi0;
   x[0] = x[1] = 1.0;
   if (iw[lc + pearlsv::kStatus] == pearlsv::kNoValues) {
     peain0(x, p3, rez, iw, 2);
   } else {
     for (i64 k = 3; k <= n; ++k) {
       x[k - 1] = 1.0;
-      peanrm[k] = loadr(lc + pearlsv::kValues + k - 1, iw);
+      peanrm.unknown[k] = loadr(lc + pearlsv::kValues + k - 1, iw);
     }
     const double s = pea20.spacing;
     const double g_alpha = pearlite_solve::alpha_capillarity(phi0 * s);
     const double g_beta = pearlite_solve::beta_capillarity((1.0 - phi0) * s);
     for (i64 i = 1; i <= n_el; ++i) {
-      peanrm[2 + i] -= g_alpha;
-      peanrm[2 + 2 * n_el + i] -= g_beta;
+      peanrm.unknown[2 + i] -= g_alpha;
+      peanrm.unknown[2 + 2 * n_el + i] -= g_beta;
     }
     peain0(x, p3, rez, iw, 3);
   }
@@ -282,8 +282,8 @@ void geteuv(double& v, double s, double& phi, Ws p3, Ws rez, Ws iw) {
   const i64 n_el = element_count(iw);
   const i64 n = pearlite_unknowns(n_el);
   pea20.spacing = s;
-  double* const x = &peaxf[1];
-  double* const f = &peaxf[51];
+  double* const x = peaxf.unknowns.r;
+  double* const f = peaxf.residuals.r;
   peain3(n, phi, x, p3, rez, iw);
   if (error_pending()) return;
   if (!pearlite_solve::solve(n, x, f, 100, 10, "GETEUV", peafu2, p3, rez, iw)) return;
@@ -303,8 +303,8 @@ void geteuv(double& v, double s, double& phi, Ws p3, Ws rez, Ws iw) {
   for (i64 i = 1; i <= n_el; ++i) {
     const i64 lmx = pearlite_solve::element_model(i, iw);
     if (lmx <= 0) return;
-    const double a = peaxes1[10 + i], b = peaxes1[i];
-    const double g_a = peaxes2[10 + i], g_b = peaxes2[i];
+    const double a = peaxes1.alpha_gamma[i], b = peaxes1.beta_gamma[i];
+    const double g_a = peaxes2.alpha_gamma[i], g_b = peaxes2.beta_gamma[i];
     storr1(iw[lmx + pearlmx::kAlphaAtInterface], a);
     storr1(iw[lmx + pearlmx::kBetaAtInterface], b);
     storr1(iw[lmx + pearlmx::kColonyMean], f_alpha * a + (1.0 - f_alpha) * b);

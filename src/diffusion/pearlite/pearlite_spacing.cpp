@@ -138,13 +138,13 @@ void balance_residuals(i64 n_el, const double* x, double* f, double f_alpha, dou
     const std::size_t e = static_cast<std::size_t>(i - 1);
     f[n_el + i - 1] = (f_alpha * u201[e] + (1.0 - f_alpha) * u203[e] - u0[e]) / u0[e];
   }
-  f[2 * n_el] = (mu0[0] - mu0[1] + g_alpha) / peanrm[51];
-  f[3 * n_el + 1] = (mu0[2] - mu0[3] + g_beta) / peanrm[52];
+  f[2 * n_el] = (mu0[0] - mu0[1] + g_alpha) / peanrm.alpha_dependent_residual;
+  f[3 * n_el + 1] = (mu0[2] - mu0[3] + g_beta) / peanrm.beta_dependent_residual;
   for (i64 i = 1; i <= n_el; ++i) {
     const double w = peanam.weights[i];
-    f[2 * n_el + i] = (w * g_alpha - y(2 + n_el + i) + y(2 + i)) / peanrm[2 + i];
+    f[2 * n_el + i] = (w * g_alpha - y(2 + n_el + i) + y(2 + i)) / peanrm.unknown[2 + i];
     f[3 * n_el + 1 + i] =
-        (w * g_beta - y(2 + 3 * n_el + i) + y(2 + 2 * n_el + i)) / peanrm[2 + 2 * n_el + i];
+        (w * g_beta - y(2 + 3 * n_el + i) + y(2 + 2 * n_el + i)) / peanrm.unknown[2 + 2 * n_el + i];
   }
 }
 
@@ -165,10 +165,10 @@ bool solve(i64 n, double* x, double* f, i64 maxfun, i64 max_calls, std::string_v
     }
     for (i64 k = 1; k <= n; ++k) {
       const double old = x[k - 1];
-      peanrm[k] *= old;
+      peanrm.unknown[k] *= old;
       x[k - 1] = 1.0;
       if (listed && vokdbg.level > 1) {
-        logtofileandfirelogevent(output_unit(), concat({fmt_i(k, 7), fmt_e(peanrm[k], 14, 6, 1),
+        logtofileandfirelogevent(output_unit(), concat({fmt_i(k, 7), fmt_e(peanrm.unknown[k], 14, 6, 1),
                                                     fmt_e(f[k - 1], 14, 6, 1), fmt_e(old, 14, 6, 1)}));
       }
     }
@@ -241,23 +241,23 @@ void peain2(i64 n, double* x, Ws p3, Ws rez, Ws iw) {
       return;
     }
     const double s = 1.75e-5 / (a - tp[0]);
-    peanrm[1] = 0.88 * s;
-    peanrm[2] = 0.12 * s;
+    peanrm.unknown[pearlite_unknown::kAlphaLamella] = 0.88 * s;
+    peanrm.unknown[pearlite_unknown::kBetaLamella] = 0.12 * s;
     x[0] = x[1] = 1.0;
     peain0(x, p3, rez, iw, 1);
     if (!error_pending()) iw[l + pearlsv::kStatus] = n;
   } else if (status == pearlsv::kFirstTwo) {
     x[0] = x[1] = 1.0;
-    peanrm[1] = loadr(l + pearlsv::kValues, iw);
-    peanrm[2] = loadr(l + pearlsv::kValues + 1, iw);
+    peanrm.unknown[pearlite_unknown::kAlphaLamella] = loadr(l + pearlsv::kValues, iw);
+    peanrm.unknown[pearlite_unknown::kBetaLamella] = loadr(l + pearlsv::kValues + 1, iw);
     peain0(x, p3, rez, iw, 1);
     if (!error_pending()) iw[l + pearlsv::kStatus] = n;
   } else {
     for (i64 k = 1; k <= n; ++k) {
-      peanrm[k] = loadr(l + pearlsv::kValues + k - 1, iw);
+      peanrm.unknown[k] = loadr(l + pearlsv::kValues + k - 1, iw);
       x[k - 1] = 1.0;
     }
-    if (status == pearlsv::kAllGiven) peanrm[51] = peanrm[52] = -100000.0;
+    if (status == pearlsv::kAllGiven) peanrm.alpha_dependent_residual = peanrm.beta_dependent_residual = -100000.0;
     peain0(x, p3, rez, iw, 3);
   }
 }
@@ -270,7 +270,7 @@ void peain0(double* x, Ws p3, Ws rez, Ws iw, i64 mode) {
   const i64 n_el = element_count(iw);
   if (!far_field_equilibrium(p3, rez)) return;
   for (i64 i = 1; i <= n_el; ++i) {
-    if (!condition(concat({"X(", element_name(i), ")"}), peaxg0[i], p3, rez)) {
+    if (!condition(concat({"X(", element_name(i), ")"}), peaxg0.mole_fraction[i], p3, rez)) {
       reserr();
       st1err(100, "PEAIN0", "ERROR CREATING EQUILIBIUM 210");
       return;
@@ -285,9 +285,9 @@ void peain0(double* x, Ws p3, Ws rez, Ws iw, i64 mode) {
   double mu0 = 0.0;
   qgval(concat({"MU(", element_name(0), ")"}), mu0, p3, rez);
   if (error_pending()) return;
-  if (mode != 3 || peanrm[51] == 0.0 || peanrm[52] == 0.0) {
+  if (mode != 3 || peanrm.alpha_dependent_residual == 0.0 || peanrm.beta_dependent_residual == 0.0) {
     // A scale of 0 (no start in this process yet) would divide by zero.
-    peanrm[51] = peanrm[52] = mu0;
+    peanrm.alpha_dependent_residual = peanrm.beta_dependent_residual = mu0;
   }
   if (mode != 3) {
     for (i64 i = 1; i <= n_el; ++i) {
@@ -295,7 +295,7 @@ void peain0(double* x, Ws p3, Ws rez, Ws iw, i64 mode) {
       qgval(concat({"MU(", element_name(i), ")"}), mu, p3, rez);
       if (error_pending()) return;
       for (i64 b = 0; b < 4; ++b) {
-        peanrm[2 + b * n_el + i] = mu;
+        peanrm.unknown[2 + b * n_el + i] = mu;
         x[1 + b * n_el + i] = 1.0;
       }
     }
@@ -386,10 +386,10 @@ void peagec(const double* x, double* mu0, double* u201, double* u202, double* u2
     if (vokdbg.level > 3) list_equilibrium(p3, rez);
   }
   for (i64 i = 1; i <= n_el; ++i) {
-    peaxes1[i] = u203[i - 1];
-    peaxes1[10 + i] = u201[i - 1];
-    peaxes2[i] = u204[i - 1];
-    peaxes2[10 + i] = u202[i - 1];
+    peaxes1.beta_gamma[i] = u203[i - 1];
+    peaxes1.alpha_gamma[i] = u201[i - 1];
+    peaxes2.beta_gamma[i] = u204[i - 1];
+    peaxes2.alpha_gamma[i] = u202[i - 1];
   }
 }
 

@@ -194,7 +194,7 @@ void cax(i64 lrg, Ws iw, Ws rez) {
   for (i64 i = 0; i <= n_el; ++i) {
     const i64 e = std::abs(iw[lpe + pearlite::kDependentElement + i]);
     xs[static_cast<std::size_t>(i)] = e >= 1 && e <= kMaxElementIndex ? x[static_cast<std::size_t>(e - 1)] : 0.0;
-    if (i > 0) peaxg0[i] = xs[static_cast<std::size_t>(i)];
+    if (i > 0) peaxg0.mole_fraction[i] = xs[static_cast<std::size_t>(i)];
   }
   alx2iu(xs.data(), n_el + 1, iw);
   for (i64 i = 1; i <= n_el; ++i) {

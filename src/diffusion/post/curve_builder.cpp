@@ -226,7 +226,7 @@ struct Builder {
       return false;
     }
     std::copy(copy.begin(), copy.end(), iw.at(1));
-    pstiwk[1] = 0;
+    pstiwk.phase_structure_read = 0;
     return true;
   }
 

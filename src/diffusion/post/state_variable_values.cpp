@@ -166,9 +166,9 @@ void potential(i64 lap, i64 code, i64* desc, double& value, Ws rez, Ws iw, Ws p3
 void evaluate(i64 lap, i64 lts, i64 code, Descriptor& d, double& value, Ws rez, Ws iw, Ws p3) {
   i64* desc = d.data();
   if (code < -9999) {
-    qexflg[1] = 0;
+    qexflg.keep_equilibrium = 0;
     qexcal(code, desc + 1, value, p3, rez);
-    qexflg[1] = 1;
+    qexflg.keep_equilibrium = 1;
     return;
   }
   if (code == 0) {

@@ -91,19 +91,19 @@ double totaleng() {
   calceshs(d, s);
   const Tensor2 eps = misfit_tensor();
   calestr(eps, s, sigma);
-  const double v = particle[1];
-  return elaseng(sigma, eps) * v + calintfe(v, ellisoid.code, ellisoid.aspect, shape_energy[1]);
+  const double v = particle.volume;
+  return elaseng(sigma, eps) * v + calintfe(v, ellisoid.code, ellisoid.aspect, shape_energy.interfacial_energy);
 }
 
 double tengwasp(double alpha) {
-  setpshp(alpha, particle[1]);
-  return totaleng() / particle[1];
+  setpshp(alpha, particle.volume);
+  return totaleng() / particle.volume;
 }
 
 void getellsz(double v, double upper, double lower, double& alpha) {
   double eps = 0.001;
   const double t = 0.001;
-  particle[1] = v;
+  particle.volume = v;
   for (int retry = 0;; ++retry) {
     local_min(std::max(1.0, lower), upper, eps, t, tengwasp, alpha);
     if (alpha < 90.0) break;
@@ -136,9 +136,9 @@ double calaspel(double v, i64 code, double upper, double lower) {
 void findpmn2(double v, double delta, double sigma, double& eta, double& energy) {
   const double r0 = std::cbrt(3.0 * v / (4.0 * std::numbers::pi));
   const double area = 4.0 * std::numbers::pi * r0 * r0;
-  const double work = elastcon[3] * v * delta * delta;
-  const double fs = elastfac[1];
-  const double fc = elastfac[2];
+  const double work = elastcon.c44 * v * delta * delta;
+  const double fs = elastfac.sphere;
+  const double fc = elastfac.cube;
   const double h = (fc - fs) / 0.38;
   const double surface = area * sigma;
   if (surface > 0.0) {
@@ -177,7 +177,7 @@ double claspelr(i64 size_class, i64 code, Ws w) {
 
 double claspcub(i64 size_class, Ws w) {
   double eta = 1.0, energy = 0.0;
-  findpmn2(gtptvol1(size_class, w), strain[1], shape_energy[1], eta, energy);
+  findpmn2(gtptvol1(size_class, w), strain.delta, shape_energy.interfacial_energy, eta, energy);
   return std::max(1.0, eta);
 }
 
@@ -190,7 +190,7 @@ void calptasp(i64 root, i64 size_class, Ws w) {
     t[psize::kUpperAspectRatio] = double(k[pclass::kAspectRatio]);
     return;
   }
-  shape_energy[1] = setinteg(condition_record(root, w), state, size_class, 0, w);
+  shape_energy.interfacial_energy = setinteg(condition_record(root, w), state, size_class, 0, w);
   const i64 code = k[pclass::kShape];
   if (code == kNeedle || code == kPlate) {
     t[psize::kAspectRatio] = claspell(size_class, code, w);
@@ -263,7 +263,7 @@ void prepintn(i64 root, i64 state, double& asp1, double& aspn, double& v1, doubl
   const i64 code = k[pclass::kShape];
   const i64 cond = condition_record(root, w);
   const i64 first = s[pstate::kFirstSizeClass];
-  shape_energy[1] = setinteg(cond, state, first, 1, w);
+  shape_energy.interfacial_energy = setinteg(cond, state, first, 1, w);
   v1 = volume_at_upper(first, w);
   const double bound = std::max(calcpmax(first, w), kBoundStart);
   asp1 = calaspel(v1, code, bound, 1.0);
@@ -273,7 +273,7 @@ void prepintn(i64 root, i64 state, double& asp1, double& aspn, double& v1, doubl
   sdebugmes(concat({"V1 = ", real_text(v1), " ASP1 = ", real_text(asp1)}));
   const i64 last = last_size_class(state, w);
   vn = gtptvol1(last, w);
-  shape_energy[1] = setinteg(cond, state, last, 0, w);
+  shape_energy.interfacial_energy = setinteg(cond, state, last, 0, w);
   if (asp1 == 1.0 && constant) {
     aspn = 1.0;
   } else if (constant && double(k[pclass::kSphericalVolumeLimit]) >= vn) {
@@ -336,9 +336,9 @@ void prepspln(i64 root, i64 state, i64 class_record, i64 code, double asp1, doub
         double sigma = 0.0;
         tkgsef(k[pclass::kEnergyFunction], sigma, std::cbrt(3.0 * vi / (4.0 * std::numbers::pi)),
                temperature, w);
-        shape_energy[1] = sigma;
+        shape_energy.interfacial_energy = sigma;
       } else {
-        shape_energy[1] = s[pstate::kInterfacialEnergy];
+        shape_energy.interfacial_energy = s[pstate::kInterfacialEnergy];
       }
       double yi = calaspel(vi, code, bound, 1.0);
       if (yi <= 1.0 && size_independent) {
@@ -443,7 +443,7 @@ void upintasp(i64 root, i64 state, Ws w) {
       static std::array<double, kTableSize> xvalint{}, yvalint{};
       xvalint.fill(0.0);
       yvalint.fill(0.0);
-      shape_energy[1] = s[pstate::kInterfacialEnergy];
+      shape_energy.interfacial_energy = s[pstate::kInterfacialEnergy];
       double asp1 = 0, aspn = 0, v1 = 0, vn = 0;
       i64 n = 0;
       prepintn(root, state, asp1, aspn, v1, vn, n, w);

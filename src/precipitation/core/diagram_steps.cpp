@@ -285,7 +285,7 @@ bool choose_diagram_step(DiagramRun& r) {
 }
 
 StepOutcome take_diagram_step(DiagramRun& r) {
-  const double dt_min = dtcontrol[2];
+  const double dt_min = dtcontrol.smallest_step;
   const TimeView tr = state_time(r, r.current);
   calcbdt(r.root, r.current, r.t, r.w);
   if (run_condition(r)[pcond::kSizeClassMode] == 1) {

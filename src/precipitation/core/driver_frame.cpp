@@ -31,32 +31,29 @@ constexpr std::size_t kEngineMessageWidth = 80;
 
 void set_run_step_limits(IsothermalRun& r) {
   const PrecipitationConditionView c = run_condition(r);
-  dtcontrol[1] = c[pcond::kLargestStep] > 0.0 ? double(c[pcond::kLargestStep]) : r.t_end;
-  dtcontrol[2] = std::min({(r.t_end - r.t) / 10000.0, dtcontrol[2], dtcontrol[1]});
-  if (dtcontrol[2] < 1e-30) {
-    dtcontrol[2] = c[pcond::kSmallestStep];
+  dtcontrol.largest_step = c[pcond::kLargestStep] > 0.0 ? double(c[pcond::kLargestStep]) : r.t_end;
+  dtcontrol.smallest_step = std::min({(r.t_end - r.t) / 10000.0, dtcontrol.smallest_step, dtcontrol.largest_step});
+  if (dtcontrol.smallest_step < 1e-30) {
+    dtcontrol.smallest_step = c[pcond::kSmallestStep];
   } else {
-    c[pcond::kSmallestStep] = dtcontrol[2];
+    c[pcond::kSmallestStep] = dtcontrol.smallest_step;
   }
   if (c[pcond::kAccuracy] != 0) {
     const i64 h = c[pcond::kAccuracy] / 2;
-    dtcontrol[4] = std::pow(10.0, static_cast<double>(12 - h));
-    dtcontrol[3] = std::pow(10.0, static_cast<double>(21 - h));
+    dtcontrol.accuracy_bound_fine = std::pow(10.0, static_cast<double>(12 - h));
+    dtcontrol.accuracy_bound_coarse = std::pow(10.0, static_cast<double>(21 - h));
   }
-  dtparameter[1] = 0.6;
-  dtparameter[2] = 0.1;
-  dtparameter[3] = 0.05;
-  dtparameter[4] = 0.01;
+  dtparameter.values = {0.6, 0.1, 0.05, 0.01};
   cct.all_stable = 1;
-  dtcontrol[5] = 1e-100;
-  dlpt[1] = 2000;
-  dlpt[2] = 100;
+  dtcontrol.floor = 1e-100;
+  dlpt.class_limit = 2000;
+  dlpt.refinement_base = 100;
   intmet.method = 1;
 }
 
 void set_diffusion_factor(IsothermalRun& r) {
   const PrecipitationConditionView c = run_condition(r);
-  dijmod[1] = c[pcond::kMobilityPrefactor] *
+  dijmod.mobility_factor = c[pcond::kMobilityPrefactor] *
               std::exp(-(c[pcond::kMobilityActivation] / kMolarGasConstant) / r.temperature);
 }
 
@@ -69,7 +66,7 @@ void choose_step_length(IsothermalRun& r) {
   } else {
     r.dt = 0.0;
     jqgdtn0(r.root, r.current, r.dt, r.phase, r.set, r.w);
-    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol[2];
+    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol.smallest_step;
     r.limit = 2;
   }
 }

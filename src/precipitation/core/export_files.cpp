@@ -75,7 +75,7 @@ std::string precipitate_file(const PrecipitateStem& stem, i64 precipitate, std::
 // made empty, an existing one keeps its lines.
 void touch(std::string name) {
   fixpath(name);
-  const i64 unit = tkwfil[1];
+  const i64 unit = tkwfil.unit;
   if (unit_open(unit, name, UnitAccess::append)) unit_close(unit);
 }
 

@@ -469,7 +469,7 @@ void Ladder::run() {
 void interface_growth_rates(i64 root, i64 state, i64 nel, i64 model, i64 skip_class, double skip_rate,
                             const double* skip_xm, const double* skip_xp, double qinv, double& status,
                             const double* xxm, Ws rova3, Ws scratch, Ws rez, Ws w) {
-  dijmod[3] = model == 4 ? -1.0 : 0.0;
+  dijmod.composition_form = model == 4 ? -1.0 : 0.0;
   const StateView st(w, state);
   parm[0] = ClassView(w, st[pstate::kClass])[pclass::kInterfaceMobility];
   parm[2] = st[pstate::kMolarVolume];

@@ -235,12 +235,12 @@ void calinpn(i64 root, i64 state, i64 nel, i64 skip_class, double skip_rate, con
   ifnuc(root, w);
 
   // A user-given binary diffusion coefficient replaces the matrix data.
-  dijmod[2] = 0.0;
+  dijmod.binary_diffusivity = 0.0;
   if (double(g.cond[pcond::kBinaryPrefactor]) != 0.0) {
     std::array<double, kDiffusionLead * kDiffusionLead> dij{};
     calcdc(nel - 1, dij.data(), w);
     if (error_pending()) return;
-    dijmod[2] = dij[0];
+    dijmod.binary_diffusivity = dij[0];
   }
   issmooth(g.klass.address(), w);
 

@@ -98,8 +98,8 @@ void residuals(i64 n, double* y, double* f, RwsArray& a, Ws rova3, Ws rez) {
     }
     if (error_pending()) return;
     if (qcic1[qcic1w::kDiffusionMatrixReady] == 0) {
-      qdij2(matrix, matrix_set, dependent, n - 1, &qcic3[1], nullptr, kept.dij.data(), dijmod[1],
-            dijmod[3], dijmod[2], rova3, rez, kept.scale);
+      qdij2(matrix, matrix_set, dependent, n - 1, qcic3.independent, nullptr, kept.dij.data(), dijmod.mobility_factor,
+            dijmod.composition_form, dijmod.binary_diffusivity, rova3, rez, kept.scale);
       if (error_pending()) return;
       qcic1[qcic1w::kDiffusionMatrixReady] = 1;
     }
@@ -117,9 +117,9 @@ void residuals(i64 n, double* y, double* f, RwsArray& a, Ws rova3, Ws rez) {
       break;
     // Once per solver call: the activities are lowered by the added
     // energy and the evaluation starts again.
-    if (qcic3[qcic3w::kShifted] == 1) return;
+    if (qcic3.shifted == 1) return;
     reserr();
-    qcic3[qcic3w::kShifted] = 1;
+    qcic3.shifted = 1;
     const double shift = dg / qcic2[qcic2w::kRT];
     for (i64 k = 1; k < n; ++k) y[k - 1] -= shift;
   }

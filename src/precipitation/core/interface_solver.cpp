@@ -260,7 +260,7 @@ bool prepare(const Problem& pb, i64 method, i64 ni, const i64* iiv, const double
       if (e == pb.dependent) continue;
       ++k;
       qcic1[qcic1w::independent(k)] = e;
-      qcic3[k] = e;
+      qcic3.independent[k - 1] = e;
     }
     for (i64 j = 1; j <= ni; ++j) qcic1[qcic1w::interstitial(j)] = iiv[j - 1];
     if (std::abs(sum - 1.0) > 1e-10 && ni == 0) {
@@ -293,8 +293,8 @@ bool prepare(const Problem& pb, i64 method, i64 ni, const i64* iiv, const double
   }
   read_potentials(pb, false);
   double s = 0.0;
-  qdij2(pb.matrix, pb.matrix_set, pb.dependent, nel - 1, &qcic3[1], nullptr, kept.dij.data(), dijmod[1],
-        dijmod[3], dijmod[2], pb.rova3, pb.rez, s);
+  qdij2(pb.matrix, pb.matrix_set, pb.dependent, nel - 1, qcic3.independent, nullptr, kept.dij.data(), dijmod.mobility_factor,
+        dijmod.composition_form, dijmod.binary_diffusivity, pb.rova3, pb.rez, s);
   if (error_pending()) return false;
   for (i64 k = 1; k < nel; ++k) {
     for (i64 i = 1; i < nel; ++i) {
@@ -371,8 +371,8 @@ bool prepare(const Problem& pb, i64 method, i64 ni, const i64* iiv, const double
         state_value(pvar::kPhaseX, pb.precipitate, pb.precipitate_set, e, pb.rova3, pb.rez);
   }
   if (error_pending()) return false;
-  qdij2(pb.matrix, pb.matrix_set, pb.dependent, nel - 1, &qcic3[1], nullptr, kept.dij.data(), dijmod[1],
-        dijmod[3], dijmod[2], pb.rova3, pb.rez, s);
+  qdij2(pb.matrix, pb.matrix_set, pb.dependent, nel - 1, qcic3.independent, nullptr, kept.dij.data(), dijmod.mobility_factor,
+        dijmod.composition_form, dijmod.binary_diffusivity, pb.rova3, pb.rez, s);
   if (error_pending()) return false;
   qvelocity(0, &qcic1[qcic1w::independent(1)], nel - 1, kept.dij.data(), pb.r, kept.vv.data(), s,
             kept.weights.data());
@@ -431,7 +431,7 @@ void qqcic3(i64& stop, i64& method, i64 matrix, i64 matrix_set, i64 precipitate,
                    rova3[r3h::kComponentCount], r, parm, scratch, rova3, rez};
   qclearc(rova3);
   qsuspha(rova3);
-  qcic3[qcic3w::kShifted] = 0;
+  qcic3.shifted = 0;
   if (pb.nel < 2 || pb.nel > kInterfaceMaxElements || ni < 0 || ni > kInterfaceMaxElements ||
       dependent < 1 || dependent > pb.nel) {
     if (!error_pending()) st2err(3413, kRoutine, "WRONG NUMBER OF ELEMENTS");

@@ -56,13 +56,13 @@ constexpr i64 interface_potential(i64 e) { return 111 + e; }
 inline constexpr i64 kSubstitutionalAtoms = 132;
 }  // namespace qcic2w
 
-// COMMON qcic3 (31 integer words): the independent elements from word 1
-// and the start-vector-shift flag.
-using Qcic3Block = WordBlock<31>;
+// COMMON qcic3: the independent elements, in the order of the solver's
+// unknowns, and whether the start vector has been shifted.
+struct Qcic3Block {
+  i64 independent[30] = {};
+  i64 shifted = 0;
+};
 extern Qcic3Block qcic3;
-namespace qcic3w {
-inline constexpr i64 kShifted = 31;
-}  // namespace qcic3w
 
 // COMMON qcic4: the diffusion matrix at the far-field composition, entry
 // (i, k) of the independent elements at word i + 30 (k - 1).

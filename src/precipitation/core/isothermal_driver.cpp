@@ -259,7 +259,7 @@ Label growth_set_up(IsothermalRun& r) {
 // Step 8: one step of length dt; accepted, standing, or redone with half
 // the step.
 Label step(IsothermalRun& r) {
-  const double dt_min = dtcontrol[2];
+  const double dt_min = dtcontrol.smallest_step;
   upddtht(r.root, r.t, r.w, dt_min, r.dt);
   const TimeView tr = time_of(r, r.current);
   tr[ptime::kStep] = r.dt;

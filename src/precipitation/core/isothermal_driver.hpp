@@ -2,13 +2,17 @@
 // or a temperature expression (multi-stage heat treatments).
 #pragma once
 
+#include <array>
+
 #include "support/types.hpp"
 
 namespace vn {
 
 // COMMON dtparameter: four step-control reals (0.6, 0.1, 0.05, 0.01 while
 // a run goes on).
-using DtparameterBlock = RealBlock<4>;
+struct DtparameterBlock {
+  std::array<double, 4> values{};
+};
 extern DtparameterBlock dtparameter;
 
 // Runs the set-up from its newest state to the end time: every record

@@ -178,7 +178,7 @@ void getdc(i64 root, i64 phase, i64 set, i64 n, i64 dependent, double* dij, doub
     if (e != dependent) is.push_back(e);
   }
   if (is.empty()) is.push_back(0);
-  const double factor = dijmod[1] == 0.0 ? 1.0 : dijmod[1];
+  const double factor = dijmod.mobility_factor == 0.0 ? 1.0 : dijmod.mobility_factor;
   if (selector % 2 != 0) {
     getmobda(phase, set, dependent, n, is.data(), mobilities, factor, rova3, rez);
   } else {

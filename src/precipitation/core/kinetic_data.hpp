@@ -15,7 +15,11 @@ namespace vn {
 // when none is given); word 3 the composition-form flag of the interface
 // solver (-1: diffusion coefficients and composition differences, 0:
 // mobilities and potential differences).
-using DijmodBlock = RealBlock<3>;
+struct DijmodBlock {
+  double mobility_factor = 0.0;     // 0 means 1
+  double binary_diffusivity = 0.0;  // m2/s, 0 when none is given
+  double composition_form = 0.0;    // -1 composition differences, 0 potential differences
+};
 extern DijmodBlock dijmod;
 
 inline constexpr i64 kDiffusionLead = 19;

@@ -123,7 +123,7 @@ void store_matrix_kinetics(i64 root, i64 precipitate, i64 matrix, i64 matrix_set
   std::vector<double> chemmob(kDiffusionLead * kDiffusionLead, 0.0);
   std::vector<double> dcij(kDiffusionLead * kDiffusionLead, 0.0);
   std::array<double, kDiffusionLead + 1> mobilities{};
-  const double factor = dijmod[1] == 0.0 ? 1.0 : dijmod[1];
+  const double factor = dijmod.mobility_factor == 0.0 ? 1.0 : dijmod.mobility_factor;
   if (!error_pending())
     getchmob(matrix, matrix_set, dependent, nel - 1, is.data(), chemmob.data(), factor, rova3, rez);
   if (!error_pending())

@@ -62,7 +62,7 @@ void for_each_independent(F f) {
 
 // The elastic factor of the given shape constants c1, c2.
 double energy_factor(double c1, double c2) {
-  const double a = elastcon[1], b = elastcon[2], c = elastcon[3];
+  const double a = elastcon.c11, b = elastcon.c12, c = elastcon.c44;
   const double k = a + 2.0 * b;
   const double h = a - b - 2.0 * c;
   const double g = a + b + 2.0 * c;
@@ -75,9 +75,9 @@ double energy_factor(double c1, double c2) {
 
 void load_elastic_constants(i64 time_record, Ws w) {
   const TimeView t(w, time_record);
-  elastcon[1] = t[ptime::kElasticC11];
-  elastcon[2] = t[ptime::kElasticC12];
-  elastcon[3] = t[ptime::kElasticC44];
+  elastcon.c11 = t[ptime::kElasticC11];
+  elastcon.c12 = t[ptime::kElasticC12];
+  elastcon.c44 = t[ptime::kElasticC44];
 }
 
 double unitvect(i64 component, double phi, double theta) {
@@ -90,7 +90,7 @@ double unitvect(i64 component, double phi, double theta) {
 }
 
 double calcdn(double phi, double theta) {
-  const double c11 = elastcon[1], c12 = elastcon[2], c44 = elastcon[3];
+  const double c11 = elastcon.c11, c12 = elastcon.c12, c44 = elastcon.c44;
   const double xi = (c11 - c12 - 2.0 * c44) / c44;
   const double n1 = unitvect(1, phi, theta), n2 = unitvect(2, phi, theta), n3 = unitvect(3, phi, theta);
   const double q1 = n1 * n1, q2 = n2 * n2, q3 = n3 * n3;
@@ -108,7 +108,7 @@ void getindex(i64 i, i64 j, i64& first, i64& second) {
 }
 
 double omega(i64 i, i64 j, double phi, double theta) {
-  const double c11 = elastcon[1], c12 = elastcon[2], c44 = elastcon[3];
+  const double c11 = elastcon.c11, c12 = elastcon.c12, c44 = elastcon.c44;
   const double xi = (c11 - c12 - 2.0 * c44) / c44;
   i64 a = 0, b = 0;
   getindex(i, j, a, b);
@@ -131,11 +131,11 @@ double betacube(double phi, double theta) {
 }
 
 double dsurfel2(double theta, double phi) {
-  return omega(indexij[1], indexij[2], phi, theta) * unitvect(indexij[3], phi, theta) *
-         unitvect(indexij[4], phi, theta) / betacube(phi, theta);
+  return omega(indexij.i, indexij.j, phi, theta) * unitvect(indexij.k, phi, theta) *
+         unitvect(indexij.l, phi, theta) / betacube(phi, theta);
 }
 
-double dsurfell(double phi) { return dsurfel2(shape_angle[1], phi) * std::sin(shape_angle[1]); }
+double dsurfell(double phi) { return dsurfel2(shape_angle.theta, phi) * std::sin(shape_angle.theta); }
 
 double caehelb4() {
   const i64 n = order_table(kInclusionRule);
@@ -161,7 +161,7 @@ double caehelbd() {
   constexpr double h = std::numbers::pi / kIntervals;
   double sum = 0.0;
   for (int k = 0; k <= kIntervals; ++k) {
-    shape_angle[1] = k * h;
+    shape_angle.theta = k * h;
     const double inner = calintgr(0.0, 2.0 * std::numbers::pi, dsurfell);
     const double weight = (k == 0 || k == kIntervals) ? h / 3.0 : (k % 2 == 1 ? 4.0 * h / 3.0 : 2.0 * h / 3.0);
     sum += weight * inner;
@@ -184,9 +184,9 @@ i64 getsindx(i64 i, i64 j, i64 k, i64 l) {
 double cubelasc(i64 i, i64 j, i64 k, i64 l) {
   auto inside = [](i64 v) { return v >= 1 && v <= 3; };
   if (!inside(i) || !inside(j) || !inside(k) || !inside(l)) return 0.0;
-  if (i == j && j == k && k == l) return elastcon[1];
-  if (i == j && k == l && i != k) return elastcon[2];
-  if (i != j && ((i == k && j == l) || (i == l && j == k))) return elastcon[3];
+  if (i == j && j == k && k == l) return elastcon.c11;
+  if (i == j && k == l && i != k) return elastcon.c12;
+  if (i != j && ((i == k && j == l) || (i == l && j == k))) return elastcon.c44;
   return 0.0;
 }
 
@@ -199,10 +199,10 @@ void calsehd(i64 class_record, Ws w) {
   const double alpha = fixaspec(class_record, w) ? double(k[pclass::kAspectRatio]) : 1.0;
   setpshp(alpha, kReferenceVolume);
   for_each_independent([&](i64 s, i64 i, i64 j, i64 kk, i64 l) {
-    indexij[1] = i;
-    indexij[2] = j;
-    indexij[3] = kk;
-    indexij[4] = l;
+    indexij.i = i;
+    indexij.j = j;
+    indexij.k = kk;
+    indexij.l = l;
     k[nth(pclass::kInclusionTensor, s)] = caehelb4();
   });
 }
@@ -218,10 +218,10 @@ void getsehd(i64 class_record, Tensor4& d, Ws w) {
 void geteheld(Tensor4& d) {
   d.fill(0.0);
   for_each_independent([&](i64, i64 i, i64 j, i64 k, i64 l) {
-    indexij[1] = i;
-    indexij[2] = j;
-    indexij[3] = k;
-    indexij[4] = l;
+    indexij.i = i;
+    indexij.j = j;
+    indexij.k = k;
+    indexij.l = l;
     put_symmetric(d, i, j, k, l, caehelb4());
   });
 }
@@ -265,7 +265,7 @@ double elaseng(const Tensor2& sigma, const Tensor2& eps) {
 
 Tensor2 misfit_tensor() {
   Tensor2 eps{};
-  for (std::size_t q = 0; q < 9; ++q) eps[q] = strain[static_cast<i64>(q) + 2];
+  for (std::size_t q = 0; q < 9; ++q) eps[q] = strain.tensor[q];
   return eps;
 }
 
@@ -273,18 +273,18 @@ double elastsph() { return energy_factor(1.0 / 15.0, 1.0 / 105.0); }
 double elastcub() { return energy_factor(0.006931, 0.000959); }
 
 void calefac() {
-  elastfac[1] = elastsph();
-  elastfac[2] = elastcub();
+  elastfac.sphere = elastsph();
+  elastfac.cube = elastcub();
 }
 
 void steigstn(i64 state, Ws w) {
   const StateView s(w, state);
   const ClassView k(w, s[pstate::kClass]);
-  for (i64 q = 2; q <= 10; ++q) strain[q] = 0.0;
+  strain.tensor.fill(0.0);
   if (k[pclass::kMisfitEnergy] == 0) return;
   auto put = [](i64 i, i64 j, double v) {
-    strain[static_cast<i64>(at(i, j)) + 2] = v;
-    strain[static_cast<i64>(at(j, i)) + 2] = v;
+    strain.tensor[at(i, j)] = v;
+    strain.tensor[at(j, i)] = v;
   };
   if (k[pclass::kMisfitTensor] == 1) {
     put(1, 1, k[nth(pclass::kMisfitStrain, 1)]);
@@ -298,7 +298,7 @@ void steigstn(i64 state, Ws w) {
   const double vp = std::cbrt(double(s[pstate::kMolarVolume]));
   const double vm = std::cbrt(double(TimeView(w, s[pstate::kTimeRecord])[ptime::kMatrixVolume]));
   const double delta = (vp - vm) / vm;
-  strain[1] = delta;
+  strain.delta = delta;
   put(1, 1, delta);
   put(2, 2, delta);
   put(3, 3, delta);
@@ -321,25 +321,25 @@ void setshpf(i64 root, Ws w) {
 }
 
 void setecon(i64 root, Ws w) {
-  elastcon[1] = 1.082e11;
-  elastcon[2] = 6.13e10;
-  elastcon[3] = 2.85e10;
+  elastcon.c11 = 1.082e11;
+  elastcon.c12 = 6.13e10;
+  elastcon.c44 = 2.85e10;
   const TimeView t(w, RootView(w, root)[proot::kStartTime]);
-  t[ptime::kElasticC11] = elastcon[1];
-  t[ptime::kElasticC12] = elastcon[2];
-  t[ptime::kElasticC44] = elastcon[3];
+  t[ptime::kElasticC11] = elastcon.c11;
+  t[ptime::kElasticC12] = elastcon.c12;
+  t[ptime::kElasticC44] = elastcon.c44;
   calefac();
 }
 
 void setestn2() {
-  for (i64 q = 2; q <= 10; ++q) strain[q] = 0.0;
-  strain[static_cast<i64>(at(1, 1)) + 2] = 0.0057;
-  strain[static_cast<i64>(at(2, 2)) + 2] = 0.0057;
-  strain[static_cast<i64>(at(3, 3)) + 2] = -0.077;
+  strain.tensor.fill(0.0);
+  strain.tensor[at(1, 1)] = 0.0057;
+  strain.tensor[at(2, 2)] = 0.0057;
+  strain.tensor[at(3, 3)] = -0.077;
 }
 
 void setestn() {
-  for (i64 i = 1; i <= 3; ++i) strain[static_cast<i64>(at(i, i)) + 2] = strain[1];
+  for (i64 i = 1; i <= 3; ++i) strain.tensor[at(i, i)] = strain.delta;
   setestn2();
 }
 
@@ -348,18 +348,18 @@ double getpval(double eta) { return std::log(4.0) / (std::log(2.0) - 2.0 * std::
 
 double celasfac(double p) {
   const double eta = geteta(p);
-  if (eta >= 1.38) return elastfac[2];
-  return elastfac[1] + (elastfac[2] - elastfac[1]) * (eta - 1.0) / 0.38;
+  if (eta >= 1.38) return elastfac.cube;
+  return elastfac.sphere + (elastfac.cube - elastfac.sphere) * (eta - 1.0) / 0.38;
 }
 
 double celaseng(double v, double p, double delta) {
-  return celasfac(p) * elastcon[3] * delta * delta * v;
+  return celasfac(p) * elastcon.c44 * delta * delta * v;
 }
 
 double cintfeng(double v, double p, double sigma) {
   const double a = getrsize(v, p);
-  ssphere[1] = p;
-  ssphere[2] = a;
+  ssphere.exponent = p;
+  ssphere.half_width = a;
   return 8.0 * a * a * sspharea() * sigma;
 }
 

@@ -17,24 +17,43 @@ namespace vn {
 using Tensor4 = std::array<double, 81>;
 using Tensor2 = std::array<double, 9>;
 
-// COMMON elastcon: C11, C12, C44 of the matrix (Pa).
-using ElastconBlock = RealBlock<3>;
+// COMMON elastcon: the matrix's elastic constants (Pa).
+struct ElastconBlock {
+  double c11 = 0.0;
+  double c12 = 0.0;
+  double c44 = 0.0;
+};
 extern ElastconBlock elastcon;
-// COMMON strain: word 1 the linear misfit delta; words 2 .. 10 the misfit
-// tensor by columns (e11, e21, e31, e12, ...).
-using StrainBlock = RealBlock<10>;
+// COMMON strain: the linear misfit and the misfit tensor.
+struct StrainBlock {
+  double delta = 0.0;  // linear misfit of the precipitate's lattice
+  Tensor2 tensor{};    // misfit tensor by columns (e11, e21, e31, e12, ...)
+};
 extern StrainBlock strain;
-// COMMON elastfac: the energy factors of a sphere and of a cube.
-using ElastfacBlock = RealBlock<2>;
+// COMMON elastfac: the closed-form energy factors F of a sphere and a cube.
+struct ElastfacBlock {
+  double sphere = 0.0;
+  double cube = 0.0;
+};
 extern ElastfacBlock elastfac;
 // COMMON energy: the interfacial energy (J/m2) of the shape energy.
-using ShapeEnergyBlock = RealBlock<1>;
+struct ShapeEnergyBlock {
+  double interfacial_energy = 0.0;
+};
 extern ShapeEnergyBlock shape_energy;
 // COMMON particle: the particle volume (m3) whose shape is sought.
-using ParticleBlock = RealBlock<1>;
+struct ParticleBlock {
+  double volume = 0.0;
+};
 extern ParticleBlock particle;
-// COMMON indexij: the indices i, j, k, l of the component of D integrated.
-using IndexijBlock = WordBlock<4>;
+// COMMON indexij: the indices (from 1) of the component D(i, j, k, l) being
+// integrated, read by the integrand.
+struct IndexijBlock {
+  i64 i = 0;
+  i64 j = 0;
+  i64 k = 0;
+  i64 l = 0;
+};
 extern IndexijBlock indexij;
 
 // --- The matrix's Green's function in direction n(theta, phi) ---

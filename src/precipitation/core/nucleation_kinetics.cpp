@@ -179,7 +179,7 @@ void ratenucl(i64 root, i64 first_state, i64 matrix, i64 matrix_set, const i64* 
       for (i64 e = 1; e <= elements; ++e) {
         if (e != dependent) is.push_back(e);
       }
-      const double factor = dijmod[1] == 0.0 ? 1.0 : dijmod[1];
+      const double factor = dijmod.mobility_factor == 0.0 ? 1.0 : dijmod.mobility_factor;
       if (!error_pending())
         getchmob(matrix, matrix_set, dependent, elements - 1, is.data(), chemmob.data(), factor,
                  rova3, rez);

@@ -16,7 +16,7 @@ double caleleng(i64 state, Ws w) {
   if (k[pclass::kMisfitEnergy] == 0 || k[pclass::kSiteKind] != 0) return 0.0;
   load_elastic_constants(s[pstate::kTimeRecord], w);
   calcstrn(state, w);
-  strain[1] = k[pclass::kLinearMisfit];
+  strain.delta = k[pclass::kLinearMisfit];
   const i64 code = k[pclass::kShape];
   if (code == 1 || code == 2) {
     Tensor4 d{}, sh{};
@@ -28,9 +28,9 @@ double caleleng(i64 state, Ws w) {
     return elaseng(sigma, eps);
   }
   const double f = elastsph();
-  elastfac[1] = f;
-  const double delta = strain[1];
-  return f * elastcon[3] * delta * delta;
+  elastfac.sphere = f;
+  const double delta = strain.delta;
+  return f * elastcon.c44 * delta * delta;
 }
 
 double calsfact(i64 state, Ws w) {

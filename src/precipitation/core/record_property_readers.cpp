@@ -43,7 +43,7 @@ using OwnWorkspace = stored_images::ReadWorkspace;
 // it stands. A walk returns false to end the reading. The routine's
 // message goes to the output unit when nothing was written to the file.
 bool written(std::string_view routine) {
-  if (tkwfil[4] == 1) return true;
+  if (tkwfil.written == 1) return true;
   output_line(concat({" ERROR IN ", routine, ", NO WORKSPACE STORED ON FILE"}));
   return false;
 }

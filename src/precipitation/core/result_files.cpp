@@ -34,9 +34,9 @@ constexpr i64 kRezList = 2;
 // inside the workspace.
 constexpr int kCompileTries = 3;
 
-i64 unit() { return tkwfil[1]; }
-i64 type_code() { return tkwfil[2]; }
-i64 workspace_list() { return tkwfil[3]; }
+i64 unit() { return tkwfil.unit; }
+i64 type_code() { return tkwfil.type_code; }
+i64 workspace_list() { return tkwfil.workspace_list; }
 
 // The extension from the result file name (after its last "."), or "NUV";
 // a blank name becomes "TKDATA.NUV".
@@ -88,7 +88,7 @@ void append_group(i64 kind, Ws rova3, Ws rez, Ws w) {
     if (failed()) return;
   }
   unit_close(unit());
-  tkwfil[4] = 1;
+  tkwfil.written = 1;
 }
 
 void read_entry(i64& mode, Ws w, i64& entry) {

@@ -175,7 +175,7 @@ void load(Reader read, Opener open_file, Ws rova3, Ws rez, Ws w) {
   tkguipipe.time.store(TimeView(w, StateView(w, state)[pstate::kTimeRecord])[ptime::kTime]);
 
   open_file();
-  const i64 unit = tkwfil[1];
+  const i64 unit = tkwfil.unit;
   i64 mode = 0;
   i64 entry = 0;
   i64 flag = 0;
@@ -191,7 +191,7 @@ void load(Reader read, Opener open_file, Ws rova3, Ws rez, Ws w) {
     no_state();
     return;
   }
-  tkwfil[4] = 1;
+  tkwfil.written = 1;
 }
 
 }  // namespace

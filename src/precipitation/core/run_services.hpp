@@ -61,9 +61,13 @@ extern TkguipipeBlock tkguipipe;
 void getabort(i64& flag);
 void setabort(i64 flag);
 
-// COMMON tkwfil: the result file's unit, its file-type code, the list number
-// of the precipitation workspace in the file and the written flag.
-using TkwfilBlock = WordBlock<4>;
+// COMMON tkwfil: the result file of a run.
+struct TkwfilBlock {
+  i64 unit = 0;            // the file's unit
+  i64 type_code = 0;       // its file-type code
+  i64 workspace_list = 0;  // list number of the precipitation workspace in the file
+  i64 written = 0;         // 1 once the run's records are on the file
+};
 extern TkwfilBlock tkwfil;
 
 // The module's error record tkerr and tkserr, which records an error:
@@ -193,7 +197,10 @@ double calsfact(i64 state, Ws w);
 // COMMON dlpt: two size-class limits (the drivers set 2000 and 100 at the
 // start of a run); the second is the base of the whole-list refinement's
 // target gap.
-using DlptBlock = WordBlock<2>;
+struct DlptBlock {
+  i64 class_limit = 0;
+  i64 refinement_base = 0;
+};
 extern DlptBlock dlpt;
 
 }  // namespace vn

@@ -12,9 +12,14 @@ namespace vn {
 // evaluated, word 1 the exponent p (2 the sphere), word 2 the half-width a
 // (m); COMMON angle: the polar angle theta (radians) at which dasurf is
 // evaluated.
-using SsphereBlock = RealBlock<2>;
+struct SsphereBlock {
+  double exponent = 0.0;    // p, 2 for the sphere
+  double half_width = 0.0;  // a (m)
+};
 extern SsphereBlock ssphere;
-using ShapeAngleBlock = RealBlock<1>;
+struct ShapeAngleBlock {
+  double theta = 0.0;
+};
 extern ShapeAngleBlock shape_angle;
 
 // The surface element of the superellipsoid at (theta, phi): the norm of

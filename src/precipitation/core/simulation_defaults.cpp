@@ -98,8 +98,8 @@ void setdmor(i64 precipitate, Ws w) {
 
 void setdef(i64 root, Ws rova3, Ws scratch, Ws rez, Ws w) {
   rellock();
-  dtcontrol[1] = 0.0;
-  dtcontrol[2] = 1e-15;
+  dtcontrol.largest_step = 0.0;
+  dtcontrol.smallest_step = 1e-15;
   i64 used = 0;
   wrkchk(used, kPrecipitationWords, w);
 

@@ -10,7 +10,13 @@ namespace vn {
 // largest step (0: none) and word 2 the smallest step, s; words 3 and 4
 // two further bounds from the accuracy setting; word 5 a floor (1e-100)
 // that the drivers set.
-using DtcontrolBlock = RealBlock<5>;
+struct DtcontrolBlock {
+  double largest_step = 0.0;  // 0: none
+  double smallest_step = 0.0;
+  double accuracy_bound_coarse = 0.0;  // 10^(21-h) for accuracy setting 2h
+  double accuracy_bound_fine = 0.0;    // 10^(12-h)
+  double floor = 0.0;
+};
 extern DtcontrolBlock dtcontrol;
 
 // Writes the defaults, sets the component statuses (inisim) and then the

@@ -197,7 +197,7 @@ void split(i64 state, const double* radii, i64 n, i64 nel, i64 /*unused*/, Ws w)
   const double added_limit = double(condition_of(root, w)[pcond::kAddedSizeClasses]);
   // v(j), j = 1 .. n, ascending; list position p holds v(n - p + 1).
   const auto v = [&](i64 j) { return radii[j - 1]; };
-  double target = std::abs(v(1) - v(n)) / (added_limit + double(dlpt[2]));
+  double target = std::abs(v(1) - v(n)) / (added_limit + double(dlpt.refinement_base));
   std::vector<double> gap(static_cast<std::size_t>(n + 1), 0.0);  // by list position
   for (i64 p = 1; p <= n; ++p) {
     const i64 j = n - p + 1;

@@ -18,7 +18,7 @@ namespace vn {
 
 using precipitation_bins::kParticleBin;
 
-DlptBlock dlpt = {{2000, 100}};
+DlptBlock dlpt = {2000, 100};
 
 namespace {
 

@@ -58,7 +58,7 @@ double sspharea() {
   constexpr double h = std::numbers::pi / 1000.0;
   double sum = 0.0;
   for (int k = 0; k <= kIntervals; ++k) {
-    shape_angle[1] = k * h;
+    shape_angle.theta = k * h;
     const double inner = calintgr(0.0, std::numbers::pi / 2.0, dasurf);
     const double weight = (k == 0 || k == kIntervals) ? h / 3.0 : (k % 2 == 1 ? 4.0 * h / 3.0 : 2.0 * h / 3.0);
     sum += weight * inner;

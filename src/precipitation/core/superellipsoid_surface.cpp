@@ -11,8 +11,8 @@ SsphereBlock ssphere;
 ShapeAngleBlock shape_angle;
 
 double dasurf(double phi) {
-  const double p = ssphere[1];
-  const double theta = shape_angle[1];
+  const double p = ssphere.exponent;
+  const double theta = shape_angle.theta;
   const double s = std::sin(theta);
   const double c = std::cos(theta);
   const double sp = std::sin(phi);

@@ -34,7 +34,7 @@ Ws rez_workspace() {
   return main ? Ws(main.at(kRezFirstWord)) : Ws();
 }
 
-bool stored_on_file() { return tkwfil[4] == 1; }
+bool stored_on_file() { return tkwfil.written == 1; }
 void not_stored_for_list() { write_list(output_unit(), {"ERROR IN RTIME, WORKSPACE NOT STORED ON FILE"}); }
 void not_stored_for_count() { write_list(output_unit(), {"ERROR IN NRTIMES, WORKSPACE NOT STORED ON FILE"}); }
 

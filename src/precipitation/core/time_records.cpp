@@ -147,7 +147,7 @@ i64 state_copy_words(i64 root, i64 p, Ws w) {
     if (mode == 1) {
       b = 3 * n;
     } else if (mode == 0) {
-      if (n < dlpt[2]) b = cond[pcond::kAddedSizeClasses];
+      if (n < dlpt.refinement_base) b = cond[pcond::kAddedSizeClasses];
     } else {
       b = 0;
     }

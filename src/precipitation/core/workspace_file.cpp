@@ -27,9 +27,9 @@ constexpr std::string_view kExtension = "NUV";
 constexpr std::string_view kNoName = "NONE";
 constexpr i64 kReadError = 1640;
 
-i64 file_unit() { return tkwfil[1]; }
-i64 file_type() { return tkwfil[2]; }
-i64 workspace_list() { return tkwfil[3]; }
+i64 file_unit() { return tkwfil.unit; }
+i64 file_type() { return tkwfil.type_code; }
+i64 workspace_list() { return tkwfil.workspace_list; }
 
 // The name as the file system sees it: in the working directory unless it
 // names a directory, with ".NUV" unless it has an extension.

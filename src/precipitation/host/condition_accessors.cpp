@@ -58,7 +58,7 @@ double gctime(i64 root, Ws w) {
 }
 
 double gstime(i64 /*root*/, i64 precipitate, Ws w) {
-  if (tkwfil[4] != 1) return 0.0;
+  if (tkwfil.written != 1) return 0.0;
   i64 mode = 0;
   i64 entry = 0;
   tkread(mode, w, entry);
@@ -145,8 +145,8 @@ void savc(i64 root, const double* u, Ws w) {
 }
 
 void setac(i64 root, i64 key, double value, Ws w) {
-  if (key == 1) dtcontrol[4] = value;
-  if (key == 2) dtcontrol[3] = value;
+  if (key == 1) dtcontrol.accuracy_bound_fine = value;
+  if (key == 2) dtcontrol.accuracy_bound_coarse = value;
   condition_of(root, w)[pcond::kAccuracy] = 0;
 }
 

@@ -140,9 +140,9 @@ i64 ftspath(std::string_view path) {
 }
 
 void tksetf(i64, i64 type_code, i64, std::string_view name, i64, i64, i64 extension, i64, i64) {
-  tkwfil[1] = sgteio.list();
+  tkwfil.unit = sgteio.list();
   sgteio.list() += 1;
-  tkwfil[2] = type_code;
+  tkwfil.type_code = type_code;
   const std::string ext(trim_blanks(loadc(8, &extension)));
   const std::string_view bare = trim_blanks(name);
   tkwio.result_file = fixed_width(concat({bare, ".", ext}), kFileNameWidth);

@@ -33,7 +33,7 @@ class GridRedistribution : public OneRegionRun {
     RegionView(iw(), region_)[regrec::kUpperVelocity] = 0.0;
   }
   void TearDown() override {
-    vokgs[2] = 0;
+    vokgs.linear_grid_motion = 0;
     OneRegionRun::TearDown();
   }
   void update(Ws pw, Ws gw) {
@@ -81,7 +81,7 @@ TEST_F(GridRedistribution, ProfilesStayWithoutTheRemap) {
   for (const Case& c : {Case{"switch", 1, 1.0, kRegionWidth}, Case{"factor", 0, 0.5, kRegionWidth},
                         Case{"small region", 0, 1.0, kRegionWidth / 0.004}}) {
     SCOPED_TRACE(c.what);
-    vokgs[2] = c.switch_word;
+    vokgs.linear_grid_motion = c.switch_word;
     set_real(mainrec::kFluxCorrection, c.factor);
     LinkView(iw(), links_[1])[linkrec::kPosition] = c.cell_end;
     std::vector<double> x(kRegionPoints);

@@ -25,7 +25,7 @@ class RegionGridRecords : public TwoRegionRecords {
   }
   void TearDown() override {
     vokfst.fresh_copy = kFalse;
-    vokgs[2] = 0;
+    vokgs.linear_grid_motion = 0;
     TwoRegionRecords::TearDown();
   }
 

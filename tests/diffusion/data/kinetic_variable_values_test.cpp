@@ -58,7 +58,7 @@ class KineticValueTest : public MobilityTest {
     fractions("LIQUID", {{{"A", 0.4}, {"B", 0.6}}});
   }
   void TearDown() override {
-    qexflg[1] = 1;
+    qexflg.keep_equilibrium = 1;
     qequic_runs_lines() = false;
     qequic_lines().clear();
     winit(dws::kWords, dws::kHeaderWords, vokpar());
@@ -247,7 +247,7 @@ TEST_F(KineticValueTest, TheCallersEquilibriumStaysCurrent) {
                           [](const std::string& l) { return l.find("10302") != std::string::npos; }));
   // Without the flag the scratch equilibrium is left current.
   w[rec + mobrec::kClass] = 1;
-  qexflg[1] = 0;
+  qexflg.keep_equilibrium = 0;
   binary("FCC_A1", 0.4);
   EXPECT_GT(value(dc), 0.0);
   EXPECT_EQ(current_equilibrium(), 10301);

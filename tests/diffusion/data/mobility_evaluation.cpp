@@ -286,7 +286,7 @@ TEST_F(MobilityTest, SmallReaders) {
   dgtqp(val, 2, ph("FECP"), iw);
   EXPECT_EQ(val, 0.0);
   // The flag of kinetic variables starts set.
-  EXPECT_EQ(qexflg[1], 1);
+  EXPECT_EQ(qexflg.keep_equilibrium, 1);
 }
 
 TEST_F(MobilityTest, TraceOfTheEvaluation) {

@@ -63,7 +63,7 @@ TEST_F(ScratchPhaseRecordTest, RecordSitesAndElementsOfAnInterstitialPhase) {
   const i64 lap = make("FECP", "FE");
   ASSERT_EQ(code(), 0) << message();
   ASSERT_GT(lap, 0);
-  EXPECT_EQ(pstiwk[1], 1);
+  EXPECT_EQ(pstiwk.phase_structure_read, 1);
   EXPECT_EQ(iw()[dws::kScratchPhases], lap);
   EXPECT_EQ(iw()[lap + phrec::kPhase], ph("FECP"));
   EXPECT_EQ(iw()[lap + phrec::kSet], 1);
@@ -118,7 +118,7 @@ TEST_F(ScratchPhaseRecordTest, IndependentFractionsAndReuse) {
   // A second call returns the record without reading the phase.
   const i64 again = make("BCC_A2", "A");
   EXPECT_EQ(again, bcc);
-  EXPECT_EQ(pstiwk[1], 1);
+  EXPECT_EQ(pstiwk.phase_structure_read, 1);
   EXPECT_EQ(nind, -7);
   EXPECT_EQ(out.sublattices, -7);
   EXPECT_EQ(counts[0], -7);
@@ -140,7 +140,7 @@ TEST_F(ScratchPhaseRecordTest, PhaseWithoutIndependentFractionsLeavesNoRecord) {
   EXPECT_EQ(code(), 1001);
   EXPECT_EQ(message(), "PHASE IS STOCHIOMETRIC");
   EXPECT_EQ(routine(), "DMKLAP");
-  EXPECT_EQ(pstiwk[1], 0);
+  EXPECT_EQ(pstiwk.phase_structure_read, 0);
   reserr();
   // The record is given back and the list ends at the first record.
   i64 again = 0;

@@ -383,7 +383,7 @@ TEST_F(DiffusionData, ConstitutionCacheKeyIsThePhase) {
   for (int repeat = 0; repeat < 2; ++repeat) {
     gsphsc(999, ics, nsl, nkl.data(), knr.data(), asite.data(), yf.data(), extra, w);
     EXPECT_NE(code(), 0) << repeat;
-    EXPECT_EQ(dcgsph[1], 0);
+    EXPECT_EQ(dcgsph.phase_key, 0);
     reserr();
   }
 }
@@ -590,19 +590,19 @@ TEST_F(PhaseRecords, ConversionCache) {
   EXPECT_EQ(lapout, liquid);
   EXPECT_EQ(dphd00.key, ph("LIQUID"));
   // One sublattice with the zero-volume C (running number 3).
-  EXPECT_EQ(dy2u4[1], -1);
-  EXPECT_EQ(dy2u4[2], -1);
-  EXPECT_EQ(dy2u2[1], 3);
-  EXPECT_EQ(dy2u2[3], 1);
-  EXPECT_EQ(dy2u1[1], 3);
+  EXPECT_EQ(dy2u4.zero_volume_sublattice, -1);
+  EXPECT_EQ(dy2u4.mixed_sublattice, -1);
+  EXPECT_EQ(dy2u2.site_records, 3);
+  EXPECT_EQ(dy2u2.zero_volume, 1);
+  EXPECT_EQ(dy2u1.zero_volume_running[1], 3);
   EXPECT_DOUBLE_EQ(dy2u3.sites, 1.0);
 
   // Another phase record of the same phase: the cache holds.
   const i64 other = phase_record("LIQUID", el("A"));
   iw[main_ + mainrec::kCurrentPhase] = other;
-  dy2u2[1] = 99;
+  dy2u2.site_records = 99;
   updy2u(ph("LIQUID"), lapout, w, iw);
-  EXPECT_EQ(dy2u2[1], 99);
+  EXPECT_EQ(dy2u2.site_records, 99);
   EXPECT_EQ(lapout, other);
 
   // A zero-volume constituent on the first of two sublattices: word 1 of
@@ -611,25 +611,25 @@ TEST_F(PhaseRecords, ConversionCache) {
   iw[main_ + mainrec::kCurrentPhase] = duo;
   updy2u(ph("DUO"), lapout, w, iw);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(dy2u2[3], 1);
-  EXPECT_EQ(dy2u4[1], 0);
-  EXPECT_EQ(dy2u4[2], -1);
+  EXPECT_EQ(dy2u2.zero_volume, 1);
+  EXPECT_EQ(dy2u4.zero_volume_sublattice, 0);
+  EXPECT_EQ(dy2u4.mixed_sublattice, -1);
 
   // A with the vacancy dependent, B independent.
   const i64 fcc = phase_record("FCC_A1", el("A"));
   iw[main_ + mainrec::kCurrentPhase] = fcc;
   updy2u(ph("FCC_A1"), lapout, w, iw);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(dy2u4[1], 0);
-  EXPECT_EQ(dy2u4[2], 0);
-  EXPECT_EQ(dy2u2[2], 1);
-  EXPECT_EQ(dphd02[1], 2);    // B
-  EXPECT_EQ(dphd02[81], 1);   // on sublattice 1
-  EXPECT_EQ(dphd01[3], 2);    // A and VA
-  EXPECT_EQ(dy2u1[6], 1);
-  EXPECT_EQ(dy2u1[7], 3);
-  EXPECT_EQ(dy2u1[8], -1);
-  EXPECT_EQ(dy2u2[4], 3);  // the zero-volume vacancy
+  EXPECT_EQ(dy2u4.zero_volume_sublattice, 0);
+  EXPECT_EQ(dy2u4.mixed_sublattice, 0);
+  EXPECT_EQ(dy2u2.independent, 1);
+  EXPECT_EQ(dphd02.running[1], 2);    // B
+  EXPECT_EQ(dphd02.sublattice[1], 1);   // on sublattice 1
+  EXPECT_EQ(dphd01.dependents, 2);    // A and VA
+  EXPECT_EQ(dy2u1.dependent_running[1], 1);
+  EXPECT_EQ(dy2u1.dependent_running[2], 3);
+  EXPECT_EQ(dy2u1.dependent_running[3], -1);
+  EXPECT_EQ(dy2u2.zero_volume_vacancy, 3);  // the zero-volume vacancy
   EXPECT_DOUBLE_EQ(dy2u3.sites, 1.0);
 
   // The fatal stops leave the cache and the output alone.
@@ -766,8 +766,8 @@ TEST_F(MainRecord, QuietCallMakesThePressureFunctionAndEveryDefault) {
       EXPECT_EQ(iw[m + k], 0) << "word " << k;
     }
   }
-  EXPECT_EQ(vokgs[1], 0);
-  EXPECT_EQ(vokgs[2], 0);
+  EXPECT_EQ(vokgs.spare_switch, 0);
+  EXPECT_EQ(vokgs.linear_grid_motion, 0);
 
   // A second call finds both records and changes only roptim2.
   const std::vector<i64> before = words_;

@@ -139,7 +139,7 @@ TEST_F(PearliteBlocks, UnknownsPassScaledAndRescaleKeepsTheirValues) {
   scale_pearlite_unknowns(4, y.data(), x.data());
   for (i64 k = 1; k <= 4; ++k) {
     EXPECT_EQ(x[k - 1], 1.0);
-    EXPECT_EQ(peanrm[k], y[k - 1]);
+    EXPECT_EQ(peanrm.unknown[k], y[k - 1]);
   }
   // A solve moved the scaled unknowns; the rescale folds them into the
   // scales and the next solve starts from 1 at the same values.

@@ -33,14 +33,14 @@ TEST_F(PearliteSpacing, StartWithoutValuesFromTheLadderAndTheFarField) {
   double x[6] = {};
   peain2(6, x, p3(), w, iw());
   ASSERT_EQ(code(), 0) << message() << fresh();
-  EXPECT_DOUBLE_EQ(peanrm[1], 0.88 * 7e-7);
-  EXPECT_DOUBLE_EQ(peanrm[2], 0.12 * 7e-7);
+  EXPECT_DOUBLE_EQ(peanrm.unknown[pearlite_unknown::kAlphaLamella], 0.88 * 7e-7);
+  EXPECT_DOUBLE_EQ(peanrm.unknown[pearlite_unknown::kBetaLamella], 0.12 * 7e-7);
   for (const double xk : x) EXPECT_EQ(xk, 1.0);
   // GAMMA at the far field: mu(C) = RT ln(y/(1-y)), mu(FE) = RT ln(1-y).
   const double y = kFarFieldU;
-  for (i64 k = 3; k <= 6; ++k) EXPECT_NEAR(peanrm[k], rt() * std::log(y / (1 - y)), 1e-6) << k;
-  EXPECT_NEAR(peanrm[51], rt() * std::log(1 - y), 1e-6);
-  EXPECT_EQ(peanrm[52], peanrm[51]);
+  for (i64 k = 3; k <= 6; ++k) EXPECT_NEAR(peanrm.unknown[k], rt() * std::log(y / (1 - y)), 1e-6) << k;
+  EXPECT_NEAR(peanrm.alpha_dependent_residual, rt() * std::log(1 - y), 1e-6);
+  EXPECT_EQ(peanrm.beta_dependent_residual, peanrm.alpha_dependent_residual);
   EXPECT_EQ(iw()[record(pearlite::kFirst) + pearlsv::kStatus], 6);
 }
 
@@ -70,17 +70,17 @@ TEST_F(PearliteSpacing, AllValuesGivenScaleTheDependentResidualsByMinus100000) {
   double x[6] = {};
   peain2(6, x, p3(), w, iw());
   ASSERT_EQ(code(), 0) << message() << fresh();
-  for (i64 k = 1; k <= 6; ++k) EXPECT_EQ(peanrm[k], given[k - 1]);
-  EXPECT_EQ(peanrm[51], -100000.0);
-  EXPECT_EQ(peanrm[52], -100000.0);
+  for (i64 k = 1; k <= 6; ++k) EXPECT_EQ(peanrm.unknown[k], given[k - 1]);
+  EXPECT_EQ(peanrm.alpha_dependent_residual, -100000.0);
+  EXPECT_EQ(peanrm.beta_dependent_residual, -100000.0);
   EXPECT_EQ(iw()[l + pearlsv::kStatus], pearlsv::kAllGiven);
   // Only the two thicknesses: those, the rest from the far field.
   iw()[l + pearlsv::kStatus] = pearlsv::kFirstTwo;
   peain2(6, x, p3(), w, iw());
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(peanrm[1], 1e-7);
-  EXPECT_EQ(peanrm[2], 2e-8);
-  EXPECT_NEAR(peanrm[3], rt() * std::log(kFarFieldU / (1 - kFarFieldU)), 1e-6);
+  EXPECT_EQ(peanrm.unknown[pearlite_unknown::kAlphaLamella], 1e-7);
+  EXPECT_EQ(peanrm.unknown[pearlite_unknown::kBetaLamella], 2e-8);
+  EXPECT_NEAR(peanrm.unknown[3], rt() * std::log(kFarFieldU / (1 - kFarFieldU)), 1e-6);
   EXPECT_EQ(iw()[l + pearlsv::kStatus], 6);
   // A full set stored before this process made any start (a workspace read
   // from a file): the dependent-element scales, still 0, come from the far
@@ -88,9 +88,9 @@ TEST_F(PearliteSpacing, AllValuesGivenScaleTheDependentResidualsByMinus100000) {
   peanrm.reset();
   peain2(6, x, p3(), w, iw());
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(peanrm[1], 1e-7);
-  EXPECT_NEAR(peanrm[51], rt() * std::log(1 - kFarFieldU), 1e-6);
-  EXPECT_EQ(peanrm[52], peanrm[51]);
+  EXPECT_EQ(peanrm.unknown[pearlite_unknown::kAlphaLamella], 1e-7);
+  EXPECT_NEAR(peanrm.alpha_dependent_residual, rt() * std::log(1 - kFarFieldU), 1e-6);
+  EXPECT_EQ(peanrm.beta_dependent_residual, peanrm.alpha_dependent_residual);
 }
 
 // The solution below the eutectoid temperature satisfies the equations
@@ -121,8 +121,8 @@ TEST_F(PearliteSpacing, CriticalSpacingSolvesTheZeroGrowthEquations) {
   EXPECT_NEAR((y[3] - y[4]) / y[4], 0.0, 1e-6);
   EXPECT_NEAR((y[5] - y[6]) / y[6], 0.0, 1e-6);
   // The compositions of the interface equilibria.
-  EXPECT_NEAR(peaxes1[11], a.u, 1e-9);
-  EXPECT_NEAR(peaxes1[1], 1.0 / 3.0, 1e-9);
+  EXPECT_NEAR(peaxes1.alpha_gamma[1], a.u, 1e-9);
+  EXPECT_NEAR(peaxes1.beta_gamma[1], 1.0 / 3.0, 1e-9);
 
   // The next step starts from the stored solution and converges at once.
   const i64 first = nsx1bj.calls;

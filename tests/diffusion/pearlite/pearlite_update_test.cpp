@@ -208,7 +208,7 @@ TEST_F(PearliteUpdate, RightOfGammaGrowsAtItsLeftEnd) {
     panda(kDt, lr_, gamma_lr_, 1, p3(), w, iw());
     ASSERT_EQ(code(), 0) << message() << fresh();
     EXPECT_EQ(iw()[lpe_ + pearlite::kRightOfNeighbour], 1);
-    EXPECT_NEAR(peaxg0[1], kFarPoint / (1 + kFarPoint), 1e-12);
+    EXPECT_NEAR(peaxg0.mole_fraction[1], kFarPoint / (1 + kFarPoint), 1e-12);
     EXPECT_DOUBLE_EQ(real(carbon_ + pearlmx::kFarField), kFarPoint);
     EXPECT_EQ(real(carbon_ + pearlmx::kNeighbourConstituent), -0.22);
     expect_solutions_hold();

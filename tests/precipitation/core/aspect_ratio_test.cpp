@@ -75,9 +75,9 @@ TEST(AspectRatioTables, PointCountsSnapAndBounds) {
 
 TEST(AspectRatioTables, CuboidClosedForm) {
   // Without misfit the interfacial term alone: eta* just below 1, taken as 1.
-  elastcon[3] = 2.85e10;
-  elastfac[1] = 2.0;
-  elastfac[2] = 1.8;
+  elastcon.c44 = 2.85e10;
+  elastfac.sphere = 2.0;
+  elastfac.cube = 1.8;
   double eta = 0, energy = 0;
   findpmn2(1e-24, 0.0, 0.1, eta, energy);
   EXPECT_DOUBLE_EQ(eta, 2.7937 / 2.794);
@@ -85,11 +85,11 @@ TEST(AspectRatioTables, CuboidClosedForm) {
   // elastic term alone is linear in eta, its minimum at an end.
   findpmn2(1e-24, 0.01, 0.0, eta, energy);
   EXPECT_DOUBLE_EQ(eta, std::sqrt(2.0));  // the cube's factor is the lower
-  elastfac[2] = 2.2;
+  elastfac.cube = 2.2;
   findpmn2(1e-24, 0.01, 0.0, eta, energy);
   EXPECT_EQ(eta, 1.0);
   EXPECT_DOUBLE_EQ(energy, 2.85e10 * 1e-24 * 1e-4 * 2.0);
-  elastfac[2] = 1.8;
+  elastfac.cube = 1.8;
 
   OneClassSetup s(2);
   shaped_class(s, 3, 0.02, 0.02, 0.02, 0.02, 5e-9);
@@ -101,7 +101,7 @@ TEST(AspectRatioTables, CuboidClosedForm) {
   const double v = 4 * kPi / 3 * std::pow(5e-9, 3);
   const double area = 4 * kPi * std::pow(3 * v / (4 * kPi), 2.0 / 3.0);
   const double w = 2.85e10 * v * 0.02 * 0.02;
-  const double h = (elastfac[2] - elastfac[1]) / 0.38;
+  const double h = (elastfac.cube - elastfac.sphere) / 0.38;
   const double expected = std::max(1.0, std::min(std::sqrt(2.0), (2.7937 * area * 0.02 - w * h) / (2.794 * area * 0.02)));
   EXPECT_GT(expected, 1.0);
   EXPECT_LE(expected, std::sqrt(2.0));
@@ -121,9 +121,9 @@ TEST(AspectRatioTables, NeedleSearchMatchesABruteForceScan) {
   calptasp(s.root, s.sizes[0], s.w);
   const double searched = s.size(0)[psize::kAspectRatio];
 
-  particle[1] = 1e-24;
+  particle.volume = 1e-24;
   ellisoid.code = 1;
-  shape_energy[1] = 0.003;
+  shape_energy.interfacial_energy = 0.003;
   double best = 1.0, low = 1.0, high = 12.0, step = 0.25;
   for (int level = 0; level < 3; ++level) {
     double best_energy = 1e300;
@@ -145,12 +145,12 @@ TEST(AspectRatioTables, NeedleSearchMatchesABruteForceScan) {
 TEST(AspectRatioTables, RepeatedSearchesAtTheBoundEndWithAnError) {
   // A search confined to aspect ratios of 95 to 100 always ends at 90 or
   // more: the repeats are bounded and end with an error.
-  elastcon[1] = 1.08e11;
-  elastcon[2] = 6.1e10;
-  elastcon[3] = 2.85e10;
-  for (i64 q = 2; q <= 10; ++q) strain[q] = 0.0;
-  strain[10] = 0.01;
-  shape_energy[1] = 0.0;
+  elastcon.c11 = 1.08e11;
+  elastcon.c12 = 6.1e10;
+  elastcon.c44 = 2.85e10;
+  strain.tensor.fill(0.0);
+  strain.tensor[8] = 0.01;  // e33
+  shape_energy.interfacial_energy = 0.0;
   ellisoid.code = 2;
   reserr();
   double alpha = 0.0;
@@ -218,7 +218,7 @@ TEST(AspectRatioTables, TableOfVolumesForAClassOfThreeSizeClasses) {
   // The largest class at its upper boundary: the search there, directly.
   const double v1 = 4 * kPi / 3 * std::pow(1.2 * 6e-9, 3);
   calcstrn(s.state, s.w);
-  shape_energy[1] = 0.003;
+  shape_energy.interfacial_energy = 0.003;
   EXPECT_NEAR(s.size(0)[psize::kUpperAspectRatio], calaspel(v1, 1, 50.0, 1.0), 1e-12);
   double previous = 1e9;
   for (std::size_t i = 0; i < 3; ++i) {

@@ -15,9 +15,9 @@ namespace {
 std::size_t at(int i, int j, int k, int l) { return std::size_t((i - 1) + 3 * (j - 1) + 9 * (k - 1) + 27 * (l - 1)); }
 
 void isotropic_constants() {
-  elastcon[1] = 3.0;
-  elastcon[2] = 1.0;
-  elastcon[3] = 1.0;
+  elastcon.c11 = 3.0;
+  elastcon.c12 = 1.0;
+  elastcon.c44 = 1.0;
 }
 
 // A bulk needle class with misfit energy on, isotropic constants (Pa) in
@@ -43,13 +43,13 @@ TEST(ElasticFactors, IsotropicMatrixGivesEshelbysDilatationalEnergy) {
   EXPECT_NEAR(elastsph(), 10.0 / 3.0, 1e-14);
   EXPECT_NEAR(elastcub(), elastsph(), 1e-14);
   calefac();
-  EXPECT_EQ(elastfac[1], elastsph());
+  EXPECT_EQ(elastfac.sphere, elastsph());
 }
 
 TEST(ElasticTensors, IndexTables) {
-  elastcon[1] = 11.0;
-  elastcon[2] = 12.0;
-  elastcon[3] = 44.0;
+  elastcon.c11 = 11.0;
+  elastcon.c12 = 12.0;
+  elastcon.c44 = 44.0;
   EXPECT_EQ(cubelasc(1, 2, 2, 1), 44.0);
   EXPECT_EQ(cubelasc(1, 1, 2, 2), 12.0);
   EXPECT_EQ(cubelasc(3, 3, 3, 3), 11.0);
@@ -133,7 +133,7 @@ TEST(ClassElasticEnergy, StoredComponentsFollowTheFixedAspectRatio) {
   k[pclass::kAspectRatio] = 5.0;
   calsehd(k.address(), s.w);
   isotropic_constants();
-  elastcon[1] = 3e10; elastcon[2] = 1e10; elastcon[3] = 1e10;
+  elastcon.c11 = 3e10; elastcon.c12 = 1e10; elastcon.c44 = 1e10;
   ellisoid.code = 2;
   setpshp(5.0, 2e-24);  // D does not depend on the volume
   Tensor4 plate{}, stored{};

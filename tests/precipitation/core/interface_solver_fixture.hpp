@@ -44,15 +44,15 @@ class SolverSystem : public Base {
     i64 main = 0;
     dtake(main, mainrec::kWords, vokpar());
     vokpar()[dws::kMainRecord] = main;
-    dijmod[1] = 0.0;
-    dijmod[2] = 0.0;
-    dijmod[3] = -1.0;
+    dijmod.mobility_factor = 0.0;
+    dijmod.binary_diffusivity = 0.0;
+    dijmod.composition_form = -1.0;
     qcic5 = Qcic5Block{};
   }
   void TearDown() override {
     least_squares_double() = LeastSquaresDouble{};
     hybrid_double() = HybridDouble{};
-    dijmod[3] = 0.0;
+    dijmod.composition_form = 0.0;
     winit(dws::kWords, dws::kHeaderWords, vokpar());
     reserr();
     Base::TearDown();

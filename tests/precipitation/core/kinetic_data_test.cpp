@@ -51,10 +51,10 @@ class KineticData : public AbSystem {
     const i64 sizes = 1;
     alldat2(root, 1, &classes, &sizes, 2, pw);
     ASSERT_EQ(code(), 0) << message();
-    dijmod[1] = 0.0;
+    dijmod.mobility_factor = 0.0;
   }
   void TearDown() override {
-    dijmod[1] = 0.0;
+    dijmod.mobility_factor = 0.0;
     winit(dws::kWords, dws::kHeaderWords, vokpar());
     AbSystem::TearDown();
   }
@@ -66,7 +66,7 @@ class KineticData : public AbSystem {
 TEST_F(KineticData, DiffusionMatrixAndMobilities) {
   const i64 fcc = phase_index("FCC_A1");
   for (const double scale : {0.0, 3.0}) {
-    dijmod[1] = scale;
+    dijmod.mobility_factor = scale;
     const double f = scale == 0.0 ? 1.0 : scale;
     std::vector<double> dij(kDiffusionLead * kDiffusionLead, 0.0);
     std::array<double, 20> m{};

@@ -126,7 +126,7 @@ TEST_F(SimulationDefaults, DefaultsThenComponentStatusesThenMatrixVolume) {
   ClassView(pw, k2)[pclass::kInitialDistribution] = 4;
   const TimeView start(pw, RootView(pw, root)[proot::kStartTime]);
   aqlock();
-  dtcontrol[1] = 5.0;
+  dtcontrol.largest_step = 5.0;
   // The component statuses write another matrix volume on their way.
   qequic_reaction() = [&](const std::string&) { start[ptime::kMatrixVolume] = 1.0; };
   setdef(root, p3(), ws2(), w, pw);
@@ -141,8 +141,8 @@ TEST_F(SimulationDefaults, DefaultsThenComponentStatusesThenMatrixVolume) {
   EXPECT_EQ(double(c[nth(pcond::kFirstNumerical, 15)]), 0.1);
   EXPECT_EQ(double(c[pcond::kSmallestClassRadius]), 5e-10);
   EXPECT_EQ(double(c[pcond::kLastSavedTime]), 1e99);
-  EXPECT_EQ(dtcontrol[1], 0.0);
-  EXPECT_EQ(dtcontrol[2], 1e-15);
+  EXPECT_EQ(dtcontrol.largest_step, 0.0);
+  EXPECT_EQ(dtcontrol.smallest_step, 1e-15);
   EXPECT_EQ(islocked(), kFalse);
   EXPECT_EQ(double(start[ptime::kMatrixVolume]), 7e-6);
   EXPECT_EQ(double(start[ptime::kStep]), 0.00111);

@@ -86,10 +86,10 @@ TEST_F(Messages, BusyFlagAndRunControl) {
   EXPECT_EQ(flag, 0);
   sdebugmes("nothing comes of this");
   EXPECT_TRUE(host_events().empty());
-  EXPECT_EQ(tkwfil[1], 53);
-  EXPECT_EQ(tkwfil[2], 492);
-  EXPECT_EQ(tkwfil[3], 3);
-  EXPECT_EQ(tkwfil[4], 0);
+  EXPECT_EQ(tkwfil.unit, 53);
+  EXPECT_EQ(tkwfil.type_code, 492);
+  EXPECT_EQ(tkwfil.workspace_list, 3);
+  EXPECT_EQ(tkwfil.written, 0);
 }
 
 TEST_F(Messages, TimedMessage) {

@@ -73,7 +73,7 @@ TEST(Superellipsoid, VolumeSizeAndArea) {
   const double v = 3e-25;
   EXPECT_NEAR(getrsize(v, 2.0), std::cbrt(3 * v / (4 * kPi)), 1e-6 * std::cbrt(v));
   EXPECT_NEAR(ssphvol(getrsize(v, 4.0), 4.0) / v, 1.0, 1.1e-6);
-  ssphere[1] = 2.0;
+  ssphere.exponent = 2.0;
   EXPECT_NEAR(sspharea(), kPi / 2, 1e-3 * kPi / 2);
   const double xs[] = {0.0, 1.0, 3.0}, ys[] = {1.0, 2.0, 10.0};  // 1 + t^2... through three points
   EXPECT_EQ(cintpola(1.0, 3, xs, ys), 2.0);

@@ -78,7 +78,7 @@ TEST_F(RecordProperties, FiveNeighboursARowWithZerosPastTheList) {
 TEST_F(RecordProperties, NothingWrittenToTheFile) {
   store_two_images();
   if (HasFatalFailure()) return;
-  tkwfil[4] = 0;
+  tkwfil.written = 0;
   UnitCapture out(output_unit());
   i64 n = -3;
   std::vector<double> a(4, -1.0), b(4, -1.0);
@@ -164,7 +164,7 @@ TEST_F(RecordProperties, RadiiAtATime) {
   EXPECT_EQ(n, 3);
   for (i64 j = 1; j <= 3; ++j) EXPECT_DOUBLE_EQ(r[static_cast<std::size_t>(j - 1)], radius(j));
   EXPECT_EQ(r[3], -1.0);
-  tkwfil[4] = 0;
+  tkwfil.written = 0;
   n = -4;
   rri(root, class_record, 20.0, n, r.data(), pw);
   EXPECT_EQ(n, -4);

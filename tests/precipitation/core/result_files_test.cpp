@@ -31,10 +31,10 @@ class ResultFiles : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     ASSERT_EQ(setwd(folder_.string()), 0);
     tkwio = TkwioBlock();
-    tkwfil[4] = 0;
+    tkwfil.written = 0;
   }
   void TearDown() override {
-    unit_close(tkwfil[1]);
+    unit_close(tkwfil.unit);
     setwd(trim_blanks(saved_));
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
@@ -129,12 +129,12 @@ TEST_F(ResultFiles, GroupsAppendedAreReadBackInOrder) {
   ASSERT_EQ(fel1.code, 0);
   tkaddw(3, Ws(rova3.data(), 600), Ws(rez.data(), 600), Ws(first.data(), kPrecipitationWords));
   ASSERT_EQ(fel1.code, 0) << bare(fel2.message);
-  EXPECT_EQ(tkwfil[4], 1);
+  EXPECT_EQ(tkwfil.written, 1);
   tkaddw(0, Ws(rova3.data(), 600), Ws(rez.data(), 600), Ws(first.data(), kPrecipitationWords));
   std::vector<i64> second = workspace(kPrecipitationWords, 9);
   tkaddw(1, Ws(rova3.data(), 600), Ws(rez.data(), 600), Ws(second.data(), kPrecipitationWords));
   ASSERT_EQ(fel1.code, 0) << bare(fel2.message);
-  EXPECT_FALSE(unit_is_open(tkwfil[1]));
+  EXPECT_FALSE(unit_is_open(tkwfil.unit));
 
   std::vector<i64> read(static_cast<std::size_t>(kPrecipitationWords), 0);
   const Ws target(read.data(), kPrecipitationWords);
@@ -165,8 +165,8 @@ TEST_F(ResultFiles, AppendToAMissingFileFailsWithTheUnitClosed) {
   tkwio.result_file = fixed_width("MISSING.NUV", 256);
   tkaddw(0, Ws(), Ws(), Ws(w.data(), kPrecipitationWords));
   EXPECT_NE(fel1.code, 0);
-  EXPECT_FALSE(unit_is_open(tkwfil[1]));
-  EXPECT_EQ(tkwfil[4], 0);
+  EXPECT_FALSE(unit_is_open(tkwfil.unit));
+  EXPECT_EQ(tkwfil.written, 0);
   reserr();
 }
 

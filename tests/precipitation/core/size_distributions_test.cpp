@@ -109,7 +109,7 @@ TEST_F(SizeDistributions, NothingStoredAndTheTraceLines) {
   const Points p = at(2, 20.0);
   EXPECT_NE(out.text().find(" IN RLNDSD2, NUMSCL = 10\n"), std::string::npos) << out.text();
   EXPECT_NE(out.text().find(" END OF RLNDSD2, NUMSCL = 3\n"), std::string::npos) << out.text();
-  tkwfil[4] = 0;
+  tkwfil.written = 0;
   const Points none = at(2, 20.0);
   EXPECT_EQ(none.n, -1);
   EXPECT_EQ(none.values, std::vector<double>(20, -1.0));

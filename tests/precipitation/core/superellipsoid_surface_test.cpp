@@ -20,17 +20,17 @@ std::array<double, 3> point(double p, double theta, double phi) {
 }
 
 TEST(SuperellipsoidSurface, SphereGivesSinTheta) {
-  ssphere[1] = 2.0;
+  ssphere.exponent = 2.0;
   for (double theta : {0.3, 1.0, std::numbers::pi / 2}) {
-    shape_angle[1] = theta;
+    shape_angle.theta = theta;
     for (double phi : {0.1, 0.7, 1.4}) EXPECT_NEAR(dasurf(phi), std::sin(theta), 1e-12) << theta;
   }
 }
 
 TEST(SuperellipsoidSurface, CrossProductOfTheTangents) {
   const double p = 4.0, theta = 0.8, phi = 0.5, h = 1e-6;
-  ssphere[1] = p;
-  shape_angle[1] = theta;
+  ssphere.exponent = p;
+  shape_angle.theta = theta;
   std::array<double, 3> dphi{}, dtheta{};
   const auto a = point(p, theta, phi + h), b = point(p, theta, phi - h);
   const auto c = point(p, theta + h, phi), d = point(p, theta - h, phi);

@@ -79,7 +79,7 @@ TEST_F(TimeLookup, PastTheEndExtrapolatesFromTheLastRecord) {
   EXPECT_NE(out.text().find("T LARGER THAN LAST TIMESTEP STORED ON FILE, EXTRAPOL     ATING FROM"), std::string::npos)
       << out.text();
   // Nothing written to the file yet: nothing found, no line.
-  tkwfil[4] = 0;
+  tkwfil.written = 0;
   findt(root, 10.0, class_record, a, b, flag, pw);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 0);
@@ -102,7 +102,7 @@ TEST_F(TimeLookup, StoredTimesAndTheirNumbers) {
   nrti_ba(root, count = 0);
   EXPECT_EQ(count, 5);
 
-  tkwfil[4] = 0;
+  tkwfil.written = 0;
   UnitCapture out(output_unit());
   n = -7;
   rtime(root, n, times.data());

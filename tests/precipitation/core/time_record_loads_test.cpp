@@ -66,10 +66,10 @@ TEST_F(TimeRecordLoads, NewestStateIsLoadedCompactedAndTimed) {
   const i64 marker = rova3_words_[kRova3Words - 10];
   rova3_words_[kRova3Words - 10] = marker + 77;
 
-  tkwfil[4] = 0;
+  tkwfil.written = 0;
   tkload(full_rova3(), full_rez(), pw);
   ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.message);
-  EXPECT_EQ(tkwfil[4], 1);
+  EXPECT_EQ(tkwfil.written, 1);
   EXPECT_EQ(tkguipipe.time.load(), 3.0);
   EXPECT_EQ(live_times(), std::vector<double>{3});
   EXPECT_EQ(rova3_words_[kRova3Words - 10], marker);
@@ -94,7 +94,7 @@ TEST_F(TimeRecordLoads, FileWithoutStoredImageKeepsTheWorkspace) {
   // Two records of one size: the newest cannot move below itself.
   EXPECT_TRUE(words == before);
   EXPECT_EQ(tkguipipe.time.load(), 1.5);
-  EXPECT_EQ(tkwfil[4], 1);
+  EXPECT_EQ(tkwfil.written, 1);
 }
 
 // Each image has one record address outside the workspace; it is refused
@@ -130,14 +130,14 @@ TEST_F(TimeRecordLoads, ImagesWithAddressesOutsideAreRefused) {
     tkfini();
     tkaddw(1, full_rova3(), full_rez(), Ws(bad.data(), kPrecipitationWords));
     ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.message);
-    tkwfil[4] = 0;
+    tkwfil.written = 0;
     tkguipipe.time.store(-1.0);
     tkload(full_rova3(), full_rez(), pw);
     EXPECT_EQ(fel1.code, 1640);
     EXPECT_EQ(trim_blanks(fel2.name), "TKLOAD");
     reserr();
     EXPECT_TRUE(words == live);
-    EXPECT_EQ(tkwfil[4], 0);
+    EXPECT_EQ(tkwfil.written, 0);
     EXPECT_EQ(tkguipipe.time.load(), -1.0);
   }
 }
@@ -181,7 +181,7 @@ TEST_F(TimeRecordLoads, NextFileOfASeries) {
   tkopen();
   i64 mode = 0, entry = 0, flag = 0;
   std::vector<i64> read(kRova3Words, 0);
-  fsread(tkwfil[1], 1, mode, entry, flag, kRova3Words, Ws(read.data(), kRova3Words));
+  fsread(tkwfil.unit, 1, mode, entry, flag, kRova3Words, Ws(read.data(), kRova3Words));
   tkclose();
   EXPECT_EQ(mode, 1);
   // The old file got the final save.

@@ -29,7 +29,7 @@ class TimeRecordRun : public ::testing::Test, protected SizeClassSetUp {
     std::filesystem::create_directories(folder_);
     ASSERT_EQ(setwd(folder_.string()), 0);
     tkwio = TkwioBlock();
-    tkwfil[4] = 0;
+    tkwfil.written = 0;
     tksave_block.fill = 0;
     tksavect_block.fill = 0;
     tkguipipe.run_control.store(0);
@@ -39,7 +39,7 @@ class TimeRecordRun : public ::testing::Test, protected SizeClassSetUp {
     }
   }
   void TearDown() override {
-    unit_close(tkwfil[1]);
+    unit_close(tkwfil.unit);
     setwd(trim_blanks(saved_dir_));
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

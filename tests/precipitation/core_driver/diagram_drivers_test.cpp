@@ -217,7 +217,7 @@ TEST_F(DiagramDriver, CctRunsEachRateOverItsCoolingTimeInItsOwnFile) {
   };
   cct();
   ASSERT_EQ(fel1.code, 0) << fel2.name << trim_blanks(fel2.message);
-  EXPECT_EQ(dtcontrol[1], 6000.0);
+  EXPECT_EQ(dtcontrol.largest_step, 6000.0);
   EXPECT_EQ(end_times, (std::vector<double>{600.0, 60.0, 6000.0}));
   EXPECT_EQ(files(), (Files{"TKDATA10.NUV", "TKDATA100.NUV", "TKDATA1.NUV"}));
   EXPECT_EQ(finished(), (std::vector<double>{1.0, 10.0, 0.1}));

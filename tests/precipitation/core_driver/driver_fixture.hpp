@@ -48,7 +48,7 @@ class DriverSetup : public ::testing::Test {
     ASSERT_EQ(fel1.code, 0);
   }
   void TearDown() override {
-    unit_close(tkwfil[1]);
+    unit_close(tkwfil.unit);
     setwd(trim_blanks(saved_));
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

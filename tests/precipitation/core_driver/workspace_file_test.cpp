@@ -20,12 +20,12 @@ class WorkspaceFile : public DriverSetup {
  protected:
   // Writes `image` as the precipitation workspace (list 3, or the list
   // given) of a new result file.
-  void write_file(const std::string& name, std::vector<i64> image, i64 list = tkwfil[3]) {
-    fsinit(tkwfil[1], name, tkwfil[2]);
+  void write_file(const std::string& name, std::vector<i64> image, i64 list = tkwfil.workspace_list) {
+    fsinit(tkwfil.unit, name, tkwfil.type_code);
     ASSERT_EQ(fel1.code, 0);
-    fsopen(tkwfil[1], name, tkwfil[2]);
-    fsaddw(tkwfil[1], list, Ws(image.data(), kPrecipitationWords));
-    unit_close(tkwfil[1]);
+    fsopen(tkwfil.unit, name, tkwfil.type_code);
+    fsaddw(tkwfil.unit, list, Ws(image.data(), kPrecipitationWords));
+    unit_close(tkwfil.unit);
     ASSERT_EQ(fel1.code, 0);
   }
   std::string read(const std::string& name) {

@@ -232,7 +232,7 @@ TEST_F(HostInterface, GlobalSettersAndTheirErrors) {
   key = 4;
   value = 3.5;
   EXPECT_EQ(::ftsnup(&key, &value), 0);
-  EXPECT_EQ(dtcontrol[4], 3.5);
+  EXPECT_EQ(dtcontrol.accuracy_bound_fine, 3.5);
   EXPECT_EQ(cond()[pcond::kAccuracy], 0);
 
   // A shear modulus of 80 GPa and a Poisson ratio of 0.3: lambda 120 GPa.

@@ -21,12 +21,12 @@ TEST_F(HostSettingsAccessors, StepBoundsAndTheirMark) {
   };
   const Case cases[] = {{1, 7.0, 0.0}, {2, 0.0, 7.0}, {3, 0.0, 0.0}};
   for (const Case& c : cases) {
-    dtcontrol[3] = 0.0;
-    dtcontrol[4] = 0.0;
+    dtcontrol.accuracy_bound_coarse = 0.0;
+    dtcontrol.accuracy_bound_fine = 0.0;
     cond()[pcond::kAccuracy] = 9;
     setac(root, c.key, 7.0, w);
-    EXPECT_EQ(dtcontrol[4], c.upper) << c.key;
-    EXPECT_EQ(dtcontrol[3], c.lower) << c.key;
+    EXPECT_EQ(dtcontrol.accuracy_bound_fine, c.upper) << c.key;
+    EXPECT_EQ(dtcontrol.accuracy_bound_coarse, c.lower) << c.key;
     EXPECT_EQ(cond()[pcond::kAccuracy], 0) << c.key;
   }
 }

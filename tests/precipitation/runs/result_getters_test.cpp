@@ -197,7 +197,7 @@ TEST_F(ResultGetters, SizeDistributionOfACoarseningRun) {
   EXPECT_EQ(two.values[2], -1.0);
   EXPECT_EQ(two.sizes[2], -1.0);
   // Nothing on the file: no record of the class.
-  tkwfil[4] = 0;
+  tkwfil.written = 0;
   EXPECT_EQ(distribution(::ftrszd, last).n, -1);
 }
 

@@ -146,11 +146,11 @@ TEST_F(PhaseCalculation, KeyAvoidsAndForcesRecalculation) {
   // And the invalidation after a new system: the diffusion side's cached
   // look-up and constitution go with the phase key.
   gsq0(1, 1) = 99.0;
-  dpst[3] = 7;
-  dcgsph[1] = 9;
+  dpst.phase_key = 7;
+  dcgsph.phase_key = 9;
   deldpst();
-  EXPECT_EQ(dpst[3], 0);
-  EXPECT_EQ(dcgsph[1], 0);
+  EXPECT_EQ(dpst.phase_key, 0);
+  EXPECT_EQ(dcgsph.phase_key, 0);
   ASSERT_TRUE(gztrbo(rec, 1, none, val, 0, w));
   EXPECT_DOUBLE_EQ(val[0], g);
 
