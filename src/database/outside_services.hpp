@@ -115,9 +115,6 @@ void dtake(i64& l, i64 n, Ws iw);
 // Releases the n-word record at l; another size in word 0 is error 1234
 // "INCORRECT SIZE OF RECORD l n" (routine "DRELS") and the fatal stop.
 void drels(i64 l, i64 n, Ws iw);
-// Releases the chain of n-word records from l linked through word k (k
-// below 0: the first only); l ends as 0.
-void delrec(i64& l, i64 n, i64 k, Ws iw);
 // Species index from an exact name, suspended species passed over:
 // "BLANK NAME", 1113 "NO SPECIES NAMED \"name\"" (routine "GSSPAX").
 void gsspax(std::string_view name, i64& isp, Ws iw);
