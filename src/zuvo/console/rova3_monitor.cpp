@@ -31,7 +31,6 @@ namespace vn {
 
 namespace {
 
-
 // Lines that the user did not type never reach a shell: the "@" escape is
 // off while a handed-in line or an experiment file is read.
 class ShellEscapeOff {
