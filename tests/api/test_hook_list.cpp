@@ -78,6 +78,17 @@ std::vector<LiveMember> live_members(std::vector<std::string>& faults) {
   return out;
 }
 
+// Whether the text assigns `field` (".member = ", not a comparison).
+bool assigns(const std::string& text, const std::string& field) {
+  for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + 1)) {
+    std::size_t next = text.find_first_not_of(" \t\n", at + field.size());
+    if (next != std::string::npos && text[next] == '=' && text.compare(next, 2, "==") != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // What the list's text and the live tables disagree on, one line a fault.
 std::vector<std::string> hook_list_faults(const std::string& list) {
   std::vector<std::string> faults;
@@ -110,9 +121,9 @@ std::vector<std::string> hook_list_faults(const std::string& list) {
       continue;
     }
     if (!member.set) faults.push_back(member.name + ": left unset, listed as set by: " + owner);
-    const std::string registrar = read_file(kSourceDir / "src" / owner);
-    const std::string field = member.name.substr(member.name.find('.'));
-    if (!std::regex_search(registrar, std::regex("\\" + field + R"(\s*=[^=])"))) {
+    static std::map<std::string, std::string> registrars;
+    if (!registrars.contains(owner)) registrars[owner] = read_file(kSourceDir / "src" / owner);
+    if (!assigns(registrars[owner], member.name.substr(member.name.find('.')))) {
       faults.push_back(member.name + ": " + owner + " does not set it");
     }
   }
