@@ -6,6 +6,8 @@
 # folder that holds it (src/diffusion/classic/x.cpp to diffusion/classic,
 # src/diffusion/diffusion.hpp to diffusion), and so does an included header;
 # a folder may include its own headers and those of the folders before it.
+# A private header (the list below: headers that bring in an outside API's
+# own headers and macros) may be included only inside its own folder.
 cd "$(dirname "$0")/../src" || exit 2
 exec python3 - <<'PY'
 import os, re, sys
@@ -24,6 +26,8 @@ def folder_of(path):
     return None
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Xlib's headers and macros (None, True, Status ...) and the JDK's jni.h.
+private = {"plot/x_window_layer.hpp", "bridge/jni_layer.hpp", "bridge/jni_utilities.hpp"}
 status = 0
 for root, _, files in os.walk("."):
     for name in sorted(files):
@@ -39,9 +43,12 @@ for root, _, files in os.walk("."):
             if not os.path.exists(target):
                 continue
             other = folder_of(target)
+            line = text.count("\n", 0, match.start()) + 1
             if other is not None and rank[other] > rank[own]:
-                line = text.count("\n", 0, match.start()) + 1
                 print(f"{path}:{line}: {own} includes {target} ({other} is above it)")
+                status = 1
+            elif target in private and other != own:
+                print(f"{path}:{line}: {own} includes {target} (private to {other})")
                 status = 1
 sys.exit(status)
 PY

@@ -145,7 +145,9 @@ i64 make_start_point(Ws w, Ws g) {
       reserr();
     }
   }
-  if (kept != 0 && (roptim2.mode >= 0 || !testb(rova3_option::kGlobalOff, w.at(r3h::kOptions)))) {
+  // Retried unless both the settings and the workspace turn the global
+  // minimisation off; where only one does, the minimiser itself decides.
+  if (kept != 0 && (roptim2.mode >= 0 || !rova3_option_set(w, rova3_option::kGlobalOff))) {
     kept = 0;
     new_phases.fill(0);
     qmjbsv1(0, 0, new_phases.data(), w, g);

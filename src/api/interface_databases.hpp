@@ -56,7 +56,8 @@ void kzsstfn(std::string_view name);
 // KZREWS, not written); nothing is sent then.
 void kzsaws(std::string_view file, Ws rez, Ws rova3);
 void kzrews(std::string_view file, Ws rez, Ws rova3);
-// Exported placeholders that the engine does not call.
+// Exported entries that the engine does not call: dumm does nothing and
+// answers 0; sgtgel1 sets error 1000 "illegal call to zuvo monitor".
 i64 dumm();
 void sgtgel1();
 

@@ -14,6 +14,7 @@
 
 #include "rez/data/outside_services.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "support/hook_members.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -52,6 +53,20 @@ struct DatabaseHooks {
   void (*tdbdin)(Ws rez) = nullptr;
 };
 extern DatabaseHooks database_hooks;
+
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<DatabaseHooks> database_hook_members[] = {
+    hook_member<&DatabaseHooks::qequic_database_line>("qequic_database_line"),
+    hook_member<&DatabaseHooks::qbidsv>("qbidsv"),
+    hook_member<&DatabaseHooks::tdbppm>("tdbppm"),
+    hook_member<&DatabaseHooks::dsphpd>("dsphpd"),
+    hook_member<&DatabaseHooks::dmkvnm>("dmkvnm"),
+    hook_member<&DatabaseHooks::tdbmup>("tdbmup"),
+    hook_member<&DatabaseHooks::tdbdfc>("tdbdfc"),
+    hook_member<&DatabaseHooks::tdbctm>("tdbctm"),
+    hook_member<&DatabaseHooks::tdbdin>("tdbdin"),
+};
+static_assert(names_every_member(database_hook_members));
 
 // The diffusion module's services that the database reader uses
 // (diffusion/: record taking, the constitution cache, the component and
@@ -100,9 +115,6 @@ void dtake(i64& l, i64 n, Ws iw);
 // Releases the n-word record at l; another size in word 0 is error 1234
 // "INCORRECT SIZE OF RECORD l n" (routine "DRELS") and the fatal stop.
 void drels(i64 l, i64 n, Ws iw);
-// Releases the chain of n-word records from l linked through word k (k
-// below 0: the first only); l ends as 0.
-void delrec(i64& l, i64 n, i64 k, Ws iw);
 // Species index from an exact name, suspended species passed over:
 // "BLANK NAME", 1113 "NO SPECIES NAMED \"name\"" (routine "GSSPAX").
 void gsspax(std::string_view name, i64& isp, Ws iw);

@@ -46,8 +46,10 @@ bool send_rova3_line(std::string_view text, Ws rez, Ws rova3) {
 
 namespace {
 
-// Option bits of ROVA-3 header word 7 that a reinitialisation resets.
-constexpr i64 kSavedBits[] = {5, 9, 6, 7, 8};
+// Option bits of the ROVA-3 workspace that a reinitialisation resets.
+constexpr i64 kSavedBits[] = {rova3_option::kPositiveHessian, rova3_option::kStepControl,
+                              rova3_option::kGlobalOff, rova3_option::kGlobalOffByUser,
+                              rova3_option::kGlobalTestOnly};
 
 // Used slots of a branch: slots are taken in number order until every
 // one has been used once.
@@ -193,7 +195,7 @@ void init_top(Ws rez, Ws rova3, i64 nr_of_elements, i64 nr_of_phases, const char
   // The settings a reinitialisation would reset.
   bool bits[std::size(ips::kSavedBits)];
   for (std::size_t b = 0; b < std::size(ips::kSavedBits); ++b) {
-    bits[b] = testb(ips::kSavedBits[b], rova3.at(7));
+    bits[b] = rova3_option_set(rova3, ips::kSavedBits[b]);
   }
   const i64 grid_points = roptim1.grid_points;
   const i64 global_mode = roptim2.mode;
@@ -215,11 +217,7 @@ void init_top(Ws rez, Ws rova3, i64 nr_of_elements, i64 nr_of_phases, const char
   }
 
   for (std::size_t b = 0; b < std::size(ips::kSavedBits); ++b) {
-    if (bits[b]) {
-      setb(ips::kSavedBits[b], rova3.at(7));
-    } else {
-      clrb(ips::kSavedBits[b], rova3.at(7));
-    }
+    set_rova3_option(rova3, ips::kSavedBits[b], bits[b]);
   }
   roptim1.grid_points = grid_points;
   roptim2.mode = global_mode;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "post/diffusion_plot_data.hpp"
+#include "support/hook_members.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -30,5 +31,11 @@ struct DiffusionCurveHooks {
                  i64& valid) = nullptr;
 };
 extern DiffusionCurveHooks diffusion_curve_hooks;
+
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<DiffusionCurveHooks> diffusion_curve_hook_members[] = {
+    hook_member<&DiffusionCurveHooks::pstlcp>("pstlcp"),
+};
+static_assert(names_every_member(diffusion_curve_hook_members));
 
 }  // namespace vn

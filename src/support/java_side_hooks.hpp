@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/hook_members.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -86,5 +87,59 @@ struct JavaSideHooks {
       [](i64, const i64*, i64, double*) {};
 };
 extern JavaSideHooks java_side_hooks;
+
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<JavaSideHooks> java_side_hook_members[] = {
+    hook_member<&JavaSideHooks::java_prepare_exit>("java_prepare_exit"),
+    hook_member<&JavaSideHooks::java_invalidate_caches>("java_invalidate_caches"),
+    hook_member<&JavaSideHooks::java_set_element_selection_status>(
+        "java_set_element_selection_status"),
+    hook_member<&JavaSideHooks::java_set_phase_selection_status>("java_set_phase_selection_status"),
+    hook_member<&JavaSideHooks::java_set_species_selection_status>(
+        "java_set_species_selection_status"),
+    hook_member<&JavaSideHooks::java_set_stable_element_reference>(
+        "java_set_stable_element_reference"),
+    hook_member<&JavaSideHooks::rez_consistency>("rez_consistency"),
+    hook_member<&JavaSideHooks::java_is_tdb_file>("java_is_tdb_file"),
+    hook_member<&JavaSideHooks::api_java_is_standard_database_supported>(
+        "api_java_is_standard_database_supported"),
+    hook_member<&JavaSideHooks::api_java_is_user_database_supported>(
+        "api_java_is_user_database_supported"),
+    hook_member<&JavaSideHooks::java_set_phase>("java_set_phase"),
+    hook_member<&JavaSideHooks::java_set_parameter>("java_set_parameter"),
+    hook_member<&JavaSideHooks::java_set_symbol>("java_set_symbol"),
+    hook_member<&JavaSideHooks::java_rename_phase>("java_rename_phase"),
+    hook_member<&JavaSideHooks::amend_phase_description>("amend_phase_description"),
+    hook_member<&JavaSideHooks::java_list_data>("java_list_data"),
+    hook_member<&JavaSideHooks::java_rez_reinitiate>("java_rez_reinitiate"),
+    hook_member<&JavaSideHooks::api_java_get_selectable_property>(
+        "api_java_get_selectable_property"),
+    hook_member<&JavaSideHooks::api_java_gspyf>("api_java_gspyf"),
+    hook_member<&JavaSideHooks::api_java_gzswy>("api_java_gzswy"),
+    hook_member<&JavaSideHooks::api_java_gzswy2>("api_java_gzswy2"),
+    hook_member<&JavaSideHooks::api_java_puttp>("api_java_puttp"),
+    hook_member<&JavaSideHooks::api_java_set_species>("api_java_set_species"),
+    hook_member<&JavaSideHooks::api_java_rsi>("api_java_rsi"),
+    hook_member<&JavaSideHooks::api_java_gmc>("api_java_gmc"),
+    hook_member<&JavaSideHooks::api_java_smc>("api_java_smc"),
+    hook_member<&JavaSideHooks::api_java_hmc>("api_java_hmc"),
+    hook_member<&JavaSideHooks::api_java_vmc>("api_java_vmc"),
+    hook_member<&JavaSideHooks::api_java_cpc>("api_java_cpc"),
+    hook_member<&JavaSideHooks::api_java_kzgmc1>("api_java_kzgmc1"),
+    hook_member<&JavaSideHooks::api_java_vcbc>("api_java_vcbc"),
+    hook_member<&JavaSideHooks::api_java_vexc>("api_java_vexc"),
+    hook_member<&JavaSideHooks::api_java_get_stability>("api_java_get_stability"),
+    hook_member<&JavaSideHooks::api_java_dgmc>("api_java_dgmc"),
+    hook_member<&JavaSideHooks::api_java_d2gmc>("api_java_d2gmc"),
+    hook_member<&JavaSideHooks::api_java_dsmc>("api_java_dsmc"),
+    hook_member<&JavaSideHooks::api_java_dvmc>("api_java_dvmc"),
+    hook_member<&JavaSideHooks::api_java_gzaddp>("api_java_gzaddp"),
+    hook_member<&JavaSideHooks::api_java_get_derived_property_value>(
+        "api_java_get_derived_property_value"),
+    hook_member<&JavaSideHooks::api_java_gzrt>("api_java_gzrt"),
+    hook_member<&JavaSideHooks::api_java_g3pc>("api_java_g3pc"),
+    hook_member<&JavaSideHooks::api_java_gzcref>("api_java_gzcref"),
+};
+static_assert(names_every_member(java_side_hook_members));
 
 }  // namespace vn

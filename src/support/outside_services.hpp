@@ -7,6 +7,7 @@
 
 #include "support/java_side_hooks.hpp"
 #include "support/run_modes.hpp"
+#include "support/hook_members.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -28,5 +29,15 @@ struct RunModeHooks {
   bool (*is_java_compatible_phase)(i64 phase, Ws w) = nullptr;
 };
 extern RunModeHooks run_mode_hooks;
+
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<RunModeHooks> run_mode_hook_members[] = {
+    hook_member<&RunModeHooks::database_loaded>("database_loaded"),
+    hook_member<&RunModeHooks::compatibility_state>("compatibility_state"),
+    hook_member<&RunModeHooks::set_compatibility_state>("set_compatibility_state"),
+    hook_member<&RunModeHooks::current_database_is_vez6>("current_database_is_vez6"),
+    hook_member<&RunModeHooks::is_java_compatible_phase>("is_java_compatible_phase"),
+};
+static_assert(names_every_member(run_mode_hook_members));
 
 }  // namespace vn

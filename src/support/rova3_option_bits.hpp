@@ -1,7 +1,10 @@
 // The option bits of the ROVA-3 workspace (header words 7 and 8, bits
-// numbered from 1). They live here, below the equilibrium code that owns
-// them, so that the user settings can set them too; everything else reads
-// them through zuvo/equilibrium/rova3_options.hpp.
+// numbered from 1), named here and nowhere else. They live here, below the
+// equilibrium code that owns them, so that the user settings can set them
+// too. Every reader and writer names a bit by these constants: through
+// the accessors rova3_option_set and set_rova3_option of
+// zuvo/equilibrium/rova3_options.hpp, or with the bit helpers of
+// support/packed_text.hpp (testb, setb, clrb) on the option words.
 #pragma once
 
 #include "support/types.hpp"
@@ -26,6 +29,9 @@ inline constexpr i64 kInsideMesh = 11;
 // The workspace holds Scheil results; derivatives then skip the test for
 // too many phases taking part.
 inline constexpr i64 kScheilResult = 12;
+// The same bit read by COMPUTE_TRANSITION as its quiet switch: while it is
+// set the command writes none of its explanations.
+inline constexpr i64 kQuietTransition = 12;
 inline constexpr i64 kNoAutoStart = 13;
 inline constexpr i64 kKeepSetNumbers = 14;
 inline constexpr i64 kExperimentalAlgorithm = 15;

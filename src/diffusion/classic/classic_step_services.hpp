@@ -1,11 +1,9 @@
-// Services of the timestep solve that the classic model's later stages
-// fill in: grid-point addition and removal, the dispersed
-// phases, the mass-balance check, the interface-velocity
-// carry-over, the scaling of the interface equations, the debug dump and
-// the on-line step output. Until those stages land each routine here is a
-// least form that does what a run without interface unknowns needs
-// (usually nothing); a routine that a run with unknowns cannot do without
-// sets an error instead of guessing.
+// What the classic model's timestep solve shares with its stages: the
+// main-record words that the workspace layout does not name, the
+// event-iteration state and the fresh-copy flag, and the headers of the
+// stages it calls (grid update, dispersed phases, mass-balance report and
+// correction, interface side values, saved start values, system totals
+// and enthalpy).
 #pragma once
 
 #include <string>

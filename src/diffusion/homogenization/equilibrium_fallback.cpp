@@ -47,7 +47,7 @@ void mrxcomp_equil(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, i64& error
   qequil(1, result, rova3, rez);
   if (!failed()) return;
   reserr();
-  clrb(rova3_option::kGlobalOffByUser, rova3.at(7));
+  set_rova3_option(rova3, rova3_option::kGlobalOffByUser, false);
   command("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!", rova3, scratch, rez);
   command(concat({rova3_command::kComputeEquilibrium, ";!"}), rova3, scratch, rez);
   if (failed()) {

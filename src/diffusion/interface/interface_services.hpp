@@ -1,8 +1,7 @@
-// Least forms of services that the interface equilibria and the start
-// values take from the moving-boundary engine and the pearlite code: the
-// mean u-fractions of a time step, the outer boundaries with iterative
-// activity conditions, and the equations of an interface in
-// paraequilibrium.
+// Counts that the interface equilibria and the start values take from the
+// time step's boundary conditions: the outer boundaries with iterative
+// activity and with gas-interface conditions, and the potential equations
+// of an interface in paraequilibrium.
 #pragma once
 
 #include "diffusion/data/system_totals.hpp"

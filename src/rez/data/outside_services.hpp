@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/outside_services.hpp"
+#include "support/hook_members.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -71,6 +72,24 @@ struct RezDataHooks {
 };
 extern RezDataHooks rez_data_hooks;
 
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<RezDataHooks> rez_data_hook_members[] = {
+    hook_member<&RezDataHooks::deallocateglobalgrid>("deallocateglobalgrid"),
+    hook_member<&RezDataHooks::getstateasworkspace>("getstateasworkspace"),
+    hook_member<&RezDataHooks::setstatefromworkspace>("setstatefromworkspace"),
+    hook_member<&RezDataHooks::restore_state_to_vez6>("restore_state_to_vez6"),
+    hook_member<&RezDataHooks::sgtbeg>("sgtbeg"),
+    hook_member<&RezDataHooks::sgtgel>("sgtgel"),
+    hook_member<&RezDataHooks::tdbgrt>("tdbgrt"),
+    hook_member<&RezDataHooks::set_current_database_index>("set_current_database_index"),
+    hook_member<&RezDataHooks::suspend_zero_site_fraction_constituents_at_phase>(
+        "suspend_zero_site_fraction_constituents_at_phase"),
+    hook_member<&RezDataHooks::tdbdin>("tdbdin"),
+    hook_member<&RezDataHooks::running_vez6>("running_vez6"),
+    hook_member<&RezDataHooks::gscmnd_database_line>("gscmnd_database_line"),
+};
+static_assert(names_every_member(rez_data_hook_members));
+
 // Diffusion module (registered in diffusion/data/diffusion_blocks.cpp).
 // workspace_changed drops the diffusion side's caches of phase look-ups and
 // constitutions, which a changed REZ workspace invalidates; deldpst calls
@@ -88,6 +107,15 @@ struct DiffusionDataHooks {
   bool (*dcipis)(i64 iph, Ws iw) = nullptr;
 };
 extern DiffusionDataHooks diffusion_data_hooks;
+
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<DiffusionDataHooks> diffusion_data_hook_members[] = {
+    hook_member<&DiffusionDataHooks::workspace_changed>("workspace_changed"),
+    hook_member<&DiffusionDataHooks::ielsip>("ielsip"),
+    hook_member<&DiffusionDataHooks::dcidn>("dcidn"),
+    hook_member<&DiffusionDataHooks::dcipis>("dcipis"),
+};
+static_assert(names_every_member(diffusion_data_hook_members));
 
 // The tests above; with nothing registered they answer as for a phase whose
 // structure cannot be read (ielsip and dcipis true) or that has no

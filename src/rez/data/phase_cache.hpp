@@ -61,8 +61,8 @@ using Sg594Block = WordBlock<2>;
 extern Sg594Block sg594;
 
 // Drops the cached phase results so that the next Gibbs energy request
-// recalculates. For now only the calculation key exists; the result caches
-// of the equilibrium and diffusion sides join it when they are built.
+// recalculates: the calculation key, and the diffusion side's caches of
+// phase look-ups and constitutions (diffusion_data_hooks.workspace_changed).
 void deldpst();
 
 // Frees the global minimisation's grid of phase constitutions so that it is

@@ -3,14 +3,11 @@
 // two-sublattice liquid, Kapoor-Frohberg cells, quasichemical and
 // cluster-variation models, the central-atom model, aqueous phases, glass,
 // ZrO2, volume and Einstein models, the short-range-order term and Legendre
-// polynomials), which live in this folder beside the engine. They are
-// declared here, once, so that the engine's files and the models' files
-// share one list.
-//
-// The models not built yet have minimal forms (rez/gibbs/
-// gibbs_energy_models.cpp): each sets error 1199 "GIBBS ENERGY MODEL NOT
-// AVAILABLE" under its own name, so that no phase needing one is ever
-// calculated without it.
+// polynomials), which live in this folder beside the engine. The entries
+// the engine calls are declared here, so that the engine's files and the
+// models' files share one list; the aqueous, Kapoor-Frohberg and
+// quasichemical ionic-liquid headers repeat the entries they define beside
+// their other routines.
 #pragma once
 
 #include <string_view>
@@ -20,9 +17,10 @@
 
 namespace vn {
 
-// Minimal forms of the models not built yet.
-// Word 1: 1 while a FACT-type quasichemical phase is summed; words 2c and
-// 2c+1 index the model's table for constituent c.
+// The FACT quasichemical model's table block (rez/gibbs/fact_quasichemical.cpp
+// fills it, the phase engine clears it for every calculation). Word 1: 1
+// while a FACT-type quasichemical phase is summed; words 2c and 2c+1 index
+// the model's table for constituent c.
 using Gesfq4Block = WordBlock<402>;
 
 extern Gesfq4Block gesfq4;

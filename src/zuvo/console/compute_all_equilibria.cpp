@@ -33,7 +33,6 @@ constexpr std::size_t kTextWidth = 80;
 constexpr std::size_t kFixedText = 45;
 constexpr std::size_t kCommentBuffer = 400;
 constexpr i64 kCommentRecordBelow = 100;
-constexpr i64 kStatusStabilityCheck = 3;
 
 // The comment (up to its first "!") and the fixed phases of the
 // equilibrium, one blank apart, cut at 80 characters. The comment is
@@ -191,7 +190,7 @@ CommandEnd all_equilibria(Rova3Call& c, bool compute) {
         reserr();
         return CommandEnd::loop;
       }
-      if (testb(kStatusStabilityCheck, w.at(r3h::kOptions))) {
+      if (rova3_option_set(w, rova3_option::kStabilityCheck)) {
         i64 unstable = 0;
         qbstbw(1, unstable, w, c.rez);
         if (error_pending()) {

@@ -32,7 +32,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kQuiet = 12;
 constexpr i64 kDigits = 12;
 constexpr std::size_t kNameWidth = 24;
 constexpr std::size_t kVariableWidth = 80;
@@ -82,7 +81,7 @@ class TransitionCommand {
   }
 
  private:
-  bool quiet() const { return testb(kQuiet, w_.at(r3h::kOptions)); }
+  bool quiet() const { return rova3_option_set(w_, rova3_option::kQuietTransition); }
 
   bool ask_phase() {
     Rova3ConsoleState& st = rova3_console_state();

@@ -26,8 +26,6 @@ constexpr i64 kNewElements = 12;
 constexpr i64 kSameElements = 13;
 constexpr i64 kSameElementsNotFixed = 10;
 constexpr i64 kMixedConditions = 1211;
-constexpr i64 kStabilityCheck = 3;
-constexpr i64 kCheckUnstable = 4;
 constexpr i64 kFollowStep = 1;
 constexpr i64 kElectron = -1;
 constexpr i64 kElementKind = 1;
@@ -55,9 +53,8 @@ bool define_system(Rova3Call& c, i64& pos, bool diagram) {
       reserr();
     }
   }
-  i64* options = w.at(r3h::kOptions);
-  const bool check = testb(kStabilityCheck, options);
-  const bool unstable_too = testb(kCheckUnstable, options);
+  const bool check = rova3_option_set(w, rova3_option::kStabilityCheck);
+  const bool unstable_too = rova3_option_set(w, rova3_option::kCheckUnstable);
   if (diagram) {
     unit_write_line(out, " For binary or ternary diagrams you may prefer the special modules");
     unit_write_line(out, "");
@@ -78,10 +75,10 @@ bool define_system(Rova3Call& c, i64& pos, bool diagram) {
   st.kgsama = kgsame(all_species, g);
   gzcsts(kElectron, kElementKind, 0, 0, g);
   if (unstable_too) {
-    setb(kStabilityCheck, options);
-    setb(kCheckUnstable, options);
+    set_rova3_option(w, rova3_option::kStabilityCheck, true);
+    set_rova3_option(w, rova3_option::kCheckUnstable, true);
   } else if (check) {
-    setb(kStabilityCheck, options);
+    set_rova3_option(w, rova3_option::kStabilityCheck, true);
   }
   return !error_pending();
 }

@@ -28,7 +28,6 @@ constexpr i64 kLineEnd = 512;
 
 constexpr i64 kInitialList = 2;
 constexpr i64 kScratchList = 3;
-constexpr i64 kDefaultDirections = 10;
 constexpr i64 kBeyond = 1000;
 constexpr i64 kNoMember = 1000;
 // The error of a question that met the end of the input.
@@ -49,7 +48,7 @@ CommandEnd add_initial_equilibrium(Rova3Call& c, i64& pos) {
     direction = 0;
   }
   if (direction == 0) {
-    setb(kDefaultDirections, c.rova3.at(r3h::kOptions));
+    set_rova3_option(c.rova3, rova3_option::kDefaultStartPoints, true);
     return CommandEnd::loop;
   }
   if (char_at(st.line, pos) == '>') direction += direction > 0 ? kBeyond : -kBeyond;
@@ -86,7 +85,7 @@ CommandEnd list_initial_equilibria(Rova3Call& c, i64& /*pos*/) {
     if (error_pending()) return CommandEnd::check;
   }
   qwsteq(output_unit(), kInitialList, w, g);
-  if (testb(kDefaultDirections, w.at(r3h::kOptions))) {
+  if (rova3_option_set(w, rova3_option::kDefaultStartPoints)) {
     console_message(list_directed({"ADD_INITIAL_EQUILIBRIUM Default done"}));
   }
   if (console) {
@@ -115,12 +114,12 @@ CommandEnd delete_initial_equilibrium(Rova3Call& c, i64& pos) {
   gparc("Number /ALL/: ", st.line, pos, 1, answer, "*", filhlp);
   const char first = answer.empty() ? ' ' : answer[0];
   if (first == '*') {
-    clrb(kDefaultDirections, w.at(r3h::kOptions));
+    set_rova3_option(w, rova3_option::kDefaultStartPoints, false);
     qstdel(kInitialList, -1, w);
     return CommandEnd::check;
   }
   if (first == 'd' || first == 'D') {
-    clrb(kDefaultDirections, w.at(r3h::kOptions));
+    set_rova3_option(w, rova3_option::kDefaultStartPoints, false);
     return CommandEnd::check;
   }
   i64 at = 1;

@@ -28,7 +28,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kDefaultDirections = 10;
 constexpr i64 kSavedCopyList = 1;
 constexpr i64 kSavedCopy = 1;
 constexpr i64 kInitialList = 2;
@@ -183,8 +182,7 @@ CommandEnd multiple_start_points(Rova3Call& c, i64& pos) {
   std::string answer(1, ' ');
   gparcd("Multiple start points?", st.line, pos, 1, answer, "Y", nohelp);
   if (error_pending()) return CommandEnd::check;
-  i64* status = c.rova3.at(r3h::kOptions);
-  clrb(kDefaultDirections, status);
+  set_rova3_option(c.rova3, rova3_option::kDefaultStartPoints, false);
   qstdel(kInitialList, -1, c.rova3);
   if (error_pending()) return CommandEnd::check;
   if (answer[0] != 'Y' && answer[0] != 'y') {
@@ -192,7 +190,7 @@ CommandEnd multiple_start_points(Rova3Call& c, i64& pos) {
       qbseql(kInitialList, direction, c.rova3, c.rez);
       if (error_pending()) return CommandEnd::check;
     }
-    setb(kDefaultDirections, status);
+    set_rova3_option(c.rova3, rova3_option::kDefaultStartPoints, true);
   }
   return MapCommand(c).map();
 }

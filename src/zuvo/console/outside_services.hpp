@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/hook_members.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -33,6 +34,14 @@ struct AssessmentHooks {
 };
 extern AssessmentHooks assessment_hooks;
 
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<AssessmentHooks> assessment_hook_members[] = {
+    hook_member<&AssessmentHooks::qexter>("qexter"),
+    hook_member<&AssessmentHooks::eqalt>("eqalt"),
+    hook_member<&AssessmentHooks::qexpcl>("qexpcl"),
+};
+static_assert(names_every_member(assessment_hook_members));
+
 // The post-processor's console entry lpostp, which DIRI opens
 // (post/post_monitor.cpp registers it): the module number (0 on return for
 // BACK, -1 for EXIT), the post-processor workspace and a further argument
@@ -45,5 +54,11 @@ struct PostProcessorHooks {
                  i64 stored_results) = nullptr;
 };
 extern PostProcessorHooks post_processor_hooks;
+
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<PostProcessorHooks> post_processor_hook_members[] = {
+    hook_member<&PostProcessorHooks::lpostp>("lpostp"),
+};
+static_assert(names_every_member(post_processor_hook_members));
 
 }  // namespace vn

@@ -31,8 +31,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kStatusKeepSets = 14;
-
 // Lines that the user did not type never reach a shell: the "@" escape is
 // off while a handed-in line or an experiment file is read.
 class ShellEscapeOff {
@@ -166,7 +164,7 @@ bool goto_module(Rova3Call& c, i64& pos) {
   nggoto(st.line, pos, c.module_count, c.module_names, chosen);
   *c.module = chosen;
   if (chosen <= 0) return false;
-  clrb(kStatusKeepSets, c.rova3.at(r3h::kOptions));
+  set_rova3_option(c.rova3, rova3_option::kKeepSetNumbers, false);
   return true;
 }
 
@@ -188,7 +186,7 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case rova3_slot::kBack:
       if (console) {
         *c.module = 0;
-        clrb(kStatusKeepSets, c.rova3.at(r3h::kOptions));
+        set_rova3_option(c.rova3, rova3_option::kKeepSetNumbers, false);
       }
       return CommandEnd::leave;
     case rova3_slot::kExit:
@@ -479,7 +477,7 @@ void qbquim(i64& module, i64 count, const std::string* names, Ws rova3, Ws store
   c.post = post;
   c.post2 = post2;
   std::fill(st.line2.begin(), st.line2.end(), ' ');
-  setb(kStatusKeepSets, rova3.at(r3h::kOptions));
+  set_rova3_option(rova3, rova3_option::kKeepSetNumbers, true);
   run_call(c, true);
 }
 

@@ -36,7 +36,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kQuiet = 12;
 constexpr i64 kDefaultTestInterval = 5;
 constexpr i64 kFixAttempts = 4;
 constexpr i64 kMostSets = 500;
@@ -435,7 +434,7 @@ class TransitionSearch {
         }
       }
     }
-    if (testb(kQuiet, w_.at(r3h::kOptions))) return;
+    if (rova3_option_set(w_, rova3_option::kQuietTransition)) return;
     std::string line(" PHASE CHANGE AT");
     i64 pos = static_cast<i64>(line.size()) + 2;
     line.resize(line.size() + 40, ' ');

@@ -17,7 +17,7 @@ void whystablephases(Ws w, Ws g);
 void whyphase(i64 loc, Ws w, Ws g);
 // The active conditions whose values are not met.
 void whyconditions(Ws w, Ws g);
-// Placeholders that write nothing.
+// Exported entries that do nothing.
 void whymu();
 void whypotentials();
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/hook_members.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -30,5 +31,14 @@ struct KineticVariableHooks {
                  i64 code, const i64* indices, Ws w, Ws g) = nullptr;
 };
 extern KineticVariableHooks kinetic_variable_hooks;
+
+// The members by name, for the check of the hook list (tools/hooks_allowed.txt).
+inline constexpr HookMember<KineticVariableHooks> kinetic_variable_hook_members[] = {
+    hook_member<&KineticVariableHooks::qexfnd>("qexfnd"),
+    hook_member<&KineticVariableHooks::qexvaw>("qexvaw"),
+    hook_member<&KineticVariableHooks::qexcal>("qexcal"),
+    hook_member<&KineticVariableHooks::qwestv>("qwestv"),
+};
+static_assert(names_every_member(kinetic_variable_hook_members));
 
 }  // namespace vn

@@ -4,6 +4,7 @@
 #include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -30,14 +31,13 @@ void qinit(i64 n, Ws w) {
   w[r3h::kPatience] = pdft.patience;
   storr(r3h::kAccuracy, w, pdft.accuracy);
   storr(r3h::kSmallestFraction, w, pdft.smallest_fraction);
-  // Default option bits: 3, 4 and 12 off; 5 (positive definite phase
-  // matrices) and 9 (step-size control) on.
-  i64* options = w.at(r3h::kOptions);
-  clrb(3, options);
-  clrb(4, options);
-  clrb(12, options);
-  setb(5, options);
-  setb(9, options);
+  // Default option bits: the stability checks and the Scheil mark off,
+  // positive definite phase matrices and step-size control on.
+  set_rova3_option(w, rova3_option::kStabilityCheck, false);
+  set_rova3_option(w, rova3_option::kCheckUnstable, false);
+  set_rova3_option(w, rova3_option::kScheilResult, false);
+  set_rova3_option(w, rova3_option::kPositiveHessian, true);
+  set_rova3_option(w, rova3_option::kStepControl, true);
 }
 
 void cbrini(Ws /*w*/) { qbreak.text1 = fixed_width("NONE", 20); }

@@ -1,7 +1,7 @@
 // Set-up of the ROVA-3 workspace and of the result store at engine start:
 // the workspace header, the break condition and the default store-file
-// names. Minimal forms: the equilibrium records and the store itself come
-// with the equilibrium and stepping modules.
+// names. The equilibrium records and the store itself are made by the
+// equilibrium and stepping modules.
 #pragma once
 
 #include "rez/data/packed_index.hpp"

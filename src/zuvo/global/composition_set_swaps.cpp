@@ -72,7 +72,7 @@ i64 record_making_way(i64 r, Ws w) {
 }  // namespace
 
 void qbsacs(i64& loc, Ws w, Ws g) {
-  if (testb(1, w.at(r3h::kOptions))) return;
+  if (rova3_option_set(w, rova3_option::kIgnoreSetOrder)) return;
   const i64 eq = iqpreq(w);
   if (error_pending()) return;
   i64 phase = 0;

@@ -34,8 +34,6 @@ constexpr i64 kIterationLimit = 10;
 // A line of one phase never holds more points than this (an increment far
 // too small for the axis range ends the phase instead of running on).
 constexpr i64 kMaxPointsOfPhase = 1'000'000;
-constexpr i64 kOptionBit5 = 5;
-constexpr i64 kOptionBit9 = 9;
 
 void log_line(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
@@ -471,13 +469,13 @@ void qstsph3(Ws store, Ws w, Ws g) {
   const i64 limit_before = w[r3h::kMaxIterations];
   qsinit(store[2], store);
   if (!one_axis(w, g)) return;
-  const bool bit5 = testb(kOptionBit5, &w[r3h::kOptions]);
-  const bool bit9 = testb(kOptionBit9, &w[r3h::kOptions]);
-  clrb(kOptionBit5, &w[r3h::kOptions]);
-  clrb(kOptionBit9, &w[r3h::kOptions]);
+  const bool bit5 = rova3_option_set(w, rova3_option::kPositiveHessian);
+  const bool bit9 = rova3_option_set(w, rova3_option::kStepControl);
+  set_rova3_option(w, rova3_option::kPositiveHessian, false);
+  set_rova3_option(w, rova3_option::kStepControl, false);
   const auto restore_bits = [&] {
-    if (bit5) setb(kOptionBit5, &w[r3h::kOptions]);
-    if (bit9) setb(kOptionBit9, &w[r3h::kOptions]);
+    if (bit5) set_rova3_option(w, rova3_option::kPositiveHessian, true);
+    if (bit9) set_rova3_option(w, rova3_option::kStepControl, true);
   };
   mark_kind(w);
   PhaseRun run{store, w, g};
