@@ -63,7 +63,6 @@ constexpr i64 kInitialEquilibria = 2;
 constexpr i64 kStartDirection = 2;
 constexpr i64 kOneNewPhase = 40;
 constexpr i64 kWithMessages = 1;
-using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
 // The map state of the MAP under way, kept between the host's calls, and
 // the header word of the driving forces as it was when the MAP began (the
@@ -125,11 +124,11 @@ i64 pending_or(i64 kept) { return error_pending() ? fel1.code : kept; }
 // ends the step.
 i64 make_start_point(Ws w, Ws g) {
   reserr();
-  NewPhases new_phases{};
+  NewPhaseList new_phases;
   i64 kept = 0;
   const bool global = global_minimisation_allowed(w);
   if (global) {
-    qmjbsv1(0, 0, new_phases.data(), w, g);
+    qmjbsv1(0, 0, new_phases.words(), w, g);
     if (error_pending() && fel1.code == kFreedomNotZero) return kFreedomNotZero;
     kept = pending_or(0);
     reserr();
@@ -147,8 +146,8 @@ i64 make_start_point(Ws w, Ws g) {
   }
   if (kept != 0 && (roptim2.mode >= 0 || !testb(rova3_option::kGlobalOff, w.at(r3h::kOptions)))) {
     kept = 0;
-    new_phases.fill(0);
-    qmjbsv1(0, 0, new_phases.data(), w, g);
+    new_phases = NewPhaseList{};
+    qmjbsv1(0, 0, new_phases.words(), w, g);
   }
   if (error_pending() || kept != 0) {
     unit_write_line(error_unit(), "Failed to calculate start point for mapping");
@@ -173,13 +172,13 @@ void save_workspaces(Ws w, Ws g) {
 // workspaces saved again and the axes put back where the mapping stopped.
 // 0, or the code that ends the step.
 i64 add_composition_set(Ws w, Ws g) {
-  NewPhases new_phases{};
+  NewPhaseList new_phases;
   const i64 record = qmgx.record;
   if (record >= 1) {
-    new_phases[0] = record;
-    qmjbsv1(kOneNewPhase, kWithMessages, new_phases.data(), w, g);
+    new_phases.name_record(record);
+    qmjbsv1(kOneNewPhase, kWithMessages, new_phases.words(), w, g);
   } else {
-    qmjbsv1(0, kWithMessages, new_phases.data(), w, g);
+    qmjbsv1(0, kWithMessages, new_phases.words(), w, g);
   }
   if (error_pending()) {
     const i64 code = fel1.code;

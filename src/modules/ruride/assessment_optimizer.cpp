@@ -29,6 +29,7 @@
 #include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 #include "zuvo/equilibrium/symbols.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 
 namespace vn {
@@ -247,8 +248,8 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
       const i64 saved = roptim2.mode;
       clrb(rova3_option::kGlobalOff, options);
       roptim2.mode = 0;
-      i64 newphl[30] = {};
-      qmjbsv1(0, 0, newphl, w, g);
+      NewPhaseList newphl;
+      qmjbsv1(0, 0, newphl.words(), w, g);
       reserr();
       if (global_off) setb(rova3_option::kGlobalOff, options);
       roptim2.mode = saved;

@@ -23,6 +23,7 @@
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 
 namespace vn {
@@ -152,8 +153,8 @@ bool calculate(Rova3Call& c, i64 eq) {
       clrb(rova3_option::kGlobalOff, status);
       roptim2.mode = 0;
     }
-    i64 newphl[30] = {};
-    qmjbsv1(0, 0, newphl, w, c.rez);
+    NewPhaseList newphl;
+    qmjbsv1(0, 0, newphl.words(), w, c.rez);
     if (global_off) {
       setb(rova3_option::kGlobalOff, status);
       roptim2.mode = saved;

@@ -44,8 +44,8 @@ constexpr i64 kMostRecalculations = 2;
 constexpr i64 kTestResult = 30;
 
 // The new-phase list handed to the global minimiser and its test.
-std::array<i64, 30>& new_phase_list() {
-  static std::array<i64, 30> list{};
+NewPhaseList& new_phase_list() {
+  static NewPhaseList list;
   return list;
 }
 
@@ -209,8 +209,8 @@ class ComputeSequence {
     const i64 unit = line_mode() ? 0 : output_unit();
     st.last_global_error = 0;
     reserr();
-    std::array<i64, 30>& list = new_phase_list();
-    qmjbsv1(0, unit, list.data(), w_, g_);
+    NewPhaseList& list = new_phase_list();
+    qmjbsv1(0, unit, list.words(), w_, g_);
     i64 code = 0;
     std::string name(6, ' ');
     std::string text(72, ' ');
@@ -287,9 +287,9 @@ class ComputeSequence {
       }
       // The result tested by global minimisation, then calculated again.
       if (option_ != '-' && global_minimisation_allowed(w_) && st.last_global_error != 2010) {
-        std::array<i64, 30>& list = new_phase_list();
-        list[0] = 0;
-        qbscae(line_mode() ? 0 : 1, list.data(), w_, g_);
+        NewPhaseList& list = new_phase_list();
+        list.clear();
+        qbscae(line_mode() ? 0 : 1, list.words(), w_, g_);
         if (fel1.code == 2010) reserr();
         if (error_pending()) return fail();
       }
@@ -304,7 +304,7 @@ class ComputeSequence {
       const bool test_only = option(rova3_option::kGlobalTestOnly);
       if (test_only || (fell_back_ && global_minimisation_allowed(w_))) {
         if (test_only) write_list(output_unit(), {"Testing result with global minimization"});
-        qmjbsv1(kTestResult, 0, new_phase_list().data(), w_, g_);
+        qmjbsv1(kTestResult, 0, new_phase_list().words(), w_, g_);
         if (fel1.code == 2009 && recalculations_ <= kMostRecalculations) {
           reserr();
           ++recalculations_;

@@ -100,10 +100,10 @@ class MapCommand {
   Recovery recover_start_point() {
     reserr();
     if (negative_version()) clrb(rova3_option::kGlobalOff, status_word());
-    std::array<i64, 30> new_phases{};
+    NewPhaseList new_phases;
     const bool global = global_minimisation_allowed(w_);
     if (global) {
-      qmjbsv1(0, 0, new_phases.data(), w_, g_);
+      qmjbsv1(0, 0, new_phases.words(), w_, g_);
       if (fel1.code == kFreedomNotZero) return Recovery::error;
       reserr();
     }
@@ -128,7 +128,7 @@ class MapCommand {
       }
     }
     if (!failed && global) {
-      qmjbsv1(kGlobalTest, 0, new_phases.data(), w_, g_);
+      qmjbsv1(kGlobalTest, 0, new_phases.words(), w_, g_);
       failed = error_pending();
     }
     if (failed) {

@@ -191,7 +191,7 @@ RecordChoice choose_record(i64 phase, const std::vector<double>& y, i64 count, i
   for (const i64 loc : chain(w, first_record_of(phase, w))) {
     if (w[loc + zpw::kPhase] != phase) break;
     out.last = loc;
-    if (newphl != nullptr) newphl[0] = loc;
+    if (newphl != nullptr) NewPhaseListView(newphl).name_record(loc);
     if (w[loc + zpw::kStatus] < 1) {
       out.taken = loc;
       return out;
@@ -232,10 +232,10 @@ class Driver {
   bool assign_records();
   void record_created(i64 phase, i64 set) {
     if (created_ >= n_) return;
+    // The count starts afresh with the first set this search creates.
+    if (created_ == 0) newphl_.clear();
     ++created_;
-    newphl_[0] = created_;
-    newphl_[2 * created_ - 1] = phase;
-    newphl_[2 * created_] = set;
+    newphl_.add(phase, set);
   }
   void made_set(i64 phase) {
     if (std::find(madecs_.begin(), madecs_.end(), phase) == madecs_.end()) {
@@ -258,7 +258,7 @@ class Driver {
   GridAccess& grid_;
   i64 mode_;
   i64 message_;
-  i64* newphl_;
+  NewPhaseListView newphl_;
   Ws w_;
   Ws g_;
   i64 tens_ = 0;
@@ -369,7 +369,7 @@ void Driver::run() {
       if (message_ > 0) write_list(output_unit(), {"Using already calculated grid"});
     } else {
       if (tens_ == 4) {
-        const i64 given = newphl_[0];
+        const i64 given = newphl_.record();
         bool found = false;
         for (const i64 loc : chain(w_, w_[current + eqw::kPhases])) {
           if (loc == given) {
@@ -748,7 +748,7 @@ bool Driver::assign_records() {
         continue;
       }
       if (tens_ == 5 || tens_ == 6 || (tens_ == 0 && forbid)) {
-        newphl_[0] = loc;
+        newphl_.name_record(loc);
         st2err(2008, "QMJBSV1", "New composition sets needed");
         return false;
       }
@@ -808,7 +808,7 @@ void Driver::test() {
     st2err(2008, "QMJBSV1", "New composition sets needed");
     return exit();
   }
-  const RecordChoice choice = choose_record(phase, y, count, newphl_, w_, g_);
+  const RecordChoice choice = choose_record(phase, y, count, newphl_.words(), w_, g_);
   if (choice.coinciding != 0) {
     st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
     return;
@@ -827,7 +827,7 @@ void Driver::test() {
   give_fractions(loc, y, w_, g_);
   if (error_pending()) return;
   if (global_minimisation_allowed(w_)) w_[loc + zpw::kStatus] = 0;
-  newphl_[0] = loc;
+  newphl_.name_record(loc);
   storr(loc + zpw::kAmount, w_, 0.0);
   refine(loc, w_, g_);
   st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
@@ -854,7 +854,7 @@ Driver::BroughtIn Driver::bring_in(i64 point, i64 phase) {
     qbsncs(phase, set, 0, 1, y.data(), w_, g_);
     if (error_pending()) return BroughtIn::error;
     loc = choice.last > 0 ? w_[choice.last] : first_record_of(phase, w_);
-    newphl_[0] = loc;
+    newphl_.name_record(loc);
     made_set(phase);
   }
   give_fractions(loc, y, w_, g_);

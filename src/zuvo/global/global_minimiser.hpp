@@ -17,9 +17,9 @@ void qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws zw, Ws w);
 // The engine's own body. mode: tens digit the job (0, 6 calculation from
 // the conditions; 1-3 test of the result; 4, 5 start values only), units
 // digit 1 the testing dialogue. message > 0 writes progress lines.
-// newphl (at least 2n + 1 words): word 1 the phase record concerned on
-// 2008 and 2009; after a search that created composition sets, word 1
-// their count and words 2k, 2k + 1 phase and set number of the k-th.
+// newphl: the words of a new-phase list (new_phase_list.hpp), room for
+// the system's n elements at least: the phase record concerned on 2008 and
+// 2009, or the composition sets a search created.
 void native_qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws w, Ws g);
 
 }  // namespace vn

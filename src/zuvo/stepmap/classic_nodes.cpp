@@ -18,6 +18,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/classic_tracer.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
@@ -126,11 +127,11 @@ void suspend_region(Ws store) {
 i64 global_test(NodeRun& r, bool case_a, i64& add) {
   add = 0;
   if (roptim2.mode < -1) return 0;
-  std::array<i64, 30> newphl{};
-  qbscme(10, newphl.data(), r.store, r.w, r.g);
+  NewPhaseList newphl;
+  qbscme(10, newphl.words(), r.store, r.w, r.g);
   i64 e = 0;
   sg2err(e);
-  const i64 p = newphl[0];
+  const i64 p = newphl.record();
   const i64 own = case_a ? r.lpnew : r.lpold;
   if (e == 2012) {
     reserr();

@@ -193,10 +193,10 @@ bool default_positions(Call& c, bool def) {
       for (const i64 l : chain(w, w[iqpreq(w) + eqw::kPhases])) qgdyf(l, w, g);
       reserr();
       if (!prepare(w, g)) return false;
-      std::array<i64, 30> newphl{};
-      qmjbsv1(0, 0, newphl.data(), w, g);
+      NewPhaseList newphl;
+      qmjbsv1(0, 0, newphl.words(), w, g);
       bool ok = !error_pending();
-      if (ok && newphl[0] > 0) g_flag = true;
+      if (ok && newphl.count() > 0) g_flag = true;
       for (int t = 0; !ok && t < 3; ++t) {
         reserr();
         i64 result = 0;
@@ -205,13 +205,13 @@ bool default_positions(Call& c, bool def) {
           reserr();
           break;
         }
-        newphl[0] = 0;
-        qmjbsv1(10, 0, newphl.data(), w, g);
+        newphl.clear();
+        qmjbsv1(10, 0, newphl.words(), w, g);
         i64 e = 0;
         sg2err(e);
         if (e == 0) {
           ok = true;
-          if (newphl[0] != 0) g_flag = true;
+          if (newphl.record() != 0) g_flag = true;
         } else if (e != 2009) {
           reserr();
           map_log(concat({"ERROR ", fmt_i(e, 6)}));
@@ -454,8 +454,8 @@ Global global_test(Call& c, i64& add, i64& remove, i64 d, i64 s, i64 k) {
   Ws g = c.g;
   if (!global_minimisation_allowed(w)) return Global::Pass;
   for (i64 tries = 0;; ++tries) {
-    std::array<i64, 30> newphl{};
-    qmjbsv1(10, 0, newphl.data(), w, g);
+    NewPhaseList newphl;
+    qmjbsv1(10, 0, newphl.words(), w, g);
     i64 e = 0;
     sg2err(e);
     if (e == 0) return Global::Pass;

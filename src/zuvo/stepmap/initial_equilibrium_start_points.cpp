@@ -168,8 +168,8 @@ class StartPointSearch {
         return false;
       }
       if (stable_check()) return true;
-      std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
-      qmjbsv1(30, 0, newphl.data(), w_, g_);
+      NewPhaseList newphl;
+      qmjbsv1(30, 0, newphl.words(), w_, g_);
       if (fel1.code == 2005) {
         reserr();
         return true;
@@ -177,7 +177,7 @@ class StartPointSearch {
       ++failures_;
       map_log("Trying global minimization! 3");
       reserr();
-      qmjbsv1(0, 0, newphl.data(), w_, g_);
+      qmjbsv1(0, 0, newphl.words(), w_, g_);
       if (error_pending()) {
         reserr();
         i64 result = 0;

@@ -243,8 +243,8 @@ class Tracer {
       }
     }
     if (!due || !global_minimisation_allowed(w)) return false;
-    s.newphl[0] = 0;
-    qmjbsv1(30, 0, s.newphl.data(), w, r.g);
+    s.newphl.clear();
+    qmjbsv1(30, 0, s.newphl.words(), w, r.g);
     if (error_pending()) {
       i64 code = 0;
       sg2err(code);
@@ -596,8 +596,8 @@ class Tracer {
     w[current(w) + eqw::kIterations] = 0;
     reserr();
     if (global_minimisation_allowed(w) && s.noeq >= 2) {
-      s.newphl[0] = 0;
-      qmjbsv1(30, 0, s.newphl.data(), w, g);
+      s.newphl.clear();
+      qmjbsv1(30, 0, s.newphl.words(), w, g);
       if (error_pending()) {
         i64 code = 0;
         sg2err(code);

@@ -16,6 +16,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 
@@ -240,7 +241,7 @@ void qbrtph(i64 leq, i64& flag, Ws w, Ws g) {
 }
 
 void qbscme(i64 /*mode*/, i64* newphl, Ws /*store*/, Ws /*w*/, Ws /*g*/) {
-  newphl[0] = 0;
+  NewPhaseListView(newphl).clear();
   st2err(2012, "QBSCME", "NO GLOBAL TEST AT NODES");
 }
 

@@ -243,9 +243,9 @@ void read_fractions(SteppingLoopState& s, i64 loc) {
 }
 
 bool global_test(SteppingLoopState& s, i64& phase) {
-  i64 newphl[2] = {0, 0};
-  qmjbsv1(10, 0, newphl, s.w, s.g);
-  phase = newphl[0];
+  NewPhaseList newphl;
+  qmjbsv1(10, 0, newphl.words(), s.w, s.g);
+  phase = newphl.record();
   return !error_pending();
 }
 

@@ -104,8 +104,8 @@ bool global_calculation(Ws w, Ws g) {
   ++roptim1.system_changes;
   write_formatted(output_unit(), "(A)", {" Global calculation of initial equilibrium ."});
   send(100, " Global calculation of initial equilibrium");
-  i64 newphl[2] = {0, 0};
-  qmjbsv1(0, 0, newphl, w, g);
+  NewPhaseList newphl;
+  qmjbsv1(0, 0, newphl.words(), w, g);
   const i64 code = pending_code();
   if (code == 0) {
     write_formatted(output_unit(), "(A)", {"...OK"});
@@ -172,8 +172,8 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
     prepare_axis(x, w, g);
     bool taken_from_minimiser = false;
     if (global && !error_pending()) {
-      i64 newphl[2] = {0, 0};
-      qmjbsv1(10, 0, newphl, w, g);
+      NewPhaseList newphl;
+      qmjbsv1(10, 0, newphl.words(), w, g);
       if (error_pending()) {
         reserr();
         taken_from_minimiser = global_calculation(w, g);
@@ -193,8 +193,8 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
         log_line("Global test of initial equilibrium");
         i64 seconds = 0;
         syscpu(-1, seconds);
-        i64 newphl[2] = {0, 0};
-        qmjbsv1(10, 0, newphl, w, g);
+        NewPhaseList newphl;
+        qmjbsv1(10, 0, newphl.words(), w, g);
         if (error_pending()) {
           const i64 code = pending_code();
           reserr();

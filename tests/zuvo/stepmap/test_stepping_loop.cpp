@@ -346,8 +346,8 @@ TEST_F(SteppingLoop, ForcedChangeCountsTheSetItsCalculationChanged) {
          "A B");
   conditions(546, 101325, 1);
   condition("X(B)", 0.5);
-  i64 newphl[2] = {0, 0};
-  qmjbsv1(0, 0, newphl, z, w);
+  NewPhaseList newphl;
+  qmjbsv1(0, 0, newphl.words(), z, w);
   ASSERT_EQ(code(), 0) << message();
   ASSERT_EQ(status("AB"), 1);
   set_axis(1, condition_record(1), 300, 800, 10, 546, 1);
