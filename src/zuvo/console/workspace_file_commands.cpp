@@ -273,7 +273,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
     return CommandEnd::loop;
   }
   if (error_pending()) return CommandEnd::check;
-  qbpp[1] = 0;
+  qbpp.present_phase = 0;
   std::string name(trim_blanks(answer));
   std::error_code ec;
   if (!std::filesystem::exists(name, ec)) name = expanded_name(name);

@@ -234,11 +234,12 @@ Cl load_start(ClRun& r) {
   s.h = -1;
   r.srec = -1;
   i64 stable = 0;
-  const i64 present = std::llabs(qbpp[1]);
+  const i64 present = std::llabs(qbpp.present_phase);
   std::string skip;
   for (const i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
     const i64 status = w[l + zpw::kStatus];
-    if (present > 0 && w[l + zpw::kPhase] == present && w[l + zpw::kSet] == qbpp[2] && status < 1) {
+    if (present > 0 && w[l + zpw::kPhase] == present && w[l + zpw::kSet] == qbpp.present_set &&
+        status < 1) {
       skip = cl_phase_name(l, w, r.g);
       break;
     }
@@ -267,7 +268,7 @@ Cl load_start(ClRun& r) {
       if (!duplicate) r.z = l;
     }
   }
-  if (skip.empty() && qbpp[1] < 0 && stable > 1) {
+  if (skip.empty() && qbpp.present_phase < 0 && stable > 1) {
     for (const i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
       if (w[l + zpw::kPhase] == present) skip = cl_phase_name(l, w, r.g);
     }

@@ -195,7 +195,7 @@ class Tracer {
     if (!error_pending()) qaxnum(w, g);
     if (error_pending()) return LineLabel::Finish;
     qmjrph(w);
-    if (qbpp[1] >= 1 && qbpp[2] >= 1) {
+    if (qbpp.present_phase >= 1 && qbpp.present_set >= 1) {
       i64 found = 0;
       qmjphpresent(found, w);
       if (found == 0) return LineLabel::DeleteStart;

@@ -200,8 +200,8 @@ TEST_F(ClassicCalls, StartPointWithoutDirectionStepsAxisOneUpwards) {
 
 TEST_F(ClassicCalls, PresentPhaseNotStableSkipsTheLine) {
   boundary_start_point(1, 0);
-  qbpp[1] = z[record("BCT_A5") + zpw::kPhase];
-  qbpp[2] = 1;
+  qbpp.present_phase = z[record("BCT_A5") + zpw::kPhase];
+  qbpp.present_set = 1;
   Ws s = new_store(20000);
   EXPECT_EQ(call(1, s), 1) << message();
   const std::string out = fresh();
