@@ -57,7 +57,7 @@ struct Attributes {
 Attributes current_attributes() {
   const DrawingLayerState& s = drawing_layer;
   return {exint[5],
-          (cscheil[1] & 1) != 0 ? 3 : exint[3],
+          (cscheil.scheil_on & 1) != 0 ? 3 : exint[3],
           exint[4],
           is_true(clpon[1]) ? 1 : 0,
           s.inorm ? 1 : 0,

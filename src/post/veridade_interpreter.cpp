@@ -486,7 +486,7 @@ void pldefl(double global_size, i64 font, double height, i64 colour) {
   exint[1] = 1;
   exint[2] = 2;
   exlf.lf = '\n';
-  if ((cscheil[1] & 1) == 0) {
+  if ((cscheil.scheil_on & 1) == 0) {
     exint[3] = 1;
     linetp.line_type = 1;
     gsltyp(1);

@@ -71,7 +71,7 @@ class VeridadeTest : public PostTest {
     double previous[4] = {};
     gssclp(-50.0, 50.0, -50.0, 50.0, previous);
     clpon[1] = kFalse;
-    cscheil[1] = 0;
+    cscheil.scheil_on = 0;
     blkpai = WordBlock<2>{};
     p3zini();
     exp_calls.clear();

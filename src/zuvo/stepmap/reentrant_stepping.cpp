@@ -111,7 +111,8 @@ void log_codes(std::string_view text, i64 a, i64 b) {
 }
 
 void liquid_reference() {
-  if (rs.s.noliq == 0) qzhsol(rs.s.noliq, qhliq[1], qhliq[2], rs.s.w, rs.s.g);
+  if (rs.s.noliq == 0)
+    qzhsol(rs.s.noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, rs.s.w, rs.s.g);
 }
 
 // The point stored and queued as a start point; the line ends there.
@@ -747,7 +748,7 @@ void qsteplr(i64& istep, i64& nv, double* cav, i64* npr, std::string_view yaxel,
       case Go::kSorry:
         log_line(" *** Sorry cannot continue");
         reserr();
-        go = (cscheil[1] & 1) != 0 ? Go::kEnd : Go::kNextStart;
+        go = (cscheil.scheil_on & 1) != 0 ? Go::kEnd : Go::kNextStart;
         break;
 
       case Go::kEnd:

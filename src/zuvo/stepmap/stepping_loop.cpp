@@ -203,7 +203,7 @@ bool load_point(SteppingLoopState& s, i64 record) {
 }
 
 bool store_point(SteppingLoopState& s) {
-  if (s.noliq == 0) qzhsol(s.noliq, qhliq[1], qhliq[2], s.w, s.g);
+  if (s.noliq == 0) qzhsol(s.noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, s.w, s.g);
   qbcqf(s.w, s.g);
   if (error_pending()) return false;
   qssave(output_unit(), 1, s.w, s.g, s.store);
@@ -589,7 +589,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           action = StepAction::kEndCall;
           break;
         }
-        if (s.noliq == 0) qzhsol(s.noliq, qhliq[1], qhliq[2], w, g);
+        if (s.noliq == 0) qzhsol(s.noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, w, g);
         action = StepAction::kRecalculatePoint;
         break;
 
@@ -732,7 +732,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         if (s.noeq < 3) {
           i64 mode = 1;
           if (s.noeq == 0) {
-            if (s.noliq == 0) qzhsol(s.noliq, qhliq[1], qhliq[2], w, g);
+            if (s.noliq == 0) qzhsol(s.noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, w, g);
             qbcqf(w, g);
             if (inospace.estimate < s.mcsph + 2) inospace.estimate = 0;
             if (s.iremd2 == -1) s.iremd2 = 0;

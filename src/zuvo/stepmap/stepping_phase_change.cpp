@@ -381,7 +381,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
   // The point keeps the old set's statuses in the store.
   for (const i64 loc : new_set) w[loc + zpw::kStatus] = 0;
   for (const i64 loc : old_set) w[loc + zpw::kStatus] = 1;
-  if (noliq == 0) qzhsol(noliq, qhliq[1], qhliq[2], w, g);
+  if (noliq == 0) qzhsol(noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, w, g);
   qbcqf(w, g);
   if (!error_pending()) qssave(output_unit(), 1, w, g, store);
   if (error_pending()) return;

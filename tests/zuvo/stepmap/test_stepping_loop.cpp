@@ -449,11 +449,11 @@ TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
   sstfil.current = saved_name;
 
   // In a Scheil calculation the front runs the re-entrant loop.
-  cscheil[1] = 1;
+  cscheil.scheil_on = 1;
   istfil.in_use = 0;
   qbseql(2, 0, z, w);
   qstepp(store_ws_, z, w);
-  cscheil[1] = 0;
+  cscheil.scheil_on = 0;
   EXPECT_EQ(code(), 0) << message();
   EXPECT_GT(get_no_of_equilibria_in_iwsw(store_ws_), 0);
 }
