@@ -112,7 +112,7 @@ void alternate_residuals(i64 eq, i64 n, const double* r, double* f, Ws w, Ws g) 
     reserr();
     std::fill(values.begin(), values.end(), kFailedAlternateResidual);
   }
-  qbalt[2] += 1;
+  qbalt.alternate_count += 1;
   setb(eqw::kCalculatedBit, w.at(eq + eqw::kBits));
   const i64 first = w[eq + eqw::kExperiments];
   if (first <= 0) return;
@@ -231,7 +231,7 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
     i64 count = 0;
     i64 apply = 0;
     qnewva(count, apply, 0.0, w, g);
-    if (qbalt[1] == 1 || testb(eqw::kAlternateAlwaysBit, bits)) {
+    if (qbalt.alternate_mode == 1 || testb(eqw::kAlternateAlwaysBit, bits)) {
       i64 n = 1;
       double residuals[10] = {};
       eqalt(eq, n, residuals, w, g);
@@ -310,7 +310,7 @@ void parfun(i64 /*m*/, i64& n, double* f, double* x, Ws settings, Ws w, Ws r, Ws
     fswrit(unit, -kRurideList, entry, 0, r);
     if (error_pending()) return;
   }
-  qbalt[2] = 0;
+  qbalt.alternate_count = 0;
   qva05a.m = 0;
   qva05a.fulfilled = 0;
   qva05a.equalities = 0;

@@ -398,25 +398,25 @@ void optimize(bool continued, std::string& line, i64& pos, Call& c) {
   save_store_workspaces(r, c.rez);
   if (!error_pending()) qspini(c.rova3, c.rez);
   if (error_pending()) return;
-  if (qbalt[1] == 1) output_line("Alternate calculation is on");
+  if (qbalt.alternate_mode == 1) output_line("Alternate calculation is on");
   qoptim(Ws(qparr2.w), c.resume, c.rova3, r, c.rez);
 }
 
 void set_alternate_mode(std::string& line, i64& pos, Ws r) {
-  const bool on = qbalt[1] == 1;
+  const bool on = qbalt.alternate_mode == 1;
   if (on) output_line("Alternate calculation is on");
   std::string answer = answer_text(24);
   gparcd(on ? "Off?" : "On?", line, pos, 1, answer, "Y", nohelp);
   if (error_pending()) return;
   const std::string a = fixed_width(to_upper(trim_blanks(answer)), 3);
   if (yeschk(a)) {
-    qbalt[1] = on ? 0 : 1;
+    qbalt.alternate_mode = on ? 0 : 1;
   } else if (a == "ON ") {
-    qbalt[1] = 1;
+    qbalt.alternate_mode = 1;
   } else if (a == "OF " || a == "OFF") {
-    qbalt[1] = 0;
+    qbalt.alternate_mode = 0;
   }
-  r[rph::kAlternate] = qbalt[1];
+  r[rph::kAlternate] = qbalt.alternate_mode;
 }
 
 // Leaving the module: a current equilibrium in the ROVA-3 workspace.

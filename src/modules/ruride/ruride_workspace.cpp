@@ -181,7 +181,7 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
   rez_workspace_was_loaded(store_unit(), kRezList, rez);
   if (error_pending()) return;
   take_over(ruride_copy, ruride);
-  qbalt[1] = ruride[rph::kAlternate];
+  qbalt.alternate_mode = ruride[rph::kAlternate];
   update_all_v_parameters_in_vez6(ruride);
 }
 

@@ -129,7 +129,7 @@ bool calculate(Rova3Call& c, i64 eq) {
   qnewva(count, apply, 0.0, w, c.rez);
   if (error_pending()) return false;
   const bool alternate_bit = testb(eqw::kAlternateAlwaysBit, w.at(eq + eqw::kBits));
-  if (qbalt[1] == 1 || alternate_bit) {
+  if (qbalt.alternate_mode == 1 || alternate_bit) {
     i64 done = 1;
     double vals[10] = {};
     if (assessment_hooks.eqalt) {
@@ -138,7 +138,7 @@ bool calculate(Rova3Call& c, i64 eq) {
       done = 0;
     }
     if (done != 0) {
-      qbalt[2] += 1;
+      qbalt.alternate_count += 1;
       return true;
     }
   } else {
@@ -170,7 +170,7 @@ CommandEnd all_equilibria(Rova3Call& c, bool compute) {
   Ws w = c.rova3;
   i64 eq = iqpreq(w);
   if (eq == 0) return CommandEnd::check;
-  qbalt[2] = 0;
+  qbalt.alternate_count = 0;
   console_message(" Eq  Lab  Iter Weight Temp   Exp  Fix phases or comments");
   for (;;) {
     const double weight = loadr(eq + eqw::kWeight, w);
@@ -213,9 +213,9 @@ CommandEnd all_equilibria(Rova3Call& c, bool compute) {
     if (kabort("QEDITM") == 1) return CommandEnd::loop;
     const i64 next = w[eq];
     if (next <= 0) {
-      if (qbalt[2] >= 1) {
+      if (qbalt.alternate_count >= 1) {
         unit_write_line(output_unit(),
-                        list_directed({" Number of alternate equilibria ", qbalt[2]}));
+                        list_directed({" Number of alternate equilibria ", qbalt.alternate_count}));
       }
       return CommandEnd::check;
     }

@@ -86,7 +86,7 @@ class ComputeSequence {
     if (keep_) take_copies();
     const bool alternate =
         c_.mode == MonitorMode::edit &&
-        (qbalt[1] == 1 || testb(eqw::kAlternateAlwaysBit, w_.at(eq_ + eqw::kBits)));
+        (qbalt.alternate_mode == 1 || testb(eqw::kAlternateAlwaysBit, w_.at(eq_ + eqw::kBits)));
     if (alternate) return alternate_mode();
     read_option();
     if (error_pending()) return CommandEnd::check;

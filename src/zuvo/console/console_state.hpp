@@ -95,11 +95,13 @@ Rova3ConsoleState& rova3_console_state();
 using Cp3pinBlock = WordBlock<1>;
 extern Cp3pinBlock cp3pin;
 
-// The alternate mode of the assessment: word 1 the switch (1: every
-// equilibrium in the alternate mode); word 2 the count of equilibria
-// calculated in that mode by the last COMPUTE_ALL_EQUILIBRIA or evaluation
-// of the optimiser.
-using QbaltBlock = WordBlock<2>;
+// The alternate mode of the assessment.
+struct QbaltBlock {
+  i64 alternate_mode = 0;  // 1: every equilibrium in the alternate mode
+  // Equilibria calculated in that mode by the last COMPUTE_ALL_EQUILIBRIA
+  // or evaluation of the optimiser.
+  i64 alternate_count = 0;
+};
 extern QbaltBlock qbalt;
 
 // A message of the console through its message buffer, on the output unit
