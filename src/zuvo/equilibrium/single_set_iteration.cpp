@@ -41,7 +41,7 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
   }
   gsrstb(g);
   if (error_pending()) return;
-  qinvr2b[2] = 1.0;
+  qinvr2b.level = 1.0;
   i64 local = request == kSingleConverged ? 3 : 0;
   PassClock clock;
   // Only the record's constitution changes: no record comes or goes.

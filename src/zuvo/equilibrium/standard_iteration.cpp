@@ -249,7 +249,7 @@ bool open_pass(Ws w, Ws g) {
   }
   gsrstb(g);
   if (error_pending()) return false;
-  qinvr2b[2] = 1.0;
+  qinvr2b.level = 1.0;
   return true;
 }
 
