@@ -124,11 +124,11 @@ bool walk_store(Walk& k, Ws store) {
     bool start = !k.open || rword(store, r, region::kContinuation) != 1;
     for (i64 p = rword(store, r, region::kFirstPoint); p > 0 && guard < kMostEntries;
          p = rword(store, p, stored::kNext), ++guard) {
-      qcvarb[1] = -1;
+      qcvarb.self_reference = -1;
       gsqc.phase = 0;
       qsload(p, store, k.w, k.g);
       if (error_pending()) {
-        qcvarb[1] = 0;
+        qcvarb.self_reference = 0;
         return false;
       }
       if (start) {
@@ -154,7 +154,7 @@ bool walk_store(Walk& k, Ws store) {
       i64 count = 0;
       if (!error_pending()) q3dthed(k.unit, k.table, 1, count, kDigits, k.kind, k.xmax, k.ymax, k.zmax - k.zmin, k.w, k.g);
       ++k.points;
-      qcvarb[1] = 0;
+      qcvarb.self_reference = 0;
       if (error_pending()) {
         // Reported once; the walk goes on with the next stored line.
         i64 code = 0;

@@ -79,7 +79,7 @@ void evaluate(i64 s, bool walk, i64& flag, Ws w, Ws g) {
     } else {
       const i64 other = w[a + fnw::kIndices];
       v = value_of(other, w);
-      if (!walk && other == s && (qcvarb[1] & 1) != 0) {
+      if (!walk && other == s && (qcvarb.self_reference & 1) != 0) {
         storr(s + syw::kValue, w, v);
         return;
       }
