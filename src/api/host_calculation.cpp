@@ -56,7 +56,6 @@ i64 result_checked() {
 // The MAP step.
 constexpr i64 kNoStartPoint = 1673;
 constexpr i64 kNewSetNeeded = 1686;
-constexpr i64 kFreedomNotZero = 2003;
 constexpr i64 kMapComplete = -999;
 constexpr i64 kFirstErrorCode = 1000;
 constexpr i64 kInitialEquilibria = 2;

@@ -83,7 +83,7 @@ void kzceg(Ws rez, Ws rova3) {
   SetCopies copies(rova3, rez);
   NewPhaseList new_phases;
   qmjbsv1(0, 0, new_phases.words(), rova3, rez);
-  if (fel1.code == 2004) {
+  if (fel1.code == kGlobalNotPossible) {
     reserr();
     i64 result = 0;
     qequil(0, result, rova3, rez);

@@ -111,7 +111,7 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
   }
   if (global_minimisation_allowed(w)) {
     qmjbsv1(10, 1, newphl.words(), w, g);
-    if (fel1.code == 2008 || fel1.code == 2009) {
+    if (fel1.code == kNewSets || fel1.code == kNotGlobal) {
       reserr();
       i64 kph = 0;
       qbquil(0, kph, w, g);

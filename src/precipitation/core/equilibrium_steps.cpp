@@ -8,6 +8,7 @@
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/global/global.hpp"
@@ -17,7 +18,6 @@
 namespace vn {
 namespace {
 
-constexpr i64 kTooManyIterations = 1611;
 constexpr int kIterationRetries = 4;
 
 }  // namespace

@@ -42,6 +42,8 @@ namespace {
 constexpr i64 kMostElementsForRecovery = 3;
 constexpr i64 kMostRecalculations = 2;
 constexpr i64 kTestResult = 30;
+// A minimiser that may not create the composition sets it needs.
+constexpr i64 kNewSetsForbidden = 2007;
 
 // The new-phase list handed to the global minimiser and its test.
 NewPhaseList& new_phase_list() {
@@ -219,23 +221,23 @@ class ComputeSequence {
       case 0:
         order_sets(option(rova3_option::kGlobalOffByUser) ? 0 : 1);
         return finish();
-      case 2003:
+      case kFreedomNotZero:
         return fail();
-      case 2004:
+      case kGlobalNotPossible:
         if (output_unit() != 0)
           console_message(list_directed({"Normal ZUVO minimization, not global"}));
         break;
-      case 2005:
+      case kGlobalTurnedOff:
         console_message(list_directed({"Using normal ZUVO calculation"}));
         break;
-      case 1311:
-      case 1314: {
+      case kFractionsExceedUnity:
+      case kConditionMissing: {
         restore_copies();
         i64 reported = 0;
         sg1err(reported);
         return CommandEnd::check;
       }
-      case 2007:
+      case kNewSetsForbidden:
         console_message(" Global minimization failed as it is not allowed to create new composition sets.");
         console_message(" Using normal ZUVO minimization.");
         fell_back_ = true;
@@ -286,11 +288,12 @@ class ComputeSequence {
         return give_up(e);
       }
       // The result tested by global minimisation, then calculated again.
-      if (option_ != '-' && global_minimisation_allowed(w_) && st.last_global_error != 2010) {
+      if (option_ != '-' && global_minimisation_allowed(w_) &&
+          st.last_global_error != kNoValidSolution) {
         NewPhaseList& list = new_phase_list();
         list.clear();
         qbscae(line_mode() ? 0 : 1, list.words(), w_, g_);
-        if (fel1.code == 2010) reserr();
+        if (fel1.code == kNoValidSolution) reserr();
         if (error_pending()) return fail();
       }
       // A failure of the second calculation ends as one out of retries: a
@@ -305,7 +308,7 @@ class ComputeSequence {
       if (test_only || (fell_back_ && global_minimisation_allowed(w_))) {
         if (test_only) write_list(output_unit(), {"Testing result with global minimization"});
         qmjbsv1(kTestResult, 0, new_phase_list().words(), w_, g_);
-        if (fel1.code == 2009 && recalculations_ <= kMostRecalculations) {
+        if (fel1.code == kNotGlobal && recalculations_ <= kMostRecalculations) {
           reserr();
           ++recalculations_;
           continue;

@@ -33,7 +33,6 @@ constexpr i64 kSavedCopyList = 1;
 constexpr i64 kSavedCopy = 1;
 constexpr i64 kInitialList = 2;
 constexpr i64 kNoStartPoint = 1673;
-constexpr i64 kFreedomNotZero = 2003;
 constexpr i64 kGlobalTest = 30;
 
 bool negative_version() { return mapmod.map_version < 0; }

@@ -34,6 +34,7 @@
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/scheil_data_blocks.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
@@ -233,7 +234,7 @@ bool start_store_file(Rova3Call& c, bool count_freedom) {
     if (count_freedom && iqfri(c.rova3) != 0) {
       set_p_and_or_system_size_if_missing(iqfri(c.rova3), c.rova3, c.rez);
       if (!error_pending() && iqfri(c.rova3) != 0) {
-        st2err(2003, "QMJBSV1", "Degrees of freedom not zero");
+        st2err(kFreedomNotZero, "QMJBSV1", "Degrees of freedom not zero");
       }
       if (error_pending()) return false;
     }

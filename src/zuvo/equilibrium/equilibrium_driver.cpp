@@ -27,7 +27,6 @@ constexpr double kCoincidingForce = 1.0e-8;
 constexpr double kNoForce = 1.0e20;
 constexpr i64 kMaxSavedPhases = 50;
 constexpr std::size_t kMessageLength = 72;
-constexpr i64 kTooManyIterations = 1611;
 constexpr i64 kConditionsNotFulfilled = 1614;
 constexpr double kRaisedSmallestFraction = 3.0e-12;
 

@@ -336,7 +336,7 @@ bool next_iteration(i64 eq, PassClock& clock, const char* routine, Ws w) {
   const i64 limit = w[r3h::kMaxIterations];
   const i64 iteration = ++w[eq + eqw::kIterations];
   if (iteration >= limit) {
-    st2err(1611, routine, "TOO MANY ITERATIONS");
+    st2err(kTooManyIterations, routine, "TOO MANY ITERATIONS");
     return false;
   }
   if (clock.next_check == 0) clock.next_check = limit;
@@ -347,7 +347,7 @@ bool next_iteration(i64 eq, PassClock& clock, const char* routine, Ws w) {
     const i64 used = process_cpu_seconds() - clock.cpu_note;
     clock.next_check = limit / std::max<i64>(1, used / iteration);
     if (used > limit) {
-      st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");
+      st2err(kTooManyIterations, "QEQUIL", "TOO MUCH CPU TIME USED");
       return false;
     }
   }

@@ -8,6 +8,10 @@
 
 namespace vn {
 
+// "TOO MANY ITERATIONS" (or "TOO MUCH CPU TIME USED"), after which a
+// caller may iterate again from where the iteration stopped.
+inline constexpr i64 kTooManyIterations = 1611;
+
 // Request codes handed in through the add argument of an iteration pass.
 inline constexpr i64 kSingleConvergedIteration = -19;
 inline constexpr i64 kIterationDebugOn = -21;

@@ -283,7 +283,7 @@ class Driver {
 void Driver::run() {
   if (!global_minimisation_allowed(w_)) {
     if (!option(rova3_option::kGlobalTestOnly, w_)) {
-      st2err(2005, "QMJBSV1", "Global minimization turned off");
+      st2err(kGlobalTurnedOff, "QMJBSV1", "Global minimization turned off");
       return;
     }
     mode_ = 30;
@@ -295,13 +295,13 @@ void Driver::run() {
     dof = iqfri(w_);
     if (error_pending()) return;
     if (dof != 0) {
-      st2err(2003, "QMJBSV1", "Degrees of freedom not zero");
+      st2err(kFreedomNotZero, "QMJBSV1", "Degrees of freedom not zero");
       return;
     }
   }
   n_ = nelnova(g_);
   if (n_ > kGlobalMaxElements) {
-    st2err(2004, "QMJBSV1", "Recompile needed for this number of elements");
+    st2err(kGlobalNotPossible, "QMJBSV1", "Recompile needed for this number of elements");
     return;
   }
   const i64 eq = iqpreq(w_);
@@ -331,7 +331,7 @@ void Driver::run() {
     i64 code = 0;
     if (sg2err(code) && code >= 1311 && code <= 1314) {
       reserr();
-      st2err(2004, "QMJBSVx", "Condition not supported for global equilibrium");
+      st2err(kGlobalNotPossible, "QMJBSVx", "Condition not supported for global equilibrium");
     }
   } else {
     qbzmbv2(ne, xstart_.data(), w_, g_);
@@ -749,7 +749,7 @@ bool Driver::assign_records() {
       }
       if (tens_ == 5 || tens_ == 6 || (tens_ == 0 && forbid)) {
         newphl_.name_record(loc);
-        st2err(2008, "QMJBSV1", "New composition sets needed");
+        st2err(kNewSets, "QMJBSV1", "New composition sets needed");
         return false;
       }
       i64 count = 0;
@@ -805,18 +805,18 @@ void Driver::test() {
   i64 count = 0;
   const std::vector<double> y = fractions(phase, point, count);
   if (first_record_of(phase, w_) == 0) {
-    st2err(2008, "QMJBSV1", "New composition sets needed");
+    st2err(kNewSets, "QMJBSV1", "New composition sets needed");
     return exit();
   }
   const RecordChoice choice = choose_record(phase, y, count, newphl_.words(), w_, g_);
   if (choice.coinciding != 0) {
-    st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
+    st2err(kNotGlobal, "QMJBSV1", "Current equilibrium not global, try again");
     return;
   }
   i64 loc = choice.taken;
   if (loc == 0) {
     if (tens_ == 2 || tens_ == 3 || option(rova3_option::kGlobalOffByUser, w_)) {
-      st2err(2008, "QMJBSV1", "New composition sets needed");
+      st2err(kNewSets, "QMJBSV1", "New composition sets needed");
       return exit();
     }
     i64 set = 0;
@@ -830,7 +830,7 @@ void Driver::test() {
   newphl_.name_record(loc);
   storr(loc + zpw::kAmount, w_, 0.0);
   refine(loc, w_, g_);
-  st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
+  st2err(kNotGlobal, "QMJBSV1", "Current equilibrium not global, try again");
 }
 
 // Gives the phase of a grid point below the plane a record with the
@@ -847,7 +847,7 @@ Driver::BroughtIn Driver::bring_in(i64 point, i64 phase) {
   i64 loc = choice.taken;
   if (loc == 0) {
     if (tens_ == 6 || option(rova3_option::kGlobalOffByUser, w_)) {
-      st2err(2008, "QMJBSV1", "New composition sets needed");
+      st2err(kNewSets, "QMJBSV1", "New composition sets needed");
       return BroughtIn::error;
     }
     i64 set = 0;
@@ -897,7 +897,7 @@ bool Driver::confirm_global() {
     qequil(0, result, w_, g_);
     if (error_pending()) return false;
   }
-  st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
+  st2err(kNotGlobal, "QMJBSV1", "Current equilibrium not global, try again");
   return false;
 }
 

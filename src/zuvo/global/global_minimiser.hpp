@@ -9,6 +9,16 @@
 
 namespace vn {
 
+// Codes of the global minimisation that its callers tell apart.
+inline constexpr i64 kFreedomNotZero = 2003;  // "Degrees of freedom not zero"
+// "Recompile needed for this number of elements", "Condition not supported
+// for global equilibrium" and the other conditions it does not take.
+inline constexpr i64 kGlobalNotPossible = 2004;
+inline constexpr i64 kGlobalTurnedOff = 2005;  // "Global minimization turned off"
+inline constexpr i64 kNewSets = 2008;          // "New composition sets needed"
+// "Current equilibrium not global, try again"
+inline constexpr i64 kNotGlobal = 2009;
+
 // The entry: forwards to the run-mode entry qmjbsvx2.
 void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g);
 // The run-mode entry: in ZUVO run mode 1 the engine's own body, in mode 2

@@ -40,7 +40,7 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
   qmjbsv1(level, unit, newphl.words(), w, g);
   if (error_pending()) {
     handed.copy_head(newphl.view());
-    if (fel1.code != 2009) return;
+    if (fel1.code != kNotGlobal) return;
     reserr();
   }
   qgval("T", t, w, g);
@@ -62,7 +62,7 @@ void compute_equilibrium(Ws w, Ws g) {
   }
   NewPhaseList newphl{};
   qmjbsv1(0, output_unit(), newphl.words(), w, g);
-  if (!error_pending() || fel1.code == 2003) return;
+  if (!error_pending() || fel1.code == kFreedomNotZero) return;
   reserr();
   qequil(0, result, w, g);
   if (error_pending()) return;

@@ -133,7 +133,7 @@ i64 global_test(NodeRun& r, bool case_a, i64& add) {
   sg2err(e);
   const i64 p = newphl.record();
   const i64 own = case_a ? r.lpnew : r.lpold;
-  if (e == 2012) {
+  if (e == kNoGlobalTestAtNodes) {
     reserr();
     return 0;
   }

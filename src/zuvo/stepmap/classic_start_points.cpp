@@ -212,7 +212,7 @@ bool default_positions(Call& c, bool def) {
         if (e == 0) {
           ok = true;
           if (newphl.record() != 0) g_flag = true;
-        } else if (e != 2009) {
+        } else if (e != kNotGlobal) {
           reserr();
           map_log(concat({"ERROR ", fmt_i(e, 6)}));
           break;
@@ -460,12 +460,12 @@ Global global_test(Call& c, i64& add, i64& remove, i64 d, i64 s, i64 k) {
     sg2err(e);
     if (e == 0) return Global::Pass;
     reserr();
-    if (e == 2009 && tries < kMostGlobalRetries) {
+    if (e == kNotGlobal && tries < kMostGlobalRetries) {
       if (!iterate(add, remove, w, g)) return Global::Failed;
       if (add > 0 || remove > 0) return Global::Change;
       continue;
     }
-    if (e != 2008) return Global::Failed;
+    if (e != kNewSets) return Global::Failed;
     // New composition sets were made: the initial equilibrium is taken
     // again from the axis values kept at the default positions of this
     // call (or its own values when those did not run).

@@ -138,7 +138,7 @@ void from_conditions(Ws w, Ws g) {
     return;
   }
   qmjbsv1(0, 0, newphl.words(), w, g);
-  if (fel1.code == 2004) {
+  if (fel1.code == kGlobalNotPossible) {
     reserr();
     qequil(0, result, w, g);
     reserr();

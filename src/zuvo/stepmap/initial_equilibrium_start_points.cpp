@@ -170,7 +170,7 @@ class StartPointSearch {
       if (stable_check()) return true;
       NewPhaseList newphl;
       qmjbsv1(30, 0, newphl.words(), w_, g_);
-      if (fel1.code == 2005) {
+      if (fel1.code == kGlobalTurnedOff) {
         reserr();
         return true;
       }
@@ -423,7 +423,7 @@ class StartPointSearch {
   bool global_test() {
     i64 flag = 0;
     qglobtest(flag, w_, g_);
-    if (fel1.code == 2005) {
+    if (fel1.code == kGlobalTurnedOff) {
       reserr();
       return true;
     }

@@ -242,7 +242,7 @@ void qbrtph(i64 leq, i64& flag, Ws w, Ws g) {
 
 void qbscme(i64 /*mode*/, i64* newphl, Ws /*store*/, Ws /*w*/, Ws /*g*/) {
   NewPhaseListView(newphl).clear();
-  st2err(2012, "QBSCME", "NO GLOBAL TEST AT NODES");
+  st2err(kNoGlobalTestAtNodes, "QBSCME", "NO GLOBAL TEST AT NODES");
 }
 
 void qbdex(i64& node, i64 lpfix, i64 lpx, Ws w) { delete_node_start_point(node, lpfix, lpx, true, w); }

@@ -219,7 +219,7 @@ void qqcond(i64 code, const i64* indices, double value, i64 mode, Ws w, Ws g) {
 void qbscnnp(i64 /*unused*/, i64& rec, Ws w, Ws g) {
   rec = 0;
   if (roptim2.mode < 0) {
-    st2err(2005, "QBSCNNP", "GLOBAL MINIMIZATION TURNED OFF");
+    st2err(kGlobalTurnedOff, "QBSCNNP", "GLOBAL MINIMIZATION TURNED OFF");
     return;
   }
   for (i64 round = 0; round < kMostAdditions; ++round) {
@@ -230,7 +230,7 @@ void qbscnnp(i64 /*unused*/, i64& rec, Ws w, Ws g) {
     NewPhaseList newphl;
     qmjbsv1(20, 0, newphl.words(), w, g);
     rec = newphl.record();
-    if (!error_pending() || fel1.code != 2009) return;
+    if (!error_pending() || fel1.code != kNotGlobal) return;
     reserr();
     if (rec <= 0) return;
     w[rec + zpw::kStatus] = kStable;

@@ -200,12 +200,12 @@ void qglobtest(i64& flag, Ws w, Ws g) {
   if (!error_pending()) return;
   flag = 0;
   const i64 code = pending_code();
-  if (code == 2005) return;
-  if (code == 2008) {
+  if (code == kGlobalTurnedOff) return;
+  if (code == kNewSets) {
     map_log("Trying global minimization! 1");
     reserr();
     qmjbsv1(10, 0, newphl.words(), w, g);
-  } else if (code == 2009) {
+  } else if (code == kNotGlobal) {
     reserr();
     const i64 loc = newphl.record();
     i64 other = 0;

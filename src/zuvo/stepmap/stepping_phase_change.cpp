@@ -197,7 +197,7 @@ bool choose_phase(i64 eq, i64 mode, i64 modst, i64& iflag, i64& chosen, Ws w, Ws
   i64 code = 0;
   sg2err(code);
   reserr();
-  if (code == 2009 && newphl.record() > 0) {
+  if (code == kNotGlobal && newphl.record() > 0) {
     w[newphl.record() + zpw::kStatus] = 1;
     iflag = 1;
     i64 result = 0;

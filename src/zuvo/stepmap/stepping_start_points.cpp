@@ -112,7 +112,7 @@ bool global_calculation(Ws w, Ws g) {
     send(100, "...OK");
     return true;
   }
-  const bool conditions = code == 2004 || code == 2005;
+  const bool conditions = code == kGlobalNotPossible || code == kGlobalTurnedOff;
   write_formatted(output_unit(), "(A)", {conditions ? " impossible due to conditions." : " failed."});
   send(199, conditions ? " impossible due to conditions" : " failed");
   reserr();
