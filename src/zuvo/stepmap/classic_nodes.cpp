@@ -103,7 +103,7 @@ bool jump_too_long(NodeRun& r, bool& again) {
       if (!cl_linear(i, r.w)) again = true;
       return true;
     }
-    qaucu[i] = v;
+    qaucu.axis_values[i] = v;
   }
   return false;
 }
@@ -682,13 +682,13 @@ i64 case_b(NodeRun& r) {
     for (i64 i = 1; i <= cl_axes(); ++i) {
       const double v = cl_value(i, w);
       if (qdtyp.kind != 1 && r.f == 0 && cl_linear(i, w) &&
-          std::fabs(v - qaucu[i]) > 2.0 * qaspax.increment(i)) {
+          std::fabs(v - qaucu.axis_values[i]) > 2.0 * qaspax.increment(i)) {
         map_log("TOO LONG JUMP");
         i64 mark = 0;
         qbstlj(mark);
         return fail();
       }
-      qaucu[i] = v;
+      qaucu.axis_values[i] = v;
     }
     i64 other = 0;
     const i64 code = global_test(r, false, other);
@@ -735,7 +735,8 @@ void qbnps(i64& mode, double dstep, i64& lpnew, i64& lpold, Ws store, Ws w, Ws g
       return;
     }
   }
-  for (i64 i = 1; i <= cl_axes(); ++i) ns.axsav[static_cast<std::size_t>(i - 1)] = qaucu[i];
+  for (i64 i = 1; i <= cl_axes(); ++i)
+    ns.axsav[static_cast<std::size_t>(i - 1)] = qaucu.axis_values[i];
   if (lpold != 0) {
     mode = case_b(r);
   } else if (lpnew != 0) {

@@ -559,9 +559,9 @@ Cl node(ClRun& r) {
   Ws w = r.w;
   if (!drop_start_point(r)) return Cl::Finish;
   const i64 n = cl_axes();
-  for (i64 i = 1; i <= 10; ++i) qaucu[i] = 0.0;
-  for (i64 i = 1; i <= n; ++i) qaucu[i] = s.cxval[static_cast<std::size_t>(i - 1)];
-  qaucu[5 + s.k] = r.dx;
+  qaucu = QaucuBlock{};
+  for (i64 i = 1; i <= n; ++i) qaucu.axis_values[i] = s.cxval[static_cast<std::size_t>(i - 1)];
+  qaucu.last_steps[s.k] = r.dx;
   i64 j = r.node_sign * s.k;
   r.node_sign = 1;
   qbnps(j, r.dx, r.nw, r.gone, r.store, w, r.g);
@@ -574,7 +574,7 @@ Cl node(ClRun& r) {
   const auto dxval_rule = [&]() {
     for (i64 i = 1; i <= n; ++i) {
       const std::size_t q = static_cast<std::size_t>(i - 1);
-      if (std::fabs(cl_value(i, w) - s.cxval[q]) > 1e-6) s.dxval[q] = qaucu[i];
+      if (std::fabs(cl_value(i, w) - s.cxval[q]) > 1e-6) s.dxval[q] = qaucu.axis_values[i];
     }
   };
   if (r.irc <= 0) {
