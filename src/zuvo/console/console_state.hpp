@@ -92,7 +92,9 @@ Rova3ConsoleState& rova3_console_state();
 
 // The word handed to the post-processor with the results, which takes 4711
 // as a marker; READ_WORKSPACES sets it to 0.
-using Cp3pinBlock = WordBlock<1>;
+struct Cp3pinBlock {
+  i64 post_marker = 0;
+};
 extern Cp3pinBlock cp3pin;
 
 // The alternate mode of the assessment.

@@ -288,7 +288,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   }
   const i64 old_version = c.rova3[r3h::kConsoleMark] / kWorkspaceVersionDivisor;
   const i64 old_size = c.rova3[2];
-  cp3pin[1] = 0;
+  cp3pin.post_marker = 0;
   roptim1.system_changes += 1;
 
   // Every workspace into a checked copy first.
