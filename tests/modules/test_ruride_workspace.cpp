@@ -104,8 +104,8 @@ class RurideWorkspace : public ::testing::Test {
     ASSERT_FALSE(error_pending()) << fel2.message;
   }
   void TearDown() override {
-    if (unit_is_open(qparr2[3])) unit_close(qparr2[3]);
-    qparr2[5] = 0;
+    if (unit_is_open(qparr2.store_unit)) unit_close(qparr2.store_unit);
+    qparr2.store_file_set = 0;
     qbalt.alternate_mode = 0;
     rez507.initialised = kFalse;
     roptim2.mode = global_mode_;
@@ -116,7 +116,7 @@ class RurideWorkspace : public ::testing::Test {
   Ws rez() { return Ws(rez_.data()); }
   Ws rova3() { return Ws(rova3_.data()); }
   Ws r() { return Ws(ruride_.data()); }
-  Ws settings() { return Ws(qparr2.w); }
+  Ws settings() { return qparr2.words(); }
 
   fs::path dir_, old_;
   std::vector<i64> rez_, rova3_, ruride_;
@@ -203,7 +203,7 @@ TEST_F(RurideWorkspace, NewerRezWorkspaceIsRefusedAndTheLiveOneKept) {
   open_store_file("newer", r(), rez());
   EXPECT_TRUE(has(out.text(), " Wrong version of REZ workspace")) << out.text();
   EXPECT_EQ(rez_, before);
-  EXPECT_EQ(qparr2[5], 0);
+  EXPECT_EQ(qparr2.store_file_set, 0);
 }
 
 TEST_F(RurideWorkspace, StoreFileKeepsTheVariables) {
