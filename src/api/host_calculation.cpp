@@ -54,7 +54,6 @@ i64 result_checked() {
 }
 
 // The MAP step.
-constexpr i64 kNoStartPoint = 1673;
 constexpr i64 kNewSetNeeded = 1686;
 constexpr i64 kMapComplete = -999;
 constexpr i64 kFirstErrorCode = 1000;
@@ -330,7 +329,7 @@ i64 cfmre1(i64& code, i64& count, std::string& phases) {
       // through the error state; that is the request, not a failure.
       if (fel1.code == kNewSetNeeded && returned == -kNewSetNeeded && !set_added) {
         reserr();
-      } else if (fel1.code == kNoStartPoint && !start_point_made) {
+      } else if (fel1.code == kNoInitialEquilibrium && !start_point_made) {
         start_point_made = true;
         const i64 made = make_start_point(w, g);
         if (made != 0) {

@@ -147,7 +147,8 @@ class ComputeSequence {
   // stands.
   i64 blame_failing_phase() {
     const i64 e = fel1.code;
-    const bool no_equilibrium = (e >= 1609 && e <= 1612) || e == 1629;
+    const bool no_equilibrium =
+        (e >= kNoVariableAmount && e <= kTooManyPhases) || e == kNoStablePhaseSet;
     if (no_equilibrium && last_phase_failure().code == 0) probe_phases();
     const PhaseFailure f = last_phase_failure();
     if (f.code == 0 || (!no_equilibrium && e != f.code)) return e;
@@ -369,7 +370,7 @@ class ComputeSequence {
       order_sets(0);
       return finish();
     }
-    if (fel1.code == 1739) {
+    if (fel1.code == kFallbacksFailed) {
       reserr();
       qbstrt(static_cast<i64>(c_.mode), w_, g_);
       if (error_pending()) return give_up(fel1.code);

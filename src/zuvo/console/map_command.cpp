@@ -32,7 +32,6 @@ constexpr i64 kDefaultDirections = 10;
 constexpr i64 kSavedCopyList = 1;
 constexpr i64 kSavedCopy = 1;
 constexpr i64 kInitialList = 2;
-constexpr i64 kNoStartPoint = 1673;
 constexpr i64 kGlobalTest = 30;
 
 bool negative_version() { return mapmod.map_version < 0; }
@@ -58,7 +57,7 @@ class MapCommand {
         return CommandEnd::loop;
       }
       // A second missing start point in one command is the mapping's error.
-      if (fel1.code != kNoStartPoint || recovered) return failed();
+      if (fel1.code != kNoInitialEquilibrium || recovered) return failed();
       recovered = true;
       const Recovery r = recover_start_point();
       if (r == Recovery::error) return CommandEnd::check;

@@ -23,6 +23,7 @@
 #include "zuvo/equilibrium/phase_derivatives.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/standard_iteration.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
 namespace vn {
@@ -477,7 +478,7 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
     if (form.silent_singular) {
       singular_system();
     } else {
-      st1err(1612, "QEQEQU", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+      st1err(kTooManyPhases, "QEQEQU", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     }
     return;
   }

@@ -240,7 +240,7 @@ i64 apply_step(bool step_control, double factor, bool debug, Ws w, Ws g) {
 bool open_pass(Ws w, Ws g) {
   if (!conditions_complete(w, g)) return false;
   if (qkod.phases_in_set > qkod.free_potentials - qkod.potential_conditions) {
-    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    st2err(kTooManyPhases, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     const std::string text =
         std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';
     const i64 event = 100;
@@ -319,7 +319,7 @@ void conditions_not_fulfilled(Ws w, Ws g) {
     }
   }
   const std::string_view condition = trim_blanks(text);
-  st2err(1614, "QTHISS",
+  st2err(kConditionsNotFulfilled, "QTHISS",
          condition.empty() ? std::string("CONDITIONS CAN NOT BE FULLFILLED")
                            : concat({"CONDITIONS CAN NOT BE FULLFILLED: ", condition}));
 }

@@ -72,7 +72,7 @@ void evaluate(i64 s, bool walk, i64& flag, Ws w, Ws g) {
     if (code != 0) {
       qcavar(v, w[a + fnw::kDenominator], code, w.at(a + fnw::kIndices), w, g);
       if (error_pending()) {
-        if (!walk || fel1.code != 1697) return;
+        if (!walk || fel1.code != kDotDerivativeNeedsCondition) return;
         reserr();
         flag = 1;
       }

@@ -329,7 +329,7 @@ void Driver::run() {
   if (from_conditions) {
     qbzmbv3(ne, xstart_.data(), w_, g_);
     i64 code = 0;
-    if (sg2err(code) && code >= 1311 && code <= 1314) {
+    if (sg2err(code) && code >= kFractionsExceedUnity && code <= kConditionMissing) {
       reserr();
       st2err(kGlobalNotPossible, "QMJBSVx", "Condition not supported for global equilibrium");
     }
@@ -412,7 +412,7 @@ bool Driver::search() {
   if (n_ <= 1) {
     i64 result = 0;
     qequil(0, result, w_, g_);
-    if (fel1.code == 1609) {
+    if (fel1.code == kNoVariableAmount) {
       reserr();
       qbstrt(0, w_, g_);
       if (!error_pending()) qequil(0, result, w_, g_);

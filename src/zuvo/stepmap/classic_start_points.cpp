@@ -32,6 +32,7 @@
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
+#include "zuvo/stepmap/stepping_start_points.hpp"
 
 namespace vn {
 
@@ -171,7 +172,7 @@ bool default_positions(Call& c, bool def) {
   c.defaults_ran = true;
   const bool global_off = !global_minimisation_allowed(w);
   if (global_off && def) {
-    st2err(1673, "QMPSTE", "NO INITIAL EQUILIBRIUM");
+    st2err(kNoInitialEquilibrium, "QMPSTE", "NO INITIAL EQUILIBRIUM");
     st.noadd = -1;
     return false;
   }
@@ -775,7 +776,8 @@ void qmpste(Ws store, Ws w, Ws g) {
   if (error_pending()) return failure_end();
   if (iqfri(w) != 0) {
     set_p_and_or_system_size_if_missing(iqfri(w), w, g);
-    if (!error_pending() && iqfri(w) != 0) st1err(1607, "QMPSTE", "DEGREES OF FREEDOM NOT ZERO");
+    if (!error_pending() && iqfri(w) != 0)
+      st1err(kFreedomNotEqualZero, "QMPSTE", "DEGREES OF FREEDOM NOT ZERO");
     if (error_pending()) return failure_end();
   }
   i64 link = 0;
@@ -788,7 +790,7 @@ void qmpste(Ws store, Ws w, Ws g) {
   if (position_word != 0) map_log("USING ADDED START EQUILIBRIA");
   const bool def = testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions]);
   if ((def || c.added) && !default_positions(c, def)) {
-    if (fel1.code == 1673) return;
+    if (fel1.code == kNoInitialEquilibrium) return;
     return failure_end();
   }
   for (i64 taken = 0; taken < kMostInitial; ++taken) {
@@ -797,7 +799,7 @@ void qmpste(Ws store, Ws w, Ws g) {
     if (next == Next::End) break;
     if (next == Next::EndOfList) {
       if (c.n == 0 && c.processed == 0 && !c.added) {
-        st2err(1673, "QMPSTE", "NO INITIAL EQUILIBRIUM");
+        st2err(kNoInitialEquilibrium, "QMPSTE", "NO INITIAL EQUILIBRIUM");
         st.noadd = -1;
         return;
       }

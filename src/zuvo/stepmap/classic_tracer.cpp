@@ -31,6 +31,7 @@
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/stepping_start_points.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
 #include "zuvo/stepmap/tracer_place_run.hpp"
@@ -136,7 +137,7 @@ Cl start(ClRun& r) {
     return Cl::Return;
   }
   if (cl_axes() < 2) {
-    st2err(1599, "QORMAL", "TWO AXIS MUST BE DEFINED");
+    st2err(kAxisMissing, "QORMAL", "TWO AXIS MUST BE DEFINED");
     r.irc = -1599;
     return Cl::Return;
   }
@@ -174,9 +175,9 @@ Cl start(ClRun& r) {
   if (r.irc < 0) return Cl::Return;
   i64 n = 0;
   sg2err(n);
-  if (n == 1673) {
+  if (n == kNoInitialEquilibrium) {
     map_log("NO INITIAL EQUILIBRIUM ADDED, TRYING TO FIX ONE");
-    r.irc = 1673;
+    r.irc = kNoInitialEquilibrium;
   } else {
     reserr();
     r.irc = -n;
@@ -371,7 +372,7 @@ Cl calculate(ClRun& r) {
   if (!ok) {
     i64 code = 0;
     sg2err(code);
-    if (code == 1614 && r.n1614 < kIgnored1614) {
+    if (code == kConditionsNotFulfilled && r.n1614 < kIgnored1614) {
       ++r.n1614;
       reserr();
     } else {

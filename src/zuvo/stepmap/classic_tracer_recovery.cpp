@@ -183,8 +183,9 @@ Cl cl_failed(ClRun& r) {
   reserr();
   r.e = code;
   if (kabort("QORMAL") == 1) return Cl::NextLine;
-  if (nstep() == 2 && code == 1609) return diagram_type() == 0 ? Cl::FinalSearch : Cl::Ladder;
-  if (code == 1610) {
+  if (nstep() == 2 && code == kNoVariableAmount)
+    return diagram_type() == 0 ? Cl::FinalSearch : Cl::Ladder;
+  if (code == kIllConditioned) {
     i64 change = 0;
     qbmgap(r.s.lokce, change, r.w, r.g);
     reserr();

@@ -27,6 +27,7 @@
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/stepping_start_points.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 
 namespace vn {
@@ -662,7 +663,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   if (after_failure) {
     noadd = 0;
     if (istfil.unit > 0 && !reload_workspace_from_store_file(w, g)) return;
-    st2err(1674, "QORMAP", "FAILED TO GENERATE START POINTS");
+    st2err(kNoStartPoints, "QORMAP", "FAILED TO GENERATE START POINTS");
     return;
   }
   i64 number = 0;
@@ -675,7 +676,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   }
   set_axes(w, g);
   if (error_pending()) return;
-  st2err(1673, "QORMAP", "NO INITIAL EQUILIBRIUM");
+  st2err(kNoInitialEquilibrium, "QORMAP", "NO INITIAL EQUILIBRIUM");
   noadd = -1;
 }
 

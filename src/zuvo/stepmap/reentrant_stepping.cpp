@@ -24,6 +24,7 @@
 #include "zuvo/stepmap/liquid_reference.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/stepping_loop.hpp"
 #include "zuvo/stepmap/stepping_loop_state.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 #include "zuvo/stepmap/stepping_start_points.hpp"
@@ -542,7 +543,7 @@ bool start(i64& istep, i64& nv, double* cav, std::string_view yaxel, i64& ncol, 
   if (error_pending()) return false;
   qstdel(kStartList, -1, w);
   qaxnum(w, g);
-  if (!error_pending() && qispax.count == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
+  if (!error_pending() && qispax.count == 0) st2err(kNoStepAxis, "QSTEPL", "NO STEP AXIS");
   if (error_pending()) return false;
   qstster(w, w, g);
   if (error_pending()) return false;
@@ -565,7 +566,8 @@ void qsteplr(i64& istep, i64& nv, double* cav, i64* npr, std::string_view yaxel,
   Go go = Go::kNextStart;
   if (istep <= 0) {
     if (!start(istep, nv, cav, yaxel, ncol, store, w, g)) {
-      if (rs.reentrant) istep = pending_code() == 1673 ? 1673 : -pending_code();
+      if (rs.reentrant)
+        istep = pending_code() == kNoInitialEquilibrium ? kNoInitialEquilibrium : -pending_code();
       rs.active = false;
       return;
     }

@@ -102,7 +102,7 @@ void end_step_run(bool write_file, bool reentrant, i64 points, i64& reenter, Ws 
   if (code != 0 && !error_pending()) st2err(code, routine, trim_blanks(message));
   if (reentrant) {
     const i64 c = pending_code();
-    if (c == 1673 || c == 1674) {
+    if (c == kNoInitialEquilibrium || c == kNoStartPoints) {
       reenter = c;
     } else if (c != 0) {
       reenter = -c;
@@ -453,7 +453,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     s.lokce = iqpreq(w);
     qstdel(kStartList, -1, w);
     qaxnum(w, g);
-    if (!error_pending() && qispax.count == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
+    if (!error_pending() && qispax.count == 0) st2err(kNoStepAxis, "QSTEPL", "NO STEP AXIS");
     if (!error_pending()) step_axis_sound(w, "QSTEPL");
     if (error_pending()) {
       restore_bit14(s);

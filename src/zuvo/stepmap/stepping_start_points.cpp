@@ -92,7 +92,7 @@ bool one_axis(Ws w, Ws g) {
   qaxnum(w, g);
   if (error_pending()) return false;
   if (qispax.count != 1) {
-    st2err(1599, "QSTSTP", "ONE AXIS MUST BE DEFINED");
+    st2err(kAxisMissing, "QSTSTP", "ONE AXIS MUST BE DEFINED");
     return false;
   }
   return true;
@@ -136,12 +136,12 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
       if (error_pending() || accepted > 0) return;
       if (outside) break;
       if (testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions])) {
-        st2err(1673, "QSTSTE", "User default intital equilibrium");
+        st2err(kNoInitialEquilibrium, "QSTSTE", "User default intital equilibrium");
       } else if (had_entries) {
-        st2err(1674, "QSTSTE", "NO INTITAL EQUILIBRIUM");
+        st2err(kNoStartPoints, "QSTSTE", "NO INTITAL EQUILIBRIUM");
       } else {
         log_line("No initial equilibrium, using default");
-        st2err(1673, "QSTSTE", "Default intital equilibrium");
+        st2err(kNoInitialEquilibrium, "QSTSTE", "Default intital equilibrium");
       }
       return;
     }
@@ -233,12 +233,12 @@ void qstster(Ws /*unused*/, Ws w, Ws g) {
     if (position == 0) {
       if (accepted > 0) return;
       if (testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions])) {
-        st2err(1673, "QSTSTE", "User default intital equilibrium");
+        st2err(kNoInitialEquilibrium, "QSTSTE", "User default intital equilibrium");
       } else if (had_entries) {
-        st2err(1674, "QSTSTE", "NO INTITAL EQUILIBRIUM");
+        st2err(kNoStartPoints, "QSTSTE", "NO INTITAL EQUILIBRIUM");
       } else {
         log_line(list_directed({"No initial equilibrium, trying to add one", 0}));
-        st2err(1673, "QSTSTE", "No intital equilibrium");
+        st2err(kNoInitialEquilibrium, "QSTSTE", "No intital equilibrium");
       }
       return;
     }
