@@ -214,7 +214,7 @@ void q3dthed(i64 unit, i64 table, i64 mode, i64& count, i64 digits, i64 kind, do
   const std::string_view trimmed = trim_blanks(text);
   if (mode == 0) {
     unit_write_line(unit, concat({"#", trimmed}));
-    qtbos[1] = count;
+    qtbos.head_columns = count;
     return;
   }
   if (kind == vrml::kSquare) {
@@ -226,7 +226,8 @@ void q3dthed(i64 unit, i64 table, i64 mode, i64& count, i64 digits, i64 kind, do
     else
       message(concat({"Not three numbers: ", trimmed}));
   }
-  if (count != qtbos[1]) message(concat({"Trouble ", std::to_string(count), " ", std::to_string(qtbos[1])}));
+  if (count != qtbos.head_columns)
+    message(concat({"Trouble ", std::to_string(count), " ", std::to_string(qtbos.head_columns)}));
 }
 
 void q3dtabw(i64 unit, i64 table, i64 kind, double /*xmin*/, double xmax, double /*ymin*/,
