@@ -47,8 +47,6 @@ namespace {
 constexpr i64 kWorkspaceVersionDivisor = 10;
 // Header word of DIRI's mark that its diagram is set up for the data.
 constexpr i64 kDiagramMark = 9;
-// Header word of a save file: first entry of list 3 (the stored results).
-constexpr std::size_t kFirstStoredResult = 3 * 3;
 constexpr i64 kStoredResultsList = 3;
 constexpr std::size_t kNameWidth = 1024;
 
@@ -79,7 +77,7 @@ bool may_overwrite(const std::string& name, i64& pos) {
     unit_close(unit);
     return true;
   }
-  const bool stored_results = fsfile.w[kFirstStoredResult] != 0;
+  const bool stored_results = fsfile.first_entry(kStoredResultsList) != 0;
   unit_close(unit);
   std::string answer(80, ' ');
   if (stored_results) {
