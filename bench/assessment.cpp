@@ -101,7 +101,7 @@ void evaluation(benchmark::State& state) {
     vn::i64 n = 2;
     for (auto _ : state) {
       x[0] = x[0] == 1.28 ? 1.2812 : 1.28;
-      vn::parfun(10, n, f.data(), x, vn::Ws(vn::qparr2.w), rova3, ruride, rez);
+      vn::parfun(10, n, f.data(), x, vn::qparr2.words(), rova3, ruride, rez);
       benchmark::DoNotOptimize(f.data());
     }
     state.counters["residuals"] = static_cast<double>(vn::qva05a.m);

@@ -161,8 +161,8 @@ class Equilibrium {
   // The state as read, conditions set, no start values.
   void restore_as_read() { restore_from(as_read_); }
   bool compute_global() {
-    std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
-    vn::qmjbsv1(0, 0, newphl.data(), z_, w_);
+    vn::NewPhaseList newphl;
+    vn::qmjbsv1(0, 0, newphl.words(), z_, w_);
     const bool good = !vn::error_pending();
     vn::reserr();
     return good;
@@ -192,8 +192,8 @@ class Equilibrium {
   }
   // The test of the current result by global minimisation.
   bool test_global() {
-    std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
-    vn::qmjbsv1(30, 0, newphl.data(), z_, w_);
+    vn::NewPhaseList newphl;
+    vn::qmjbsv1(30, 0, newphl.words(), z_, w_);
     const bool good = !vn::error_pending();
     vn::reserr();
     return good;

@@ -43,8 +43,8 @@ class CuNiStep {
     vn_bench::set_condition("P", 101325.0, w_, g_);
     vn_bench::set_condition("N", 1.0, w_, g_);
     vn_bench::set_condition("X(NI)", 0.5, w_, g_);
-    std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
-    vn::qmjbsv1(0, 0, newphl.data(), w_, g_);
+    vn::NewPhaseList newphl;
+    vn::qmjbsv1(0, 0, newphl.words(), w_, g_);
     // A T axis over 1000..1800 with increment 1.
     vn_bench::set_axis(1, t, 1000.0, 1000.0, 1800.0, 1.0, w_);
     store_file_ = (folder_ / "step.ROVA3").string();

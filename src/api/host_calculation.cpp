@@ -54,16 +54,13 @@ i64 result_checked() {
 }
 
 // The MAP step.
-constexpr i64 kNoStartPoint = 1673;
 constexpr i64 kNewSetNeeded = 1686;
-constexpr i64 kFreedomNotZero = 2003;
 constexpr i64 kMapComplete = -999;
 constexpr i64 kFirstErrorCode = 1000;
 constexpr i64 kInitialEquilibria = 2;
 constexpr i64 kStartDirection = 2;
 constexpr i64 kOneNewPhase = 40;
 constexpr i64 kWithMessages = 1;
-using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
 // The map state of the MAP under way, kept between the host's calls, and
 // the header word of the driving forces as it was when the MAP began (the
@@ -125,11 +122,11 @@ i64 pending_or(i64 kept) { return error_pending() ? fel1.code : kept; }
 // ends the step.
 i64 make_start_point(Ws w, Ws g) {
   reserr();
-  NewPhases new_phases{};
+  NewPhaseList new_phases;
   i64 kept = 0;
   const bool global = global_minimisation_allowed(w);
   if (global) {
-    qmjbsv1(0, 0, new_phases.data(), w, g);
+    qmjbsv1(0, 0, new_phases.words(), w, g);
     if (error_pending() && fel1.code == kFreedomNotZero) return kFreedomNotZero;
     kept = pending_or(0);
     reserr();
@@ -149,8 +146,8 @@ i64 make_start_point(Ws w, Ws g) {
   // minimisation off; where only one does, the minimiser itself decides.
   if (kept != 0 && (roptim2.mode >= 0 || !rova3_option_set(w, rova3_option::kGlobalOff))) {
     kept = 0;
-    new_phases.fill(0);
-    qmjbsv1(0, 0, new_phases.data(), w, g);
+    new_phases = NewPhaseList{};
+    qmjbsv1(0, 0, new_phases.words(), w, g);
   }
   if (error_pending() || kept != 0) {
     unit_write_line(error_unit(), "Failed to calculate start point for mapping");
@@ -175,13 +172,13 @@ void save_workspaces(Ws w, Ws g) {
 // workspaces saved again and the axes put back where the mapping stopped.
 // 0, or the code that ends the step.
 i64 add_composition_set(Ws w, Ws g) {
-  NewPhases new_phases{};
+  NewPhaseList new_phases;
   const i64 record = qmgx.record;
   if (record >= 1) {
-    new_phases[0] = record;
-    qmjbsv1(kOneNewPhase, kWithMessages, new_phases.data(), w, g);
+    new_phases.name_record(record);
+    qmjbsv1(kOneNewPhase, kWithMessages, new_phases.words(), w, g);
   } else {
-    qmjbsv1(0, kWithMessages, new_phases.data(), w, g);
+    qmjbsv1(0, kWithMessages, new_phases.words(), w, g);
   }
   if (error_pending()) {
     const i64 code = fel1.code;
@@ -334,7 +331,7 @@ i64 cfmre1(i64& code, i64& count, std::string& phases) {
       // through the error state; that is the request, not a failure.
       if (fel1.code == kNewSetNeeded && returned == -kNewSetNeeded && !set_added) {
         reserr();
-      } else if (fel1.code == kNoStartPoint && !start_point_made) {
+      } else if (fel1.code == kNoInitialEquilibrium && !start_point_made) {
         start_point_made = true;
         const i64 made = make_start_point(w, g);
         if (made != 0) {

@@ -32,7 +32,6 @@ constexpr i64 kCalculate = 60;
 constexpr i64 kWithRecovery = 1;
 constexpr std::size_t kLineWidth = 80;
 
-using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
 // The two label routines differ in their name, one message, a few codes
 // and the order of their calculations.
@@ -111,23 +110,23 @@ bool inside_valid_region(i64 axis, const PointCondition& c, Ws post) {
 // The equilibrium at the point as each routine computes it; false when the
 // last recovery failed too (reported, cleared, and the conditions listed).
 bool calculate(const Routine& r, Ws w, Ws g) {
-  NewPhases none{};
+  NewPhaseList none;
   i64 iterations = 0;
   if (r.gets_text) {
     qequil(0, iterations, w, g);
     if (!error_pending()) {
-      qmjbsv1(kTestResult, 0, none.data(), w, g);
+      qmjbsv1(kTestResult, 0, none.words(), w, g);
       if (error_pending()) {
         reserr();
         qequil(0, iterations, w, g);
-        if (!error_pending()) qmjbsv1(kTestResult, 0, none.data(), w, g);
+        if (!error_pending()) qmjbsv1(kTestResult, 0, none.words(), w, g);
       }
     }
     if (!error_pending()) return true;
     reserr();
-    qmjbsv1(kCalculate, 0, none.data(), w, g);
+    qmjbsv1(kCalculate, 0, none.words(), w, g);
   } else {
-    qmjbsv1(kCalculate, 0, none.data(), w, g);
+    qmjbsv1(kCalculate, 0, none.words(), w, g);
     if (error_pending()) {
       reserr();
       qequil(0, iterations, w, g);
@@ -138,8 +137,8 @@ bool calculate(const Routine& r, Ws w, Ws g) {
     reserr();
     qbquil(kWithRecovery, iterations, w, g);
     if (!error_pending()) {
-      none.fill(0);
-      qbscae(0, none.data(), w, g);
+      none = NewPhaseList{};
+      qbscae(0, none.words(), w, g);
       reserr();
       return true;
     }

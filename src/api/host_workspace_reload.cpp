@@ -96,7 +96,7 @@ void take_rova3_results(Ws diri) {
   dpfini(kDiffusionWords, host::diffusion());
   if (settings == 0) return;
   qispax.count = diri[settings + kAxisCountWord];
-  if (diri[settings + kScheilWord] == 1) cscheil[1] = kTrue;
+  if (diri[settings + kScheilWord] == 1) cscheil.scheil_on = kTrue;
   const std::string file = loadc(kFileChars, diri.at(settings + kRova3FileWord));
   if (file.starts_with("NONE")) return;
   report_and_clear();
@@ -169,7 +169,7 @@ i64 cfupws(i64 mode, const i64* diri, i64 diri_size, const i64* rova3, i64 rova3
 
   const Ws post = pstwrk();
   std::copy_n(diri, kDiriWords, post.data());
-  cscheil[1] = 0;
+  cscheil.scheil_on = 0;
   if (mode == 1) take_rova3_results(post);
   std::copy_n(rova3, kRova3Words, host::rova3().data());
   if (mode == 2) {

@@ -23,7 +23,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kMostComponents = 80;
-constexpr i64 kNewPhaseList = 30;
 constexpr double kGasConstant = kMolarGasConstant;
 constexpr i64 kPacsLineWidth = 128;
 constexpr std::size_t kPacsNameWidth = 32;
@@ -82,9 +81,9 @@ void kzceg(Ws rez, Ws rova3) {
   const bool global_off = rova3_option_set(rova3, rova3_option::kGlobalOff);
   clrb(rova3_option::kGlobalOff, rova3.at(r3h::kOptions));
   SetCopies copies(rova3, rez);
-  std::array<i64, kNewPhaseList> new_phases{};
-  qmjbsv1(0, 0, new_phases.data(), rova3, rez);
-  if (fel1.code == 2004) {
+  NewPhaseList new_phases;
+  qmjbsv1(0, 0, new_phases.words(), rova3, rez);
+  if (fel1.code == kGlobalNotPossible) {
     reserr();
     i64 result = 0;
     qequil(0, result, rova3, rez);

@@ -566,7 +566,7 @@ void lp3dsa(std::string& x_command, std::string& y_command, Ws g, Ws w, double& 
       if (t.find(',') != std::string::npos) return t;
     }
     const std::string inner = between_parentheses(t);
-    if (m == 3 && qbpp[1] > 0) {
+    if (m == 3 && qbpp.present_phase > 0) {
       std::string_view prefix;
       if (t[0] == 'W') prefix = "W(";
       if (t[0] == 'X') prefix = "X(";
@@ -575,7 +575,7 @@ void lp3dsa(std::string& x_command, std::string& y_command, Ws g, Ws w, double& 
       if (prefix.empty()) return std::string();
       std::string phase(40, ' ');
       i64 at = 1;
-      qphasw(qbpp[1], qbpp[2], phase, at, w, g);
+      qphasw(qbpp.present_phase, qbpp.present_set, phase, at, w, g);
       reserr();
       return concat({prefix, trim_blanks(phase), ",", inner, ")"});
     }

@@ -341,7 +341,7 @@ bool Walk::point_values(i64 point, i64 naxl, i64& xcols, i64& ycols, i64& zcols,
   xcols = nx;
   ycols = ny;
   zcols = nz;
-  qcvarb[1] = 0;
+  qcvarb.self_reference = 0;
   return true;
 }
 
@@ -685,7 +685,7 @@ void Walk::walk_line(i64 line) {
   xoff = xnext - 1;
   yoff = ynext - 1;
   zoff = znext - 1;
-  qcvarb[1] = -1;
+  qcvarb.self_reference = -1;
 }
 
 void Walk::walk_buffer() {
@@ -863,7 +863,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
   call.x_columns = 0;
   call.y_columns = 0;
   call.rows = 0;
-  qcvarb[1] = -1;
+  qcvarb.self_reference = -1;
   qaxnum(rova3, rez);
   reserr();
   // The label records of the last extraction go: each is (word 3)/4 + 5
@@ -1020,9 +1020,9 @@ void lp3tva(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, double
             ExtractionCall& call) {
   // The walk stores every evaluated variable's value; what the console
   // evaluates afterwards follows its own setting again.
-  const i64 kept = qcvarb[1];
+  const i64 kept = qcvarb.self_reference;
   extract(rova3, rez, store, post, capacity, x, y, z, call);
-  qcvarb[1] = kept;
+  qcvarb.self_reference = kept;
 }
 
 void lp3tvxc(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, double* y,

@@ -46,11 +46,11 @@ struct ScheilMarking {
   ScheilMarking(bool on) {
     if (on) {
       shcmod.scheil = 1;
-      cscheil[1] = -1;
+      cscheil.scheil_on = -1;
     }
   }
   ~ScheilMarking() {
-    cscheil[1] = 0;
+    cscheil.scheil_on = 0;
     shcmod.scheil = 0;
   }
   ScheilMarking(const ScheilMarking&) = delete;

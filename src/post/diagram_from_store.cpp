@@ -245,7 +245,7 @@ struct Builder {
   }
 
   void block(i64 region_record) {
-    qcvarb[1] = -1;
+    qcvarb.self_reference = -1;
     i64 np = 0;
     for (const i64 p :
          chain<StoredEquilibriumRecord>(store, rword(store, region_record, region::kFirstPoint))) {
@@ -325,7 +325,7 @@ struct Builder {
         continue;
       }
       if (!z_axis) w.z.n = 0;
-      qcvarb[1] = 0;
+      qcvarb.self_reference = 0;
       if (w.x.n == 0 || w.y.n == 0) {
         --np;
         continue;

@@ -57,7 +57,7 @@ struct Attributes {
 Attributes current_attributes() {
   const DrawingLayerState& s = drawing_layer;
   return {exint.colour,
-          (cscheil[1] & 1) != 0 ? 3 : exint.line_type,
+          (cscheil.scheil_on & 1) != 0 ? 3 : exint.line_type,
           exint.font,
           is_true(clpon.frame) ? 1 : 0,
           s.inorm ? 1 : 0,

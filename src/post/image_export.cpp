@@ -155,7 +155,7 @@ void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store) {
   }
   if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
   const i64 p = post[psth::kPlotRecord];
-  if (p > 0) post[p + plw::kScheilPlot] = (cscheil[1] & 1) != 0 ? 1 : 0;
+  if (p > 0) post[p + plw::kScheilPlot] = (cscheil.scheil_on & 1) != 0 ? 1 : 0;
   hand_over_to_front_end();
   if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
 }

@@ -31,7 +31,6 @@ constexpr i64 kLabelError = 1234;
 // The longest label text the questions take.
 constexpr std::size_t kTextChars = 256;
 
-using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
 void message(std::string_view text) {
   logtofileandfirelogevent(output_unit(), list_directed({std::string(text)}));
@@ -82,11 +81,11 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
     qgdyf(p, w, g);
     reserr();
   }
-  NewPhases newphl{};
+  NewPhaseList newphl;
   saved_forces = w[r3h::kDrivingForces];
   w[r3h::kDrivingForces] = -1;
   forces_changed = true;
-  qmjbsv1(0, 1, newphl.data(), w, g);
+  qmjbsv1(0, 1, newphl.words(), w, g);
   if (!error_pending()) return true;
   reserr();
   i64 result = 0;
@@ -106,13 +105,13 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
       message("Sorry, cannot calculate this equilibrium");
       return false;
     }
-    qbscae(0, newphl.data(), w, g);
+    qbscae(0, newphl.words(), w, g);
     reserr();
     return true;
   }
   if (global_minimisation_allowed(w)) {
-    qmjbsv1(10, 1, newphl.data(), w, g);
-    if (fel1.code == 2008 || fel1.code == 2009) {
+    qmjbsv1(10, 1, newphl.words(), w, g);
+    if (fel1.code == kNewSets || fel1.code == kNotGlobal) {
       reserr();
       i64 kph = 0;
       qbquil(0, kph, w, g);

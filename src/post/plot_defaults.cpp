@@ -135,7 +135,7 @@ void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& 
 }
 
 void lpinit(Ws post) {
-  cscheil[1] = 0;
+  cscheil.scheil_on = 0;
   qptie.interval = 0;
   qsusph[1] = 0;
   postps.text_mode = 0;

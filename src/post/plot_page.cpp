@@ -409,8 +409,8 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
       iquclr(user_colour, rgb_status);
       select_role_colour(zfarg.veridade_default);
       if (post[p + plw::kExpData] == 1) {
-        const bool scheil =
-            testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions)) || (cscheil[1] & 1) != 0;
+        const bool scheil = testb(rova3_option::kScheilResult, rova3.at(r3h::kOptions)) ||
+                            (cscheil.scheil_on & 1) != 0;
         const bool white_chars = post[p + plw::kWhiteChars] == 1;
         if (scheil) gsltyp(2);
         begin_exp_file_on_page(white_chars);

@@ -486,7 +486,7 @@ void pldefl(double global_size, i64 font, double height, i64 colour) {
   exint.symbol = 1;
   exint.file_start = 2;
   exlf.lf = '\n';
-  if ((cscheil[1] & 1) == 0) {
+  if ((cscheil.scheil_on & 1) == 0) {
     exint.line_type = 1;
     linetp.line_type = 1;
     gsltyp(1);

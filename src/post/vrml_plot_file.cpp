@@ -124,11 +124,11 @@ bool walk_store(Walk& k, Ws store) {
     bool start = !k.open || rword(store, r, region::kContinuation) != 1;
     for (i64 p = rword(store, r, region::kFirstPoint); p > 0 && guard < kMostEntries;
          p = rword(store, p, stored::kNext), ++guard) {
-      qcvarb[1] = -1;
+      qcvarb.self_reference = -1;
       gsqc.phase = 0;
       qsload(p, store, k.w, k.g);
       if (error_pending()) {
-        qcvarb[1] = 0;
+        qcvarb.self_reference = 0;
         return false;
       }
       if (start) {
@@ -154,7 +154,7 @@ bool walk_store(Walk& k, Ws store) {
       i64 count = 0;
       if (!error_pending()) q3dthed(k.unit, k.table, 1, count, kDigits, k.kind, k.xmax, k.ymax, k.zmax - k.zmin, k.w, k.g);
       ++k.points;
-      qcvarb[1] = 0;
+      qcvarb.self_reference = 0;
       if (error_pending()) {
         // Reported once; the walk goes on with the next stored line.
         i64 code = 0;
@@ -214,7 +214,7 @@ void q3dthed(i64 unit, i64 table, i64 mode, i64& count, i64 digits, i64 kind, do
   const std::string_view trimmed = trim_blanks(text);
   if (mode == 0) {
     unit_write_line(unit, concat({"#", trimmed}));
-    qtbos[1] = count;
+    qtbos.head_columns = count;
     return;
   }
   if (kind == vrml::kSquare) {
@@ -226,7 +226,8 @@ void q3dthed(i64 unit, i64 table, i64 mode, i64& count, i64 digits, i64 kind, do
     else
       message(concat({"Not three numbers: ", trimmed}));
   }
-  if (count != qtbos[1]) message(concat({"Trouble ", std::to_string(count), " ", std::to_string(qtbos[1])}));
+  if (count != qtbos.head_columns)
+    message(concat({"Trouble ", std::to_string(count), " ", std::to_string(qtbos.head_columns)}));
 }
 
 void q3dtabw(i64 unit, i64 table, i64 kind, double /*xmin*/, double xmax, double /*ymin*/,

@@ -16,6 +16,7 @@
 #include "zuvo/console/symbol_entry.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global_minimiser.hpp"
+#include "zuvo/global/new_phase_list.hpp"
 #include "zuvo/stepmap/mapping_setup.hpp"
 
 namespace vn::testing {
@@ -120,7 +121,8 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   static const Fn library = library_definition<Fn>(&qmjbsv1);
   auto& r = testing::host_lines();
   const std::size_t k = r.global_calls.size();
-  r.global_calls.push_back({mode, message, newphl != nullptr ? newphl[0] : 0});
+  r.global_calls.push_back(
+      {mode, message, newphl != nullptr ? NewPhaseListView(newphl).record() : 0});
   const i64 decision = k < r.global_script.size() ? r.global_script[k] : 0;
   if (decision == 0) {
     library(mode, message, newphl, w, g);

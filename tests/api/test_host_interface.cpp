@@ -1770,14 +1770,14 @@ TEST_F(HostFileTest, ReloadOfRova3ResultsTakesOverThePlotSettings) {
   EXPECT_EQ(qsusph[12], 1);
   EXPECT_EQ(qsusph[13], 2);
   EXPECT_EQ(qispax.count, 1);
-  EXPECT_EQ(cscheil[1], kTrue);
+  EXPECT_EQ(cscheil.scheil_on, kTrue);
   EXPECT_EQ(pstwrk()[2000 + 128], 2);
   EXPECT_EQ(host::rez()[rezh::kChangeCounter], counter + 1);
   host.reset();
   host = std::make_unique<HostCopies>();  // the host keeps the engine's words
   EXPECT_EQ(host->reload(0), 0) << message();
   EXPECT_EQ(host::rez()[rezh::kChangeCounter], counter + 2);
-  EXPECT_EQ(cscheil[1], 0);
+  EXPECT_EQ(cscheil.scheil_on, 0);
 }
 
 TEST_F(HostFileTest, ReloadReadsTheNamedRova3FileBeforeTakingTheHostsWords) {

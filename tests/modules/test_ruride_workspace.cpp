@@ -104,9 +104,9 @@ class RurideWorkspace : public ::testing::Test {
     ASSERT_FALSE(error_pending()) << fel2.message;
   }
   void TearDown() override {
-    if (unit_is_open(qparr2[3])) unit_close(qparr2[3]);
-    qparr2[5] = 0;
-    qbalt[1] = 0;
+    if (unit_is_open(qparr2.store_unit)) unit_close(qparr2.store_unit);
+    qparr2.store_file_set = 0;
+    qbalt.alternate_mode = 0;
     rez507.initialised = kFalse;
     roptim2.mode = global_mode_;
     reserr();
@@ -116,7 +116,7 @@ class RurideWorkspace : public ::testing::Test {
   Ws rez() { return Ws(rez_.data()); }
   Ws rova3() { return Ws(rova3_.data()); }
   Ws r() { return Ws(ruride_.data()); }
-  Ws settings() { return Ws(qparr2.w); }
+  Ws settings() { return qparr2.words(); }
 
   fs::path dir_, old_;
   std::vector<i64> rez_, rova3_, ruride_;
@@ -203,24 +203,24 @@ TEST_F(RurideWorkspace, NewerRezWorkspaceIsRefusedAndTheLiveOneKept) {
   open_store_file("newer", r(), rez());
   EXPECT_TRUE(has(out.text(), " Wrong version of REZ workspace")) << out.text();
   EXPECT_EQ(rez_, before);
-  EXPECT_EQ(qparr2[5], 0);
+  EXPECT_EQ(qparr2.store_file_set, 0);
 }
 
 TEST_F(RurideWorkspace, StoreFileKeepsTheVariables) {
   qpvafx(3, 2.5, r());
-  qbalt[1] = 1;
+  qbalt.alternate_mode = 1;
   r()[rph::kAlternate] = 1;
   create_store_file("kept", r(), rez());
   ASSERT_FALSE(error_pending()) << fel2.message;
   EXPECT_TRUE(fs::exists(dir_ / "kept.PAR"));
   qpvafx(3, 7.0, r());
-  qbalt[1] = 0;
+  qbalt.alternate_mode = 0;
   read_store_workspaces(r(), rez());
   ASSERT_FALSE(error_pending()) << fel2.message;
   double v = 0.0;
   qpvval(3, v, r());
   EXPECT_EQ(v, 2.5);
-  EXPECT_EQ(qbalt[1], 1);
+  EXPECT_EQ(qbalt.alternate_mode, 1);
 }
 
 TEST_F(RurideWorkspace, CommandLineEntryRunsEachCommandUpToTheMark) {
@@ -385,20 +385,20 @@ TEST_F(RurideWorkspace, RawLinesAreWrittenWithoutTrailingBlanksAndFailuresAreErr
   const i64 unit = 61;
   const fs::path file = dir_ / "raw.txt";
   ASSERT_TRUE(unit_open(unit, file.string(), UnitAccess::write));
-  const i64 written = raw1[2];
+  const i64 written = raw1.lines_written;
   rawol(unit, "ONE TWO     ");
   rawol(unit, "      ");
   unit_close(unit);
-  EXPECT_EQ(raw1[2], written + 2);
+  EXPECT_EQ(raw1.lines_written, written + 2);
   EXPECT_EQ(read_file(file), "ONE TWO\n\n");
   rawol(unit, "closed");
   EXPECT_EQ(std::string(trim_blanks(fel2.message)), "ERROR WRITING");
   EXPECT_EQ(std::string(trim_blanks(fel2.name)), "RAWOL");
-  EXPECT_EQ(raw1[2], written + 2);
+  EXPECT_EQ(raw1.lines_written, written + 2);
   reserr();
   // A read failure on the first line is an error with a non-zero code,
   // not the end of the file.
-  raw1[1] = 0;
+  raw1.lines_read = 0;
   ASSERT_TRUE(unit_open(unit, dir_.string(), UnitAccess::read));
   std::string text;
   {

@@ -53,13 +53,13 @@ class ScheilResultFiles : public EquilibriumTest {
     ASSERT_EQ(code(), 0) << message();
     liquid_ = phase_index("LIQUID");
     cscheil_text.exp_name = folder_ + "/curve.exp";
-    cscheil[1] = kTrue;
+    cscheil.scheil_on = kTrue;
     scheil_doubles().lines.clear();
   }
   void TearDown() override {
     scheil_doubles().clear();
     diri_entry_double() = DiriEntryDouble{};
-    cscheil[1] = kFalse;
+    cscheil.scheil_on = kFalse;
     cscheil_text.exp_name.assign(256, ' ');
     (void)::chdir(home_.c_str());
     std::filesystem::remove_all(folder_);
@@ -99,13 +99,13 @@ TEST_F(ScheilResultFiles, EquilibriumCurveOfPbSn) {
   // The Scheil mode as each line finds it.
   std::vector<std::pair<std::string, i64>> modes;
   scheil_doubles().on_line = [&modes](const std::string& l) {
-    modes.emplace_back(l, cscheil[1]);
+    modes.emplace_back(l, cscheil.scheil_on);
     return true;
   };
   UnitCapture out(output_unit());
   curve(kLiquidus, 10.0, saved);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(cscheil[1], kTrue);
+  EXPECT_EQ(cscheil.scheil_on, kTrue);
 
   const auto& lines = scheil_doubles().lines;
   ASSERT_GE(lines.size(), 6u);
@@ -165,7 +165,7 @@ TEST_F(ScheilResultFiles, FailingCurveLineRestoresTheWorkspace) {
   EXPECT_EQ(code(), 9999);
   EXPECT_EQ(message(), "scripted failure");
   reserr();
-  EXPECT_EQ(cscheil[1], kTrue);
+  EXPECT_EQ(cscheil.scheil_on, kTrue);
   EXPECT_EQ(line_beginning("STEP"), "");
   EXPECT_EQ(scheil_doubles().lines.back(), "READ \"" + saved + "\" Y; !");
   EXPECT_EQ(symbols(), symbols_before);

@@ -11,6 +11,7 @@
 #include "modules/scheil/scheil.hpp"
 #include "scheil_rova3_doubles.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
+#include "zuvo/global/new_phase_list.hpp"
 
 namespace vn::testing {
 namespace {
@@ -124,7 +125,9 @@ TEST_F(ScheilStepEquilibrium, GlobalTestOnlyWhenAskedOrAfterAChange) {
   EXPECT_EQ(scheil_doubles().global_minimisations, 0);
   // A test that finds a missing phase: recalculated with the minimisation.
   const i64 bct = phase_index("BCT_A5");
-  scheil_doubles().after_global_test = [bct](i64* newphl) { newphl[0] = bct; };
+  scheil_doubles().after_global_test = [bct](i64* newphl) {
+    NewPhaseListView(newphl).name_record(bct);
+  };
   UnitCapture out(output_unit());
   scheil_compute_eq(true, z, scratch(), w);
   EXPECT_EQ(code(), 0) << message();

@@ -16,6 +16,7 @@
 #include "zuvo/console/symbol_entry.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 #include "zuvo/global/global_minimiser.hpp"
+#include "zuvo/global/new_phase_list.hpp"
 
 namespace vn {
 namespace testing {
@@ -210,8 +211,8 @@ TEST_F(ScheilVocabulary, FractionsAccumulateOncePerEvaluatedStep) {
   double fcc = 0.0;
   for (const double t : {520.0, 480.0, 440.0, 400.0}) {
     condition("T", t);
-    std::vector<i64> new_phases(200, 0);
-    qmjbsv1(0, 0, new_phases.data(), z, w);
+    NewPhaseList new_phases;
+    qmjbsv1(0, 0, new_phases.words(), z, w);
     ASSERT_EQ(code(), 0) << t << ": " << message();
     const double np_fcc = value("NP(FCC_A1)");
     const double np_bct = value("NP(BCT_A5)");

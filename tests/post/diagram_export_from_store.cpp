@@ -214,7 +214,7 @@ TEST_F(DiagramFromStore, AFailingBuildReturnsNothingAndUndoesTheScheilMarking) {
   EXPECT_EQ(o.curves, 0);
   EXPECT_EQ(o.calc, 0);
   EXPECT_EQ(o.settings, 0);
-  EXPECT_EQ(cscheil[1], 0);
+  EXPECT_EQ(cscheil.scheil_on, 0);
   EXPECT_EQ(shcmod.scheil, 0);
   reserr();
 }

@@ -59,7 +59,7 @@ class DrawingLayer : public PostTest {
     exsize.char_height = 0.3;
     exsize.symbol_size = 0.25;
     exsize.placement = 1;
-    cscheil[1] = 0;
+    cscheil.scheil_on = 0;
     drawing_layer = DrawingLayerState{};
     p3zini();
     post_recorder.calls.clear();
@@ -67,7 +67,7 @@ class DrawingLayer : public PostTest {
   void TearDown() override {
     set_postgexp_observer(saved_observer_);
     p3zini();
-    cscheil[1] = 0;
+    cscheil.scheil_on = 0;
     pltsiz = saved_frame_;
     pltcom = saved_scaling_;
     rlsdev();
@@ -260,7 +260,7 @@ TEST_F(DrawingLayer, FunctionStatementLabelsItsCurveWithoutTheSemicolon) {
 }
 
 TEST_F(DrawingLayer, ScheilResultsAreRecordedWithLineTypeThree) {
-  cscheil[1] = 1;
+  cscheil.scheil_on = 1;
   p3zdrw(1, 1, 0, 0, 0);
   p3zbst();
   p3zdrw(2, 2, 0, 0, 0);

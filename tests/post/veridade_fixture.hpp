@@ -71,7 +71,7 @@ class VeridadeTest : public PostTest {
     double previous[4] = {};
     gssclp(-50.0, 50.0, -50.0, 50.0, previous);
     clpon.frame = kFalse;
-    cscheil[1] = 0;
+    cscheil.scheil_on = 0;
     blkpai = BlkpaiBlock{};
     p3zini();
     exp_calls.clear();

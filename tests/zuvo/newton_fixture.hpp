@@ -82,8 +82,8 @@ class NewtonTest : public GetDataTest {
     z = Ws(zwords_.data());
     reset_newton_step_memory();
     qkod = QkodBlock{};
-    qinvr2b[1] = 0.0;
-    qinvr2b[2] = 1.0;
+    qinvr2b.smallest_eigenvalue = 0.0;
+    qinvr2b.level = 1.0;
   }
   void TearDown() override {
     set_is_not_console();

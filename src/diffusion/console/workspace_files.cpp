@@ -19,10 +19,6 @@ constexpr i64 kRezStateList = 2;
 constexpr i64 kDiffusionList = 3;
 constexpr i64 kRova3List = 4;
 constexpr i64 kScratchList = 5;
-// Header word of a save file holding the first entry of list 3, and the
-// word of the last entry header read holding the entry after it.
-constexpr i64 kFirstDiffusionEntry = 3 * kDiffusionList + 1;
-constexpr i64 kNextEntry = 21;
 // Store-file state after SAVE_WORKSPACES: the file holds the full set, so
 // the saves of a run append the diffusion workspace only.
 constexpr i64 kFullSetSaved = 5;
@@ -48,11 +44,11 @@ enum class StoreContent { none, set_up, time_steps };
 StoreContent store_content(i64 unit, std::string_view name, i64 capacity) {
   StoreContent content = StoreContent::none;
   fsopen(unit, name, kStoreFileType);
-  if (!error_pending() && fsfile[kFirstDiffusionEntry] != 0) {
+  if (!error_pending() && fsfile.first_entry(kDiffusionList) != 0) {
     std::vector<i64> copy;
     i64 used = 0;
     if (read_first_entry_in_use(unit, kDiffusionList, capacity, copy, used)) {
-      content = fsfile[kNextEntry] != 0 ? StoreContent::time_steps : StoreContent::set_up;
+      content = fsfile.next_entry() != 0 ? StoreContent::time_steps : StoreContent::set_up;
     }
   }
   // A file that cannot be opened or read is no error here: it is made

@@ -80,16 +80,17 @@ inline constexpr i64 kAmount = 3;
 // At most this many components fit the input sums of a stage box.
 inline constexpr i64 kMaxReactorComponents = 20;
 
-// The box being computed: NCOMP, the stage-box record, the pass.
+// The box being computed.
 struct Rccal1Block {
-  i64 w[3] = {0, 0, 0};
-  i64& operator[](i64 k) { return w[k - 1]; }
+  i64 components = 0;  // NCOMP
+  i64 box = 0;         // the stage-box record
+  i64 pass = 0;
 };
-// Enthalpy (word 1), amounts of components 1..20 (words 2-21) and
-// temperature (word 22) of the box being computed.
+// The state of the box being computed.
 struct Rccal2Block {
-  double w[22] = {};
-  double& operator[](i64 k) { return w[k - 1]; }
+  double enthalpy = 0.0;
+  RealBlock<kMaxReactorComponents> amounts;  // of components 1..NCOMP
+  double temperature = 0.0;
 };
 extern Rccal1Block rccal1;
 extern Rccal2Block rccal2;

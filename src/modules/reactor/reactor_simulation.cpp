@@ -58,26 +58,27 @@ std::string component_name(i64 k, Ws rova3, Ws rez) {
 
 // The block of the current box's initial state (its address, the sign
 // left off).
-i64 initial_state(Ws r) { return std::abs(r[rccal1[2] + rcw::kInitialState]); }
+i64 initial_state(Ws r) { return std::abs(r[rccal1.box + rcw::kInitialState]); }
 
 }  // namespace
 
 void rcgin(i64 mode, Ws r, Ws rova3, Ws rez) {
   (void)rova3;
-  const i64 ncomp = rccal1[1];
-  const i64 box = rccal1[2];
-  for (i64 k = 1; k <= 21; ++k) rccal2[k] = 0.0;
-  if (rccal1[3] == 1) {
+  const i64 ncomp = rccal1.components;
+  const i64 box = rccal1.box;
+  rccal2.enthalpy = 0.0;
+  rccal2.amounts = {};
+  if (rccal1.pass == 1) {
     const i64 block = r[box + rcw::kInitialState];
     if (block > 0) {
       r[box + rcw::kInitialState] = -block;
-      rccal2[22] = loadr(block, r);
+      rccal2.temperature = loadr(block, r);
       // The block has a word for each element; components beyond them
       // (none in a system of elements) start empty.
       const i64 words = std::min(ncomp, nelnova(rez));
-      for (i64 k = 1; k <= words; ++k) rccal2[k + 1] = loadr(block + k, r);
+      for (i64 k = 1; k <= words; ++k) rccal2.amounts[k] = loadr(block + k, r);
     } else if (block < 0) {
-      rccal2[22] = loadr(-block, r);
+      rccal2.temperature = loadr(-block, r);
     }
   }
   // A chain of dividers is at most as long as the dividers made; a longer
@@ -101,7 +102,7 @@ void rcgin(i64 mode, Ws r, Ws rova3, Ws rez) {
     const i64 block = r[source + rlw::kData];
     if (kind == kSurroundingsKind) {
       if (mode == 2) continue;
-      rccal2[1] += f * loadr(block + rsw::kEnthalpy, r);
+      rccal2.enthalpy += f * loadr(block + rsw::kEnthalpy, r);
       if (r[source + rlw::kKind] != kSpeciesFeedKind) continue;
       i64 n = 0;
       i64 components[kMaxSpeciesEntries] = {};
@@ -117,11 +118,12 @@ void rcgin(i64 mode, Ws r, Ws rova3, Ws rez) {
                                         " TO ", fmt_i(inlet, 5)}));
           return;
         }
-        rccal2[k + 1] += factors[j] * f * amount;
+        rccal2.amounts[k] += factors[j] * f * amount;
       }
     } else if (kind == kHeatControlledKind || kind == kTemperatureControlledKind) {
-      rccal2[1] += f * loadr(block + rsw::kEnthalpy, r);
-      for (i64 k = 1; k <= ncomp; ++k) rccal2[k + 1] += f * loadr(block + rsw::kEnthalpy + k, r);
+      rccal2.enthalpy += f * loadr(block + rsw::kEnthalpy, r);
+      for (i64 k = 1; k <= ncomp; ++k)
+        rccal2.amounts[k] += f * loadr(block + rsw::kEnthalpy + k, r);
     } else {
       st2err(1111, "RCGIN", concat({"UNKNOWN INPUT ", fmt_i(kind, 5), " IN ", fmt_i(owner, 5), " TO ",
                                     fmt_i(inlet, 5)}));
@@ -131,7 +133,7 @@ void rcgin(i64 mode, Ws r, Ws rova3, Ws rez) {
 }
 
 void rcp3c(Ws r, Ws rova3, Ws rez) {
-  const i64 box = rccal1[2];
+  const i64 box = rccal1.box;
   const i64 number = r[box + rcw::kEquilibrium];
   qseleq(number, rova3);
   if (error_pending()) {
@@ -139,24 +141,24 @@ void rcp3c(Ws r, Ws rova3, Ws rez) {
     st2err(1113, "RCP3C", "Cannot find equilibrium " + fmt_i(number, 0));
     return;
   }
-  if (rccal1[3] == 1) {
+  if (rccal1.pass == 1) {
     set_condition("H", 0.0, false, rova3, rez);
-    set_condition("T", rccal2[22], true, rova3, rez);
+    set_condition("T", rccal2.temperature, true, rova3, rez);
   } else if (r[box + rcw::kKind] == kHeatControlledKind) {
     set_condition("T", 0.0, false, rova3, rez);
-    set_condition("H", rccal2[1], true, rova3, rez);
+    set_condition("H", rccal2.enthalpy, true, rova3, rez);
   }
   set_condition("P", 100000.0, true, rova3, rez);
-  for (i64 k = 1; k <= rccal1[1] && !error_pending(); ++k) {
+  for (i64 k = 1; k <= rccal1.components && !error_pending(); ++k) {
     const std::string name = component_name(k, rova3, rez);
     if (error_pending()) return;
-    set_condition("N(" + name + ") ", rccal2[k + 1], true, rova3, rez);
+    set_condition("N(" + name + ") ", rccal2.amounts[k], true, rova3, rez);
   }
 }
 
 void rcpeq(std::string_view flag, Ws r, Ws rova3, Ws rez, Ws scratch) {
   (void)r;
-  if (rccal1[3] == 1) {
+  if (rccal1.pass == 1) {
     rova3_line("C-EQ,,,,,, !", rova3, rez, scratch);
     if (error_pending()) {
       i64 code = 0;
@@ -205,7 +207,7 @@ void rcpeq(std::string_view flag, Ws r, Ws rova3, Ws rez, Ws scratch) {
 void rclog(i64 unit, std::string_view list, Ws r, Ws rova3, Ws rez, Ws scratch) {
   double tp[2] = {0.0, 0.0};
   gettp(tp, rez);
-  rccal2[22] = tp[0];
+  rccal2.temperature = tp[0];
   storr(initial_state(r), r, tp[0]);
   i64 plain = 0;
   std::size_t at = 0;
@@ -238,21 +240,22 @@ void rclog(i64 unit, std::string_view list, Ws r, Ws rova3, Ws rez, Ws scratch) 
 }
 
 void rcput(Ws r, Ws rova3, Ws rez) {
-  const i64 ncomp = rccal1[1];
-  const i64 box = rccal1[2];
-  qgval("H", rccal2[1], rova3, rez);
+  const i64 ncomp = rccal1.components;
+  const i64 box = rccal1.box;
+  qgval("H", rccal2.enthalpy, rova3, rez);
   if (error_pending()) return;
   for (i64 k = 1; k <= ncomp; ++k) {
     const std::string name = component_name(k, rova3, rez);
     if (error_pending()) return;
-    qgval("N(" + name + ") ", rccal2[k + 1], rova3, rez);
+    qgval("N(" + name + ") ", rccal2.amounts[k], rova3, rez);
     if (error_pending()) return;
   }
   for (const i64 outlet : chain<LinkedThrough<rlw::kNext>>(r, r[box + rcw::kOutlets])) {
     const i64 block = r[outlet + rlw::kData];
     const i64 phase = r[block + rsw::kIndex];
     if (phase < 0) {
-      for (i64 k = 1; k <= ncomp + 1; ++k) storr(block + rsw::kEnthalpy + k - 1, r, rccal2[k]);
+      storr(block + rsw::kEnthalpy, r, rccal2.enthalpy);
+      for (i64 k = 1; k <= ncomp; ++k) storr(block + rsw::kEnthalpy + k, r, rccal2.amounts[k]);
       continue;
     }
     std::string name(24, ' ');
@@ -263,14 +266,14 @@ void rcput(Ws r, Ws rova3, Ws rez) {
     qgval("H(" + phase_name + ")", value, rova3, rez);
     if (error_pending()) return;
     storr(block + rsw::kEnthalpy, r, value);
-    rccal2[1] -= value;
+    rccal2.enthalpy -= value;
     for (i64 k = 1; k <= ncomp; ++k) {
       const std::string component = component_name(k, rova3, rez);
       if (error_pending()) return;
       qgval("N(" + phase_name + "," + component + ") ", value, rova3, rez);
       if (error_pending()) return;
       storr(block + rsw::kEnthalpy + k, r, value);
-      rccal2[k + 1] -= value;
+      rccal2.amounts[k] -= value;
     }
   }
 }
@@ -282,16 +285,16 @@ void rcsim(i64 nloop, i64 unit, i64 mode, std::string_view flag, std::string_vie
     st2err(1116, "RCSIM", "TOO MANY COMPONENTS");
     return;
   }
-  rccal1[1] = ncomp;
+  rccal1.components = ncomp;
   const i64 first = mode == 3 ? 2 : 1;
   const i64 surroundings = r[rch::kFirstStageBox];
   if (surroundings == 0) return;
   for (i64 pass = first; pass <= nloop; ++pass) {
-    rccal1[3] = pass;
+    rccal1.pass = pass;
     i64 stage = 0;
     for (const i64 box : chain<LinkedThrough<rcw::kNext>>(r, r[surroundings + rcw::kNext])) {
       ++stage;
-      rccal1[2] = box;
+      rccal1.box = box;
       run_say(unit, concat({" >>> DATA AT ITERATION ", fmt_i(pass, 4), " FROM STAGE ", fmt_i(stage, 4)}));
       rcgin(mode, r, rova3, rez);
       if (!error_pending()) rcp3c(r, rova3, rez);

@@ -29,6 +29,7 @@
 #include "zuvo/equilibrium/rova3_options.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 #include "zuvo/equilibrium/symbols.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 
 namespace vn {
@@ -111,7 +112,7 @@ void alternate_residuals(i64 eq, i64 n, const double* r, double* f, Ws w, Ws g) 
     reserr();
     std::fill(values.begin(), values.end(), kFailedAlternateResidual);
   }
-  qbalt[2] += 1;
+  qbalt.alternate_count += 1;
   setb(eqw::kCalculatedBit, w.at(eq + eqw::kBits));
   const i64 first = w[eq + eqw::kExperiments];
   if (first <= 0) return;
@@ -230,7 +231,7 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
     i64 count = 0;
     i64 apply = 0;
     qnewva(count, apply, 0.0, w, g);
-    if (qbalt[1] == 1 || testb(eqw::kAlternateAlwaysBit, bits)) {
+    if (qbalt.alternate_mode == 1 || testb(eqw::kAlternateAlwaysBit, bits)) {
       i64 n = 1;
       double residuals[10] = {};
       eqalt(eq, n, residuals, w, g);
@@ -247,8 +248,8 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
       const i64 saved = roptim2.mode;
       clrb(rova3_option::kGlobalOff, options);
       roptim2.mode = 0;
-      i64 newphl[30] = {};
-      qmjbsv1(0, 0, newphl, w, g);
+      NewPhaseList newphl;
+      qmjbsv1(0, 0, newphl.words(), w, g);
       reserr();
       if (global_off) setb(rova3_option::kGlobalOff, options);
       roptim2.mode = saved;
@@ -309,7 +310,7 @@ void parfun(i64 /*m*/, i64& n, double* f, double* x, Ws settings, Ws w, Ws r, Ws
     fswrit(unit, -kRurideList, entry, 0, r);
     if (error_pending()) return;
   }
-  qbalt[2] = 0;
+  qbalt.alternate_count = 0;
   qva05a.m = 0;
   qva05a.fulfilled = 0;
   qva05a.equalities = 0;

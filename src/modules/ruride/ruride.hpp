@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "numerics/least_squares.hpp"
@@ -134,9 +135,24 @@ struct Qparr1Block {
   Qparr1Block();
 };
 extern Qparr1Block qparr1;
-// 1 compiler input unit, 2 its list unit, 3 store-file unit, 5 store-file
-// flag, 6 workspace initialisations, 7 store-file type, 8 monitor entries.
-extern WordBlock<10> qparr2;
+// The module's settings. Its routines take them as words (word 3 the
+// store-file unit), and so the layout is held.
+struct Qparr2Block {
+  i64 compiler_input_unit = 0;
+  i64 compiler_list_unit = 0;  // 0: no listing
+  i64 store_unit = 0;
+  i64 unused_word = 0;
+  i64 store_file_set = 0;   // 1 after SET_STORE_FILE or CREATE_NEW_STORE_FILE
+  i64 initialisations = 0;  // of the workspaces
+  i64 store_file_type = kRurideStoreFileType;
+  i64 monitor_entries = 0;
+  i64 unused_tail[2] = {};
+  // The block as the words the module's routines take.
+  Ws words() { return Ws(reinterpret_cast<i64*>(this), 10); }
+};
+static_assert(sizeof(Qparr2Block) == 10 * sizeof(i64));
+static_assert(offsetof(Qparr2Block, store_unit) == 2 * sizeof(i64));
+extern Qparr2Block qparr2;
 // Optimiser state shared by the driver and the residual function.
 struct Qva05aBlock {
   double sum = 0.0;           // S of the current evaluation

@@ -274,7 +274,7 @@ void list_result(std::string& line, i64& pos, Call& c) {
   }
   // The name the file was opened under, its extension added.
   std::string file = unit == output_unit() ? std::string() : mlopen_unit_info(unit).name;
-  qplres(unit, Ws(qparr2.w), mode, c.rova3, c.r, c.rez);
+  qplres(unit, qparr2.words(), mode, c.rova3, c.r, c.rez);
   close_listing(unit);
   // The command-line entry has no post-processor: the file is written only.
   if (mode == 3 && !error_pending() && !c.line_entry && !file.empty()) plot_result_file(file, c);
@@ -287,8 +287,8 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   gparfd("INPUT FILE:", line, pos, 1, input, previous.empty() ? "NONE" : previous, "POP", 0, nohelp);
   if (error_pending()) return;
   if (same_text(trim_blanks(input), "NONE")) return;
-  const i64 saved_input_unit = qparr2[1];
-  const i64 saved_list_unit = qparr2[2];
+  const i64 saved_input_unit = qparr2.compiler_input_unit;
+  const i64 saved_list_unit = qparr2.compiler_list_unit;
   i64 in_unit = sgteio.input();
   if (!is_screen(input)) {
     in_unit = next_file_unit();
@@ -319,8 +319,8 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
     set_error_unit(saved_error_unit);
     if (in_unit != sgteio.input() && in_unit > 0) unit_close(in_unit);
     if (list_unit != output_unit() && list_unit > 0) unit_close(list_unit);
-    qparr2[1] = saved_input_unit;
-    qparr2[2] = saved_list_unit;
+    qparr2.compiler_input_unit = saved_input_unit;
+    qparr2.compiler_list_unit = saved_list_unit;
   };
   std::string yes = answer_text(24);
   gparcd("INITIATE STORE FILE:", line, pos, 1, yes, "Y", nohelp);
@@ -330,7 +330,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   }
   if (yeschk(trim_blanks(yes))) {
     create_store_file(qparr1.field[3], c.r, c.rez);
-    if (error_pending() || qparr2[5] == 0) {
+    if (error_pending() || qparr2.store_file_set == 0) {
       reserr();
       output_line("You must give a CREATE_NEW_STORE ora SET_STORE_FILE before compiling?");
       close_units();
@@ -365,10 +365,10 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   for (const char* text : prolog) unit_write_line(kRurideGraphicsUnit, text);
   qspini(c.rova3, c.rez);
   if (!error_pending()) {
-    qparr2[1] = in_unit;
-    qparr2[2] = list_unit;
+    qparr2.compiler_input_unit = in_unit;
+    qparr2.compiler_list_unit = list_unit;
     if (list_unit > 0 && list_unit != output_unit()) set_error_unit(list_unit);
-    qcompm(Ws(qparr2.w), c.rova3, c.r, c.rez);
+    qcompm(qparr2.words(), c.rova3, c.r, c.rez);
   }
   close_units();
 }
@@ -398,25 +398,25 @@ void optimize(bool continued, std::string& line, i64& pos, Call& c) {
   save_store_workspaces(r, c.rez);
   if (!error_pending()) qspini(c.rova3, c.rez);
   if (error_pending()) return;
-  if (qbalt[1] == 1) output_line("Alternate calculation is on");
-  qoptim(Ws(qparr2.w), c.resume, c.rova3, r, c.rez);
+  if (qbalt.alternate_mode == 1) output_line("Alternate calculation is on");
+  qoptim(qparr2.words(), c.resume, c.rova3, r, c.rez);
 }
 
 void set_alternate_mode(std::string& line, i64& pos, Ws r) {
-  const bool on = qbalt[1] == 1;
+  const bool on = qbalt.alternate_mode == 1;
   if (on) output_line("Alternate calculation is on");
   std::string answer = answer_text(24);
   gparcd(on ? "Off?" : "On?", line, pos, 1, answer, "Y", nohelp);
   if (error_pending()) return;
   const std::string a = fixed_width(to_upper(trim_blanks(answer)), 3);
   if (yeschk(a)) {
-    qbalt[1] = on ? 0 : 1;
+    qbalt.alternate_mode = on ? 0 : 1;
   } else if (a == "ON ") {
-    qbalt[1] = 1;
+    qbalt.alternate_mode = 1;
   } else if (a == "OF " || a == "OFF") {
-    qbalt[1] = 0;
+    qbalt.alternate_mode = 0;
   }
-  r[rph::kAlternate] = qbalt[1];
+  r[rph::kAlternate] = qbalt.alternate_mode;
 }
 
 // Leaving the module: a current equilibrium in the ROVA-3 workspace.
@@ -452,7 +452,7 @@ void entry(Call& c, bool interactive) {
   setb(rova3_option::kGlobalOff, options);
   setb(rova3_option::kGlobalOffByUser, options);
   setb(rova3_option::kGlobalTestOnly, options);
-  qparr2[8] += 1;
+  qparr2.monitor_entries += 1;
 }
 
 enum class Outcome { go_on, leave };
@@ -513,7 +513,7 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       output_line("");
       break;
     case kReadWorkspaces:
-      if (qparr2[5] != 0) c.resume = 0;
+      if (qparr2.store_file_set != 0) c.resume = 0;
       read_store_workspaces(r, c.rez);
       break;
     case kSaveWorkspaces:
@@ -525,7 +525,7 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       break;
     case kEditExperiments:
       c.resume = 0;
-      qeditm(Ws(qparr2.w), c.rova3, r, c.rez);
+      qeditm(qparr2.words(), c.rova3, r, c.rez);
       ngstfi(trim_blanks(qparr1.field[4]));
       break;
     case kOptimizeVariables:

@@ -213,7 +213,8 @@ void qplres(i64 unit, Ws settings, i64 mode, Ws rova3, Ws r, Ws rez) {
     put("");
     qplaov(unit, r);
     put("");
-    if (qbalt[2] > 0) write_list(unit, {"Number of alternate equilibria ", qbalt[2]});
+    if (qbalt.alternate_count > 0)
+      write_list(unit, {"Number of alternate equilibria ", qbalt.alternate_count});
     if (r[rph::kFailed] != 0) {
       put(" Error occured while calculating some equilibria, listing not reliable");
     }

@@ -27,7 +27,7 @@ Qparr1Block::Qparr1Block() {
 }
 
 Qparr1Block qparr1;
-WordBlock<10> qparr2 = {{0, 0, 0, 0, 0, 0, kRurideStoreFileType, 0, 0, 0}};
+Qparr2Block qparr2;
 Qva05aBlock qva05a;
 
 i64 variable_range(Ws r) { return r[rph::kRange] != 0 ? kMaxVariables : 50; }
@@ -46,11 +46,11 @@ std::string qovar1(i64 i) {
 }
 
 void qpinit(i64 n, Ws ruride, Ws rez) {
-  qparr2[6] += 1;
-  if (qparr2[6] == 1) {
-    qparr2[1] = sgteio.list();
-    qparr2[2] = sgteio.list() + 1;
-    qparr2[3] = sgteio.list() + 2;
+  qparr2.initialisations += 1;
+  if (qparr2.initialisations == 1) {
+    qparr2.compiler_input_unit = sgteio.list();
+    qparr2.compiler_list_unit = sgteio.list() + 1;
+    qparr2.store_unit = sgteio.list() + 2;
     sgteio.list() += 3;
   }
   winit(n, rph::kReserved, ruride);
@@ -83,7 +83,7 @@ void qpinit(i64 n, Ws ruride, Ws rez) {
 
 namespace {
 
-i64 store_unit() { return qparr2[3]; }
+i64 store_unit() { return qparr2.store_unit; }
 
 // The full name of a store file, with the default extension.
 std::string expanded(std::string_view name) {
@@ -93,7 +93,7 @@ std::string expanded(std::string_view name) {
 }
 
 void forget_store_file() {
-  qparr2[5] = 0;
+  qparr2.store_file_set = 0;
   qparr1.field[3] = std::string(512, ' ');
 }
 
@@ -181,7 +181,7 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
   rez_workspace_was_loaded(store_unit(), kRezList, rez);
   if (error_pending()) return;
   take_over(ruride_copy, ruride);
-  qbalt[1] = ruride[rph::kAlternate];
+  qbalt.alternate_mode = ruride[rph::kAlternate];
   update_all_v_parameters_in_vez6(ruride);
 }
 
@@ -232,12 +232,12 @@ void create_store_file(std::string_view name, Ws ruride, Ws rez) {
     forget_store_file();
     return;
   }
-  qparr2[5] = 1;
+  qparr2.store_file_set = 1;
   qparr1.field[3] = fixed_width(file, 512);
 }
 
 void open_store_file(std::string_view name, Ws ruride, Ws rez) {
-  qparr2[5] = 1;
+  qparr2.store_file_set = 1;
   const i64 unit = store_unit();
   if (unit_is_open(unit)) unit_close(unit);
   std::string file = expanded(name);
@@ -250,7 +250,7 @@ void open_store_file(std::string_view name, Ws ruride, Ws rez) {
 }
 
 void read_store_workspaces(Ws ruride, Ws rez) {
-  if (qparr2[5] == 0) {
+  if (qparr2.store_file_set == 0) {
     unit_write_line(output_unit(), "You must use SET_STORE_FILE first");
     return;
   }

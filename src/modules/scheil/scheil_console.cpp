@@ -582,7 +582,7 @@ void plot_result(Call& c, i64& next_module) {
   if (p3dtl.flag == 0) return;
   if (!diri_line("SET_DIAGRAM_AXIS Y T", c)) return;
   if (!diri_line("SET_LABEL E", c)) return;
-  cscheil[1] = kTrue;
+  cscheil.scheil_on = kTrue;
   const std::string curve(trim_blanks(cscheil_text.exp_name));
   std::error_code ec;
   if (!curve.empty() && std::filesystem::is_regular_file(curve, ec)) {
@@ -614,12 +614,12 @@ void start_wizard(Call& c, i64& next_module) {
   }
   // 2.
   setb(rova3_option::kScheilResult, c.rova3.at(r3h::kOptions));
-  cscheil[1] = kFalse;
+  cscheil.scheil_on = kFalse;
   defsys(0, " ", c.b, c.rova3, c.rez, Ws(), 0);
   // 3.
   i64 at = 0;
   qbstcr("P", at, 1, e.pressure, c.rova3, c.rez);
-  cscheil[1] = kFalse;
+  cscheil.scheil_on = kFalse;
   restore_command_and_help();
   if (error_pending()) return;
   // 4.

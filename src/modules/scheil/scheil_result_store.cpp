@@ -97,9 +97,9 @@ bool step_and_draw(double liquidus, double step, i64 liquid, const std::string& 
   if (error_pending()) return false;
   if (!send(axis + "; !", w, scratch, g)) return false;
   // The curve's points are those of an ordinary STEP.
-  cscheil[1] = kFalse;
+  cscheil.scheil_on = kFalse;
   const bool stepped = send("STEP,,,; !", w, scratch, g);
-  cscheil[1] = kTrue;
+  cscheil.scheil_on = kTrue;
   if (!stepped) return false;
 
   i64 module = 0;
@@ -161,7 +161,7 @@ void scheil_calculate_eq_curve(double liquidus, double step, std::string_view ro
     const KeepPendingError keep;
     send(concat({"READ ", quoted(file), " Y; !"}), w, scratch, g);
   }
-  cscheil[1] = kTrue;
+  cscheil.scheil_on = kTrue;
 }
 
 namespace {

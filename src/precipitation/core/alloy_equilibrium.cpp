@@ -25,6 +25,7 @@
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 
@@ -58,8 +59,8 @@ void miscibility_gap(std::string_view name, std::string_view routine, Ws rova3, 
 }
 
 void global_minimisation(Ws rova3, Ws rez) {
-  std::array<i64, 30> newphl{};
-  qmjbsv1(0, 6, newphl.data(), rova3, rez);
+  NewPhaseList newphl;
+  qmjbsv1(0, 6, newphl.words(), rova3, rez);
 }
 
 // How far set `set` of the phase is ordered: the difference of the

@@ -8,15 +8,16 @@
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 
 namespace vn {
 namespace {
 
-constexpr i64 kTooManyIterations = 1611;
 constexpr int kIterationRetries = 4;
 
 }  // namespace
@@ -72,8 +73,8 @@ void compute_with_fallbacks(Ws rova3, Ws scratch, Ws rez) {
   send_line(rova3_command::kForcedStartComputeLine, rova3, scratch, rez);
   if (!error_pending()) return;
   reserr();
-  std::array<i64, 30> newphl{};
-  qmjbsv1(0, 6, newphl.data(), rova3, rez);
+  NewPhaseList newphl;
+  qmjbsv1(0, 6, newphl.words(), rova3, rez);
 }
 
 bool compute_driving_forces(std::string_view routine, Ws rova3, Ws scratch, Ws rez) {

@@ -20,6 +20,7 @@
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 
@@ -96,8 +97,8 @@ class Estimate {
     compute(rova3_command::kForcedStartComputeLine);
     if (!error_pending()) return;
     reserr();
-    std::array<i64, 30> newphl{};
-    qmjbsv1(0, 6, newphl.data(), rova3_, rez_);
+    NewPhaseList newphl;
+    qmjbsv1(0, 6, newphl.words(), rova3_, rez_);
   }
   double dgm(i64 phase, i64 set) const {
     const i64 indices[4] = {phase, set, 0, 0};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "zuvo/equilibrium/run_mode_entries.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 #include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/core/run_services.hpp"
@@ -22,7 +23,6 @@
 namespace vn {
 namespace {
 
-constexpr i64 kTooManyIterations = 1611;
 constexpr int kRetries = 4;
 
 }  // namespace

@@ -58,7 +58,7 @@ void create(std::string_view name) {
 }
 
 void open(std::string_view name) {
-  fsfile[1] = type_code();
+  fsfile.file_type() = type_code();
   tkwio.opened = fixed_width(trim_blanks(name), kNameWidth);
   std::string path(trim_blanks(name));
   fixpath(path);
@@ -129,7 +129,7 @@ void tkfini() {
 void tttfini() {
   name_result_file();
   if (trim_blanks(tkwio.ttt_file).empty()) tkwio.ttt_file = fixed_width(kDefaultTttFile, kNameWidth);
-  fsfile[1] = type_code();
+  fsfile.file_type() = type_code();
   create(tkwio.ttt_file);
 }
 

@@ -18,6 +18,7 @@
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 #include "rez/gibbs/getter_entries.hpp"
@@ -85,8 +86,8 @@ bool single_phase(i64 phase, i64 set, const double* y, i64 dependent, const doub
   if (!error_pending()) return true;
   reserr();
   if (global) {
-    std::array<i64, 30> newphl{};
-    qmjbsv1(0, 6, newphl.data(), rova3, rez);
+    NewPhaseList newphl;
+    qmjbsv1(0, 6, newphl.words(), rova3, rez);
   } else {
     for (i64 k = 1; k <= elements; ++k) {
       if (k == dependent) continue;

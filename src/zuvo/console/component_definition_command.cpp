@@ -31,7 +31,7 @@ using SpeciesList = std::array<i64, kKeptComponents>;
 // Guards the walk over a component list of a workspace read from a file.
 constexpr i64 kMaxListSteps = 100'000;
 
-void too_many_components() { st2err(1621, "QBQUIM", "TOO MANY COMPONENTS"); }
+void too_many_components() { st2err(kTooManySublattices, "QBQUIM", "TOO MANY COMPONENTS"); }
 
 // The present components: their species into `species` and their names,
 // one blank apart, as the text returned.

@@ -23,6 +23,7 @@
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/global/global_minimiser.hpp"
 
 namespace vn {
@@ -127,7 +128,7 @@ bool calculate(Rova3Call& c, i64 eq) {
   qnewva(count, apply, 0.0, w, c.rez);
   if (error_pending()) return false;
   const bool alternate_bit = testb(eqw::kAlternateAlwaysBit, w.at(eq + eqw::kBits));
-  if (qbalt[1] == 1 || alternate_bit) {
+  if (qbalt.alternate_mode == 1 || alternate_bit) {
     i64 done = 1;
     double vals[10] = {};
     if (assessment_hooks.eqalt) {
@@ -136,7 +137,7 @@ bool calculate(Rova3Call& c, i64 eq) {
       done = 0;
     }
     if (done != 0) {
-      qbalt[2] += 1;
+      qbalt.alternate_count += 1;
       return true;
     }
   } else {
@@ -151,8 +152,8 @@ bool calculate(Rova3Call& c, i64 eq) {
       clrb(rova3_option::kGlobalOff, status);
       roptim2.mode = 0;
     }
-    i64 newphl[30] = {};
-    qmjbsv1(0, 0, newphl, w, c.rez);
+    NewPhaseList newphl;
+    qmjbsv1(0, 0, newphl.words(), w, c.rez);
     if (global_off) {
       setb(rova3_option::kGlobalOff, status);
       roptim2.mode = saved;
@@ -168,7 +169,7 @@ CommandEnd all_equilibria(Rova3Call& c, bool compute) {
   Ws w = c.rova3;
   i64 eq = iqpreq(w);
   if (eq == 0) return CommandEnd::check;
-  qbalt[2] = 0;
+  qbalt.alternate_count = 0;
   console_message(" Eq  Lab  Iter Weight Temp   Exp  Fix phases or comments");
   for (;;) {
     const double weight = loadr(eq + eqw::kWeight, w);
@@ -211,9 +212,9 @@ CommandEnd all_equilibria(Rova3Call& c, bool compute) {
     if (kabort("QEDITM") == 1) return CommandEnd::loop;
     const i64 next = w[eq];
     if (next <= 0) {
-      if (qbalt[2] >= 1) {
+      if (qbalt.alternate_count >= 1) {
         unit_write_line(output_unit(),
-                        list_directed({" Number of alternate equilibria ", qbalt[2]}));
+                        list_directed({" Number of alternate equilibria ", qbalt.alternate_count}));
       }
       return CommandEnd::check;
     }

@@ -42,10 +42,12 @@ namespace {
 constexpr i64 kMostElementsForRecovery = 3;
 constexpr i64 kMostRecalculations = 2;
 constexpr i64 kTestResult = 30;
+// A minimiser that may not create the composition sets it needs.
+constexpr i64 kNewSetsForbidden = 2007;
 
 // The new-phase list handed to the global minimiser and its test.
-std::array<i64, 30>& new_phase_list() {
-  static std::array<i64, 30> list{};
+NewPhaseList& new_phase_list() {
+  static NewPhaseList list;
   return list;
 }
 
@@ -86,7 +88,7 @@ class ComputeSequence {
     if (keep_) take_copies();
     const bool alternate =
         c_.mode == MonitorMode::edit &&
-        (qbalt[1] == 1 || testb(eqw::kAlternateAlwaysBit, w_.at(eq_ + eqw::kBits)));
+        (qbalt.alternate_mode == 1 || testb(eqw::kAlternateAlwaysBit, w_.at(eq_ + eqw::kBits)));
     if (alternate) return alternate_mode();
     read_option();
     if (error_pending()) return CommandEnd::check;
@@ -145,7 +147,8 @@ class ComputeSequence {
   // stands.
   i64 blame_failing_phase() {
     const i64 e = fel1.code;
-    const bool no_equilibrium = (e >= 1609 && e <= 1612) || e == 1629;
+    const bool no_equilibrium =
+        (e >= kNoVariableAmount && e <= kTooManyPhases) || e == kNoStablePhaseSet;
     if (no_equilibrium && last_phase_failure().code == 0) probe_phases();
     const PhaseFailure f = last_phase_failure();
     if (f.code == 0 || (!no_equilibrium && e != f.code)) return e;
@@ -209,8 +212,8 @@ class ComputeSequence {
     const i64 unit = line_mode() ? 0 : output_unit();
     st.last_global_error = 0;
     reserr();
-    std::array<i64, 30>& list = new_phase_list();
-    qmjbsv1(0, unit, list.data(), w_, g_);
+    NewPhaseList& list = new_phase_list();
+    qmjbsv1(0, unit, list.words(), w_, g_);
     i64 code = 0;
     std::string name(6, ' ');
     std::string text(72, ' ');
@@ -219,23 +222,23 @@ class ComputeSequence {
       case 0:
         order_sets(option(rova3_option::kGlobalOffByUser) ? 0 : 1);
         return finish();
-      case 2003:
+      case kFreedomNotZero:
         return fail();
-      case 2004:
+      case kGlobalNotPossible:
         if (output_unit() != 0)
           console_message(list_directed({"Normal ZUVO minimization, not global"}));
         break;
-      case 2005:
+      case kGlobalTurnedOff:
         console_message(list_directed({"Using normal ZUVO calculation"}));
         break;
-      case 1311:
-      case 1314: {
+      case kFractionsExceedUnity:
+      case kConditionMissing: {
         restore_copies();
         i64 reported = 0;
         sg1err(reported);
         return CommandEnd::check;
       }
-      case 2007:
+      case kNewSetsForbidden:
         console_message(" Global minimization failed as it is not allowed to create new composition sets.");
         console_message(" Using normal ZUVO minimization.");
         fell_back_ = true;
@@ -286,11 +289,12 @@ class ComputeSequence {
         return give_up(e);
       }
       // The result tested by global minimisation, then calculated again.
-      if (option_ != '-' && global_minimisation_allowed(w_) && st.last_global_error != 2010) {
-        std::array<i64, 30>& list = new_phase_list();
-        list[0] = 0;
-        qbscae(line_mode() ? 0 : 1, list.data(), w_, g_);
-        if (fel1.code == 2010) reserr();
+      if (option_ != '-' && global_minimisation_allowed(w_) &&
+          st.last_global_error != kNoValidSolution) {
+        NewPhaseList& list = new_phase_list();
+        list.clear();
+        qbscae(line_mode() ? 0 : 1, list.words(), w_, g_);
+        if (fel1.code == kNoValidSolution) reserr();
         if (error_pending()) return fail();
       }
       // A failure of the second calculation ends as one out of retries: a
@@ -304,8 +308,8 @@ class ComputeSequence {
       const bool test_only = option(rova3_option::kGlobalTestOnly);
       if (test_only || (fell_back_ && global_minimisation_allowed(w_))) {
         if (test_only) write_list(output_unit(), {"Testing result with global minimization"});
-        qmjbsv1(kTestResult, 0, new_phase_list().data(), w_, g_);
-        if (fel1.code == 2009 && recalculations_ <= kMostRecalculations) {
+        qmjbsv1(kTestResult, 0, new_phase_list().words(), w_, g_);
+        if (fel1.code == kNotGlobal && recalculations_ <= kMostRecalculations) {
           reserr();
           ++recalculations_;
           continue;
@@ -366,7 +370,7 @@ class ComputeSequence {
       order_sets(0);
       return finish();
     }
-    if (fel1.code == 1739) {
+    if (fel1.code == kFallbacksFailed) {
       reserr();
       qbstrt(static_cast<i64>(c_.mode), w_, g_);
       if (error_pending()) return give_up(fel1.code);

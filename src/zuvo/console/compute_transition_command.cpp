@@ -245,8 +245,8 @@ class TransitionCommand {
 
   CommandEnd global_test_and_finish() {
     if (global_minimisation_allowed(w_)) {
-      std::array<i64, 30> new_phases{};
-      qbscae(1, new_phases.data(), w_, g_);
+      NewPhaseList new_phases;
+      qbscae(1, new_phases.words(), w_, g_);
       if (error_pending()) return restore_and_fail();
     }
     if (lokph_ > 0) {

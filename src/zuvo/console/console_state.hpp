@@ -92,14 +92,18 @@ Rova3ConsoleState& rova3_console_state();
 
 // The word handed to the post-processor with the results, which takes 4711
 // as a marker; READ_WORKSPACES sets it to 0.
-using Cp3pinBlock = WordBlock<1>;
+struct Cp3pinBlock {
+  i64 post_marker = 0;
+};
 extern Cp3pinBlock cp3pin;
 
-// The alternate mode of the assessment: word 1 the switch (1: every
-// equilibrium in the alternate mode); word 2 the count of equilibria
-// calculated in that mode by the last COMPUTE_ALL_EQUILIBRIA or evaluation
-// of the optimiser.
-using QbaltBlock = WordBlock<2>;
+// The alternate mode of the assessment.
+struct QbaltBlock {
+  i64 alternate_mode = 0;  // 1: every equilibrium in the alternate mode
+  // Equilibria calculated in that mode by the last COMPUTE_ALL_EQUILIBRIA
+  // or evaluation of the optimiser.
+  i64 alternate_count = 0;
+};
 extern QbaltBlock qbalt;
 
 // A message of the console through its message buffer, on the output unit

@@ -77,7 +77,7 @@ CommandEnd enter_post_processor(Rova3Call& c) {
   const AxisValues before = axis_values(w, g);
   const i64 noted = *c.module;
   if (post_processor_hooks.lpostp) {
-    post_processor_hooks.lpostp(*c.module, c.post, c.post2, w, c.store, g, cp3pin[1],
+    post_processor_hooks.lpostp(*c.module, c.post, c.post2, w, c.store, g, cp3pin.post_marker,
                                 c.stored_results);
   }
   if (*c.module != -1) *c.module = noted;

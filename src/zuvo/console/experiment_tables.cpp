@@ -33,16 +33,16 @@ bool rawinl(i64 unit, std::string& line) {
   if (!unit_read_line(unit, record)) {
     if (read_failed(unit)) {
       // A failure on the first line still reports as an error.
-      st1err(raw1[1] > 0 ? raw1[1] : 1, "RAWINL", "ERROR READING");
+      st1err(raw1.lines_read > 0 ? raw1.lines_read : 1, "RAWINL", "ERROR READING");
       return false;
     }
-    write_list(output_unit(), {"END OF FILE, LAST LINE READ IS ", raw1[1]});
+    write_list(output_unit(), {"END OF FILE, LAST LINE READ IS ", raw1.lines_read});
     st2err(1, "RAWINL", "END OF FILE");
     return false;
   }
   std::replace(record.begin(), record.end(), '\t', ' ');
   line = fixed_width(record, line.empty() ? 132 : line.size());
-  raw1[1] += 1;
+  raw1.lines_read += 1;
   return true;
 }
 
@@ -56,7 +56,7 @@ void rawol(i64 unit, std::string_view line) {
     st2err(errno != 0 ? errno : 1, "RAWOL", "ERROR WRITING");
     return;
   }
-  raw1[2] += 1;
+  raw1.lines_written += 1;
 }
 
 namespace {
@@ -203,7 +203,7 @@ void qstabh(Ws units, std::string& line, i64& line_counter, bool& table_switch) 
   r.values_next = false;
   r.delivered = 0;
   r.head.clear();
-  raw1[1] = 0;
+  raw1.lines_read = 0;
   table_switch = false;
 
   // The sequence of equilibrium numbers: the number after the command.
@@ -229,7 +229,7 @@ void qstabh(Ws units, std::string& line, i64& line_counter, bool& table_switch) 
   for (;;) {
     if (!next_line(unit, text)) return;
     if (abbreviates(first_word(text), "CREATE_NEW_EQUILIBRIUM")) break;
-    message({"LINE ", line_counter + raw1[1], " IGNORED"});
+    message({"LINE ", line_counter + raw1.lines_read, " IGNORED"});
   }
   r.head.push_back(fixed_width(text, kHeadWidth));
   for (;;) {
@@ -237,13 +237,13 @@ void qstabh(Ws units, std::string& line, i64& line_counter, bool& table_switch) 
     const std::string word = first_word(text);
     for (const char* end : {"CREATE_NEW_EQUILIBRIUM", "TABLE_HEAD", "END", "SAVE_BLOCK"}) {
       if (abbreviates(word, end)) {
-        line_counter += raw1[1];
+        line_counter += raw1.lines_read;
         st2err(7778, "QSTABH", "SECOND EQUIL BEFORE TABLE VALUES");
         return;
       }
     }
     if (abbreviates(word, "TABLE_VALUES")) {
-      line_counter += raw1[1];
+      line_counter += raw1.lines_read;
       table_switch = true;
       r.values_next = true;
       return;
@@ -251,7 +251,7 @@ void qstabh(Ws units, std::string& line, i64& line_counter, bool& table_switch) 
     if (r.head.size() == kHeadLines) {
       // A head that does not fit ends the reading of the file, not the
       // program.
-      line_counter += raw1[1];
+      line_counter += raw1.lines_read;
       st2err(7779, "QSTABH", "TOO MANY LINES AFTER A NEW_EQUIL");
       return;
     }

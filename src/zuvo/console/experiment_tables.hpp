@@ -16,19 +16,21 @@
 
 namespace vn {
 
-// Lines read since the last table head (word 1) and lines written (word 2).
-using Raw1Block = WordBlock<2>;
+struct Raw1Block {
+  i64 lines_read = 0;  // since the last table head
+  i64 lines_written = 0;
+};
 extern Raw1Block raw1;
 
 // Reads one record of the unit into the line (cut or blank-padded to the
 // line's length, 132 characters for an empty line), tabs as blanks, and
-// counts it in raw1 word 1. False at the end of the file (1 "END OF FILE"
+// counts it in raw1.lines_read. False at the end of the file (1 "END OF FILE"
 // of RAWINL, set silently, after the message with the lines read) and on
 // a read failure ("ERROR READING" of RAWINL, reported at once, with the
 // lines read, at least 1, as its code).
 bool rawinl(i64 unit, std::string& line);
 // Writes the line without its trailing blanks as one record and counts it
-// in raw1 word 2; "ERROR WRITING" of RAWOL with the system's error number
+// in raw1.lines_written; "ERROR WRITING" of RAWOL with the system's error number
 // when the write fails.
 void rawol(i64 unit, std::string_view line);
 

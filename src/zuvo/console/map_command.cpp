@@ -31,8 +31,6 @@ namespace {
 constexpr i64 kSavedCopyList = 1;
 constexpr i64 kSavedCopy = 1;
 constexpr i64 kInitialList = 2;
-constexpr i64 kNoStartPoint = 1673;
-constexpr i64 kFreedomNotZero = 2003;
 constexpr i64 kGlobalTest = 30;
 
 bool negative_version() { return mapmod.map_version < 0; }
@@ -58,7 +56,7 @@ class MapCommand {
         return CommandEnd::loop;
       }
       // A second missing start point in one command is the mapping's error.
-      if (fel1.code != kNoStartPoint || recovered) return failed();
+      if (fel1.code != kNoInitialEquilibrium || recovered) return failed();
       recovered = true;
       const Recovery r = recover_start_point();
       if (r == Recovery::error) return CommandEnd::check;
@@ -99,10 +97,10 @@ class MapCommand {
   Recovery recover_start_point() {
     reserr();
     if (negative_version()) clrb(rova3_option::kGlobalOff, status_word());
-    std::array<i64, 30> new_phases{};
+    NewPhaseList new_phases;
     const bool global = global_minimisation_allowed(w_);
     if (global) {
-      qmjbsv1(0, 0, new_phases.data(), w_, g_);
+      qmjbsv1(0, 0, new_phases.words(), w_, g_);
       if (fel1.code == kFreedomNotZero) return Recovery::error;
       reserr();
     }
@@ -127,7 +125,7 @@ class MapCommand {
       }
     }
     if (!failed && global) {
-      qmjbsv1(kGlobalTest, 0, new_phases.data(), w_, g_);
+      qmjbsv1(kGlobalTest, 0, new_phases.words(), w_, g_);
       failed = error_pending();
     }
     if (failed) {

@@ -105,7 +105,7 @@ bool rova3_start_up(Rova3Call& c) {
   const bool new_system = stamp != st.kgsama;
   if (new_system) {
     forget_element_species();
-    qbpp[1] = 0;
+    qbpp.present_phase = 0;
     st.noshf = output_unit();
     st.nphref.fill(0);
     st.tref.fill(0.0);
@@ -157,7 +157,7 @@ bool rova3_start_up(Rova3Call& c) {
 
 CommandEnd reinitiate_module(Rova3Call& c) {
   Rova3ConsoleState& st = rova3_console_state();
-  qbpp[1] = 0;
+  qbpp.present_phase = 0;
   st.lcm.fill(0);
   st.nphref.fill(0);
   st.tref.fill(0.0);

@@ -195,13 +195,14 @@ CommandEnd list_phase_addition_option(Rova3Call& c) {
 // records with it.
 CommandEnd present_phase_option(Rova3Call& c, i64& pos) {
   std::string def = "NONE";
-  if (qbpp[1] > 0) {
+  if (qbpp.present_phase > 0) {
     std::string name(kNameLength, ' ');
-    gsphb(name, qbpp[1], c.rez);
+    gsphb(name, qbpp.present_phase, c.rez);
     if (error_pending()) {
       reserr();
     } else {
-      def = concat({trim_blanks(name), "#", std::string(1, static_cast<char>('0' + qbpp[2]))});
+      def = concat(
+          {trim_blanks(name), "#", std::string(1, static_cast<char>('0' + qbpp.present_set))});
     }
   }
   std::string answer(kNameLength, ' ');
@@ -219,20 +220,20 @@ CommandEnd present_phase_option(Rova3Call& c, i64& pos) {
     set = digit - '0';
     name.resize(hash);
   }
-  qbpp[2] = set;
+  qbpp.present_set = set;
   i64 phase = 0;
   listed_phase(name, phase, c.rez);
   if (error_pending() || phase <= 0) {
     reserr();
     console_message(list_directed({"No phase set present"}));
-    qbpp[1] = 0;
+    qbpp.present_phase = 0;
     return CommandEnd::loop;
   }
-  qbpp[1] = phase;
+  qbpp.present_phase = phase;
   if (set >= 1) {
     console_message(list_directed({"Composition set ", set}));
   } else {
-    qbpp[2] = 1;
+    qbpp.present_set = 1;
   }
   return CommandEnd::loop;
 }

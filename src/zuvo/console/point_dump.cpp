@@ -126,10 +126,11 @@ void set_lines(i64 unit, i64 m, i64 phase, i64 set, bool liquid, i64 running,
 // The solidification quantities that close a record of item set 4.
 void solidification_lines(i64 unit, Ws w, Ws g) {
   PointDumpState& st = point_dump_state();
-  if (st.after_mark == 0) st.enthalpy_sum += (value_of("HM", w, g) - qhliq[1]) * st.liquid_moles;
+  if (st.after_mark == 0)
+    st.enthalpy_sum += (value_of("HM", w, g) - qhliq.molar_enthalpy) * st.liquid_moles;
   item_line(unit, fixed_width("DNDH", 8), st.enthalpy_sum);
   const double mass_term =
-      st.after_mark == 0 ? (value_of("HW", w, g) - qhliq[2]) * st.liquid_mass : 0.0;
+      st.after_mark == 0 ? (value_of("HW", w, g) - qhliq.mass_enthalpy) * st.liquid_mass : 0.0;
   item_line(unit, fixed_width("BNDH", 8), mass_term);
   const double nl = hook_value("NL", w, g);
   item_line(unit, fixed_width("NL", 6), nl);

@@ -32,7 +32,6 @@ constexpr double kLowerGlobal = 0.1;
 constexpr double kLowerLocal = 0.01;
 constexpr i64 kGlobalTestMode = 30;
 constexpr i64 kGlobalMinimisationMode = 0;
-constexpr i64 kPhaseListWords = 30;
 
 // One iteration of the current set; true when it reports a phase to add or
 // to remove.
@@ -132,9 +131,9 @@ bool calculate_and_test(Ws w, Ws g, bool check) {
     if (error_pending()) return false;
   }
   if (!changed && !check) return true;
-  i64 newphl[kPhaseListWords] = {};
-  qmjbsv1(kGlobalTestMode, output_unit(), newphl, w, g);
-  if (!error_pending() && newphl[0] == 0) return true;
+  NewPhaseList newphl;
+  qmjbsv1(kGlobalTestMode, output_unit(), newphl.words(), w, g);
+  if (!error_pending() && newphl.record() == 0) return true;
   reserr();
   scheil_log_line(" Not true equilibrium, recalculating with global minimization");
   return false;
@@ -147,8 +146,8 @@ void scheil_compute_eq(bool global, Ws w, Ws further, Ws g, bool check) {
     if (global) {
       if (!calculate_and_test(w, g, check)) {
         reserr();
-        i64 newphl[kPhaseListWords] = {};
-        qmjbsv1(kGlobalMinimisationMode, output_unit(), newphl, w, g);
+        NewPhaseList newphl;
+        qmjbsv1(kGlobalMinimisationMode, output_unit(), newphl.words(), w, g);
         reserr();
         search_and_calculate(w, g);
       }

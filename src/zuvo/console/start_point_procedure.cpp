@@ -48,8 +48,8 @@ bool store_start_point(Rova3Call& c, i64 direction) {
     const std::string text =
         concat({"Calculation error ", fmt_i(code, 5), ", trying global minimization ."});
     boutxt(out, text, static_cast<i64>(text.size()));
-    std::array<i64, 30> new_phases{};
-    qmjbsv1(0, 0, new_phases.data(), w, g);
+    NewPhaseList new_phases;
+    qmjbsv1(0, 0, new_phases.words(), w, g);
     reserr();
     const bool rescued = calculate(w, g);
     unit_write_line(out, rescued ? "...OK" : "");

@@ -102,7 +102,7 @@ class StepCommand {
     // A missing axis, or one that no step can follow, is refused before
     // the store file is written.
     if (qispax.count < 1) {
-      st2err(1779, "QSTEPL", "NO STEP AXIS");
+      st2err(kNoStepAxis, "QSTEPL", "NO STEP AXIS");
       return CommandEnd::check;
     }
     if (!step_axis_sound(w_, "QSTEPL")) return CommandEnd::check;
@@ -177,8 +177,8 @@ class StepCommand {
       clear_evaluations();
       qstepp(c_.store, w_, g_);
       const i64 code = fel1.code;
-      if (code == 1599 || code == 1779) return CommandEnd::check;
-      if (code != 1673 && code != 1674) break;
+      if (code == kAxisMissing || code == kNoStepAxis) return CommandEnd::check;
+      if (code != kNoInitialEquilibrium && code != kNoStartPoints) break;
       if (!may_start_again()) break;
       reserr();
       if (!make_start_point("S")) return CommandEnd::check;
@@ -213,7 +213,7 @@ class StepCommand {
     if (!start_from_current_equilibrium("E")) return CommandEnd::check;
     for (;;) {
       qstepp(c_.store, w_, g_);
-      if (fel1.code != 1673) break;
+      if (fel1.code != kNoInitialEquilibrium) break;
       if (!may_start_again()) break;
       reserr();
       if (!make_start_point("E")) return CommandEnd::check;
@@ -276,7 +276,7 @@ class StepCommand {
       } else {
         qstsph(c_.store, w_, g_);
       }
-      if (fel1.code != 1673) break;
+      if (fel1.code != kNoInitialEquilibrium) break;
       if (!may_start_again()) break;
       reserr();
       if (!make_start_point("Z")) return CommandEnd::check;

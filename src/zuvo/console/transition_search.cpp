@@ -185,8 +185,8 @@ class TransitionSearch {
   bool compute_stable() {
     if (compute(true)) return true;
     reserr();
-    std::array<i64, 30> list{};
-    qmjbsv1(kGlobalMethodNewSets, 0, list.data(), w_, g_);
+    NewPhaseList list;
+    qmjbsv1(kGlobalMethodNewSets, 0, list.words(), w_, g_);
     return !error_pending();
   }
 

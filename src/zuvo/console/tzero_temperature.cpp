@@ -316,7 +316,7 @@ bool set_up_line_axis(i64 kind, i64 list, const char* routine, i64& axis, i64& c
   qaxnum(w, g);
   if (error_pending()) return false;
   if (qispax.count != 1) {
-    st2err(1599, routine, "One axis must be defined");
+    st2err(kAxisMissing, routine, "One axis must be defined");
     return false;
   }
   axis = qispax.record(1);

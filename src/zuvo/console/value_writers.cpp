@@ -379,7 +379,7 @@ void qwthed(i64 unit, i64 table, i64 row, i64 /*flag*/, i64& count, i64 digits, 
   }
   const i64 right = unit == output_unit() ? 79 : lens(line) + 3;
   bwrice(unit, 0, 2, right, '@', line);
-  if (row == 0) qtbos[1] = count;
+  if (row == 0) qtbos.head_columns = count;
 }
 
 }  // namespace vn

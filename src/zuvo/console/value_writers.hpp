@@ -14,8 +14,9 @@
 
 namespace vn {
 
-// The number of columns of the last table head line.
-using QtbosBlock = WordBlock<1>;
+struct QtbosBlock {
+  i64 head_columns = 0;  // of the last table head line
+};
 extern QtbosBlock qtbos;
 
 // Expands the state variable (code and four index words; `denominator` a

@@ -34,6 +34,7 @@
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/scheil_data_blocks.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
@@ -46,8 +47,6 @@ namespace {
 constexpr i64 kWorkspaceVersionDivisor = 10;
 // Header word of DIRI's mark that its diagram is set up for the data.
 constexpr i64 kDiagramMark = 9;
-// Header word of a save file: first entry of list 3 (the stored results).
-constexpr std::size_t kFirstStoredResult = 3 * 3;
 constexpr i64 kStoredResultsList = 3;
 constexpr std::size_t kNameWidth = 1024;
 
@@ -78,7 +77,7 @@ bool may_overwrite(const std::string& name, i64& pos) {
     unit_close(unit);
     return true;
   }
-  const bool stored_results = fsfile.w[kFirstStoredResult] != 0;
+  const bool stored_results = fsfile.first_entry(kStoredResultsList) != 0;
   unit_close(unit);
   std::string answer(80, ' ');
   if (stored_results) {
@@ -233,7 +232,7 @@ bool start_store_file(Rova3Call& c, bool count_freedom) {
     if (count_freedom && iqfri(c.rova3) != 0) {
       set_p_and_or_system_size_if_missing(iqfri(c.rova3), c.rova3, c.rez);
       if (!error_pending() && iqfri(c.rova3) != 0) {
-        st2err(2003, "QMJBSV1", "Degrees of freedom not zero");
+        st2err(kFreedomNotZero, "QMJBSV1", "Degrees of freedom not zero");
       }
       if (error_pending()) return false;
     }
@@ -273,7 +272,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
     return CommandEnd::loop;
   }
   if (error_pending()) return CommandEnd::check;
-  qbpp[1] = 0;
+  qbpp.present_phase = 0;
   std::string name(trim_blanks(answer));
   std::error_code ec;
   if (!std::filesystem::exists(name, ec)) name = expanded_name(name);
@@ -287,7 +286,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   }
   const i64 old_version = c.rova3[r3h::kConsoleMark] / kWorkspaceVersionDivisor;
   const i64 old_size = c.rova3[2];
-  cp3pin[1] = 0;
+  cp3pin.post_marker = 0;
   roptim1.system_changes += 1;
 
   // Every workspace into a checked copy first.

@@ -12,6 +12,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/linear_rank_solvers.hpp"
+#include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/record_lists.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
@@ -210,7 +211,7 @@ bool express(i64 species, const std::vector<i64>& elements, const std::vector<do
 void qsetcm(i64 n, const i64* species, Ws w, Ws g) {
   if (n <= 0) return;
   if (n > w[r3h::kComponentCount]) {
-    st2err(1621, "QSETCM", "TOO MANY COMPONENTS");
+    st2err(kTooManySublattices, "QSETCM", "TOO MANY COMPONENTS");
     return;
   }
   const bool global_off = rova3_option_set(w, rova3_option::kGlobalOff);

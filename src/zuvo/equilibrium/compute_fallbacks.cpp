@@ -99,7 +99,7 @@ class Qbce2 {
  private:
   i64 first() const { return w_[eq_ + eqw::kPhases]; }
 
-  void fail(std::string_view text) { st2err(1739, "QBCE2", text); }
+  void fail(std::string_view text) { st2err(kFallbacksFailed, "QBCE2", text); }
 
   // Restores the start temperature when T is free, then calculates.
   bool calculate() {
@@ -667,7 +667,7 @@ void qbce1(i64 /*mode*/, i64& its, Ws w, Ws g) {
   i64 remaining = 0;
   for (i64 sweep = 1;; ++sweep) {
     if (sweep > kMostCycles) {
-      st2err(1739, "QBCE1", "TOO MANY REPEATED CALCULATIONS");
+      st2err(kFallbacksFailed, "QBCE1", "TOO MANY REPEATED CALCULATIONS");
       return;
     }
     i64 counted = 0;

@@ -9,6 +9,9 @@
 
 namespace vn {
 
+// The fallbacks gave up ("TOO MANY REPEATED CALCULATIONS" and the others).
+inline constexpr i64 kFallbacksFailed = 1739;
+
 // A negative mode forbids new composition sets (the miscibility gap is
 // ignored with a message). On success the error state is clear, the
 // equilibrium converged and the summary line written. Errors 1739 with

@@ -111,7 +111,7 @@ void conditions_in_one_text(std::string& text, bool caption, Ws w, Ws g) {
   std::string work;
   i64 pos = 1;
   if (!conditions_text(work, pos, w, g)) return;
-  if (caption && (cscheil[1] & 1) != 0) scheil_values(work, pos, w, g);
+  if (caption && (cscheil.scheil_on & 1) != 0) scheil_values(work, pos, w, g);
   std::fill(text.begin(), text.end(), ' ');
   i64 at = 1;
   if (pos > 2) write_at_most(text, at, std::string_view(work).substr(0, static_cast<std::size_t>(pos - 2)));

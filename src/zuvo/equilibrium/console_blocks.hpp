@@ -7,11 +7,16 @@
 
 namespace vn {
 
-// Two console setting words.
-using QbppBlock = WordBlock<2>;
+// The present phase that STEP and MAP follow, saved with the workspace.
+struct QbppBlock {
+  i64 present_phase = 0;  // REZ phase index, 0 for none
+  i64 present_set = 0;    // its composition set
+};
 extern QbppBlock qbpp;
-// Start-value setting: word 1 is kept with the workspace.
-using IntstiBlock = WordBlock<1>;
+// Start-value setting, kept with the workspace.
+struct IntstiBlock {
+  i64 start_values = 0;
+};
 extern IntstiBlock intsti;
 
 // Terms of a condition expression being handled (the denominator of a dot

@@ -119,7 +119,8 @@ bool conditions_complete(Ws w, Ws g) {
   set_p_and_or_system_size_if_missing(dof, w, g);
   dof = iqfri(w);
   if (dof == 0) return true;
-  if (!error_pending()) st2err(1607, "QEQUIL", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
+  if (!error_pending())
+    st2err(kFreedomNotEqualZero, "QEQUIL", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
   return false;
 }
 

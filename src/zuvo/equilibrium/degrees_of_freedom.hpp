@@ -6,6 +6,8 @@
 
 namespace vn {
 
+inline constexpr i64 kFreedomNotEqualZero = 1607;  // "DEGREES OF FREEDOM NOT EQUAL TO ZERO"
+
 // Counts of the current equilibrium left by iqfri.
 struct QkodBlock {
   i64 fixed_phases = 0;    // phases in the set with a fixed amount

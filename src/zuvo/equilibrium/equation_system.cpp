@@ -23,6 +23,7 @@
 #include "zuvo/equilibrium/phase_derivatives.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/standard_iteration.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
 namespace vn {
@@ -119,12 +120,12 @@ void describe_phase(i64 mode, i64 loc, Ws w, Ws g) {
     const i64 v = iteration::vector_record(loc, kind, w);
     return v > 0 ? v + 3 : 0;
   };
-  qcppnt[1] = mode == 0 ? data(0) : 0;
-  qcppnt[2] = iteration::t_free() ? data(1) : 0;
-  qcppnt[3] = iteration::p_free() ? data(2) : 0;
-  qcppnt[4] = 0;
+  qcppnt.values_first = mode == 0 ? data(0) : 0;
+  qcppnt.t_derivatives_first = iteration::t_free() ? data(1) : 0;
+  qcppnt.p_derivatives_first = iteration::p_free() ? data(2) : 0;
+  qcppnt.inverse_first = 0;
   if (!qcphst.ideal && !qcphst.ideal_form) {
-    qcppnt[4] = w[loc + zpw::kMatrixRecord] + 1 + w[loc + zpw::kMatrixDimension];
+    qcppnt.inverse_first = w[loc + zpw::kMatrixRecord] + 1 + w[loc + zpw::kMatrixDimension];
   } else if (qcphst.charged) {
     const auto& d = phase_data();
     qcpval.charge_spread = 1.0 / (d.z2bar - d.zbar * d.zbar);
@@ -400,9 +401,11 @@ void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coe
   const i64 i = fraction;
   const double e = coefficient;
   const auto ii = static_cast<std::size_t>(i);
-  if (qcppnt[1] > 0) rhs(row) += e * loadr(qcppnt[1] + i - 1, w);
-  if (qcppnt[2] > 0 && t_column() != 0) cell(row, t_column()) -= e * loadr(qcppnt[2] + i - 1, w);
-  if (qcppnt[3] > 0 && p_column() != 0) cell(row, p_column()) -= e * loadr(qcppnt[3] + i - 1, w);
+  if (qcppnt.values_first > 0) rhs(row) += e * loadr(qcppnt.values_first + i - 1, w);
+  if (qcppnt.t_derivatives_first > 0 && t_column() != 0)
+    cell(row, t_column()) -= e * loadr(qcppnt.t_derivatives_first + i - 1, w);
+  if (qcppnt.p_derivatives_first > 0 && p_column() != 0)
+    cell(row, p_column()) -= e * loadr(qcppnt.p_derivatives_first + i - 1, w);
   const bool general = !qcphst.ideal && !qcphst.ideal_form;
   if (!qcphst.ideal || qcphst.charged) {
     const bool variable_sites = qcphst.ionic_liquid && general;
@@ -413,7 +416,7 @@ void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coe
       const auto jj = static_cast<std::size_t>(j);
       double wij = 0.0;
       if (general) {
-        wij = loadr(qcppnt[4] + iqind(i, j) - 1, w);
+        wij = loadr(qcppnt.inverse_first + iqind(i, j) - 1, w);
       } else {
         double h = 1.0;
         if (qcphst.charged) h += (d.z[ii] - d.zbar) * qcpval.charge_spread * (d.z[jj] - d.zbar);
@@ -475,7 +478,7 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
     if (form.silent_singular) {
       singular_system();
     } else {
-      st1err(1612, "QEQEQU", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+      st1err(kTooManyPhases, "QEQEQU", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     }
     return;
   }

@@ -27,8 +27,6 @@ constexpr double kCoincidingForce = 1.0e-8;
 constexpr double kNoForce = 1.0e20;
 constexpr i64 kMaxSavedPhases = 50;
 constexpr std::size_t kMessageLength = 72;
-constexpr i64 kTooManyIterations = 1611;
-constexpr i64 kConditionsNotFulfilled = 1614;
 constexpr double kRaisedSmallestFraction = 3.0e-12;
 
 // Constitutions of the phases in the set, saved while the driver tries
@@ -93,7 +91,7 @@ bool trim_initial_phase_set(i64 eq, Ws w) {
       }
     }
     if (smallest == 0) {
-      st2err(1612, "QEQUIL", "TOO MANY PHASES AT FIRST EQUILIBRIA");
+      st2err(kTooManyPhases, "QEQUIL", "TOO MANY PHASES AT FIRST EQUILIBRIA");
       return false;
     }
     set_phase(smallest, 0, 0.0, w);
@@ -214,7 +212,7 @@ Next choose_phase_to_leave(DriverState& s, i64 added, Ws w, Ws g) {
   }
   if (best == 0) {
     if (s.form.raise_smallest && raise_smallest_fraction(w)) return Next::kIterate;
-    st2err(1612, "QEQUIL", "TOO MANY PHASES TAKING PART IN EQUILIBRIUM");
+    st2err(kTooManyPhases, "QEQUIL", "TOO MANY PHASES TAKING PART IN EQUILIBRIUM");
     return Next::kEnd;
   }
   set_phase(best, 0, 0.0, w);
@@ -246,7 +244,7 @@ Next remove_phase(DriverState& s, i64 removed, Ws w, Ws g) {
     reserr();
     set_phase(p, 0, 0.0, w);
   }
-  st2err(1629, "QEQUIL", "CANNOT FIND STABLE PHASE SET");
+  st2err(kNoStablePhaseSet, "QEQUIL", "CANNOT FIND STABLE PHASE SET");
   return Next::kEnd;
 }
 
@@ -350,7 +348,8 @@ void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w,
   qnewva(unconverged, output_level, 0.0, w, g);
   if (error_pending()) return;
   if (qkod.total_conditions > 0 && qkod.entered_phases == 0) {
-    st2err(1609, "QEQUIL", "NO PHASE WITH VARIABLE AMOUNT, PLEASE USE SET_ALL_START_VAL");
+    st2err(kNoVariableAmount, "QEQUIL",
+           "NO PHASE WITH VARIABLE AMOUNT, PLEASE USE SET_ALL_START_VAL");
     return;
   }
   if (!trim_initial_phase_set(s.eq, w)) return;

@@ -9,6 +9,11 @@
 
 namespace vn {
 
+// Codes of the calculation that its callers tell apart.
+// "NO PHASE WITH VARIABLE AMOUNT, PLEASE USE SET_ALL_START_VAL"
+inline constexpr i64 kNoVariableAmount = 1609;
+inline constexpr i64 kNoStablePhaseSet = 1629;  // "CANNOT FIND STABLE PHASE SET"
+
 // How a driver call differs from the standard one (the exported copy
 // qequils): without coinciding_check, a set asked to be added is taken even
 // when it coincides with a stable set of its phase; with raise_smallest,

@@ -175,7 +175,7 @@ bool add_phases(i64 eq, i64 mode, Ws w, Ws g) {
     bool first_set_read = qphdim_into_scratch(phase, ndim, nsub, mdim, g);
     if (!first_set_read && !error_pending()) qphdim(phase, ndim, nsub, mdim, g);
     if (error_pending()) {
-      if (fel1.code == 1621) st2err(1620, "QNEWEQ", "TOO MANY SUBLATTICES");
+      if (fel1.code == kTooManySublattices) st2err(1620, "QNEWEQ", "TOO MANY SUBLATTICES");
       return false;
     }
     i64 set = 0;

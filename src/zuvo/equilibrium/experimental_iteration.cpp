@@ -208,8 +208,8 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
 
     const double step = constitution_step(step_control, w, g);
     if (error_pending()) break;
-    if (qinvr2b[2] < kSettledChange) {
-      logtofileandfirelogevent(output_unit(), list_directed({"QTHISS: Max DY: ", qinvr2b[2],
+    if (qinvr2b.level < kSettledChange) {
+      logtofileandfirelogevent(output_unit(), list_directed({"QTHISS: Max DY: ", qinvr2b.level,
                                                              " iteration: ", iteration}));
     }
     double amount_step = 1.0;

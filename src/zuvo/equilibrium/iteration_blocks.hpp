@@ -46,9 +46,14 @@ inline constexpr i64 kPotentialUnknownsWord = 2503;
 using IqmatBlock = WordBlock<2503>;
 extern IqmatBlock iqmat;
 
-// Word 1 the smallest eigenvalue of the last eigen-decomposition of a phase
-// matrix, word 2 the regularisation level.
-using Qinvr2bBlock = RealBlock<2>;
+// The eigenvalue regularisation of the phase matrices.
+struct Qinvr2bBlock {
+  // Of the last eigen-decomposition of a phase matrix.
+  double smallest_eigenvalue = 0.0;
+  // The regularisation level: 1 at the start of every pass; a
+  // step-controlled update leaves in it the largest site-fraction change.
+  double level = 0.0;
+};
 extern Qinvr2bBlock qinvr2b;
 
 // The phase being entered into a condition row: its flags (ideal,
@@ -62,7 +67,12 @@ struct QcphstBlock {
   bool ionic_liquid = false;
 };
 extern QcphstBlock qcphst;
-using QcppntBlock = WordBlock<4>;
+struct QcppntBlock {
+  i64 values_first = 0;         // kind 0 vector (the right-hand side)
+  i64 t_derivatives_first = 0;  // kind 1 vector (the T column)
+  i64 p_derivatives_first = 0;  // kind 2 vector (the P column)
+  i64 inverse_first = 0;        // the packed inverse
+};
 extern QcppntBlock qcppnt;
 struct QcpvalBlock {
   double charge_spread = 0.0;

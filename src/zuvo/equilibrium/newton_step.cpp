@@ -594,7 +594,7 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
   if (o.step_control) {
     if (count == -1) m.nosave = 0;
     if (apply > 10) apply = 1;
-    qinvr2b[2] = 0.0;
+    qinvr2b.level = 0.0;
   } else if (apply >= 2) {
     o.debug = true;
     apply = 1;
@@ -633,7 +633,7 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
     }
   }
   if (o.step_control) {
-    qinvr2b[2] = largest;
+    qinvr2b.level = largest;
   } else if (noted != 0) {
     if (noted != m.lokphsav) {
       m.lokphsav = noted;
@@ -775,7 +775,7 @@ void constitution_update_of(i64 loc, i64& count, i64 apply, double step, bool st
                             const Damping& outside, Ws w, Ws g, bool loaded) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  if (step_control) qinvr2b[2] = 0.0;
+  if (step_control) qinvr2b.level = 0.0;
   count = 0;
   if (w[r3h::kDrivingForces] >= 0) w[r3h::kDrivingForces] = 1;
   if (loc <= 0 || w[loc + zpw::kMatrixDimension] == 0) return;
@@ -786,7 +786,7 @@ void constitution_update_of(i64 loc, i64& count, i64 apply, double step, bool st
   o.loaded = loaded;
   double largest = 0.0;
   update_fractions(eq, loc, apply, step, o, count, largest, w, g);
-  if (step_control) qinvr2b[2] = largest;
+  if (step_control) qinvr2b.level = largest;
 }
 
 }  // namespace

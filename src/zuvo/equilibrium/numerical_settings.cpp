@@ -99,13 +99,13 @@ bool finddata(i64& loc, i64 key, Ws w) {
 
 void pushroptim1(Ws w) { push_one(kGridKey, roptim1.grid_points, w); }
 void pushiesize(Ws w) { push_one(kIntervalKey, iedens.interval, w); }
-void pushintsti(Ws w) { push_one(kStartKey, intsti[1], w); }
+void pushintsti(Ws w) { push_one(kStartKey, intsti.start_values, w); }
 
 void pushqbpp(Ws w) {
   const i64 rec = writable_record(kConsoleKey, 2, w);
   if (rec == 0) return;
-  w[rec + stw::kValues] = qbpp[1];
-  w[rec + stw::kValues + 1] = qbpp[2];
+  w[rec + stw::kValues] = qbpp.present_phase;
+  w[rec + stw::kValues + 1] = qbpp.present_set;
 }
 
 void pushqbreak(Ws w) {
@@ -121,13 +121,13 @@ void pushqbreak(Ws w) {
 
 void getroptim1(Ws w) { get_one(kGridKey, roptim1.grid_points, w); }
 void getiesize(Ws w) { get_one(kIntervalKey, iedens.interval, w); }
-void getintsti(Ws w) { get_one(kStartKey, intsti[1], w); }
+void getintsti(Ws w) { get_one(kStartKey, intsti.start_values, w); }
 
 void getqbpp(Ws w) {
   const i64 rec = readable_record(kConsoleKey, 2, w);
   if (rec == 0) return;
-  qbpp[1] = w[rec + stw::kValues];
-  qbpp[2] = w[rec + stw::kValues + 1];
+  qbpp.present_phase = w[rec + stw::kValues];
+  qbpp.present_set = w[rec + stw::kValues + 1];
 }
 
 void getqbreak(Ws w) {

@@ -171,8 +171,8 @@ void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
     ier = 1;
     return;
   }
-  qinvr2b[1] = s.values[0];
-  const double level = qinvr2b[2];
+  qinvr2b.smallest_eigenvalue = s.values[0];
+  const double level = qinvr2b.level;
   // The eigenvectors stay in z; the workspace receives f.
   double* f = s.work.data();
   with_fixed_size<2, 3, 4, 6>(m, [&](auto size) {
@@ -353,7 +353,7 @@ void qinvr2(double* z, double* e, i64 m, double /*tol*/, i64& ier, double* /*aux
 }
 
 void qinvr2_definite(double* z, double* e, i64 m, i64& ier) {
-  if (m >= 1 && m <= kMaxEigenDimension && factorised_inverse(z, e, m, qinvr2b[2])) {
+  if (m >= 1 && m <= kMaxEigenDimension && factorised_inverse(z, e, m, qinvr2b.level)) {
     ier = 0;
     return;
   }

@@ -22,7 +22,7 @@ void qsymeq(double* r, double* e, i64 m, i64 nrhs, double tol, i64& ier, double*
 // non-zero flag).
 void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux);
 // Regularised inverse by eigen-decomposition: eigenvalues are moved away
-// from 0 according to the level in qinvr2b word 2 (negative ones turned
+// from 0 according to the level in qinvr2b.level (negative ones turned
 // positive at levels above 0.01) and the packed e is replaced by
 // Z diag(1/w) Z^T. z: m*m places (receives the eigenvectors Z). tol and aux
 // are not used. Errors 3660 "MAXN.LT.N NEED REDIMENTIONING" (m above 200)
@@ -33,7 +33,7 @@ void qinvr2(double* z, double* e, i64 m, double tol, i64& ier, double* aux);
 // regularisation changes nothing and the inverse comes from a Cholesky
 // factorisation; otherwise from the eigen-decomposition of qinvr2, with
 // its errors. z: m*m places of scratch (the eigenvectors only on the
-// fallback); qinvr2b word 1 is set only on the fallback.
+// fallback); qinvr2b.smallest_eigenvalue is set only on the fallback.
 void qinvr2_definite(double* z, double* e, i64 m, i64& ier);
 // The same regularisation, forming the matrix Z diag(w) Z^T itself.
 void qinvrt3(double* z, double* e, i64 m, double tol, i64& ier, double* aux);

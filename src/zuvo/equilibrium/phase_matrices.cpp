@@ -48,7 +48,7 @@ double* scratch(i64 place) { return qmat.at(place); }
 bool header_bit(i64 b, Ws w) { return testb(b, w.at(r3h::kOptions)); }
 
 void ill_conditioned(const char* routine) {
-  st2err(1610, routine, "PHASE MATRIX ILL-CONDITIONED");
+  st2err(kIllConditioned, routine, "PHASE MATRIX ILL-CONDITIONED");
 }
 
 // Inverts the packed m x m matrix e in place: regularised when the header

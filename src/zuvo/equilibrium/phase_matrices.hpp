@@ -10,6 +10,8 @@
 
 namespace vn {
 
+inline constexpr i64 kIllConditioned = 1610;  // "PHASE MATRIX ILL-CONDITIONED"
+
 // The per-iteration entry: mode 0 in the iteration, otherwise the record of
 // a condition whose derivative is wanted (no kind 0 and kind 3 vectors);
 // recompute 1 forms and inverts the matrices, any other value reuses the

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/degrees_of_freedom.hpp"
 #include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "support/error_state.hpp"
 #include "support/record_chain.hpp"
@@ -11,6 +12,7 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/standard_iteration.hpp"
 #include "zuvo/equilibrium/start_values.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 
@@ -253,8 +255,10 @@ void qbquil(i64 /*mode*/, i64& kph, Ws w, Ws g) {
     return;
   }
   if (calculate(kph, w, g)) return;
-  if (fel1.code == 1614) message_line("Please check conditions carefully and try again");
-  if (fel1.code == 1607) message_line("You have something wrong with your conditions");
+  if (fel1.code == kConditionsNotFulfilled)
+    message_line("Please check conditions carefully and try again");
+  if (fel1.code == kFreedomNotEqualZero)
+    message_line("You have something wrong with your conditions");
 }
 
 }  // namespace vn

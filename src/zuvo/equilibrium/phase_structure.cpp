@@ -145,7 +145,7 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
   static PhaseStructure s;
   if (!load_phase_structure(phase, 1, false, s, g)) return;
   if (s.nsub > kMaxPhaseSublattices) {
-    st2err(1621, "QPHDIM", "TOO MANY SUBLATTICES");
+    st2err(kTooManySublattices, "QPHDIM", "TOO MANY SUBLATTICES");
     return;
   }
   nsub = s.nsub;
@@ -159,7 +159,7 @@ bool qphdim_into_scratch(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
   if (constitution::constituent_count(g, rec) > kWorkStructurePlaces) return false;
   if (!read_into_scratch(phase, 1, g)) return true;
   if (qworki1[1] > kMaxPhaseSublattices) {
-    st2err(1621, "QPHDIM", "TOO MANY SUBLATTICES");
+    st2err(kTooManySublattices, "QPHDIM", "TOO MANY SUBLATTICES");
     return true;
   }
   nsub = qworki1[1];

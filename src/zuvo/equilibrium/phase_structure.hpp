@@ -12,6 +12,9 @@
 
 namespace vn {
 
+// "TOO MANY SUBLATTICES" of a phase, "TOO MANY COMPONENTS" of the system.
+inline constexpr i64 kTooManySublattices = 1621;
+
 // Most sublattices of a phase; most constituents of a phase, and of a phase
 // that the Gibbs energy system marks ideal.
 inline constexpr i64 kMaxPhaseSublattices = 10;

@@ -84,6 +84,8 @@ inline constexpr i64 kSpeciesTableEntries = 25000;
 struct IqspecBlock {
   std::array<i64, 35001> w{};
   i64& operator[](i64 k) { return w[static_cast<std::size_t>(k)]; }
+  // The species whose data the old-style reader handed out last.
+  i64& last_handed_out() { return w[0]; }
 };
 using QspecBlock = RealBlock<35000>;
 extern IqspecBlock iqspec;

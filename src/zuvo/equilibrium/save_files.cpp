@@ -129,13 +129,13 @@ bool read_header(SaveFile& f, Header& h) {
     fail(f.routine());
     return false;
   }
-  std::copy(h.begin(), h.end(), fsfile.w);
+  std::copy(h.begin(), h.end(), fsfile.file_header.begin());
   return true;
 }
 
 bool write_header(SaveFile& f, const Header& h) {
   if (!f.write(1, h)) return false;
-  std::copy(h.begin(), h.end(), fsfile.w);
+  std::copy(h.begin(), h.end(), fsfile.file_header.begin());
   return true;
 }
 
@@ -162,13 +162,13 @@ bool read_entry(SaveFile& f, i64 rec, const Header& h, Header& e) {
     fail(f.routine());
     return false;
   }
-  std::copy(e.begin(), e.end(), fsfile.w + kHeaderWords);
+  std::copy(e.begin(), e.end(), fsfile.entry_header.begin());
   return true;
 }
 
 bool write_entry(SaveFile& f, i64 rec, const Header& e) {
   if (!f.write(rec, e)) return false;
-  std::copy(e.begin(), e.end(), fsfile.w + kHeaderWords);
+  std::copy(e.begin(), e.end(), fsfile.entry_header.begin());
   return true;
 }
 
@@ -378,7 +378,7 @@ void fsopen(i64 unit, std::string_view name, i64 type_code) {
     return;
   }
   f.close();
-  std::copy(h.begin(), h.end(), fsfile.w);
+  std::copy(h.begin(), h.end(), fsfile.file_header.begin());
   if (h[0] == type_code && h[1] == kWords) {
     havsav.flag = kHaveHeader;
     return;

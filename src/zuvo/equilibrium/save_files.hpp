@@ -11,6 +11,7 @@
 // receiving workspace is left as it was.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,17 @@ namespace vn {
 
 inline constexpr i64 kSaveRecordWords = 512;
 
-// Words 1-20: the last file header read or written; 21-40 the last entry
-// header.
-using FsfileBlock = WordBlock<40>;
+// The headers last read or written.
+struct FsfileBlock {
+  std::array<i64, 20> file_header{};
+  std::array<i64, 20> entry_header{};
+  // The file's type code, its first header word.
+  i64& file_type() { return file_header[0]; }
+  // The first entry of list k (1-5), 0 when the list is empty.
+  i64 first_entry(i64 list) const { return file_header[static_cast<std::size_t>(3 * list)]; }
+  // The entry after the last one read, its header's first word.
+  i64 next_entry() const { return entry_header[0]; }
+};
 extern FsfileBlock fsfile;
 // 4711 after fsopen read a header of the right layout, 0 after one that
 // could not be read.

@@ -9,10 +9,12 @@
 
 namespace vn {
 
-// Scheil mode: the low bit of word 1 is set while a Scheil calculation
+// Scheil mode: the low bit of the word is set while a Scheil calculation
 // runs; the caption text of the conditions then shows the current values
 // of conditions whose values are Scheil symbols.
-using CscheilBlock = WordBlock<1>;
+struct CscheilBlock {
+  i64 scheil_on = 0;
+};
 extern CscheilBlock cscheil;
 // The text that follows the Scheil switch: the name of the EXP file of the
 // equilibrium curve, 256 characters.

@@ -32,16 +32,16 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
   // Every call has the whole iteration limit.
   w[eq + eqw::kIterations] = 0;
   if (iqfri(w) != 0) {
-    st2err(1607, "QTHISS", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
+    st2err(kFreedomNotEqualZero, "QTHISS", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
     return;
   }
   if (qkod.phases_in_set > qkod.free_potentials - qkod.potential_conditions) {
-    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    st2err(kTooManyPhases, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     return;
   }
   gsrstb(g);
   if (error_pending()) return;
-  qinvr2b[2] = 1.0;
+  qinvr2b.level = 1.0;
   i64 local = request == kSingleConverged ? 3 : 0;
   PassClock clock;
   // Only the record's constitution changes: no record comes or goes.

@@ -46,7 +46,7 @@ bool store_species(i64 s, i64 n, const i64* elements, const double* factors, dou
 }  // namespace
 
 void qspini(Ws w, Ws g) {
-  iqspec[0] = kNoneHandedOut;
+  iqspec.last_handed_out() = kNoneHandedOut;
   const i64 n = nsp(g);
   if (n <= 0) return;
   if (n > kSpeciesTableSpecies) {
@@ -116,9 +116,9 @@ void qgsspz(i64 species, i64& n, i64* elements, double* factors, double& atoms,
 
 void qgssps_old(i64 species, i64& n, i64* elements, double* factors, double& atoms,
                 double& charge) {
-  if (species == iqspec[0]) return;
+  if (species == iqspec.last_handed_out()) return;
   qgssps(species, n, elements, factors, atoms, charge);
-  iqspec[0] = species;
+  iqspec.last_handed_out() = species;
 }
 
 void qgspas(i64 n, i64* integers_out, const i64* integers, double* reals_out, const i64* words) {

@@ -240,7 +240,7 @@ i64 apply_step(bool step_control, double factor, bool debug, Ws w, Ws g) {
 bool open_pass(Ws w, Ws g) {
   if (!conditions_complete(w, g)) return false;
   if (qkod.phases_in_set > qkod.free_potentials - qkod.potential_conditions) {
-    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    st2err(kTooManyPhases, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     const std::string text =
         std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';
     const i64 event = 100;
@@ -249,7 +249,7 @@ bool open_pass(Ws w, Ws g) {
   }
   gsrstb(g);
   if (error_pending()) return false;
-  qinvr2b[2] = 1.0;
+  qinvr2b.level = 1.0;
   return true;
 }
 
@@ -319,7 +319,7 @@ void conditions_not_fulfilled(Ws w, Ws g) {
     }
   }
   const std::string_view condition = trim_blanks(text);
-  st2err(1614, "QTHISS",
+  st2err(kConditionsNotFulfilled, "QTHISS",
          condition.empty() ? std::string("CONDITIONS CAN NOT BE FULLFILLED")
                            : concat({"CONDITIONS CAN NOT BE FULLFILLED: ", condition}));
 }
@@ -336,7 +336,7 @@ bool next_iteration(i64 eq, PassClock& clock, const char* routine, Ws w) {
   const i64 limit = w[r3h::kMaxIterations];
   const i64 iteration = ++w[eq + eqw::kIterations];
   if (iteration >= limit) {
-    st2err(1611, routine, "TOO MANY ITERATIONS");
+    st2err(kTooManyIterations, routine, "TOO MANY ITERATIONS");
     return false;
   }
   if (clock.next_check == 0) clock.next_check = limit;
@@ -347,7 +347,7 @@ bool next_iteration(i64 eq, PassClock& clock, const char* routine, Ws w) {
     const i64 used = process_cpu_seconds() - clock.cpu_note;
     clock.next_check = limit / std::max<i64>(1, used / iteration);
     if (used > limit) {
-      st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");
+      st2err(kTooManyIterations, "QEQUIL", "TOO MUCH CPU TIME USED");
       return false;
     }
   }

@@ -8,6 +8,14 @@
 
 namespace vn {
 
+// "TOO MANY ITERATIONS" (or "TOO MUCH CPU TIME USED"), after which a
+// caller may iterate again from where the iteration stopped.
+inline constexpr i64 kTooManyIterations = 1611;
+// "TOO MANY PHASES TAKING PART IN EQUILIBRIUM" and its variants.
+inline constexpr i64 kTooManyPhases = 1612;
+// "CONDITIONS CAN NOT BE FULLFILLED"
+inline constexpr i64 kConditionsNotFulfilled = 1614;
+
 // Request codes handed in through the add argument of an iteration pass.
 inline constexpr i64 kSingleConvergedIteration = -19;
 inline constexpr i64 kIterationDebugOn = -21;

@@ -346,7 +346,8 @@ void qcavar(double& value, i64 denominator, i64 code, const i64* indices, Ws w, 
   }
   const i64 condition = iqfcon(terms, w[denominator + cnw::kCode], qconi.w, qconr.r, w, g);
   if (condition == 0) {
-    if (!error_pending()) st2err(1697, "QCAVAR", "DOT DERIVATIVE NEED CONDITION TO BE SET");
+    if (!error_pending())
+      st2err(kDotDerivativeNeedsCondition, "QCAVAR", "DOT DERIVATIVE NEED CONDITION TO BE SET");
     return;
   }
   qvdcal(0, condition, code, indices, value, w, g);
@@ -369,7 +370,7 @@ void get_value_of_derivative(std::string_view name, double& value, Ws w, Ws g) {
   }
   const i64 condition = iqfcon(terms, term_code, term_indices, factors, w, g);
   if (condition == 0 && !error_pending()) {
-    st2err(1697, "QCAVAR", "DOT DERIVATIVE NEED CONDITION TO BE SET");
+    st2err(kDotDerivativeNeedsCondition, "QCAVAR", "DOT DERIVATIVE NEED CONDITION TO BE SET");
   }
   if (!error_pending()) qvdcal(0, condition, code, indices, value, w, g);
   if (error_pending()) {

@@ -11,6 +11,9 @@
 
 namespace vn {
 
+// "DOT DERIVATIVE NEED CONDITION TO BE SET"
+inline constexpr i64 kDotDerivativeNeedsCondition = 1697;
+
 // Kind of the current denominator: 0 a condition other than T or P, 1 T,
 // 2 P.
 struct Qtpde2Block {

@@ -351,7 +351,7 @@ void qnewpb(i64 eq, Ws w, Ws g) {
       i64 mdim = 0;
       qphdim(phase, ndim, nsub, mdim, g);
       if (error_pending()) {
-        if (fel1.code == 1621) {
+        if (fel1.code == kTooManySublattices) {
           reserr();
           st2err(1620, "QNEWEQ", "TOO MANY SUBLATTICES");
         }

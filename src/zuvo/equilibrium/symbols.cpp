@@ -72,14 +72,14 @@ void evaluate(i64 s, bool walk, i64& flag, Ws w, Ws g) {
     if (code != 0) {
       qcavar(v, w[a + fnw::kDenominator], code, w.at(a + fnw::kIndices), w, g);
       if (error_pending()) {
-        if (!walk || fel1.code != 1697) return;
+        if (!walk || fel1.code != kDotDerivativeNeedsCondition) return;
         reserr();
         flag = 1;
       }
     } else {
       const i64 other = w[a + fnw::kIndices];
       v = value_of(other, w);
-      if (!walk && other == s && (qcvarb[1] & 1) != 0) {
+      if (!walk && other == s && (qcvarb.self_reference & 1) != 0) {
         storr(s + syw::kValue, w, v);
         return;
       }

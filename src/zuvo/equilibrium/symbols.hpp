@@ -84,7 +84,9 @@ inline constexpr i64 kMaxFunctionArguments = 100;
 using QfunrBlock = RealBlock<kMaxFunctionArguments>;
 extern QfunrBlock qfunr;
 // Lowest bit set: a variable whose argument is itself keeps that value.
-using QcvarbBlock = WordBlock<1>;
+struct QcvarbBlock {
+  i64 self_reference = 0;
+};
 extern QcvarbBlock qcvarb;
 // Argument texts (64 characters each) of the function being written.
 struct QfuncBlock {

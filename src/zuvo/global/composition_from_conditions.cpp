@@ -13,6 +13,7 @@
 #include "zuvo/global/component_element_fractions.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/composition_completion.hpp"
+#include "zuvo/global/global_minimiser.hpp"
 
 namespace vn {
 
@@ -56,12 +57,14 @@ void show_conditions(const std::string& line) {
 }
 
 void missing_condition(const std::string& line, std::string_view routine) {
-  st2err(1314, routine, "Condition for a component missing");
+  st2err(kConditionMissing, routine, "Condition for a component missing");
   show_conditions(line);
 }
 
 void not_followed() { st2err(1312, kRoutine, "identifier NOT FOLLOWED BY \"=\" ERROR"); }
-void not_supported() { st2err(2004, kRoutine, "Condition not supported for global equilibrium"); }
+void not_supported() {
+  st2err(kGlobalNotPossible, kRoutine, "Condition not supported for global equilibrium");
+}
 
 // Reads the value at pos: a number or, unless only a number will do, the
 // name of a symbol.
@@ -266,7 +269,7 @@ void qbzmbv3(i64& ne, double* values, Ws w, Ws g) {
   if (error_pending()) return;
   ne = indexed_elements(g);
   if (ne > kSlots) {
-    st2err(2004, kRoutine, "Recompile needed for this number of elements");
+    st2err(kGlobalNotPossible, kRoutine, "Recompile needed for this number of elements");
     return;
   }
   for (i64 c = 0; c < ne; ++c) values[c] = -1.0;
@@ -311,7 +314,7 @@ void qbzmbv1(i64& ne, double* values, Ws w, Ws g) {
   std::string line = fixed_width("Current conditions are: ", kFirst - 1) + conditions;
   ne = indexed_elements(g);
   if (ne > kSlots) {
-    st2err(2004, kName, "Recompile needed for this number of elements");
+    st2err(kGlobalNotPossible, kName, "Recompile needed for this number of elements");
     return;
   }
   Slots<double> z{};
@@ -330,17 +333,20 @@ void qbzmbv1(i64& ne, double* values, Ws w, Ws g) {
       pos = mark == std::string::npos ? kLength + 1 : static_cast<i64>(mark) + 2;
       continue;
     }
-    if ((c != 'X' && c != 'W') || at(line, pos + 1) != '(') return st2err(2004, kName, kUnsupported);
-    if (kind != ' ' && kind != c) return st2err(2004, kName, "Mixed X and W not supported");
+    if ((c != 'X' && c != 'W') || at(line, pos + 1) != '(')
+      return st2err(kGlobalNotPossible, kName, kUnsupported);
+    if (kind != ' ' && kind != c)
+      return st2err(kGlobalNotPossible, kName, "Mixed X and W not supported");
     kind = c;
     const std::size_t close = line.find(')', static_cast<std::size_t>(pos));
     if (close == std::string::npos || at(line, static_cast<i64>(close) + 2) != '=') {
-      return st2err(2004, kName, kUnsupported);
+      return st2err(kGlobalNotPossible, kName, kUnsupported);
     }
     const std::string_view name =
         std::string_view(line).substr(static_cast<std::size_t>(pos + 1),
                                       close - static_cast<std::size_t>(pos + 1));
-    if (name.find(',') != std::string_view::npos) return st2err(2004, kName, kUnsupported);
+    if (name.find(',') != std::string_view::npos)
+      return st2err(kGlobalNotPossible, kName, kUnsupported);
     i64 comp = 0;
     qgscma(name, comp, w, g);
     if (error_pending()) return;
@@ -355,7 +361,7 @@ void qbzmbv1(i64& ne, double* values, Ws w, Ws g) {
     }
     rest -= value;
   }
-  if (rest < 0.0) return st2err(1311, kName, "Sum of fractions exceed unity");
+  if (rest < 0.0) return st2err(kFractionsExceedUnity, kName, "Sum of fractions exceed unity");
   i64 taker = 0;
   for (i64 c = 1; c <= ne; ++c) {
     if (given[static_cast<std::size_t>(c - 1)]) continue;

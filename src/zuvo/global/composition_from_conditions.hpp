@@ -10,6 +10,10 @@
 
 namespace vn {
 
+// Codes of the conditions read for the global minimisation.
+inline constexpr i64 kFractionsExceedUnity = 1311;  // "Sum of fractions exceed unity"
+inline constexpr i64 kConditionMissing = 1314;      // "Condition for a component missing"
+
 // ne := elements without the vacancy and the electron (indexed_elements);
 // values(1..ne) := the mole fraction
 // of each component; T and P of the conditions are handed to the Gibbs

@@ -24,6 +24,7 @@
 #include "zuvo/global/grid_settings.hpp"
 #include "zuvo/global/major_constituents.hpp"
 #include "zuvo/global/global_minimiser_glue.hpp"
+#include "zuvo/global/new_phase_list.hpp"
 #include "zuvo/global/grid_point_counts.hpp"
 #include "zuvo/global/older_grid.hpp"
 #include "zuvo/global/older_lowest_hyperplane.hpp"

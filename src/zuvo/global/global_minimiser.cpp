@@ -191,7 +191,7 @@ RecordChoice choose_record(i64 phase, const std::vector<double>& y, i64 count, i
   for (const i64 loc : chain(w, first_record_of(phase, w))) {
     if (w[loc + zpw::kPhase] != phase) break;
     out.last = loc;
-    if (newphl != nullptr) newphl[0] = loc;
+    if (newphl != nullptr) NewPhaseListView(newphl).name_record(loc);
     if (w[loc + zpw::kStatus] < 1) {
       out.taken = loc;
       return out;
@@ -232,10 +232,10 @@ class Driver {
   bool assign_records();
   void record_created(i64 phase, i64 set) {
     if (created_ >= n_) return;
+    // The count starts afresh with the first set this search creates.
+    if (created_ == 0) newphl_.clear();
     ++created_;
-    newphl_[0] = created_;
-    newphl_[2 * created_ - 1] = phase;
-    newphl_[2 * created_] = set;
+    newphl_.add(phase, set);
   }
   void made_set(i64 phase) {
     if (std::find(madecs_.begin(), madecs_.end(), phase) == madecs_.end()) {
@@ -258,7 +258,7 @@ class Driver {
   GridAccess& grid_;
   i64 mode_;
   i64 message_;
-  i64* newphl_;
+  NewPhaseListView newphl_;
   Ws w_;
   Ws g_;
   i64 tens_ = 0;
@@ -283,7 +283,7 @@ class Driver {
 void Driver::run() {
   if (!global_minimisation_allowed(w_)) {
     if (!option(rova3_option::kGlobalTestOnly, w_)) {
-      st2err(2005, "QMJBSV1", "Global minimization turned off");
+      st2err(kGlobalTurnedOff, "QMJBSV1", "Global minimization turned off");
       return;
     }
     mode_ = 30;
@@ -295,13 +295,13 @@ void Driver::run() {
     dof = iqfri(w_);
     if (error_pending()) return;
     if (dof != 0) {
-      st2err(2003, "QMJBSV1", "Degrees of freedom not zero");
+      st2err(kFreedomNotZero, "QMJBSV1", "Degrees of freedom not zero");
       return;
     }
   }
   n_ = nelnova(g_);
   if (n_ > kGlobalMaxElements) {
-    st2err(2004, "QMJBSV1", "Recompile needed for this number of elements");
+    st2err(kGlobalNotPossible, "QMJBSV1", "Recompile needed for this number of elements");
     return;
   }
   const i64 eq = iqpreq(w_);
@@ -329,9 +329,9 @@ void Driver::run() {
   if (from_conditions) {
     qbzmbv3(ne, xstart_.data(), w_, g_);
     i64 code = 0;
-    if (sg2err(code) && code >= 1311 && code <= 1314) {
+    if (sg2err(code) && code >= kFractionsExceedUnity && code <= kConditionMissing) {
       reserr();
-      st2err(2004, "QMJBSVx", "Condition not supported for global equilibrium");
+      st2err(kGlobalNotPossible, "QMJBSVx", "Condition not supported for global equilibrium");
     }
   } else {
     qbzmbv2(ne, xstart_.data(), w_, g_);
@@ -369,7 +369,7 @@ void Driver::run() {
       if (message_ > 0) write_list(output_unit(), {"Using already calculated grid"});
     } else {
       if (tens_ == 4) {
-        const i64 given = newphl_[0];
+        const i64 given = newphl_.record();
         bool found = false;
         for (const i64 loc : chain(w_, w_[current + eqw::kPhases])) {
           if (loc == given) {
@@ -412,7 +412,7 @@ bool Driver::search() {
   if (n_ <= 1) {
     i64 result = 0;
     qequil(0, result, w_, g_);
-    if (fel1.code == 1609) {
+    if (fel1.code == kNoVariableAmount) {
       reserr();
       qbstrt(0, w_, g_);
       if (!error_pending()) qequil(0, result, w_, g_);
@@ -748,8 +748,8 @@ bool Driver::assign_records() {
         continue;
       }
       if (tens_ == 5 || tens_ == 6 || (tens_ == 0 && forbid)) {
-        newphl_[0] = loc;
-        st2err(2008, "QMJBSV1", "New composition sets needed");
+        newphl_.name_record(loc);
+        st2err(kNewSets, "QMJBSV1", "New composition sets needed");
         return false;
       }
       i64 count = 0;
@@ -805,18 +805,18 @@ void Driver::test() {
   i64 count = 0;
   const std::vector<double> y = fractions(phase, point, count);
   if (first_record_of(phase, w_) == 0) {
-    st2err(2008, "QMJBSV1", "New composition sets needed");
+    st2err(kNewSets, "QMJBSV1", "New composition sets needed");
     return exit();
   }
-  const RecordChoice choice = choose_record(phase, y, count, newphl_, w_, g_);
+  const RecordChoice choice = choose_record(phase, y, count, newphl_.words(), w_, g_);
   if (choice.coinciding != 0) {
-    st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
+    st2err(kNotGlobal, "QMJBSV1", "Current equilibrium not global, try again");
     return;
   }
   i64 loc = choice.taken;
   if (loc == 0) {
     if (tens_ == 2 || tens_ == 3 || option(rova3_option::kGlobalOffByUser, w_)) {
-      st2err(2008, "QMJBSV1", "New composition sets needed");
+      st2err(kNewSets, "QMJBSV1", "New composition sets needed");
       return exit();
     }
     i64 set = 0;
@@ -827,10 +827,10 @@ void Driver::test() {
   give_fractions(loc, y, w_, g_);
   if (error_pending()) return;
   if (global_minimisation_allowed(w_)) w_[loc + zpw::kStatus] = 0;
-  newphl_[0] = loc;
+  newphl_.name_record(loc);
   storr(loc + zpw::kAmount, w_, 0.0);
   refine(loc, w_, g_);
-  st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
+  st2err(kNotGlobal, "QMJBSV1", "Current equilibrium not global, try again");
 }
 
 // Gives the phase of a grid point below the plane a record with the
@@ -847,14 +847,14 @@ Driver::BroughtIn Driver::bring_in(i64 point, i64 phase) {
   i64 loc = choice.taken;
   if (loc == 0) {
     if (tens_ == 6 || option(rova3_option::kGlobalOffByUser, w_)) {
-      st2err(2008, "QMJBSV1", "New composition sets needed");
+      st2err(kNewSets, "QMJBSV1", "New composition sets needed");
       return BroughtIn::error;
     }
     i64 set = 0;
     qbsncs(phase, set, 0, 1, y.data(), w_, g_);
     if (error_pending()) return BroughtIn::error;
     loc = choice.last > 0 ? w_[choice.last] : first_record_of(phase, w_);
-    newphl_[0] = loc;
+    newphl_.name_record(loc);
     made_set(phase);
   }
   give_fractions(loc, y, w_, g_);
@@ -897,7 +897,7 @@ bool Driver::confirm_global() {
     qequil(0, result, w_, g_);
     if (error_pending()) return false;
   }
-  st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
+  st2err(kNotGlobal, "QMJBSV1", "Current equilibrium not global, try again");
   return false;
 }
 

@@ -12,16 +12,10 @@
 
 namespace vn {
 
-namespace {
-
-// Room for the new-phase list of the largest system.
-using NewPhaseList = std::array<i64, 2 * kGlobalMaxElements + 2>;
-
-}  // namespace
-
 void qbscae(i64 mode, i64* result, Ws w, Ws g) {
+  NewPhaseListView handed(result);
   if (roptim2.mode < 0) {
-    result[0] = 0;
+    handed.clear();
     return;
   }
   i64 level = 10;
@@ -43,11 +37,10 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
   double t = 0.0;
   qgval("T", t, w, g);
   NewPhaseList newphl{};
-  qmjbsv1(level, unit, newphl.data(), w, g);
+  qmjbsv1(level, unit, newphl.words(), w, g);
   if (error_pending()) {
-    result[0] = newphl[0];
-    result[1] = newphl[1];
-    if (fel1.code != 2009) return;
+    handed.copy_head(newphl.view());
+    if (fel1.code != kNotGlobal) return;
     reserr();
   }
   qgval("T", t, w, g);
@@ -68,13 +61,13 @@ void compute_equilibrium(Ws w, Ws g) {
     return;
   }
   NewPhaseList newphl{};
-  qmjbsv1(0, output_unit(), newphl.data(), w, g);
-  if (!error_pending() || fel1.code == 2003) return;
+  qmjbsv1(0, output_unit(), newphl.words(), w, g);
+  if (!error_pending() || fel1.code == kFreedomNotZero) return;
   reserr();
   qequil(0, result, w, g);
   if (error_pending()) return;
-  newphl[0] = 0;
-  qmjbsv1(30, output_unit(), newphl.data(), w, g);
+  newphl.clear();
+  qmjbsv1(30, output_unit(), newphl.words(), w, g);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ void roptim(i64 /*mode*/, i64 ng, i64 ne, const double* gval, const float* xmf,
         if (vertex < 0) {
           disabl[1][best_point - 1] = 1;
           if (--active > ne) continue;
-          st2err(2010, "ROPTIM", "No valid solution");
+          st2err(kNoValidSolution, "ROPTIM", "No valid solution");
           break;
         }
         if (active < ng) {

@@ -7,6 +7,9 @@
 
 namespace vn {
 
+// "No valid solution" of the search, which the console tells apart.
+inline constexpr i64 kNoValidSolution = 2010;
+
 // Most points of the older grid: the per-point flags of the search are one
 // static table of that size.
 inline constexpr i64 kOlderGridCapacity = 2'000'000;

@@ -18,6 +18,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/classic_tracer.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
@@ -102,7 +103,7 @@ bool jump_too_long(NodeRun& r, bool& again) {
       if (!cl_linear(i, r.w)) again = true;
       return true;
     }
-    qaucu[i] = v;
+    qaucu.axis_values[i] = v;
   }
   return false;
 }
@@ -126,13 +127,13 @@ void suspend_region(Ws store) {
 i64 global_test(NodeRun& r, bool case_a, i64& add) {
   add = 0;
   if (roptim2.mode < -1) return 0;
-  std::array<i64, 30> newphl{};
-  qbscme(10, newphl.data(), r.store, r.w, r.g);
+  NewPhaseList newphl;
+  qbscme(10, newphl.words(), r.store, r.w, r.g);
   i64 e = 0;
   sg2err(e);
-  const i64 p = newphl[0];
+  const i64 p = newphl.record();
   const i64 own = case_a ? r.lpnew : r.lpold;
-  if (e == 2012) {
+  if (e == kNoGlobalTestAtNodes) {
     reserr();
     return 0;
   }
@@ -681,13 +682,13 @@ i64 case_b(NodeRun& r) {
     for (i64 i = 1; i <= cl_axes(); ++i) {
       const double v = cl_value(i, w);
       if (qdtyp.kind != 1 && r.f == 0 && cl_linear(i, w) &&
-          std::fabs(v - qaucu[i]) > 2.0 * qaspax.increment(i)) {
+          std::fabs(v - qaucu.axis_values[i]) > 2.0 * qaspax.increment(i)) {
         map_log("TOO LONG JUMP");
         i64 mark = 0;
         qbstlj(mark);
         return fail();
       }
-      qaucu[i] = v;
+      qaucu.axis_values[i] = v;
     }
     i64 other = 0;
     const i64 code = global_test(r, false, other);
@@ -734,7 +735,8 @@ void qbnps(i64& mode, double dstep, i64& lpnew, i64& lpold, Ws store, Ws w, Ws g
       return;
     }
   }
-  for (i64 i = 1; i <= cl_axes(); ++i) ns.axsav[static_cast<std::size_t>(i - 1)] = qaucu[i];
+  for (i64 i = 1; i <= cl_axes(); ++i)
+    ns.axsav[static_cast<std::size_t>(i - 1)] = qaucu.axis_values[i];
   if (lpold != 0) {
     mode = case_b(r);
   } else if (lpnew != 0) {

@@ -32,6 +32,7 @@
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"
+#include "zuvo/stepmap/stepping_start_points.hpp"
 
 namespace vn {
 
@@ -171,7 +172,7 @@ bool default_positions(Call& c, bool def) {
   c.defaults_ran = true;
   const bool global_off = !global_minimisation_allowed(w);
   if (global_off && def) {
-    st2err(1673, "QMPSTE", "NO INITIAL EQUILIBRIUM");
+    st2err(kNoInitialEquilibrium, "QMPSTE", "NO INITIAL EQUILIBRIUM");
     st.noadd = -1;
     return false;
   }
@@ -193,10 +194,10 @@ bool default_positions(Call& c, bool def) {
       for (const i64 l : chain(w, w[iqpreq(w) + eqw::kPhases])) qgdyf(l, w, g);
       reserr();
       if (!prepare(w, g)) return false;
-      std::array<i64, 30> newphl{};
-      qmjbsv1(0, 0, newphl.data(), w, g);
+      NewPhaseList newphl;
+      qmjbsv1(0, 0, newphl.words(), w, g);
       bool ok = !error_pending();
-      if (ok && newphl[0] > 0) g_flag = true;
+      if (ok && newphl.count() > 0) g_flag = true;
       for (int t = 0; !ok && t < 3; ++t) {
         reserr();
         i64 result = 0;
@@ -205,14 +206,14 @@ bool default_positions(Call& c, bool def) {
           reserr();
           break;
         }
-        newphl[0] = 0;
-        qmjbsv1(10, 0, newphl.data(), w, g);
+        newphl.clear();
+        qmjbsv1(10, 0, newphl.words(), w, g);
         i64 e = 0;
         sg2err(e);
         if (e == 0) {
           ok = true;
-          if (newphl[0] != 0) g_flag = true;
-        } else if (e != 2009) {
+          if (newphl.record() != 0) g_flag = true;
+        } else if (e != kNotGlobal) {
           reserr();
           map_log(concat({"ERROR ", fmt_i(e, 6)}));
           break;
@@ -454,18 +455,18 @@ Global global_test(Call& c, i64& add, i64& remove, i64 d, i64 s, i64 k) {
   Ws g = c.g;
   if (!global_minimisation_allowed(w)) return Global::Pass;
   for (i64 tries = 0;; ++tries) {
-    std::array<i64, 30> newphl{};
-    qmjbsv1(10, 0, newphl.data(), w, g);
+    NewPhaseList newphl;
+    qmjbsv1(10, 0, newphl.words(), w, g);
     i64 e = 0;
     sg2err(e);
     if (e == 0) return Global::Pass;
     reserr();
-    if (e == 2009 && tries < kMostGlobalRetries) {
+    if (e == kNotGlobal && tries < kMostGlobalRetries) {
       if (!iterate(add, remove, w, g)) return Global::Failed;
       if (add > 0 || remove > 0) return Global::Change;
       continue;
     }
-    if (e != 2008) return Global::Failed;
+    if (e != kNewSets) return Global::Failed;
     // New composition sets were made: the initial equilibrium is taken
     // again from the axis values kept at the default positions of this
     // call (or its own values when those did not run).
@@ -775,7 +776,8 @@ void qmpste(Ws store, Ws w, Ws g) {
   if (error_pending()) return failure_end();
   if (iqfri(w) != 0) {
     set_p_and_or_system_size_if_missing(iqfri(w), w, g);
-    if (!error_pending() && iqfri(w) != 0) st1err(1607, "QMPSTE", "DEGREES OF FREEDOM NOT ZERO");
+    if (!error_pending() && iqfri(w) != 0)
+      st1err(kFreedomNotEqualZero, "QMPSTE", "DEGREES OF FREEDOM NOT ZERO");
     if (error_pending()) return failure_end();
   }
   i64 link = 0;
@@ -788,7 +790,7 @@ void qmpste(Ws store, Ws w, Ws g) {
   if (position_word != 0) map_log("USING ADDED START EQUILIBRIA");
   const bool def = testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions]);
   if ((def || c.added) && !default_positions(c, def)) {
-    if (fel1.code == 1673) return;
+    if (fel1.code == kNoInitialEquilibrium) return;
     return failure_end();
   }
   for (i64 taken = 0; taken < kMostInitial; ++taken) {
@@ -797,7 +799,7 @@ void qmpste(Ws store, Ws w, Ws g) {
     if (next == Next::End) break;
     if (next == Next::EndOfList) {
       if (c.n == 0 && c.processed == 0 && !c.added) {
-        st2err(1673, "QMPSTE", "NO INITIAL EQUILIBRIUM");
+        st2err(kNoInitialEquilibrium, "QMPSTE", "NO INITIAL EQUILIBRIUM");
         st.noadd = -1;
         return;
       }

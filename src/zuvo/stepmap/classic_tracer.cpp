@@ -31,6 +31,7 @@
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/stepping_start_points.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
 #include "zuvo/stepmap/tracer_place_run.hpp"
@@ -136,7 +137,7 @@ Cl start(ClRun& r) {
     return Cl::Return;
   }
   if (cl_axes() < 2) {
-    st2err(1599, "QORMAL", "TWO AXIS MUST BE DEFINED");
+    st2err(kAxisMissing, "QORMAL", "TWO AXIS MUST BE DEFINED");
     r.irc = -1599;
     return Cl::Return;
   }
@@ -174,9 +175,9 @@ Cl start(ClRun& r) {
   if (r.irc < 0) return Cl::Return;
   i64 n = 0;
   sg2err(n);
-  if (n == 1673) {
+  if (n == kNoInitialEquilibrium) {
     map_log("NO INITIAL EQUILIBRIUM ADDED, TRYING TO FIX ONE");
-    r.irc = 1673;
+    r.irc = kNoInitialEquilibrium;
   } else {
     reserr();
     r.irc = -n;
@@ -234,11 +235,12 @@ Cl load_start(ClRun& r) {
   s.h = -1;
   r.srec = -1;
   i64 stable = 0;
-  const i64 present = std::llabs(qbpp[1]);
+  const i64 present = std::llabs(qbpp.present_phase);
   std::string skip;
   for (const i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
     const i64 status = w[l + zpw::kStatus];
-    if (present > 0 && w[l + zpw::kPhase] == present && w[l + zpw::kSet] == qbpp[2] && status < 1) {
+    if (present > 0 && w[l + zpw::kPhase] == present && w[l + zpw::kSet] == qbpp.present_set &&
+        status < 1) {
       skip = cl_phase_name(l, w, r.g);
       break;
     }
@@ -267,7 +269,7 @@ Cl load_start(ClRun& r) {
       if (!duplicate) r.z = l;
     }
   }
-  if (skip.empty() && qbpp[1] < 0 && stable > 1) {
+  if (skip.empty() && qbpp.present_phase < 0 && stable > 1) {
     for (const i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
       if (w[l + zpw::kPhase] == present) skip = cl_phase_name(l, w, r.g);
     }
@@ -370,7 +372,7 @@ Cl calculate(ClRun& r) {
   if (!ok) {
     i64 code = 0;
     sg2err(code);
-    if (code == 1614 && r.n1614 < kIgnored1614) {
+    if (code == kConditionsNotFulfilled && r.n1614 < kIgnored1614) {
       ++r.n1614;
       reserr();
     } else {
@@ -558,9 +560,9 @@ Cl node(ClRun& r) {
   Ws w = r.w;
   if (!drop_start_point(r)) return Cl::Finish;
   const i64 n = cl_axes();
-  for (i64 i = 1; i <= 10; ++i) qaucu[i] = 0.0;
-  for (i64 i = 1; i <= n; ++i) qaucu[i] = s.cxval[static_cast<std::size_t>(i - 1)];
-  qaucu[5 + s.k] = r.dx;
+  qaucu = QaucuBlock{};
+  for (i64 i = 1; i <= n; ++i) qaucu.axis_values[i] = s.cxval[static_cast<std::size_t>(i - 1)];
+  qaucu.last_steps[s.k] = r.dx;
   i64 j = r.node_sign * s.k;
   r.node_sign = 1;
   qbnps(j, r.dx, r.nw, r.gone, r.store, w, r.g);
@@ -573,7 +575,7 @@ Cl node(ClRun& r) {
   const auto dxval_rule = [&]() {
     for (i64 i = 1; i <= n; ++i) {
       const std::size_t q = static_cast<std::size_t>(i - 1);
-      if (std::fabs(cl_value(i, w) - s.cxval[q]) > 1e-6) s.dxval[q] = qaucu[i];
+      if (std::fabs(cl_value(i, w) - s.cxval[q]) > 1e-6) s.dxval[q] = qaucu.axis_values[i];
     }
   };
   if (r.irc <= 0) {

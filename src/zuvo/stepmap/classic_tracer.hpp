@@ -9,10 +9,13 @@
 
 namespace vn {
 
-// Axis values handed to the node-point routine: words 1..n the axis values
-// of the point where the phase set changed, words 6..5+n zero except word
-// 5+k, the last step of the stepping axis k.
-using QaucuBlock = RealBlock<10>;
+// Axis values handed to the node-point routine, per axis 1..n.
+struct QaucuBlock {
+  // At the point where the phase set changed.
+  RealBlock<5> axis_values;
+  // Zero except for the stepping axis k: its last step.
+  RealBlock<5> last_steps;
+};
 extern QaucuBlock qaucu;
 
 // Answer of a stop for a new composition set: the number of elements, the

@@ -183,8 +183,9 @@ Cl cl_failed(ClRun& r) {
   reserr();
   r.e = code;
   if (kabort("QORMAL") == 1) return Cl::NextLine;
-  if (nstep() == 2 && code == 1609) return diagram_type() == 0 ? Cl::FinalSearch : Cl::Ladder;
-  if (code == 1610) {
+  if (nstep() == 2 && code == kNoVariableAmount)
+    return diagram_type() == 0 ? Cl::FinalSearch : Cl::Ladder;
+  if (code == kIllConditioned) {
     i64 change = 0;
     qbmgap(r.s.lokce, change, r.w, r.g);
     reserr();
@@ -394,11 +395,11 @@ Cl cl_spinodal(ClRun& r) {
     output_line(concat({" FOUND THAT ", name, " IS INSIDE A SPINODAL."}));
     output_line(" TRYING TO FIND THE NODE POINT.");
     cl_set_status(free, 0, w);
-    std::array<i64, 30> newphl{};
-    qmjbsv1(30, 0, newphl.data(), w, r.g);
+    NewPhaseList newphl;
+    qmjbsv1(30, 0, newphl.words(), w, r.g);
     reserr();
-    if (newphl[0] == free) {
-      qmjbsv1(10, 0, newphl.data(), w, r.g);
+    if (newphl.record() == free) {
+      qmjbsv1(10, 0, newphl.words(), w, r.g);
       reserr();
       r.nw = free;
       r.gone = 0;

@@ -117,8 +117,8 @@ bool from_neighbour(Ws w, Ws g) {
     reserr();
     return false;
   }
-  std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
-  qmjbsv1(30, 0, newphl.data(), w, g);
+  NewPhaseList newphl;
+  qmjbsv1(30, 0, newphl.words(), w, g);
   if (error_pending()) {
     reserr();
     return false;
@@ -130,19 +130,19 @@ bool from_neighbour(Ws w, Ws g) {
 // minimisation when it is on, else from start values.
 void from_conditions(Ws w, Ws g) {
   i64 result = 0;
-  std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
+  NewPhaseList newphl;
   if (!global_minimisation_allowed(w)) {
     i64 kph = 0;
     qbquil(0, kph, w, g);
     qequil(0, result, w, g);
     return;
   }
-  qmjbsv1(0, 0, newphl.data(), w, g);
-  if (fel1.code == 2004) {
+  qmjbsv1(0, 0, newphl.words(), w, g);
+  if (fel1.code == kGlobalNotPossible) {
     reserr();
     qequil(0, result, w, g);
     reserr();
-    qmjbsv1(30, 0, newphl.data(), w, g);
+    qmjbsv1(30, 0, newphl.words(), w, g);
   }
   if (error_pending()) {
     reserr();

@@ -27,6 +27,7 @@
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/stepping_start_points.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 
 namespace vn {
@@ -168,16 +169,16 @@ class StartPointSearch {
         return false;
       }
       if (stable_check()) return true;
-      std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
-      qmjbsv1(30, 0, newphl.data(), w_, g_);
-      if (fel1.code == 2005) {
+      NewPhaseList newphl;
+      qmjbsv1(30, 0, newphl.words(), w_, g_);
+      if (fel1.code == kGlobalTurnedOff) {
         reserr();
         return true;
       }
       ++failures_;
       map_log("Trying global minimization! 3");
       reserr();
-      qmjbsv1(0, 0, newphl.data(), w_, g_);
+      qmjbsv1(0, 0, newphl.words(), w_, g_);
       if (error_pending()) {
         reserr();
         i64 result = 0;
@@ -423,7 +424,7 @@ class StartPointSearch {
   bool global_test() {
     i64 flag = 0;
     qglobtest(flag, w_, g_);
-    if (fel1.code == 2005) {
+    if (fel1.code == kGlobalTurnedOff) {
       reserr();
       return true;
     }
@@ -662,7 +663,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   if (after_failure) {
     noadd = 0;
     if (istfil.unit > 0 && !reload_workspace_from_store_file(w, g)) return;
-    st2err(1674, "QORMAP", "FAILED TO GENERATE START POINTS");
+    st2err(kNoStartPoints, "QORMAP", "FAILED TO GENERATE START POINTS");
     return;
   }
   i64 number = 0;
@@ -675,7 +676,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   }
   set_axes(w, g);
   if (error_pending()) return;
-  st2err(1673, "QORMAP", "NO INITIAL EQUILIBRIUM");
+  st2err(kNoInitialEquilibrium, "QORMAP", "NO INITIAL EQUILIBRIUM");
   noadd = -1;
 }
 

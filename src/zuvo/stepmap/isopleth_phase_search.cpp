@@ -186,7 +186,8 @@ LineLabel iso_phase_search(IsoRun& r) {
         s.igone = 0;
         i64 code = 0;
         i64 ieq = 0;
-        qipnode(s.nodest, s.newph, s.igone, s.iax, s.line, ieq, s.idir, s.newphl.data(), code, r.store, w, g);
+        qipnode(s.nodest, s.newph, s.igone, s.iax, s.line, ieq, s.idir, s.newphl.words(), code,
+                r.store, w, g);
         const TrialAnswer answer = trial_node_answer(s, code, nsrch, w, g);
         if (answer == TrialAnswer::NewSets) return iso_new_sets(r);
         if (answer == TrialAnswer::Finish) return LineLabel::Finish;

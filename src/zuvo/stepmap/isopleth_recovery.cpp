@@ -40,7 +40,7 @@ LineLabel iso_new_sets(IsoRun& r) { return iso_restart(r, create_new_sets(r.s, r
 LineLabel iso_not_global(IsoRun& r) {
   // An exchange of sets counts like any other answer.
   if (const auto go = not_global_step(r.s, kMostNotGlobalAnswers, r.store, r.w, r.g)) return *go;
-  return iso_restart(r, r.s.newphl[0]);
+  return iso_restart(r, r.s.newphl.record());
 }
 
 // The watched phase stays when the line restarts without one.

@@ -85,13 +85,13 @@ struct IsoplethPolicy {
 
   static void axis_limit(i64& limax, Run& r) { qaxlim2(limax, r.w, r.g); }
   static void limit_node(i64& limax, i64& code, Run& r) {
-    qlnode2(limax, r.s.nodest, r.s.idir, r.s.newphl.data(), code, r.store, r.w, r.g);
+    qlnode2(limax, r.s.nodest, r.s.idir, r.s.newphl.words(), code, r.store, r.w, r.g);
   }
   static bool at_node(const State& s) { return s.newph != 0 || s.igone != 0; }
   static void locate_node(i64& code, Run& r) {
     i64 ieq = 0;
-    qipnode(r.s.nodest, r.s.newph, r.s.igone, r.s.iax, r.s.line, ieq, r.s.idir, r.s.newphl.data(), code,
-            r.store, r.w, r.g);
+    qipnode(r.s.nodest, r.s.newph, r.s.igone, r.s.iax, r.s.line, ieq, r.s.idir, r.s.newphl.words(),
+            code, r.store, r.w, r.g);
   }
 
   static std::optional<LineLabel> before_limits(Run&) { return std::nullopt; }

@@ -195,7 +195,7 @@ class Tracer {
     if (!error_pending()) qaxnum(w, g);
     if (error_pending()) return LineLabel::Finish;
     qmjrph(w);
-    if (qbpp[1] >= 1 && qbpp[2] >= 1) {
+    if (qbpp.present_phase >= 1 && qbpp.present_set >= 1) {
       i64 found = 0;
       qmjphpresent(found, w);
       if (found == 0) return LineLabel::DeleteStart;
@@ -243,8 +243,8 @@ class Tracer {
       }
     }
     if (!due || !global_minimisation_allowed(w)) return false;
-    s.newphl[0] = 0;
-    qmjbsv1(30, 0, s.newphl.data(), w, r.g);
+    s.newphl.clear();
+    qmjbsv1(30, 0, s.newphl.words(), w, r.g);
     if (error_pending()) {
       i64 code = 0;
       sg2err(code);
@@ -596,8 +596,8 @@ class Tracer {
     w[current(w) + eqw::kIterations] = 0;
     reserr();
     if (global_minimisation_allowed(w) && s.noeq >= 2) {
-      s.newphl[0] = 0;
-      qmjbsv1(30, 0, s.newphl.data(), w, g);
+      s.newphl.clear();
+      qmjbsv1(30, 0, s.newphl.words(), w, g);
       if (error_pending()) {
         i64 code = 0;
         sg2err(code);

@@ -76,7 +76,7 @@ i64 last_phase_with_status(i64 status, Ws w) {
 // code for the tracer (2008, 2009 or 500 after logging the unhandled one).
 i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g) {
   if (!global_minimisation_allowed(w)) return 0;
-  newphl[0] = 0;
+  NewPhaseListView(newphl).clear();
   qmjbsv1(30, 0, newphl, w, g);
   if (!error_pending()) return 0;
   i64 failed = 0;

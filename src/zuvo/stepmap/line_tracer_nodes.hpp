@@ -11,6 +11,7 @@
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/types.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/line_tracer_state.hpp"
 #include "zuvo/stepmap/mapping_step_helpers.hpp"
 
@@ -50,8 +51,8 @@ inline constexpr i64 kNodeValueRoom = 42;
 // Codes that the node routines hand back to the tracer.
 namespace node_code {
 inline constexpr i64 kUnhandled = 500;
-inline constexpr i64 kNewSets = 2008;
-inline constexpr i64 kNotGlobal = 2009;
+using vn::kNewSets;
+using vn::kNotGlobal;
 }  // namespace node_code
 
 // Where the tracer goes after the search for the node where its phase set

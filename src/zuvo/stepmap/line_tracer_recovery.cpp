@@ -63,8 +63,8 @@ double scaled_distance(const std::array<double, 2>& p, const std::array<double, 
 }  // namespace
 
 i64 line_global_test(LineTracerState& s, Ws w, Ws g) {
-  s.newphl[0] = 0;
-  qmjbsv1(30, 0, s.newphl.data(), w, g);
+  s.newphl.clear();
+  qmjbsv1(30, 0, s.newphl.words(), w, g);
   i64 code = 0;
   sg2err(code);
   reserr();
@@ -72,10 +72,10 @@ i64 line_global_test(LineTracerState& s, Ws w, Ws g) {
 }
 
 i64 create_new_sets(LineTracerState& s, Ws w, Ws g) {
-  s.newphl[0] = 0;
-  qmjbsv1(10, 0, s.newphl.data(), w, g);
+  s.newphl.clear();
+  qmjbsv1(10, 0, s.newphl.words(), w, g);
   reserr();
-  return s.newphl[0];
+  return s.newphl.record();
 }
 
 LineLabel restart_line(LineTracerState& s, i64 f, bool forget_watch, Ws store, Ws w, Ws g) {
@@ -113,7 +113,7 @@ std::optional<LineLabel> not_global_step(LineTracerState& s, i64 most_after_exch
   qchklast(wrong, store, w, g);
   if (wrong > 0) return std::nullopt;
   const auto again_while = [&](i64 most) { return s.nnglob < most ? LineLabel::StepLoop : LineLabel::Rejected; };
-  const i64 named = s.newphl[0];
+  const i64 named = s.newphl.record();
   i64 other = 0;
   double distance = 0.0;
   if (named > 0) qmjphdist(named, other, distance, w, g);
@@ -160,7 +160,7 @@ LineLabel end_line_at_node_behind(LineTracerState& s, Ws store, Ws w, Ws g) {
   }
   if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
   i64 code = 0;
-  qtipnode(0, s.newph, s.iax, s.line, s.idir, s.newphl.data(), code, store, w, g);
+  qtipnode(0, s.newph, s.iax, s.line, s.idir, s.newphl.words(), code, store, w, g);
   if (error_pending()) return LineLabel::Finish;
   if (code != 0) return LineLabel::DeleteStart;
   s.noeq = 0;
@@ -245,7 +245,7 @@ bool activities_moved(const std::vector<double>& reference, i64 n, Ws w, Ws g) {
 
 bool search_answer_not_global(LineTracerState& s, i64& nsrch, Ws w, Ws g) {
   if (++nsrch > kMostSearchAnswers) return false;
-  const i64 named = s.newphl[0];
+  const i64 named = s.newphl.record();
   if (nsrch == 1 && named > 0) {
     i64 other = 0;
     double distance = 0.0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/types.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"
 
@@ -38,7 +39,6 @@ enum class LineLabel {
 
 // Sizes of the tracer's arrays.
 inline constexpr i64 kTracerLinePoints = 1000;
-inline constexpr i64 kTracerPhaseList = 5;
 
 struct LineTracerState {
   // Kept from call to call.
@@ -55,7 +55,8 @@ struct LineTracerState {
   i64 nph = 0;
   // Site fractions of the watched phase, sized by the phase.
   std::vector<double> newyy;
-  std::array<i64, kTracerPhaseList> newphl{};
+  // The global tests' new-phase list (the record a test names).
+  NewPhaseList newphl;
 
   // One call.
   i64 line = 1;

@@ -7,7 +7,10 @@ namespace vn {
 
 // The liquid's molar enthalpy "HM(LIQ)" and enthalpy per mass "HW(LIQ)" at
 // the last point where they could be evaluated.
-using QhliqBlock = RealBlock<2>;
+struct QhliqBlock {
+  double molar_enthalpy = 0.0;  // HM(LIQ)
+  double mass_enthalpy = 0.0;   // HW(LIQ)
+};
 extern QhliqBlock qhliq;
 
 // h1 := HM(LIQ), h2 := HW(LIQ) of the current equilibrium. When the first

@@ -16,6 +16,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 
@@ -240,8 +241,8 @@ void qbrtph(i64 leq, i64& flag, Ws w, Ws g) {
 }
 
 void qbscme(i64 /*mode*/, i64* newphl, Ws /*store*/, Ws /*w*/, Ws /*g*/) {
-  newphl[0] = 0;
-  st2err(2012, "QBSCME", "NO GLOBAL TEST AT NODES");
+  NewPhaseListView(newphl).clear();
+  st2err(kNoGlobalTestAtNodes, "QBSCME", "NO GLOBAL TEST AT NODES");
 }
 
 void qbdex(i64& node, i64 lpfix, i64 lpx, Ws w) { delete_node_start_point(node, lpfix, lpx, true, w); }

@@ -33,8 +33,9 @@ void qgdyf(i64 loc, Ws w, Ws g);
 // with another set, or are inactive, to their default constitution; flag
 // := 2 when one was reset, else unchanged.
 void qbrtph(i64 leq, i64& flag, Ws w, Ws g);
-// Hook for a global test at a node point: no test is made; newphl[0] := 0
+// Hook for a global test at a node point: no test is made; the new-phase list is emptied
 // and the error 2012 "NO GLOBAL TEST AT NODES" is set for the caller.
+inline constexpr i64 kNoGlobalTestAtNodes = 2012;  // "NO GLOBAL TEST AT NODES"
 void qbscme(i64 mode, i64* newphl, Ws store, Ws w, Ws g);
 // Deletes the start point of list 3 that node `node` made for the line
 // that arrives with lpfix held at zero amount and phase |lpx| appearing

@@ -47,8 +47,6 @@ constexpr double kLowPotential = -10.0;
 constexpr double kGap = 5.0;
 constexpr double kFall = 1.0;
 
-using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
-
 i64 first_phase_record(Ws w) {
   const i64 eq = iqpreq(w);
   return eq > 0 ? w[eq + eqw::kPhases] : 0;
@@ -221,7 +219,7 @@ void qqcond(i64 code, const i64* indices, double value, i64 mode, Ws w, Ws g) {
 void qbscnnp(i64 /*unused*/, i64& rec, Ws w, Ws g) {
   rec = 0;
   if (roptim2.mode < 0) {
-    st2err(2005, "QBSCNNP", "GLOBAL MINIMIZATION TURNED OFF");
+    st2err(kGlobalTurnedOff, "QBSCNNP", "GLOBAL MINIMIZATION TURNED OFF");
     return;
   }
   for (i64 round = 0; round < kMostAdditions; ++round) {
@@ -229,10 +227,10 @@ void qbscnnp(i64 /*unused*/, i64& rec, Ws w, Ws g) {
     // the user's global test interval and is left alone.
     const i64 eq = iqpreq(w);
     if (eq > 0) w[eq + eqw::kIterations] = 0;
-    NewPhases newphl{};
-    qmjbsv1(20, 0, newphl.data(), w, g);
-    rec = newphl[0];
-    if (!error_pending() || fel1.code != 2009) return;
+    NewPhaseList newphl;
+    qmjbsv1(20, 0, newphl.words(), w, g);
+    rec = newphl.record();
+    if (!error_pending() || fel1.code != kNotGlobal) return;
     reserr();
     if (rec <= 0) return;
     w[rec + zpw::kStatus] = kStable;

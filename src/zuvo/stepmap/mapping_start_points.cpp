@@ -32,8 +32,6 @@ constexpr i64 kCodeX = 102;
 constexpr i64 kMostStoreTrials = 20;
 constexpr i64 kMostRepairs = 50;
 
-using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
-
 i64 pending_code() { return fel1.code; }
 
 // Sets X(component) = value active, or switches it off, and looks the
@@ -50,9 +48,9 @@ i64 fraction_condition(i64 component, double value, bool active, Ws w, Ws g) {
 // (or when that fails) locally and tested globally. False with nothing
 // left set when no equilibrium came out.
 bool automatic_calculation(bool global, Ws w, Ws g) {
-  NewPhases newphl{};
+  NewPhaseList newphl;
   if (global) {
-    qmjbsv1(0, 0, newphl.data(), w, g);
+    qmjbsv1(0, 0, newphl.words(), w, g);
     if (!error_pending()) return true;
     reserr();
   }
@@ -64,11 +62,11 @@ bool automatic_calculation(bool global, Ws w, Ws g) {
     qequil(0, result, w, g);
   }
   if (!error_pending() && global) {
-    qmjbsv1(30, 0, newphl.data(), w, g);
+    qmjbsv1(30, 0, newphl.words(), w, g);
     if (error_pending()) {
       map_log("Not true equilibrium!");
       reserr();
-      qmjbsv1(10, 0, newphl.data(), w, g);
+      qmjbsv1(10, 0, newphl.words(), w, g);
       if (error_pending()) {
         reserr();
         qequil(0, result, w, g);
@@ -197,19 +195,19 @@ void qmbtipzpf(Ws mapkod, Ws store, Ws w, Ws g) {
 
 void qglobtest(i64& flag, Ws w, Ws g) {
   flag = 1;
-  NewPhases newphl{};
-  qmjbsv1(30, 0, newphl.data(), w, g);
+  NewPhaseList newphl;
+  qmjbsv1(30, 0, newphl.words(), w, g);
   if (!error_pending()) return;
   flag = 0;
   const i64 code = pending_code();
-  if (code == 2005) return;
-  if (code == 2008) {
+  if (code == kGlobalTurnedOff) return;
+  if (code == kNewSets) {
     map_log("Trying global minimization! 1");
     reserr();
-    qmjbsv1(10, 0, newphl.data(), w, g);
-  } else if (code == 2009) {
+    qmjbsv1(10, 0, newphl.words(), w, g);
+  } else if (code == kNotGlobal) {
     reserr();
-    const i64 loc = newphl[0];
+    const i64 loc = newphl.record();
     i64 other = 0;
     double distance = 0.0;
     if (loc > 0) qmjphdist(loc, other, distance, w, g);
@@ -219,7 +217,7 @@ void qglobtest(i64& flag, Ws w, Ws g) {
       i64 remove = 0;
       if (!error_pending() && confirmed_calculation(false, true, add, remove, w, g) && add == 0 &&
           remove == 0) {
-        qmjbsv1(30, 0, newphl.data(), w, g);
+        qmjbsv1(30, 0, newphl.words(), w, g);
       }
     }
   }

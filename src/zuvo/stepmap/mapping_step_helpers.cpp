@@ -329,7 +329,8 @@ void qmjphpresent(i64& found, Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
-    if (w[r + zpw::kPhase] == qbpp[1] && w[r + zpw::kSet] == qbpp[2] && w[r + zpw::kStatus] > 0) {
+    if (w[r + zpw::kPhase] == qbpp.present_phase && w[r + zpw::kSet] == qbpp.present_set &&
+        w[r + zpw::kStatus] > 0) {
       found = 1;
       return;
     }

@@ -24,6 +24,7 @@
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/stepping_start_points.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 
 namespace vn {
@@ -270,7 +271,7 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
   }
   qsinit(store[2], store);
   if (qispax.count != 1) {
-    st2err(1599, kRoutine, "One axis must be defined");
+    st2err(kAxisMissing, kRoutine, "One axis must be defined");
     return false;
   }
   if (std::llabs(qispax.condition(1)) != 1) {

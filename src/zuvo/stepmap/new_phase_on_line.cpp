@@ -30,8 +30,6 @@ constexpr double kSmallestMoles = 1e-3;
 // up (each round either makes a phase dormant or reloads the point).
 constexpr i64 kMostRounds = 200;
 
-using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
-
 
 
 bool same_phase(i64 r1, i64 r2, Ws w) { return w[r1 + zpw::kPhase] == w[r2 + zpw::kPhase]; }
@@ -42,8 +40,8 @@ void hold_at_zero(i64 p, Ws w) {
 }
 
 bool global_test_passes(Ws w, Ws g) {
-  NewPhases newphl{};
-  qmjbsv1(30, 0, newphl.data(), w, g);
+  NewPhaseList newphl;
+  qmjbsv1(30, 0, newphl.words(), w, g);
   if (!error_pending()) return true;
   reserr();
   return false;
@@ -344,11 +342,11 @@ void qchklast(i64& lph, Ws store, Ws w, Ws g) {
   const i64 last = region > 0 ? rword(store, region, region::kLinkPoint) : 0;
   if (last > 0) {
     qsload(last, store, w, g);
-    NewPhases newphl{};
-    if (!error_pending()) qmjbsv1(30, 0, newphl.data(), w, g);
+    NewPhaseList newphl;
+    if (!error_pending()) qmjbsv1(30, 0, newphl.words(), w, g);
     if (error_pending()) {
       reserr();
-      lph = newphl[0];
+      lph = newphl.record();
     }
   }
   put_back_used_words(copy, w);

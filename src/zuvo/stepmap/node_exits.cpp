@@ -90,16 +90,16 @@ bool queue_start(i64 direction, Ws w, Ws g) {
 
 // The line lacks the phase the console asked every line to hold.
 bool lacks_required_phase(Ws w, i64 eq) {
-  if (qbpp[1] <= 0) return false;
+  if (qbpp.present_phase <= 0) return false;
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
-    if (w[loc + zpw::kPhase] == qbpp[1] && w[loc + zpw::kStatus] > 0) return false;
+    if (w[loc + zpw::kPhase] == qbpp.present_phase && w[loc + zpw::kStatus] > 0) return false;
   }
   return true;
 }
 
 std::string required_phase_name(Ws w, Ws g, i64 eq) {
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
-    if (w[loc + zpw::kPhase] == qbpp[1]) return name_of(w, g, loc);
+    if (w[loc + zpw::kPhase] == qbpp.present_phase) return name_of(w, g, loc);
   }
   return "";
 }

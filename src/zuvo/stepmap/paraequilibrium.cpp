@@ -49,17 +49,10 @@ constexpr i64 kSolverCalls = 200;
 constexpr double kSolverStep = 1e-7;
 constexpr double kSolverBound = 500.0;
 
-// Words of cqpara.
-constexpr i64 kNc = 6;
-constexpr i64 kNs = 7;
-constexpr i64 kInterstitials = 7;      // + i
-constexpr i64 kSubstitutionals = 12;   // + j
-constexpr i64 kMode = 43;
-
-i64 nc() { return cqpara[kNc]; }
-i64 ni() { return nc() - cqpara[kNs]; }
-i64 interstitial(i64 i) { return cqpara[kInterstitials + i]; }
-i64 mode() { return cqpara[kMode]; }
+i64 nc() { return cqpara.components; }
+i64 ni() { return nc() - cqpara.substitutionals; }
+i64 interstitial(i64 i) { return cqpara.interstitial_components[i]; }
+i64 mode() { return cqpara.mode; }
 
 void condition(i64 code, i64 component, double value, Ws w, Ws g) {
   const i64 indices[4] = {component, 0, 0, 0};
@@ -101,10 +94,14 @@ void standard_conditions(double t, Ws w, Ws g) {
 // Only one phase present: the matrix or the precipitate of cqpara.
 void alone(bool matrix, Ws w, Ws g) {
   if (error_pending()) return;
-  const i64 on = matrix ? 1 : 2;
-  const i64 off = matrix ? 2 : 1;
-  qphsts(cqpara[off], cqpara[off + 2], kStatusSuspended, 0.0, w, g);
-  if (!error_pending()) qphsts(cqpara[on], cqpara[on + 2], 1, 1.0, w, g);
+  const CqparaBlock& p = cqpara;
+  if (matrix) {
+    qphsts(p.precipitate_phase, p.precipitate_set, kStatusSuspended, 0.0, w, g);
+    if (!error_pending()) qphsts(p.matrix_phase, p.matrix_set, 1, 1.0, w, g);
+  } else {
+    qphsts(p.matrix_phase, p.matrix_set, kStatusSuspended, 0.0, w, g);
+    if (!error_pending()) qphsts(p.precipitate_phase, p.precipitate_set, 1, 1.0, w, g);
+  }
 }
 
 void set_activities(i64 n, const double* x, Ws w, Ws g) {
@@ -194,8 +191,9 @@ void set_up(const double* composition, double t, double* ref, double* start, Ws 
   for (i64 k = 1; k <= nc(); ++k) copy[k - 1] = composition[k - 1];
   qclearc(w);
   qsuspha(w);
-  if (!error_pending()) qphsts(cqpara[1], cqpara[3], 1, 1.0, w, g);
-  if (!error_pending()) qphsts(cqpara[2], cqpara[4], kStatusSuspended, 0.0, w, g);
+  if (!error_pending()) qphsts(cqpara.matrix_phase, cqpara.matrix_set, 1, 1.0, w, g);
+  if (!error_pending())
+    qphsts(cqpara.precipitate_phase, cqpara.precipitate_set, kStatusSuspended, 0.0, w, g);
   if (std::llabs(mode()) == 2) {
     standard_conditions(t, w, g);
     for (i64 k = 1; k < nc(); ++k) condition(kCodeW, k, composition[k - 1], w, g);
@@ -215,8 +213,8 @@ void set_up(const double* composition, double t, double* ref, double* start, Ws 
   for (i64 k = 1; k <= nc(); ++k) cqpara1.composition[k] = copy[k - 1] / s;
   // The matrix alone at the normalised composition.
   standard_conditions(t, w, g);
-  for (i64 j = 1; j < cqpara[kNs]; ++j) {
-    const i64 c = cqpara[kSubstitutionals + j];
+  for (i64 j = 1; j < cqpara.substitutionals; ++j) {
+    const i64 c = cqpara.substitutional_components[j];
     condition(kCodeX, c, cqpara1.composition[c], w, g);
   }
   for (i64 i = 1; i <= n; ++i) {
@@ -270,12 +268,12 @@ void paraequilibrium(Kind kind, Routine routine, i64 m, i64 matrix, i64 matrix_s
                      i64 precipitate, i64 precipitate_set, i64 n, const i64* inter,
                      const double* composition, double t, Outputs out, double* work, Ws w,
                      Ws g) {
-  cqpara[1] = matrix;
-  cqpara[2] = precipitate;
-  cqpara[3] = matrix_set;
-  cqpara[4] = precipitate_set;
-  cqpara[kNc] = w[r3h::kComponentCount];
-  cqpara[kMode] = m;
+  cqpara.matrix_phase = matrix;
+  cqpara.precipitate_phase = precipitate;
+  cqpara.matrix_set = matrix_set;
+  cqpara.precipitate_set = precipitate_set;
+  cqpara.components = w[r3h::kComponentCount];
+  cqpara.mode = m;
   if (!checks(routine, m, n, inter, w)) return;
   for (i64 k = 0; k < nc(); ++k) {
     out.xp[k] = 0.0;
@@ -296,13 +294,13 @@ void paraequilibrium(Kind kind, Routine routine, i64 m, i64 matrix, i64 matrix_s
     st2err(605, routine, "Temperature not given !");
     return;
   }
-  for (i64 i = 1; i <= kParaMaxInterstitials; ++i) cqpara[kInterstitials + i] = 0;
-  for (i64 i = 1; i <= n; ++i) cqpara[kInterstitials + i] = inter[i - 1];
-  cqpara[kNs] = 0;
+  cqpara.interstitial_components = {};
+  for (i64 i = 1; i <= n; ++i) cqpara.interstitial_components[i] = inter[i - 1];
+  cqpara.substitutionals = 0;
   for (i64 k = 1; k <= nc(); ++k) {
     bool is_interstitial = false;
     for (i64 i = 0; i < n; ++i) is_interstitial = is_interstitial || inter[i] == k;
-    if (!is_interstitial) cqpara[kSubstitutionals + ++cqpara[kNs]] = k;
+    if (!is_interstitial) cqpara.substitutional_components[++cqpara.substitutionals] = k;
   }
   cqpara1.potentials = {};
   cqpara1.driving_force = 0.0;

@@ -20,10 +20,20 @@ namespace vn {
 inline constexpr i64 kParaMaxComponents = 30;
 inline constexpr i64 kParaMaxInterstitials = 5;
 
-// Problem data: 1 matrix phase, 2 precipitate phase, 3 and 4 their
-// composition sets, 6 NC, 7 NS = NC - NI, 8-12 the interstitials' component
-// numbers, 13-42 the substitutional components ascending, 43 the signed mode.
-using CqparaBlock = WordBlock<71>;
+// Problem data of the last call.
+struct CqparaBlock {
+  i64 matrix_phase = 0;
+  i64 precipitate_phase = 0;
+  i64 matrix_set = 0;
+  i64 precipitate_set = 0;
+  i64 components = 0;       // NC
+  i64 substitutionals = 0;  // NS = NC - NI
+  // Component numbers, 1-based: the interstitials, then the substitutional
+  // components ascending.
+  WordBlock<kParaMaxInterstitials> interstitial_components;
+  WordBlock<kParaMaxComponents> substitutional_components;
+  i64 mode = 0;  // signed
+};
 extern CqparaBlock cqpara;
 // Thirty reals numbered by component number (1-based).
 struct ParaFractions {

@@ -24,6 +24,7 @@
 #include "zuvo/stepmap/liquid_reference.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/stepping_loop.hpp"
 #include "zuvo/stepmap/stepping_loop_state.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 #include "zuvo/stepmap/stepping_start_points.hpp"
@@ -111,7 +112,8 @@ void log_codes(std::string_view text, i64 a, i64 b) {
 }
 
 void liquid_reference() {
-  if (rs.s.noliq == 0) qzhsol(rs.s.noliq, qhliq[1], qhliq[2], rs.s.w, rs.s.g);
+  if (rs.s.noliq == 0)
+    qzhsol(rs.s.noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, rs.s.w, rs.s.g);
 }
 
 // The point stored and queued as a start point; the line ends there.
@@ -541,7 +543,7 @@ bool start(i64& istep, i64& nv, double* cav, std::string_view yaxel, i64& ncol, 
   if (error_pending()) return false;
   qstdel(kStartList, -1, w);
   qaxnum(w, g);
-  if (!error_pending() && qispax.count == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
+  if (!error_pending() && qispax.count == 0) st2err(kNoStepAxis, "QSTEPL", "NO STEP AXIS");
   if (error_pending()) return false;
   qstster(w, w, g);
   if (error_pending()) return false;
@@ -564,7 +566,8 @@ void qsteplr(i64& istep, i64& nv, double* cav, i64* npr, std::string_view yaxel,
   Go go = Go::kNextStart;
   if (istep <= 0) {
     if (!start(istep, nv, cav, yaxel, ncol, store, w, g)) {
-      if (rs.reentrant) istep = pending_code() == 1673 ? 1673 : -pending_code();
+      if (rs.reentrant)
+        istep = pending_code() == kNoInitialEquilibrium ? kNoInitialEquilibrium : -pending_code();
       rs.active = false;
       return;
     }
@@ -747,7 +750,7 @@ void qsteplr(i64& istep, i64& nv, double* cav, i64* npr, std::string_view yaxel,
       case Go::kSorry:
         log_line(" *** Sorry cannot continue");
         reserr();
-        go = (cscheil[1] & 1) != 0 ? Go::kEnd : Go::kNextStart;
+        go = (cscheil.scheil_on & 1) != 0 ? Go::kEnd : Go::kNextStart;
         break;
 
       case Go::kEnd:

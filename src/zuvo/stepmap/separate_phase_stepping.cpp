@@ -139,7 +139,7 @@ bool one_axis(Ws w, Ws g) {
   qaxnum(w, g);
   if (error_pending()) return false;
   if (qispax.count != 1) {
-    st2err(1599, "QSTSTP", "ONE AXIS MUST BE DEFINED");
+    st2err(kAxisMissing, "QSTSTP", "ONE AXIS MUST BE DEFINED");
     return false;
   }
   return true;

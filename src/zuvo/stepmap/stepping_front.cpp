@@ -24,7 +24,7 @@ void qstepp(Ws store, Ws w, Ws g) {
   i64 icode = -1;
   i64 nv = kStepValues;
   i64 ncol = 0;
-  if ((cscheil[1] & 1) != 0) {
+  if ((cscheil.scheil_on & 1) != 0) {
     qsteplr(icode, nv, cav.data(), npr.data(), yaxel, ncol, store, w, g);
   } else {
     qstepl(icode, nv, cav.data(), npr.data(), yaxel, ncol, store, w, g);

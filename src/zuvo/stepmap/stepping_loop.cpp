@@ -102,7 +102,7 @@ void end_step_run(bool write_file, bool reentrant, i64 points, i64& reenter, Ws 
   if (code != 0 && !error_pending()) st2err(code, routine, trim_blanks(message));
   if (reentrant) {
     const i64 c = pending_code();
-    if (c == 1673 || c == 1674) {
+    if (c == kNoInitialEquilibrium || c == kNoStartPoints) {
       reenter = c;
     } else if (c != 0) {
       reenter = -c;
@@ -203,7 +203,7 @@ bool load_point(SteppingLoopState& s, i64 record) {
 }
 
 bool store_point(SteppingLoopState& s) {
-  if (s.noliq == 0) qzhsol(s.noliq, qhliq[1], qhliq[2], s.w, s.g);
+  if (s.noliq == 0) qzhsol(s.noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, s.w, s.g);
   qbcqf(s.w, s.g);
   if (error_pending()) return false;
   qssave(output_unit(), 1, s.w, s.g, s.store);
@@ -243,9 +243,9 @@ void read_fractions(SteppingLoopState& s, i64 loc) {
 }
 
 bool global_test(SteppingLoopState& s, i64& phase) {
-  i64 newphl[2] = {0, 0};
-  qmjbsv1(10, 0, newphl, s.w, s.g);
-  phase = newphl[0];
+  NewPhaseList newphl;
+  qmjbsv1(10, 0, newphl.words(), s.w, s.g);
+  phase = newphl.record();
   return !error_pending();
 }
 
@@ -453,7 +453,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     s.lokce = iqpreq(w);
     qstdel(kStartList, -1, w);
     qaxnum(w, g);
-    if (!error_pending() && qispax.count == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
+    if (!error_pending() && qispax.count == 0) st2err(kNoStepAxis, "QSTEPL", "NO STEP AXIS");
     if (!error_pending()) step_axis_sound(w, "QSTEPL");
     if (error_pending()) {
       restore_bit14(s);
@@ -589,7 +589,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           action = StepAction::kEndCall;
           break;
         }
-        if (s.noliq == 0) qzhsol(s.noliq, qhliq[1], qhliq[2], w, g);
+        if (s.noliq == 0) qzhsol(s.noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, w, g);
         action = StepAction::kRecalculatePoint;
         break;
 
@@ -732,7 +732,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         if (s.noeq < 3) {
           i64 mode = 1;
           if (s.noeq == 0) {
-            if (s.noliq == 0) qzhsol(s.noliq, qhliq[1], qhliq[2], w, g);
+            if (s.noliq == 0) qzhsol(s.noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, w, g);
             qbcqf(w, g);
             if (inospace.estimate < s.mcsph + 2) inospace.estimate = 0;
             if (s.iremd2 == -1) s.iremd2 = 0;

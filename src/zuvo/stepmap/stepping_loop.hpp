@@ -10,6 +10,9 @@
 
 namespace vn {
 
+// "NO STEP AXIS".
+inline constexpr i64 kNoStepAxis = 1779;
+
 // Room of the phase-code list of a line (count and 19 codes).
 inline constexpr i64 kSteppingPhaseCodes = 20;
 

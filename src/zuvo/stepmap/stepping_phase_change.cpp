@@ -128,13 +128,13 @@ bool calculate_present_set(i64 eq, i64 mode, i64& iflag, Ws w, Ws g) {
       if (error_pending()) {
         reserr();
         gsfc(g);
-        i64 newphl[2] = {0, 0};
-        qmjbsv1(mode, 0, newphl, w, g);
+        NewPhaseList newphl;
+        qmjbsv1(mode, 0, newphl.words(), w, g);
         if (error_pending()) {
           reserr();
           release_suspended(eq, w);
           log_line("QBSMER: Second global calculation");
-          qmjbsv1(mode, 0, newphl, w, g);
+          qmjbsv1(mode, 0, newphl.words(), w, g);
           if (error_pending()) {
             reserr();
             fail(1717, "Failed to find equilibrium");
@@ -186,8 +186,8 @@ bool choose_phase(i64 eq, i64 mode, i64 modst, i64& iflag, i64& chosen, Ws w, Ws
     return true;
   }
   gsfc(g);
-  i64 newphl[2] = {0, 0};
-  qmjbsv1(mode + 10, 0, newphl, w, g);
+  NewPhaseList newphl;
+  qmjbsv1(mode + 10, 0, newphl.words(), w, g);
   if (!error_pending()) {
     iterate(eq, add, remove, w, g);
     reserr();
@@ -197,8 +197,8 @@ bool choose_phase(i64 eq, i64 mode, i64 modst, i64& iflag, i64& chosen, Ws w, Ws
   i64 code = 0;
   sg2err(code);
   reserr();
-  if (code == 2009 && newphl[0] > 0) {
-    w[newphl[0] + zpw::kStatus] = 1;
+  if (code == kNotGlobal && newphl.record() > 0) {
+    w[newphl.record() + zpw::kStatus] = 1;
     iflag = 1;
     i64 result = 0;
     qequil(0, result, w, g);
@@ -381,7 +381,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
   // The point keeps the old set's statuses in the store.
   for (const i64 loc : new_set) w[loc + zpw::kStatus] = 0;
   for (const i64 loc : old_set) w[loc + zpw::kStatus] = 1;
-  if (noliq == 0) qzhsol(noliq, qhliq[1], qhliq[2], w, g);
+  if (noliq == 0) qzhsol(noliq, qhliq.molar_enthalpy, qhliq.mass_enthalpy, w, g);
   qbcqf(w, g);
   if (!error_pending()) qssave(output_unit(), 1, w, g, store);
   if (error_pending()) return;
@@ -437,8 +437,8 @@ void qbsfnp(i64 /*noeq*/, i64& lnew, i64 /*one*/, i64 modst, double /*alast*/, W
   for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, r) > 0) before.push_back(r);
   }
-  i64 newphl[2] = {0, 0};
-  qmjbsv1(0, 0, newphl, w, g);
+  NewPhaseList newphl;
+  qmjbsv1(0, 0, newphl.words(), w, g);
   if (error_pending()) {
     reserr();
     return;

@@ -262,7 +262,7 @@ StepAction stepping_proposals(SteppingLoopState& s) {
         }
         const i64 code = pending_code();
         reserr();
-        if (code == 2009) {
+        if (code == kNotGlobal) {
           s.irema = phase;
           s.phase_to_find = phase;
           return StepAction::kReturnToCheckedPoint;

@@ -92,7 +92,7 @@ bool one_axis(Ws w, Ws g) {
   qaxnum(w, g);
   if (error_pending()) return false;
   if (qispax.count != 1) {
-    st2err(1599, "QSTSTP", "ONE AXIS MUST BE DEFINED");
+    st2err(kAxisMissing, "QSTSTP", "ONE AXIS MUST BE DEFINED");
     return false;
   }
   return true;
@@ -104,15 +104,15 @@ bool global_calculation(Ws w, Ws g) {
   ++roptim1.system_changes;
   write_formatted(output_unit(), "(A)", {" Global calculation of initial equilibrium ."});
   send(100, " Global calculation of initial equilibrium");
-  i64 newphl[2] = {0, 0};
-  qmjbsv1(0, 0, newphl, w, g);
+  NewPhaseList newphl;
+  qmjbsv1(0, 0, newphl.words(), w, g);
   const i64 code = pending_code();
   if (code == 0) {
     write_formatted(output_unit(), "(A)", {"...OK"});
     send(100, "...OK");
     return true;
   }
-  const bool conditions = code == 2004 || code == 2005;
+  const bool conditions = code == kGlobalNotPossible || code == kGlobalTurnedOff;
   write_formatted(output_unit(), "(A)", {conditions ? " impossible due to conditions." : " failed."});
   send(199, conditions ? " impossible due to conditions" : " failed");
   reserr();
@@ -136,12 +136,12 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
       if (error_pending() || accepted > 0) return;
       if (outside) break;
       if (testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions])) {
-        st2err(1673, "QSTSTE", "User default intital equilibrium");
+        st2err(kNoInitialEquilibrium, "QSTSTE", "User default intital equilibrium");
       } else if (had_entries) {
-        st2err(1674, "QSTSTE", "NO INTITAL EQUILIBRIUM");
+        st2err(kNoStartPoints, "QSTSTE", "NO INTITAL EQUILIBRIUM");
       } else {
         log_line("No initial equilibrium, using default");
-        st2err(1673, "QSTSTE", "Default intital equilibrium");
+        st2err(kNoInitialEquilibrium, "QSTSTE", "Default intital equilibrium");
       }
       return;
     }
@@ -172,8 +172,8 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
     prepare_axis(x, w, g);
     bool taken_from_minimiser = false;
     if (global && !error_pending()) {
-      i64 newphl[2] = {0, 0};
-      qmjbsv1(10, 0, newphl, w, g);
+      NewPhaseList newphl;
+      qmjbsv1(10, 0, newphl.words(), w, g);
       if (error_pending()) {
         reserr();
         taken_from_minimiser = global_calculation(w, g);
@@ -193,8 +193,8 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
         log_line("Global test of initial equilibrium");
         i64 seconds = 0;
         syscpu(-1, seconds);
-        i64 newphl[2] = {0, 0};
-        qmjbsv1(10, 0, newphl, w, g);
+        NewPhaseList newphl;
+        qmjbsv1(10, 0, newphl.words(), w, g);
         if (error_pending()) {
           const i64 code = pending_code();
           reserr();
@@ -233,12 +233,12 @@ void qstster(Ws /*unused*/, Ws w, Ws g) {
     if (position == 0) {
       if (accepted > 0) return;
       if (testb(rova3_option::kDefaultStartPoints, &w[r3h::kOptions])) {
-        st2err(1673, "QSTSTE", "User default intital equilibrium");
+        st2err(kNoInitialEquilibrium, "QSTSTE", "User default intital equilibrium");
       } else if (had_entries) {
-        st2err(1674, "QSTSTE", "NO INTITAL EQUILIBRIUM");
+        st2err(kNoStartPoints, "QSTSTE", "NO INTITAL EQUILIBRIUM");
       } else {
         log_line(list_directed({"No initial equilibrium, trying to add one", 0}));
-        st2err(1673, "QSTSTE", "No intital equilibrium");
+        st2err(kNoInitialEquilibrium, "QSTSTE", "No intital equilibrium");
       }
       return;
     }

@@ -10,6 +10,15 @@
 
 namespace vn {
 
+// Codes of the start of a STEP or MAP that the commands tell apart.
+// "NO INITIAL EQUILIBRIUM" (and the notes that a default initial
+// equilibrium is to be used): the command may add one and start again.
+inline constexpr i64 kNoInitialEquilibrium = 1673;
+// "NO INTITAL EQUILIBRIUM" could be made, "FAILED TO GENERATE START POINTS".
+inline constexpr i64 kNoStartPoints = 1674;
+// "ONE AXIS MUST BE DEFINED" (STEP), "TWO AXIS MUST BE DEFINED" (MAP).
+inline constexpr i64 kAxisMissing = 1599;
+
 // Start points from the initial equilibria, with global minimisation unless
 // mode is 1 (local calculation only). Each initial equilibrium is removed
 // from list 2, accepted or not. Out: mode the CPU seconds of the last global

@@ -107,11 +107,11 @@ bool write_block(i64 unit, i64 table, i64& rows, Ws w, Ws g, Ws store) {
     for (const i64 p :
          chain<StoredEquilibriumRecord>(store, rword(store, r, region::kFirstPoint))) {
       // Function values evaluated for the row are kept with their symbols.
-      qcvarb[1] = -1;
+      qcvarb.self_reference = -1;
       gsqc.phase = 0;
       qsload(p, store, w, g);
       if (error_pending()) {
-        qcvarb[1] = 0;
+        qcvarb.self_reference = 0;
         return false;
       }
       ++rows;
@@ -121,7 +121,7 @@ bool write_block(i64 unit, i64 table, i64& rows, Ws w, Ws g, Ws store) {
       }
       i64 count = 0;
       if (!error_pending()) qwthed(unit, table, kValueRow, kValueRow, count, kDigits, w, g);
-      qcvarb[1] = 0;
+      qcvarb.self_reference = 0;
       if (error_pending()) {
         // Reported once; the rest of this line is left out.
         i64 code = 0;

@@ -92,7 +92,7 @@ LineLabel tip_new_sets(TipRun& r) { return tip_restart(r, create_new_sets(r.s, r
 LineLabel tip_not_global(TipRun& r) {
   // After an exchange of sets one answer fewer is taken.
   if (const auto go = not_global_step(r.s, kMostNotGlobalAnswers - 1, r.store, r.w, r.g)) return *go;
-  return tip_restart(r, r.s.newphl[0]);
+  return tip_restart(r, r.s.newphl.record());
 }
 
 // The watched phase is forgotten when the line restarts without one.
@@ -193,7 +193,7 @@ LineLabel tip_phase_search(TipRun& r) {
         if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
         s.newph = p;
         i64 code = 0;
-        qtipnode(s.nodest, s.newph, s.iax, s.line, s.idir, s.newphl.data(), code, r.store, w, g);
+        qtipnode(s.nodest, s.newph, s.iax, s.line, s.idir, s.newphl.words(), code, r.store, w, g);
         const TrialAnswer answer = trial_node_answer(s, code, nsrch, w, g);
         if (answer == TrialAnswer::NewSets) return tip_new_sets(r);
         if (answer == TrialAnswer::Finish) return LineLabel::Finish;

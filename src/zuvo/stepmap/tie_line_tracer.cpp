@@ -112,12 +112,12 @@ struct TieLinePolicy {
 
   static void axis_limit(i64& limax, Run& r) { qaxlim(limax, r.s.axes_in_phases, r.w, r.g); }
   static void limit_node(i64& limax, i64& code, Run& r) {
-    qlnode(limax, r.s.nodest, r.s.idir, r.s.newphl.data(), code, r.store, r.w, r.g);
+    qlnode(limax, r.s.nodest, r.s.idir, r.s.newphl.words(), code, r.store, r.w, r.g);
   }
   static bool at_node(const State& s) { return s.newph > 0; }
   static void locate_node(i64& code, Run& r) {
-    qtipnode(r.s.nodest, r.s.newph, r.s.iax, r.s.line, r.s.idir, r.s.newphl.data(), code, r.store, r.w,
-             r.g);
+    qtipnode(r.s.nodest, r.s.newph, r.s.iax, r.s.line, r.s.idir, r.s.newphl.words(), code, r.store,
+             r.w, r.g);
   }
 
   // A tie-line whose phases all sit at one end of a fraction axis has run

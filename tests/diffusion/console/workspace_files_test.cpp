@@ -171,7 +171,7 @@ TEST_F(StoreFile, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   i64 used = 0;
   ASSERT_TRUE(read_first_entry_in_use(vokfil.unit, kDiffusionList, iw()[2], copy, used));
   unit_close(vokfil.unit);
-  EXPECT_EQ(fsfile[21], 0) << "one diffusion workspace left";
+  EXPECT_EQ(fsfile.next_entry(), 0) << "one diffusion workspace left";
   EXPECT_EQ(word(mainrec::kStoreFileState), 5);
 }
 

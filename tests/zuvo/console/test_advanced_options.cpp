@@ -65,7 +65,7 @@ class AdvancedOptions : public DriverTest {
     iedens.interval = saved_iedens_;
     *sgteio.console_modes() = saved_io13_;
     set_preferred_run_mode_no_compatibility_check(saved_run_mode_);
-    qbpp[1] = 0;
+    qbpp.present_phase = 0;
     fs::remove_all(dir_);
     DriverTest::TearDown();
   }
@@ -418,23 +418,23 @@ TEST_F(AdvancedOptions, PhaseAdditionsAndThePresentPhase) {
   EXPECT_TRUE(has(out_, "FCC_A1")) << out_;
 
   ASSERT_EQ(run("ADVANCED_OPTIONS PRESENT_PHASE LIQUID;"), 0) << message();
-  EXPECT_EQ(qbpp[1], phase_index("LIQUID"));
-  EXPECT_EQ(qbpp[2], 1);
+  EXPECT_EQ(qbpp.present_phase, phase_index("LIQUID"));
+  EXPECT_EQ(qbpp.present_set, 1);
   EXPECT_FALSE(has(out_, "Composition set")) << out_;
   ASSERT_EQ(run("ADVANCED_OPTIONS PRESENT_PHASE FCC_A1#2;"), 0) << message();
-  EXPECT_EQ(qbpp[1], phase_index("FCC_A1"));
-  EXPECT_EQ(qbpp[2], 2);
+  EXPECT_EQ(qbpp.present_phase, phase_index("FCC_A1"));
+  EXPECT_EQ(qbpp.present_set, 2);
   EXPECT_TRUE(has(out_, " Composition set                      2")) << out_;
   // A set that is no digit from 1 to 9 is refused and changes nothing.
   for (const char* bad : {"FCC_A1#0", "FCC_A1#X", "FCC_A1#"}) {
     EXPECT_NE(run(std::string("ADVANCED_OPTIONS PRESENT_PHASE ") + bad + ";"), 0) << bad;
     reserr();
-    EXPECT_EQ(qbpp[1], phase_index("FCC_A1")) << bad;
-    EXPECT_EQ(qbpp[2], 2) << bad;
+    EXPECT_EQ(qbpp.present_phase, phase_index("FCC_A1")) << bad;
+    EXPECT_EQ(qbpp.present_set, 2) << bad;
   }
   ASSERT_EQ(run("ADVANCED_OPTIONS PRESENT_PHASE NONE;"), 0) << message();
   EXPECT_TRUE(has(out_, " No phase set present")) << out_;
-  EXPECT_EQ(qbpp[1], 0);
+  EXPECT_EQ(qbpp.present_phase, 0);
 }
 
 TEST_F(AdvancedOptions, ShowForTSetsTheTemperatureBackOnEveryWayOut) {

@@ -127,8 +127,8 @@ TEST_F(Dump, HookValuesThatTheHookLeavesAloneAreZero) {
   // Item set 4: X(CEMENTITE#1,FE) = 0.75 comes just before the hook's
   // NS(FCC#1); the hook supplies nothing, so no value may carry over.
   stable("CEMENTITE", {1.0, 1.0});
-  qhliq[1] = 0.0;
-  qhliq[2] = 0.0;
+  qhliq.molar_enthalpy = 0.0;
+  qhliq.mass_enthalpy = 0.0;
   console("VODIZAZ 4\nVODIZAZ 0\nBACK\n");
   EXPECT_FALSE(has(out_, " MU(")) << out_;
   EXPECT_TRUE(has(out_, item("X(CEMENTITE#1,FE)", 0.75) + item("NS(FCC#1)", 0.0))) << out_;
@@ -142,7 +142,7 @@ TEST_F(Dump, HookValuesThatTheHookLeavesAloneAreZero) {
   const PointDumpState after = point_dump_state();
   EXPECT_EQ(after.liquid_moles, 0.0);
   EXPECT_EQ(after.liquid_mass, 0.0);
-  qhliq[1] = 1.0e6;
+  qhliq.molar_enthalpy = 1.0e6;
   i64 code = 0;
   {
     UnitCapture out(6);
@@ -150,7 +150,7 @@ TEST_F(Dump, HookValuesThatTheHookLeavesAloneAreZero) {
   }
   EXPECT_EQ(code, 4);
   EXPECT_EQ(point_dump_state().enthalpy_sum, after.enthalpy_sum);
-  qhliq[1] = 0.0;
+  qhliq.molar_enthalpy = 0.0;
 }
 
 TEST_F(Dump, TwoNamedFilesTakeConsecutiveUnitsAndRecordsGoToTheSecond) {

@@ -20,7 +20,7 @@ class ConditionLists : public CopperNickel {
     set_output_unit(6);
   }
   void TearDown() override {
-    cscheil[1] = 0;
+    cscheil.scheil_on = 0;
     CopperNickel::TearDown();
   }
   std::string one_text(std::size_t size, bool caption = false) {
@@ -106,7 +106,7 @@ TEST_F(ConditionLists, ScheilCaptionShowsCurrentValuesOfWSymbols) {
   EXPECT_EQ(one_text(60), fixed_width(saved, 60));
   EXPECT_EQ(one_text(60, true), fixed_width(saved, 60));
   // In Scheil mode the caption names the value of N, the third condition.
-  cscheil[1] = 1;
+  cscheil.scheil_on = 1;
   EXPECT_EQ(one_text(60, true), fixed_width("T=1000,@P=101325,@N=1,@X(NI)=0.5   @DEGREES OF FREEDOM 0", 60));
   EXPECT_EQ(one_text(60), fixed_width(saved, 60));
   EXPECT_EQ(code(), 0) << message();

@@ -17,14 +17,14 @@ class NumericalSettings : public ZuvoTest {
     saved_interval_ = iedens.interval;
     saved_qbpp_ = qbpp;
     saved_break_ = qbreak;
-    saved_start_ = intsti[1];
+    saved_start_ = intsti.start_values;
   }
   void TearDown() override {
     roptim1.grid_points = saved_grid_;
     iedens.interval = saved_interval_;
     qbpp = saved_qbpp_;
     qbreak = saved_break_;
-    intsti[1] = saved_start_;
+    intsti.start_values = saved_start_;
     ZuvoTest::TearDown();
   }
   std::vector<i64> keys() {
@@ -55,12 +55,12 @@ TEST_F(NumericalSettings, PushedSettingsComeBack) {
 
   roptim1.grid_points = 1234;
   iedens.interval = 7;
-  qbpp[1] = 11;
-  qbpp[2] = -12;
+  qbpp.present_phase = 11;
+  qbpp.present_set = -12;
   qbreak.text1 = "NP(LIQUID)<1E-4     ";
   qbreak.text2 = "ABCDEFGHIJKLMNOPQRST";
   qbreak.text3 = "X(C)>0.5  ";
-  intsti[1] = 9;
+  intsti.start_values = 9;
   pushsettings(z);
   pushsettings(z);
   ASSERT_EQ(code(), 0) << message();
@@ -68,18 +68,18 @@ TEST_F(NumericalSettings, PushedSettingsComeBack) {
 
   roptim1.grid_points = 0;
   iedens.interval = 0;
-  qbpp[1] = qbpp[2] = 0;
+  qbpp.present_phase = qbpp.present_set = 0;
   qbreak.text1 = qbreak.text2 = qbreak.text3 = "";
-  intsti[1] = 0;
+  intsti.start_values = 0;
   getsettings(z);
   EXPECT_EQ(roptim1.grid_points, 1234);
   EXPECT_EQ(iedens.interval, 7);
-  EXPECT_EQ(qbpp[1], 11);
-  EXPECT_EQ(qbpp[2], -12);
+  EXPECT_EQ(qbpp.present_phase, 11);
+  EXPECT_EQ(qbpp.present_set, -12);
   EXPECT_EQ(qbreak.text1, "NP(LIQUID)<1E-4     ");
   EXPECT_EQ(qbreak.text2, "ABCDEFGHIJKLMNOPQRST");
   EXPECT_EQ(qbreak.text3, "X(C)>0.5            ");
-  EXPECT_EQ(intsti[1], 9);
+  EXPECT_EQ(intsti.start_values, 9);
 
   // A record of a key with another length is never read or written.
   ASSERT_TRUE(finddata(loc, 2, z));

@@ -59,7 +59,7 @@ class PackedSolvers : public ::testing::Test {
   void SetUp() override { reserr(); }
   void TearDown() override {
     reserr();
-    qinvr2b[2] = 1.0;
+    qinvr2b.level = 1.0;
   }
   std::vector<double> a_ = std::vector<double>(201 * 201);
   std::vector<double> aux_ = std::vector<double>(201);
@@ -173,12 +173,12 @@ TEST_F(PackedSolvers, EigenvaluesAreMovedAwayFromZeroByLevel) {
       {0.00001, {-1.0, 0.01, 5.0}},  // only |w| < 1E-6 would change
   };
   for (const Case& c : cases) {
-    qinvr2b[2] = c.level;
+    qinvr2b.level = c.level;
     std::vector<double> e = packed(with_eigenvalues(w));
     i64 ier = 99;
     qinvr2(a_.data(), e.data(), 3, 0.0, ier, nullptr);
     ASSERT_EQ(ier, 0);
-    EXPECT_NEAR(qinvr2b[1], -1.0, 1e-12);
+    EXPECT_NEAR(qinvr2b.smallest_eigenvalue, -1.0, 1e-12);
     const Matrix inverse = with_eigenvalues({1.0 / c.used[0], 1.0 / c.used[1], 1.0 / c.used[2]});
     const Matrix direct = with_eigenvalues(c.used);
     std::vector<double> e3 = packed(with_eigenvalues(w));
@@ -195,7 +195,7 @@ TEST_F(PackedSolvers, EigenvaluesAreMovedAwayFromZeroByLevel) {
   const Case tiny[] = {{0.001, {-1e-4, 1e-4, 1.0}}, {0.0001, {-1e-6, 1e-6, 1.0}}};
   const std::vector<double> small[] = {{-1e-5, 2e-5, 1.0}, {-1e-7, 5e-7, 1.0}};
   for (int k = 0; k < 2; ++k) {
-    qinvr2b[2] = tiny[k].level;
+    qinvr2b.level = tiny[k].level;
     std::vector<double> e = packed(with_eigenvalues(small[k]));
     i64 ier = 0;
     qinvrt3(a_.data(), e.data(), 3, 0.0, ier, nullptr);
@@ -251,12 +251,12 @@ TEST_F(PackedSolvers, RegularisationAgreesAtEverySize) {
     const i64 m = static_cast<i64>(c.w.size());
     std::vector<double> inv_used, smallest_first = c.w;
     for (const double u : c.used) inv_used.push_back(1.0 / u);
-    qinvr2b[2] = 1.0;
+    qinvr2b.level = 1.0;
     std::vector<double> e = packed(rotated_diagonal(c.w));
     i64 ier = 99;
     qinvr2(a_.data(), e.data(), m, 0.0, ier, nullptr);
     ASSERT_EQ(ier, 0) << m;
-    EXPECT_NEAR(qinvr2b[1], *std::min_element(c.w.begin(), c.w.end()), 1e-12) << m;
+    EXPECT_NEAR(qinvr2b.smallest_eigenvalue, *std::min_element(c.w.begin(), c.w.end()), 1e-12) << m;
     std::vector<double> e3 = packed(rotated_diagonal(c.w));
     qinvrt3(a_.data(), e3.data(), m, 0.0, ier, nullptr);
     ASSERT_EQ(ier, 0) << m;
@@ -281,7 +281,7 @@ TEST_F(PackedSolvers, RegularisedProductsAreTheEigenSumsToTheBit) {
   for (const bool invert : {true, false}) {
     for (i64 m = 2; m <= 7; ++m) {
       const std::vector<double> w(all.begin(), all.begin() + m);
-      qinvr2b[2] = 1.0;
+      qinvr2b.level = 1.0;
       const std::vector<double> e0 = packed(rotated_diagonal(w));
       const int n = static_cast<int>(m);
       std::vector<double> ap = e0, values(m), z(m * m), work(3 * m);
@@ -342,7 +342,7 @@ TEST_F(PackedSolvers, DefiniteInverseRegularisesOnlyBelowTheLimit) {
     const i64 m = static_cast<i64>(c.w.size());
     std::vector<double> inv_used;
     for (const double u : c.used) inv_used.push_back(1.0 / u);
-    qinvr2b[2] = c.level;
+    qinvr2b.level = c.level;
     std::vector<double> e = packed(rotated_diagonal(c.w));
     i64 ier = 99;
     qinvr2_definite(a_.data(), e.data(), m, ier);
@@ -386,7 +386,7 @@ TEST_F(PackedSolvers, SmallDefiniteInversesAreLapacksToTheBit) {
   for (const Case& c : cases) {
     const i64 m = c.e.size() == 1 ? 1 : 2;
     const int n = static_cast<int>(m);
-    qinvr2b[2] = c.level;
+    qinvr2b.level = c.level;
     const double shift = c.level > 0.01 ? 0.04 : (c.level > 1e-4 ? 1e-4 : 1e-6);
     std::vector<double> shifted = c.e;
     shifted[0] -= shift;
@@ -413,7 +413,7 @@ TEST_F(PackedSolvers, SmallDefiniteInversesAreLapacksToTheBit) {
   // regularisation moves them (one row: the value itself).
   const std::pair<double, double> moved[] = {{0.02, 0.04}, {-2.0, 2.0}, {0.0, 0.04}};
   for (const auto& [value, used] : moved) {
-    qinvr2b[2] = 1.0;
+    qinvr2b.level = 1.0;
     std::vector<double> e = {value};
     i64 ier = 99;
     qinvr2_definite(a_.data(), e.data(), 1, ier);
@@ -422,7 +422,7 @@ TEST_F(PackedSolvers, SmallDefiniteInversesAreLapacksToTheBit) {
   }
   {
     // Eigenvalues 0.01 and 5.99: the shifted factorisation fails.
-    qinvr2b[2] = 1.0;
+    qinvr2b.level = 1.0;
     std::vector<double> e = {3.0, 2.99, 3.0};
     i64 ier = 99;
     qinvr2_definite(a_.data(), e.data(), 2, ier);

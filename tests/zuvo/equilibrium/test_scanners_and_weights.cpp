@@ -191,9 +191,9 @@ TEST_F(ComponentNames, SpeciesTable) {
   qgssps(species_index("O-2"), n, elements, factors, atoms, charge);
   EXPECT_EQ(elements[0], element_index("O"));
   EXPECT_EQ(charge, -2.0);
-  EXPECT_EQ(iqspec[0], -10);
+  EXPECT_EQ(iqspec.last_handed_out(), -10);
   qgssps_old(species_index("O-2"), n, elements, factors, atoms, charge);
-  EXPECT_EQ(iqspec[0], species_index("O-2"));
+  EXPECT_EQ(iqspec.last_handed_out(), species_index("O-2"));
   qgssps(9999, n, elements, factors, atoms, charge);
   EXPECT_EQ(n, 0);
 }

@@ -200,9 +200,9 @@ TEST_F(Conditions, NoConditionAtAllIsWrittenOut) {
 TEST_F(Conditions, TheDriverReportsTheRefusalsAsOne) {
   const i64 saved = roptim2.mode;
   roptim2.mode = 0;
-  std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
+  NewPhaseList newphl;
   const auto minimise = [&] {
-    qmjbsv1(0, 0, newphl.data(), z, w);
+    qmjbsv1(0, 0, newphl.words(), z, w);
     return code();
   };
   usual_conditions();
@@ -239,8 +239,8 @@ TEST_F(Conditions, AComponentWithoutMassThatNeedsTheIterationIsRefused) {
   reserr();
   const i64 saved = roptim2.mode;
   roptim2.mode = 0;
-  std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
-  qmjbsv1(0, 0, newphl.data(), z, w);
+  NewPhaseList newphl;
+  qmjbsv1(0, 0, newphl.words(), z, w);
   EXPECT_EQ(code(), 2004);
   EXPECT_EQ(routine(), "QMJBSV");
   roptim2.mode = saved;

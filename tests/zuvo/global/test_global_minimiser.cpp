@@ -59,8 +59,8 @@ class GlobalMinimiser : public EquilibriumTest {
     EquilibriumTest::TearDown();
   }
   i64 minimise(i64 mode, i64 message = 1) {
-    newphl_.fill(0);
-    qmjbsv1(mode, message, newphl_.data(), z, w);
+    newphl_ = NewPhaseList{};
+    qmjbsv1(mode, message, newphl_.words(), z, w);
     return code();
   }
   std::string output() { return capture_->text(); }
@@ -172,7 +172,7 @@ class GlobalMinimiser : public EquilibriumTest {
     EXPECT_NEAR(value("GM"), rt * std::log(1 - lo) + 20000.0 * lo * lo, 0.01);
   }
 
-  std::array<i64, 2 * kGlobalMaxElements + 2> newphl_{};
+  NewPhaseList newphl_;
 
  private:
   i64 saved_roptim2_ = 0;
@@ -457,9 +457,9 @@ TEST_F(GlobalMinimiser, TheGapFromOneSetCreatesTheSecondAndReachesTheBinodal) {
   ASSERT_EQ(minimise(0), 0) << message();
   expect_binodal();
   // The record of the created set.
-  EXPECT_EQ(newphl_[0], 1);
-  EXPECT_EQ(newphl_[1], phase_index("ALPHA"));
-  EXPECT_EQ(newphl_[2], 2);
+  EXPECT_EQ(newphl_.count(), 1);
+  EXPECT_EQ(newphl_.phase(1), phase_index("ALPHA"));
+  EXPECT_EQ(newphl_.set(1), 2);
   expect_no_marks();
 }
 
@@ -470,7 +470,7 @@ TEST_F(GlobalMinimiser, NoNewSetsWhenForbiddenOrInTheHostsMode) {
     EXPECT_EQ(minimise(mode), 2008) << mode;
     EXPECT_EQ(message(), "New composition sets needed");
     reserr();
-    EXPECT_EQ(newphl_[0], record("ALPHA"));
+    EXPECT_EQ(newphl_.record(), record("ALPHA"));
     EXPECT_EQ(nocs(phase_index("ALPHA"), w), 1);
     expect_no_marks();
     grid::deallocateglobalgrid();
@@ -488,7 +488,7 @@ TEST_F(GlobalMinimiser, TestingAMetastableResultNamesTheRecordAndQbscaeClearsIt)
   EXPECT_EQ(minimise(30), 2009);
   EXPECT_EQ(message(), "Current equilibrium not global, try again");
   reserr();
-  EXPECT_EQ(newphl_[0], record("ALPHA", 2));
+  EXPECT_EQ(newphl_.record(), record("ALPHA", 2));
   i64 result[2] = {-7, -7};
   qbscae(0, result, z, w);
   EXPECT_EQ(code(), 0) << message();

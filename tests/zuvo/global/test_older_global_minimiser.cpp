@@ -53,12 +53,12 @@ class OlderMinimiser : public EquilibriumTest {
     sgteio.input() = kIn;
   }
   i64 run(i64 mode) {
-    newphl_.fill(0);
-    qmjbsvx(mode, 0, newphl_.data(), z, w, storage_.data());
+    newphl_ = NewPhaseList{};
+    qmjbsvx(mode, 0, newphl_.words(), z, w, storage_.data());
     return code();
   }
 
-  std::array<i64, 200> newphl_{};
+  NewPhaseList newphl_;
   // Room for the grid's mole fractions: two elements of every point.
   std::vector<float> storage_ = std::vector<float>(2 * kOlderGridPoints, -9.0f);
 

@@ -89,8 +89,8 @@ class StepMapTest : public EquilibriumTest {
     for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
       if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
     }
-    i64 newphl[2] = {0, 0};
-    qmjbsv1(0, 0, newphl, z, w);
+    NewPhaseList newphl;
+    qmjbsv1(0, 0, newphl.words(), z, w);
     ASSERT_EQ(code(), 0) << message();
     qbseql(2, 0, z, w);
     ASSERT_EQ(code(), 0) << message();

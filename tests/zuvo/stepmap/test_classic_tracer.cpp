@@ -200,8 +200,8 @@ TEST_F(ClassicCalls, StartPointWithoutDirectionStepsAxisOneUpwards) {
 
 TEST_F(ClassicCalls, PresentPhaseNotStableSkipsTheLine) {
   boundary_start_point(1, 0);
-  qbpp[1] = z[record("BCT_A5") + zpw::kPhase];
-  qbpp[2] = 1;
+  qbpp.present_phase = z[record("BCT_A5") + zpw::kPhase];
+  qbpp.present_set = 1;
   Ws s = new_store(20000);
   EXPECT_EQ(call(1, s), 1) << message();
   const std::string out = fresh();
@@ -325,9 +325,9 @@ class ClassicNodes : public ClassicCalls {
     const i64 head = z[eq() + eqw::kStoreSlot];
     if (node_values_ != 0) rword(z, head, savedh::kNodeValues) = node_values_;
     node_values_ = 0;
-    qaucu[1] = value("X(SN)");
-    x_arrival_ = qaucu[1];
-    qaucu[2] = value("T");
+    qaucu.axis_values[1] = value("X(SN)");
+    x_arrival_ = qaucu.axis_values[1];
+    qaucu.axis_values[2] = value("T");
     if (s[storeh::kCurrentRegion] == 0) {
       // A store file for the buffers.
       istfil.in_use = 1;

@@ -255,13 +255,13 @@ TEST_F(IsoplethLine, NodeOfAnAppearingPhaseRefusesTooFewAtomsAndLeavesThreeExits
   ASSERT_EQ(code(), 0) << message();
   TracerProbe& probe = tracer_probe();
   probe.phase_rule = [] { return qkod.phases_in_set + 1; };  // not invariant
-  std::array<i64, 5> newphl{};
+  NewPhaseList newphl;
   i64 ieq = 0;
   i64 answer = -1;
   for (const double moles : {0.0, 9.9e-7}) {
     probe.moles = [moles](double& m) { m = moles; };
     z[second + zpw::kStatus] = 3;
-    qipnode(1, second, 0, 1, line, ieq, 1, newphl.data(), answer, store_, z, w);
+    qipnode(1, second, 0, 1, line, ieq, 1, newphl.words(), answer, store_, z, w);
     EXPECT_EQ(answer, 500) << moles;
     EXPECT_EQ(code(), 0) << message();
     EXPECT_EQ(z[second + zpw::kStatus], 3);
@@ -270,7 +270,7 @@ TEST_F(IsoplethLine, NodeOfAnAppearingPhaseRefusesTooFewAtomsAndLeavesThreeExits
     EXPECT_EQ(stored_points(), 1);  // nothing stored (reading loads the point)
   }
   probe.moles = [](double& m) { m = 1.1e-6; };
-  qipnode(1, second, 0, 1, line, ieq, 1, newphl.data(), answer, store_, z, w);
+  qipnode(1, second, 0, 1, line, ieq, 1, newphl.words(), answer, store_, z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(line, 3);  // the node's own line
@@ -319,11 +319,11 @@ TEST_F(IsoplethLine, InvariantNodeTriesEveryPairWithShortCalculations) {
     seen.push_back({z[r3h::kMaxIterations] - z[eq() + eqw::kIterations], z[r3h::kDrivingForces], zero});
     return true;
   };
-  std::array<i64, 5> newphl{};
+  NewPhaseList newphl;
   i64 ieq = 0;
   i64 answer = -1;
   z[second + zpw::kStatus] = 3;
-  qipnode(1, second, 0, 1, line, ieq, 1, newphl.data(), answer, store_, z, w);
+  qipnode(1, second, 0, 1, line, ieq, 1, newphl.words(), answer, store_, z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(line, 3);
@@ -367,10 +367,10 @@ TEST_F(IsoplethLine, LimitPointGetsAtMostThreeFurtherCorrections) {
     ++iterations;
     return false;
   };
-  std::array<i64, 5> newphl{};
+  NewPhaseList newphl;
   i64 answer = -1;
   i64 limax = 1;
-  qlnode2(limax, 1, -1, newphl.data(), answer, store_, z, w);
+  qlnode2(limax, 1, -1, newphl.words(), answer, store_, z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(limax, 0);
@@ -383,7 +383,7 @@ TEST_F(IsoplethLine, LimitPointGetsAtMostThreeFurtherCorrections) {
   fresh();
   storr(qispax.record(2) + axw::kMaximum, z, 1.0);
   limax = 2;
-  qlnode2(limax, 1, -1, newphl.data(), answer, store_, z, w);
+  qlnode2(limax, 1, -1, newphl.words(), answer, store_, z, w);
   EXPECT_EQ(limax, 2);
   EXPECT_NE(fresh().find("PROBLEM IN SUBROUTINE QLNODE"), std::string::npos);
 }

@@ -383,8 +383,8 @@ TEST_F(IsoplethCalls, ANodeWithoutAPhaseAtZeroIsRefusedAndTakenBack) {
   qbsave(output_unit(), line++, z, w, s);
   qsseql(3, 0, z, w);
   i64 ieq = 0;
-  std::array<i64, 5> newphl{};
-  qipnode(1, 0, fcc, 1, line, ieq, 1, newphl.data(), answer, s, z, w);
+  NewPhaseList newphl;
+  qipnode(1, 0, fcc, 1, line, ieq, 1, newphl.words(), answer, s, z, w);
   EXPECT_EQ(code(), 99999);
   EXPECT_EQ(routine(), "QNODE");
   EXPECT_EQ(message(), "Not a fix and a stable phase !");

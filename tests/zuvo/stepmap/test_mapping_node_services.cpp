@@ -111,9 +111,10 @@ TEST_F(SetReset, DebuggingListsNameThePresentPhases) {
 using NodeServices = StepMapTest;
 
 TEST_F(NodeServices, NoGlobalTestAtNodesAndSuspendedRegion) {
-  std::array<i64, 3> newphl{5, 5, 5};
-  qbscme(10, newphl.data(), z, z, w);
-  EXPECT_EQ(newphl[0], 0);
+  NewPhaseList newphl;
+  newphl.name_record(5);
+  qbscme(10, newphl.words(), z, z, w);
+  EXPECT_EQ(newphl.record(), 0);
   EXPECT_EQ(code(), 2012);
   EXPECT_NE(message().find("NO GLOBAL TEST AT NODES"), std::string::npos);
   fresh();

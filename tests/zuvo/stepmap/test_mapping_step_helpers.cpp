@@ -226,8 +226,8 @@ TEST_F(StepHelpers, PhaseMarksAndTheMostWillingPhase) {
   EXPECT_EQ(iph, liquid);
 
   z[liquid + zpw::kStatus] = kStatusPutAside;
-  qbpp[1] = z[liquid + zpw::kPhase];
-  qbpp[2] = z[liquid + zpw::kSet];
+  qbpp.present_phase = z[liquid + zpw::kPhase];
+  qbpp.present_set = z[liquid + zpw::kSet];
   i64 found = -1;
   qmjphpresent(found, z);
   EXPECT_EQ(found, 0);
@@ -237,8 +237,8 @@ TEST_F(StepHelpers, PhaseMarksAndTheMostWillingPhase) {
   z[liquid + zpw::kStatus] = 1;
   qmjphpresent(found, z);
   EXPECT_EQ(found, 1);
-  qbpp[1] = 0;
-  qbpp[2] = 0;
+  qbpp.present_phase = 0;
+  qbpp.present_set = 0;
 }
 
 TEST_F(StepHelpers, EqualAtomsInEveryPhaseOfTheLine) {

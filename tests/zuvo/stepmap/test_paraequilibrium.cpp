@@ -194,14 +194,14 @@ TEST_F(Paraequilibrium, SubstitutionalSumLeavesOutEveryInterstitial) {
 // residual 1E10 and leaves its error; a failure after the checks still
 // cleans up, and the first error is the one that stays.
 TEST_F(Paraequilibrium, FailuresCleanUpAndKeepTheError) {
-  cqpara[1] = bcc_;
-  cqpara[2] = 99;
-  cqpara[3] = 1;
-  cqpara[4] = 1;
-  cqpara[6] = nc();
-  cqpara[7] = nc() - 1;
-  cqpara[8] = c_;
-  cqpara[43] = 1;
+  cqpara.matrix_phase = bcc_;
+  cqpara.precipitate_phase = 99;
+  cqpara.matrix_set = 1;
+  cqpara.precipitate_set = 1;
+  cqpara.components = nc();
+  cqpara.substitutionals = nc() - 1;
+  cqpara.interstitial_components[1] = c_;
+  cqpara.mode = 1;
   double x = -3.0;
   double f = 0.0;
   i64 flag = 0;

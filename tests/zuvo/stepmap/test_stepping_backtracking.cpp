@@ -37,7 +37,7 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
     ++probe.global_tests;
     const i64 answer = probe.global_answers.front();
     probe.global_answers.erase(probe.global_answers.begin());
-    if (newphl != nullptr) newphl[0] = 0;
+    if (newphl != nullptr) NewPhaseListView(newphl).clear();
     if (answer != 0) st2err(answer, "QMJBSV", "SCRIPTED ANSWER");
     if (probe.after_global_test) probe.after_global_test();
     return;
@@ -45,13 +45,13 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   if (mode == 10 && probe.named_phase != 0) {
     // The sets are there already; the test names the phase to watch.
     ++probe.new_set_calls;
-    newphl[0] = probe.named_phase;
+    NewPhaseListView(newphl).name_record(probe.named_phase);
     return;
   }
   double t = 0.0;
   if (hidden_record != 0 && mode == 10) qgval("T", t, w, g);
   if (hidden_record != 0 && mode == 10 && t < found_below && w[hidden_record + zpw::kStatus] == 0) {
-    newphl[0] = hidden_record;
+    NewPhaseListView(newphl).name_record(hidden_record);
     hidden_record = 0;
     st2err(2009, "QMJBSV1", "Current equilibrium not global, try again");
     return;

@@ -346,8 +346,8 @@ TEST_F(SteppingLoop, ForcedChangeCountsTheSetItsCalculationChanged) {
          "A B");
   conditions(546, 101325, 1);
   condition("X(B)", 0.5);
-  i64 newphl[2] = {0, 0};
-  qmjbsv1(0, 0, newphl, z, w);
+  NewPhaseList newphl;
+  qmjbsv1(0, 0, newphl.words(), z, w);
   ASSERT_EQ(code(), 0) << message();
   ASSERT_EQ(status("AB"), 1);
   set_axis(1, condition_record(1), 300, 800, 10, 546, 1);
@@ -449,11 +449,11 @@ TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
   sstfil.current = saved_name;
 
   // In a Scheil calculation the front runs the re-entrant loop.
-  cscheil[1] = 1;
+  cscheil.scheil_on = 1;
   istfil.in_use = 0;
   qbseql(2, 0, z, w);
   qstepp(store_ws_, z, w);
-  cscheil[1] = 0;
+  cscheil.scheil_on = 0;
   EXPECT_EQ(code(), 0) << message();
   EXPECT_GT(get_no_of_equilibria_in_iwsw(store_ws_), 0);
 }

@@ -207,8 +207,8 @@ TEST_F(TieLineMap, LinesAtAPureElementEndAtItsTransition) {
           conditions(t, 101325, 1);
           condition(c.x, x);
           if (invariant) remove_condition("T");
-          std::array<i64, 5> newphl{};
-          qmjbsv1(30, 0, newphl.data(), z, w);
+          NewPhaseList newphl;
+          qmjbsv1(30, 0, newphl.words(), z, w);
           if (code() != 0) {
             ++failed_tests;
             const i64 failed = code();
