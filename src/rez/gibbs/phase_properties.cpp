@@ -232,7 +232,7 @@ void fmc(i64 iph, i64 ics, double& f, Ws w) {
   double v = 0.0;
   vmc(iph, ics, v, w);
   if (error_pending()) return;
-  f = gzrt(w) * rez505[1] - rez508.tp[1] * v;
+  f = gzrt(w) * rez505.g_over_rt() - rez508.tp[1] * v;
   if (gdebug[1] > 0) write_list(gdebug[1], {"FMC", iph, ics, f});
 }
 
