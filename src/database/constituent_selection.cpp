@@ -116,7 +116,7 @@ i64 scope_candidates(i64 list, i64 mode) {
   }
   if (list == 0) return 0;
   Ws w = tdbwrk.ws();
-  for (i64 k = 1; k <= w[list] && count < SublarBlock::size(); ++k) {
+  for (i64 k = 1; k <= w[list] && count < sublar.species.size(); ++k) {
     i64 entry = w[list + k];
     if (mode == 1 && entry >= 0) continue;
     sublar.species[++count] = kspabs(entry);
