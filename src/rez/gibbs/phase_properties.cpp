@@ -191,12 +191,12 @@ bool CurrentDerivatives::numbers(i64 n, const i64* sublattice, const i64* specie
 }
 
 double CurrentDerivatives::first_of(i64 k) const {
-  rez505.r[0] = gsq1(k, 1, 1);
+  rez505.g_over_rt() = gsq1(k, 1, 1);
   return property_value(Prop::kDG, rt_, rez508.tp[0]);
 }
 
 double CurrentDerivatives::second_of(i64 k, i64 l) const {
-  rez505.r[0] = gsq2(result_pair(k, l), 1);
+  rez505.g_over_rt() = gsq2(result_pair(k, l), 1);
   return property_value(Prop::kD2G, rt_, rez508.tp[0]);
 }
 
