@@ -220,10 +220,11 @@ i64 cflphc(std::string_view phase, i64& sublattices, i64* counts, TextList const
   for (i64 s = 1; s <= sublattices; ++s) {
     ratios[s - 1] = ratio_of(rec, s);
     i64 count = 0;
-    tdbsbf(list_of(rec, s), species_marks(), count, &sublar[1], 2, work());
+    tdbsbf(list_of(rec, s), species_marks(), count, sublar.species.w, 2, work());
     if (error_pending()) return host::result();
     counts[s - 1] = count;
-    for (i64 c = 1; c <= count; ++c) host::put_entry(constituents, ++entry, species_name(sublar[c]));
+    for (i64 c = 1; c <= count; ++c)
+      host::put_entry(constituents, ++entry, species_name(sublar.species[c]));
   }
   return 0;
 }
@@ -242,7 +243,7 @@ i64 cflapc(std::string_view phase, i64& sublattices, i64* counts, TextList const
   for (i64 s = 1; s <= sublattices; ++s) {
     ratios[s - 1] = ratio_of(rec, s);
     i64 selected = 0;
-    tdbsbf(list_of(rec, s), species_marks(), selected, &sublar[1], 2, work());
+    tdbsbf(list_of(rec, s), species_marks(), selected, sublar.species.w, 2, work());
     if (error_pending()) return host::result();
     i64 count = 0;
     const i64 list = list_of(rec, s);

@@ -146,7 +146,7 @@ void kzfasv(Ws rez, Ws rova3) {
   std::string line(1, ' ');
   i64 pos = 1;
   bqtstv(line, pos, eq, 3, rova3, rez);
-  gsgas1[1] = 0;
+  gsgas1.count = 0;
   qssteq(rova3, rez);
 }
 

@@ -28,7 +28,7 @@ void fast_g(i64 lokph, i64 set, double& g, Ws rez) {
     st2err(1100, "KZGMC", "GZTRBO ERROR");
     return;
   }
-  g = rez505[1] * gzrt(rez);
+  g = rez505.g_over_rt() * gzrt(rez);
 }
 
 // Phase number, set and record of an index; false with the error set.

@@ -111,15 +111,15 @@ std::string own_name(std::string_view name) {
 i64 scope_candidates(i64 list, i64 mode) {
   i64 count = 0;
   if (mode == 2) {
-    tdbsbf(list, tdbpk2.species_marks.data(), count, &sublar[1], 2, tdbwrk.ws());
+    tdbsbf(list, tdbpk2.species_marks.data(), count, sublar.species.w, 2, tdbwrk.ws());
     return count;
   }
   if (list == 0) return 0;
   Ws w = tdbwrk.ws();
-  for (i64 k = 1; k <= w[list] && count < SublarBlock::size(); ++k) {
+  for (i64 k = 1; k <= w[list] && count < sublar.species.size(); ++k) {
     i64 entry = w[list + k];
     if (mode == 1 && entry >= 0) continue;
-    sublar[++count] = kspabs(entry);
+    sublar.species[++count] = kspabs(entry);
   }
   return count;
 }
@@ -173,7 +173,7 @@ void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
     const i64 count = scope_candidates(list, mode);
     if (error_pending()) return;
     for (i64 c = 1; c <= count; ++c) {
-      const i64 species = sublar[c];
+      const i64 species = sublar.species[c];
       if (species < first || species > last) continue;
       if (questions) {
         std::string reply(kNameWidth, ' ');

@@ -113,9 +113,9 @@ bool list_system_constituents(i64 k, Ws w) {
     const i64 list = std::abs(w[rec + tdbphase::list_word(s)]);
     if (list == 0) return no_sublattice_description(k);
     i64 count = 0;
-    tdbsbf(list, tdbpk2.species_marks.data(), count, &sublar[1], 2, w);
+    tdbsbf(list, tdbpk2.species_marks.data(), count, sublar.species.w, 2, w);
     for (i64 j = 1; j <= count; ++j) {
-      text += std::string(trim_blanks(table_name(tdbnm2, sublar[j]))) + " ";
+      text += std::string(trim_blanks(table_name(tdbnm2, sublar.species[j]))) + " ";
     }
     text += ": ";
   }

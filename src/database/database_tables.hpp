@@ -184,8 +184,12 @@ static_assert(std::is_standard_layout_v<Tdbpk2Block> &&
               offsetof(Tdbpk2Block, species_marks) == kTdbSpeciesBase * sizeof(i64));
 extern Tdbpk2Block& tdbpk2;
 
-// Selected constituents of one sublattice.
-using SublarBlock = WordBlock<1000>;
+// Selected constituents of one sublattice, handed as a list of words to the
+// collecting routine.
+struct SublarBlock {
+  WordBlock<1000> species;
+};
+static_assert(sizeof(SublarBlock) == 1000 * sizeof(i64));
 extern SublarBlock sublar;
 
 // Phases entered into the data model by the last retrieval: name[1..count],
@@ -204,8 +208,13 @@ struct ClarsBlock {
 };
 extern ClarsBlock clars;
 
-// Kind of name tested by the condition evaluator and the phase record.
-using LogevlBlock = WordBlock<2>;
+// What the condition evaluator tests.
+struct LogevlBlock {
+  // The kind of name: 1 a constituent of a phase, 2 an element, 3 a species,
+  // 4 a phase.
+  i64 kind = 0;
+  i64 phase_record = 0;  // the phase, for kind 1
+};
 extern LogevlBlock logevl;
 
 // Lines read from the current database file.

@@ -215,8 +215,8 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
         std::size_t q = end;
         while (q < text.size() && text[q] == ' ') ++q;
         if (q < text.size() && text[q] == '(') ++q;
-        logevl[1] = kind;
-        if (kind == 1) logevl[2] = phase_rec;
+        logevl.kind = kind;
+        if (kind == 1) logevl.phase_record = phase_rec;
         i64 pos = static_cast<i64>(q);
         if (!tdbtlb(text, pos, step.ws->rez)) break;
         p = static_cast<std::size_t>(pos);
@@ -567,10 +567,10 @@ void tdbesp(Ws rez) {
 
 bool slcted(std::string_view name) {
   const std::string n = fixed_width(to_upper(trim_blanks(name)), 24);
-  switch (logevl[1]) {
+  switch (logevl.kind) {
     case 1: {
       Ws t = tdbwrk.ws();
-      const i64 rec = logevl[2];
+      const i64 rec = logevl.phase_record;
       if (rec <= 0) return false;
       const i64 j = ncompf(n, tdbnm2.data(), tdbiii.species, kTdbNameWidth);
       if (j <= 0) return false;
@@ -595,7 +595,7 @@ bool slcted(std::string_view name) {
       const i64 k = ncompf(n, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
       if (k <= 0 || phase_record(k) <= 0) return false;
       if (!tdbphf(phase_record(k), species_marks(), tdbwrk.ws())) return false;
-      logevl[2] = phase_record(k);
+      logevl.phase_record = phase_record(k);
       return true;
     }
     default:

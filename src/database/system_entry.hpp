@@ -40,7 +40,7 @@ i64 entered_phase_index(i64 k, Ws rez);
 // Condition of a type definition: text from pos (after IF and an opening
 // parenthesis); pos moves past THEN.
 bool tdbtlb(std::string_view text, i64& pos, Ws rez);
-// Whether the name is selected in the sense of logevl word 1 (1 a selected
+// Whether the name is selected in the sense of logevl.kind (1 a selected
 // constituent of the phase record in word 2, 2 an element, 3 a species,
 // 4 a phase that can form).
 bool slcted(std::string_view name);

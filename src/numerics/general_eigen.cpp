@@ -10,11 +10,11 @@
 
 namespace vn {
 
-Eb06bdBlock eb06bd{{6, 0, 30}};
-Eb08bdBlock eb08bd{{0, 0, 0, 0, 0, 0}};
-Eb08cdBlock eb08cd{{0}};
-Mc14cdBlock mc14cd{{6}};
-Mc15bdBlock mc15bd{{6}};
+Eb06bdBlock eb06bd;
+Eb08bdBlock eb08bd;
+Eb08cdBlock eb08cd;
+Mc14cdBlock mc14cd;
+Mc15bdBlock mc15bd;
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Eig {
 };
 
 void record_iterations(i64 position, i64 count) {
-  if (eb08bd[6] != 0 && position == 1) eb08cd[1] = count;
+  if (eb08bd.record_iterations != 0 && position == 1) eb08cd.iteration_count = count;
 }
 
 // Scales every eigenvector to length 1; the two columns of a complex pair by
@@ -78,9 +78,10 @@ void eb08dd(double ar, double ai, double br, double bi, double& cr, double& ci) 
 
 void mc15ad(double* a, i64 ia, i64 n, double* d, i64& low, i64& igh) {
   if (n < 1) {
-    if (mc15bd[1] > 0) {
-      unit_write_line(mc15bd[1], "");
-      unit_write_line(mc15bd[1], " ERROR RETURN FROM MC15,ORDER OF MATRIX=" + fmt_i(n, 5));
+    if (mc15bd.message_unit > 0) {
+      unit_write_line(mc15bd.message_unit, "");
+      unit_write_line(mc15bd.message_unit,
+                      " ERROR RETURN FROM MC15,ORDER OF MATRIX=" + fmt_i(n, 5));
     }
     low = 0;
     igh = 0;
@@ -175,8 +176,9 @@ void mc15ad(double* a, i64 ia, i64 n, double* d, i64& low, i64& igh) {
 
 void mc14ad(double* a, i64 n, i64 ia, double* ort, i64 low, i64 igh) {
   if (n < 1) {
-    if (mc14cd[1] > 0) {
-      unit_write_line(mc14cd[1], " ERROR RETURN FROM MC14 BECAUSE ORDER OF MATRIX WAS " + fmt_i(n, 4));
+    if (mc14cd.message_unit > 0) {
+      unit_write_line(mc14cd.message_unit,
+                      " ERROR RETURN FROM MC14 BECAUSE ORDER OF MATRIX WAS " + fmt_i(n, 4));
     }
     return;
   }
@@ -209,8 +211,8 @@ void mc14ad(double* a, i64 n, i64 ia, double* ort, i64 low, i64 igh) {
 }
 
 void eb08ad(double* a, i64 ia, double* v, i64 iv, double* e, i64 n, i64& ifail) {
-  const i64 unit = eb08bd[1];
-  const i64 itmax = eb08bd[2];
+  const i64 unit = eb08bd.message_unit;
+  const i64 itmax = eb08bd.iteration_limit;
   if (n < 1) {
     ifail = -1;
     if (unit > 0) unit_write_line(unit, " ERROR RETURN FROM EB08 BECAUSE ORDER OF MATRIX WAS " + fmt_i(n, 4));
@@ -219,13 +221,13 @@ void eb08ad(double* a, i64 ia, double* v, i64 iv, double* e, i64 n, i64& ifail) 
   const Mat A{a, ia};
   const Mat V{v, iv};
   const Eig E{e};
-  i64 low = eb08bd[3];
-  i64 igh = eb08bd[4];
+  i64 low = eb08bd.low;
+  i64 igh = eb08bd.igh;
   if (low < 1) {
     low = 1;
     igh = n;
   }
-  if (eb08bd[5] == 0) {
+  if (eb08bd.transformation == 0) {
     for (i64 j = 1; j <= n; ++j) {
       for (i64 i = 1; i <= n; ++i) V(i, j) = i == j ? 1.0 : 0.0;
     }
@@ -558,20 +560,23 @@ void eb06ad(double* a, i64 ia, double* v, i64 iv, double* e, i64 n, double* w,
             i64& ifail) {
   if (n < 1) {
     ifail = -1;
-    if (eb06bd[1] > 0) unit_write_line(eb06bd[1], " ERROR RETURN FROM EB06,ORDER OF MATRIX=" + fmt_i(n, 4));
+    if (eb06bd.message_unit > 0)
+      unit_write_line(eb06bd.message_unit,
+                      " ERROR RETURN FROM EB06,ORDER OF MATRIX=" + fmt_i(n, 4));
     return;
   }
-  i64 saved[5];
-  for (int k = 0; k < 5; ++k) saved[k] = eb08bd[k + 1];
-  eb08bd[1] = eb06bd[1];
-  eb08bd[2] = eb06bd[3];
-  eb08bd[3] = 1;
-  eb08bd[4] = n;
-  eb08bd[5] = 1;
-  const bool balance = eb06bd[2] != 0;
-  if (balance) mc15ad(a, ia, n, w + n, eb08bd[3], eb08bd[4]);
-  const i64 low = eb08bd[3];
-  const i64 igh = eb08bd[4];
+  // The controls of eb08ad come back as they were, all but the recording
+  // switch, which is not handed over.
+  Eb08bdBlock saved = eb08bd;
+  eb08bd.message_unit = eb06bd.message_unit;
+  eb08bd.iteration_limit = eb06bd.iteration_limit;
+  eb08bd.low = 1;
+  eb08bd.igh = n;
+  eb08bd.transformation = 1;
+  const bool balance = eb06bd.balance != 0;
+  if (balance) mc15ad(a, ia, n, w + n, eb08bd.low, eb08bd.igh);
+  const i64 low = eb08bd.low;
+  const i64 igh = eb08bd.igh;
   mc14ad(a, n, ia, w, low, igh);
 
   // Accumulate the reflections of the reduction into V.
@@ -611,7 +616,8 @@ void eb06ad(double* a, i64 ia, double* v, i64 iv, double* e, i64 n, double* w,
     for (i64 i = igh + 1; i <= n; ++i) exchange(i);
     normalise_vectors(V, Eig{e}, n);
   }
-  for (int k = 0; k < 5; ++k) eb08bd[k + 1] = saved[k];
+  saved.record_iterations = eb08bd.record_iterations;
+  eb08bd = saved;
 }
 
 }  // namespace vn

@@ -8,26 +8,46 @@
 
 namespace vn {
 
-// Controls of eb06ad: word 1 the message unit (<= 0: no messages), word 2
-// the balancing switch (0: none), word 3 the iteration limit per eigenvalue.
-using Eb06bdBlock = WordBlock<3>;
+// Controls of eb06ad.
+struct Eb06bdBlock {
+  i64 message_unit = 6;  // handed to eb08ad; <= 0: no messages
+  // 0: no balancing; otherwise balance with mc15ad and undo it on the
+  // eigenvectors.
+  i64 balance = 0;
+  i64 iteration_limit = 30;  // per eigenvalue, handed to eb08ad
+};
 extern Eb06bdBlock eb06bd;
 
-// Controls of eb08ad: 1 message unit, 2 iteration limit, 3 LOW and 4 IGH of
-// the active block (word 3 < 1: the whole matrix), 5 transformation switch
-// (0: start the eigenvectors from the identity), 6 iteration-count recording.
-using Eb08bdBlock = WordBlock<6>;
+// Controls of eb08ad.
+struct Eb08bdBlock {
+  i64 message_unit = 0;     // <= 0: no messages
+  i64 iteration_limit = 0;  // per eigenvalue (itmax)
+  // LOW and IGH, the first and the last row of the active block left by
+  // balancing; LOW < 1: the whole matrix.
+  i64 low = 0;
+  i64 igh = 0;
+  // 0: start the eigenvectors from the identity (those of the Hessenberg
+  // matrix itself); otherwise take them as the accumulated reduction.
+  i64 transformation = 0;
+  i64 record_iterations = 0;  // the iteration-count recording switch
+};
 extern Eb08bdBlock eb08bd;
 
-// Iteration count of eigenvalue position 1, written only when eb08bd word 6
-// is not 0 (the block has room for one position).
-using Eb08cdBlock = WordBlock<1>;
+// Iteration count of eigenvalue position 1, written only while
+// eb08bd.record_iterations is not 0 (the block has room for one position).
+struct Eb08cdBlock {
+  i64 iteration_count = 0;
+};
 extern Eb08cdBlock eb08cd;
 
 // Message units of mc14ad and mc15ad.
-using Mc14cdBlock = WordBlock<1>;
+struct Mc14cdBlock {
+  i64 message_unit = 6;
+};
 extern Mc14cdBlock mc14cd;
-using Mc15bdBlock = WordBlock<1>;
+struct Mc15bdBlock {
+  i64 message_unit = 6;
+};
 extern Mc15bdBlock mc15bd;
 
 // Eigenvalues and eigenvectors of the n x n matrix a (leading dimension ia,

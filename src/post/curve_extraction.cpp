@@ -616,7 +616,7 @@ void Walk::walk_line(i64 line) {
       reserr();
       break;
     }
-    reac2[1] = 0;
+    reac2.aqueous_species = 0;
     if (!scheil_result(rova3)) {
       i64 flag = 0;
       qteval(flag, rova3, rez);

@@ -80,8 +80,8 @@ TEST(AqueousStandardState, SolventAndSoluteAtTheReferenceState) {
   // The reference Born functions are the water's own at 25 C, 1 bar (the
   // 1997 dielectric constant gives a Z 2.1E-3 smaller in size than the
   // older -0.01278034682).
-  EXPECT_DOUBLE_EQ(refval[5], water.z);
-  EXPECT_DOUBLE_EQ(refval[6], water.y);
+  EXPECT_DOUBLE_EQ(refval.born_z_reference, water.z);
+  EXPECT_DOUBLE_EQ(refval.born_y_reference, water.y);
   EXPECT_NEAR(water.z / -0.01278034682 - 1.0, -2.1e-3, 0.1e-3);
   EXPECT_NEAR(water.y, -5.8e-05, 0.1e-05);
   EXPECT_NEAR(kCal * (water.hw - t * water.sw), -306690.0, 0.0005 * 306690.0);

@@ -319,7 +319,7 @@ TEST_F(Retrieval, ConditionsBindOrBeforeAnd) {
       ASSERT_GT(e, 0);
       tdbpk2.element(e) = 1;
     }
-    logevl[1] = 2;
+    logevl.kind = 2;
     i64 pos = 0;
     EXPECT_EQ(tdbtlb(c.condition, pos, w), c.expected);
   }

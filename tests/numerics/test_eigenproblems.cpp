@@ -224,7 +224,7 @@ class GeneralEigen : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = eb06bd;
-    eb06bd[1] = kOut;
+    eb06bd.message_unit = kOut;
   }
   void TearDown() override { eb06bd = saved_; }
   Eb06bdBlock saved_;
@@ -251,9 +251,14 @@ TEST_F(GeneralEigen, OrderOneAndOrderZero) {
   eb06ad(&a, 1, &v, 1, e, 0, w, ifail);
   EXPECT_EQ(ifail, -1);
   EXPECT_EQ(out.lines(), (std::vector<std::string>{" ERROR RETURN FROM EB06,ORDER OF MATRIX=   0"}));
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(eb08bd[k], before[k]);
+  EXPECT_EQ(eb08bd.message_unit, before.message_unit);
+  EXPECT_EQ(eb08bd.iteration_limit, before.iteration_limit);
+  EXPECT_EQ(eb08bd.low, before.low);
+  EXPECT_EQ(eb08bd.igh, before.igh);
+  EXPECT_EQ(eb08bd.transformation, before.transformation);
+  EXPECT_EQ(eb08bd.record_iterations, before.record_iterations);
 
-  eb06bd[1] = 0;  // no unit: no message
+  eb06bd.message_unit = 0;  // no unit: no message
   CapturedUnit quiet(kOut);
   eb06ad(&a, 1, &v, 1, e, 0, w, ifail);
   EXPECT_EQ(quiet.text(), "");
@@ -263,7 +268,7 @@ TEST_F(GeneralEigen, RandomMatricesWithAndWithoutBalancing) {
   std::mt19937 gen(5);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (int balance = 0; balance <= 1; ++balance) {
-    eb06bd[2] = balance;
+    eb06bd.balance = balance;
     for (i64 n : {3, 5, 8, 12}) {
       std::vector<double> a(static_cast<std::size_t>(n * n));
       for (auto& x : a) x = u(gen);
@@ -285,7 +290,7 @@ TEST_F(GeneralEigen, RandomMatricesWithAndWithoutBalancing) {
 }
 
 TEST_F(GeneralEigen, BalancingIsolatesTheEigenvaluesOfATriangularMatrix) {
-  eb06bd[2] = 1;
+  eb06bd.balance = 1;
   const std::vector<double> a{1, 0, 0, 2, 5, 0, 3, 4, 9};  // upper triangular
   const GenResult r = general(a, 3);
   EXPECT_EQ(r.e, (std::vector<double>{1, 0, 5, 0, 9, 0}));
@@ -299,7 +304,7 @@ TEST_F(GeneralEigen, BalancingIsolatesTheEigenvaluesOfATriangularMatrix) {
 }
 
 TEST_F(GeneralEigen, BalancingPermutesIsolatedRowsAndColumns) {
-  eb06bd[2] = 1;
+  eb06bd.balance = 1;
   // Row 2 and column 3 have no off-diagonal elements.
   const double rows[4][4] = {{1, 2, 0, 4}, {0, 5, 0, 0}, {3, 1, 6, 2}, {2, 0, 0, 4}};
   std::vector<double> a(16);
@@ -333,23 +338,23 @@ TEST_F(GeneralEigen, RepeatedEigenvalueFromAZeroDiscriminantCountsAsReal) {
 
 TEST_F(GeneralEigen, IterationLimitFailsOnTheFirstEigenvalueSought) {
   CapturedUnit out(kOut);
-  eb06bd[3] = 0;
-  eb08bd[1] = 11;
-  eb08bd[2] = 12;
-  eb08bd[3] = 13;
-  eb08bd[4] = 14;
-  eb08bd[5] = 15;
+  eb06bd.iteration_limit = 0;
+  eb08bd.message_unit = 11;
+  eb08bd.iteration_limit = 12;
+  eb08bd.low = 13;
+  eb08bd.igh = 14;
+  eb08bd.transformation = 15;
   const std::vector<double> a{4, 1, 2, 1, 3, 1, 2, 1, 5};
   const GenResult r = general(a, 3);
   EXPECT_EQ(r.ifail, 3);
   EXPECT_EQ(out.lines(), (std::vector<std::string>{
                              " ERROR RETURN FROM EB08 BECAUSE MORE THAN   0 ITERATIONS WERE REQUIRED"}));
-  EXPECT_EQ(eb08bd[1], 11);
-  EXPECT_EQ(eb08bd[2], 12);
-  EXPECT_EQ(eb08bd[3], 13);
-  EXPECT_EQ(eb08bd[4], 14);
-  EXPECT_EQ(eb08bd[5], 15);
-  for (int k = 1; k <= 5; ++k) eb08bd[k] = 0;
+  EXPECT_EQ(eb08bd.message_unit, 11);
+  EXPECT_EQ(eb08bd.iteration_limit, 12);
+  EXPECT_EQ(eb08bd.low, 13);
+  EXPECT_EQ(eb08bd.igh, 14);
+  EXPECT_EQ(eb08bd.transformation, 15);
+  eb08bd = Eb08bdBlock{};
 }
 
 TEST_F(GeneralEigen, ComplexDivisionBySmithsMethod) {
@@ -366,9 +371,9 @@ TEST_F(GeneralEigen, OrderBelowOneMessagesOfThePieces) {
   CapturedUnit out(kOut);
   const Mc14cdBlock s14 = mc14cd;
   const Mc15bdBlock s15 = mc15bd;
-  mc14cd[1] = kOut;
-  mc15bd[1] = kOut;
-  eb08bd[1] = kOut;
+  mc14cd.message_unit = kOut;
+  mc15bd.message_unit = kOut;
+  eb08bd.message_unit = kOut;
   double a = 0.0, d = 0.0, e[2] = {};
   i64 low = 5, igh = 5, ifail = 0;
   mc15ad(&a, 1, 0, &d, low, igh);
@@ -383,7 +388,7 @@ TEST_F(GeneralEigen, OrderBelowOneMessagesOfThePieces) {
                              " ERROR RETURN FROM EB08 BECAUSE ORDER OF MATRIX WAS    0"}));
   mc14cd = s14;
   mc15bd = s15;
-  eb08bd[1] = 0;
+  eb08bd.message_unit = 0;
 }
 
 }  // namespace

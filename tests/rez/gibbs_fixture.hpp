@@ -66,7 +66,7 @@ class GibbsTest : public WithParameters<PhaseTest> {
   }
   void TearDown() override {
     gsqc.phase = 0;
-    gzsta[1] = 0;
+    gzsta.on = 0;
     gdebug[1] = 0;
     set_error_unit(saved_error_unit_);
     PhaseTest::TearDown();

@@ -140,7 +140,7 @@ class MatrixCheck {
 };
 
 void MatrixCheck::run() {
-  eb06bd[2] = 0;
+  eb06bd.balance = 0;
   main_ = iw_[dws::kMainRecord];
   lts_ = main_ > 0 ? iw_[main_ + mainrec::kCurrentTimeStep] : 0;
   if (!open_listing()) return;

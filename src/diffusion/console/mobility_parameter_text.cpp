@@ -451,7 +451,7 @@ bool KineticWalk::parameter(i64 p, bool at_end_member, bool& written) {
       bwrice(unit, 5, 10, kWidth, '$', shown);
     }
     if (error_pending()) return false;
-    if (!unassessed_only && testb(1, &status)) ++sgtacc[2];
+    if (!unassessed_only && testb(1, &status)) ++sgtacc.assessed;
   }
   return true;
 }

@@ -775,7 +775,7 @@ void Walk::parameter_record(i64 p, bool end_member, bool& any, bool& stop) {
     const bool file = file_syntax();
     bwrice(unit, file ? 1 : 5, file ? 1 : 10, kWidth, '$', shown);
     if (error_pending()) return;
-    if (!unassessed_only && testb(1, &status)) ++sgtacc[2];
+    if (!unassessed_only && testb(1, &status)) ++sgtacc.assessed;
     if (references) collect_reference(reference);
   }
 }

@@ -34,10 +34,13 @@ void gsppst(i64 unit, i64& mode, Ws w);
 void gsppsx(i64 unit, i64& mode, Ws w, std::string_view sep, std::string_view tname,
             std::string_view bname, std::string_view wname);
 
-// Parameter counters of the listing: word 2 is raised for every parameter
-// text written whose reference word carries bit 1, except when only the
-// unassessed parameters are listed.
-using SgtaccBlock = WordBlock<2>;
+// Parameter counters of the listing.
+struct SgtaccBlock {
+  i64 unused = 0;
+  // Raised for every parameter text written whose reference word carries
+  // bit 1, except when only the unassessed parameters are listed.
+  i64 assessed = 0;
+};
 extern SgtaccBlock sgtacc;
 
 // The reference numbers of the parameters written by the last walk that

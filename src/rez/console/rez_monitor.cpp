@@ -70,7 +70,7 @@ struct Call {
 
 // The state that every entry starts from.
 void enter_monitor() {
-  rez503[25] = 0;
+  rez503.console_word = 0;
   std::fill(dslask[1].begin(), dslask[1].end(), ' ');
   RezMonitorMemory& m = rez_monitor_memory();
   std::fill(m.kint.begin(), m.kint.end(), ' ');
@@ -325,7 +325,7 @@ void gsmon(i64& module, i64 module_count, const std::string* module_names, Ws re
            Ws diffusion) {
   output_line(" GIBBS ENERGY SYSTEM ");
   ngstfi("duz5.hlp");
-  idup1[1] = 0;
+  idup1.always_new = 0;
   enter_monitor();
   if (running_vez6_with_no_database_loaded()) java_side_hooks.java_rez_reinitiate(298.15, 6000.0);
   Call c;

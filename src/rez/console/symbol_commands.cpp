@@ -186,7 +186,7 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
     double values[6] = {};
     i64 expr = w[rec + tpsymw::kRecord];
     gsrsel(expr, w);
-    rez504[2] = 0;
+    rez504.request_bits = 0;
     if (!error_pending() && expr > 0) gzefun(expr, -1, 0, tp, values, w);
     reserr();
     output_line(" FUNCTION VALUE " + fmt_e(values[0] * factor, 15, 8, 1));

@@ -82,9 +82,9 @@ void read_function(std::string& text, i64& pos, const TpDivisors& divisors, i64 
 }
 
 bool recorded_before_append(i64 phase_rec) {
-  const i64 count = std::clamp<i64>(gzapl[1], 0, GzaplBlock::size() - 1);
+  const i64 count = std::clamp<i64>(gzapl.count, 0, gzapl.phase_record.size());
   for (i64 k = 1; k <= count; ++k) {
-    if (gzapl[k + 1] == phase_rec) return true;
+    if (gzapl.phase_record[k] == phase_rec) return true;
   }
   return false;
 }
@@ -365,7 +365,7 @@ void gsrqpn(i64& phase, i64& flag, i64& chain, std::string& name, i64& pos, Ws w
       pn.em = w[rec + phw::kEndMembers];
       pn.nsub = w[w[rec + phw::kSublattices]];
       pn.ionic = bit(w, rec + phw::kBits, phase_bit::kIonicLiquid);
-      gstdb1[1] = 0;
+      gstdb1.flag_word = 0;
       continue;
     }
     if (!complete_end_member(pn.em, pn.nsub, w)) {
@@ -410,7 +410,7 @@ void gsrqin(i64& phase, i64& flag, i64& chain, std::string& name, i64& pos, i64 
       in.em = w[rec + phw::kEndMembers];
       in.s = 0;
       in.cand = 0;
-      gstdb1[1] = rec + phw::kBits;
+      gstdb1.flag_word = rec + phw::kBits;
       if (in.em > 0 && !complete_end_member(in.em, in.nsub, w)) in.em = 0;
       continue;
     }
@@ -469,7 +469,7 @@ void gzcpr(i64 n, i64& chain, Ws w) {
   const i64 degree = std::max<i64>(n, 0);
   i64 link = head;
   i64 old = 0;
-  if (idup1[1] != 1) {
+  if (idup1.always_new != 1) {
     for (const i64 r : vn::chain(w, w[link])) {
       if (w[r + prw::kType] == kGType) {
         old = r;
@@ -485,7 +485,7 @@ void gzcpr(i64 n, i64& chain, Ws w) {
   i64 rec = 0;
   wtake(rec, degree + 5, w);
   if (error_pending()) return;
-  if (idup1[1] == 1) {
+  if (idup1.always_new == 1) {
     w[rec + prw::kNext] = w[head];
     w[head] = rec;
   } else if (old > 0) {
@@ -496,7 +496,7 @@ void gzcpr(i64 n, i64& chain, Ws w) {
     w[link] = rec;  // link is the last word of the chain
   }
   w[rec + prw::kDegree] = degree;
-  if (gstdb1[1] > 0) clrb(1, w.at(gstdb1[1]));
+  if (gstdb1.flag_word > 0) clrb(1, w.at(gstdb1.flag_word));
   w[rec + prw::kType] = kGType;
   if (n < 0) {
     setb(kPlaceholderBit, w.at(rec + prw::kStatus));
@@ -595,17 +595,17 @@ void gsrfa2(i64* array, Ws w) {
 // Phases before an append, and the pause.
 
 void gzapp(i64 flag, Ws w) {
-  gzapl[1] = 0;
+  gzapl.count = 0;
   if (flag == 0) return;
-  for (i64 j = 1; gzapl[1] < GzaplBlock::size() - 1; ++j) {
+  for (i64 j = 1; gzapl.count < gzapl.phase_record.size(); ++j) {
     i64 rec = 0;
     ixind(j, rezh::kPhaseTable, rec, w);
     if (error_pending()) {
       reserr();
       return;
     }
-    gzapl[1] += 1;
-    gzapl[gzapl[1] + 1] = rec;
+    gzapl.count += 1;
+    gzapl.phase_record[gzapl.count] = rec;
   }
 }
 

@@ -23,14 +23,19 @@
 
 namespace vn {
 
-// Phases present before an append: word 1 the count, words 2..501 their
-// phase records.
-using GzaplBlock = WordBlock<501>;
-// Word 1: index of a workspace word whose bit 1 is cleared when a G
-// property record is made (0 for none).
-using Gstdb1Block = WordBlock<1>;
-// Word 1: when 1, G property records are always made anew.
-using Idup1Block = WordBlock<1>;
+// Phases present before an append.
+struct GzaplBlock {
+  i64 count = 0;
+  WordBlock<500> phase_record;
+};
+struct Gstdb1Block {
+  // The workspace word whose bit 1 is cleared when a G property record is
+  // made (0 for none).
+  i64 flag_word = 0;
+};
+struct Idup1Block {
+  i64 always_new = 0;  // 1: G property records are always made anew
+};
 extern GzaplBlock gzapl;
 extern Gstdb1Block gstdb1;
 extern Idup1Block idup1;

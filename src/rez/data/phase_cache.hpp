@@ -36,18 +36,34 @@ struct Rez501Block {
   // Composition set of the property request being calculated.
   i64 composition_set = 0;
 };
-// Disordered-part evaluation: words 1-4 reals (site numbers), word 5 an
-// integer, word 6 the flag word that initialisation clears.
-using GzdisBlock = WordBlock<6>;
+// Disordered-part evaluation, as the ideal entropy leaves it.
+struct GzdisBlock {
+  // The site numbers of the first two or four sublattices divided by their
+  // sum, reals kept bit for bit in words (compared as words).
+  WordBlock<4> site_ratio;
+  i64 first_sublattice_constituents = 0;
+  // The ordering-check switch of partitioned phases (lowest bit), set by
+  // DISORDERED_PART CHECK and cleared by initialisation.
+  i64 ordering_check = 0;
+};
 
-// Request bits of an end-member evaluation (word 2: bit 1 T derivatives,
-// 2 P derivatives, 3 a third variable, 4 second derivatives).
-using Rez504Block = WordBlock<4>;
-// Values of a property request: 31 rows of 4 reals.
+// Request of an end-member evaluation.
+struct Rez504Block {
+  i64 values = 0;  // per row of the property table
+  // Bit 1 T derivatives, 2 P derivatives, 3 a third variable, 4 second
+  // derivatives.
+  i64 request_bits = 0;
+};
+// Values of a property request: 31 rows of 4 reals, row k for property
+// identifier k; handed whole to the routines that fill it.
 struct Rez505Block {
   double r[124] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  // Position p of the row of identifier k.
+  double& at(i64 k, i64 p) { return r[(k - 1) * 4 + (p - 1)]; }
+  // Position p of row 1, G/RT.
+  double& g_over_rt(i64 p = 1) { return at(1, p); }
 };
+static_assert(sizeof(Rez505Block) == 124 * sizeof(double));
 
 extern GsqcBlock gsqc;
 extern Rez501Block rez501;
@@ -55,9 +71,13 @@ extern Rez504Block rez504;
 extern Rez505Block rez505;
 extern GzdisBlock gzdis;
 
-// End-member and reference-state evaluation: word 2 selects the excess model
-// of a newly entered aqueous phase (10 PITZER, 9 HKF, otherwise the default).
-using Sg594Block = WordBlock<2>;
+// End-member and reference-state evaluation.
+struct Sg594Block {
+  i64 stamp = 0;  // the evaluation stamp (-1: evaluate afresh)
+  // The excess model of a newly entered aqueous phase (10 PITZER, 9 HKF,
+  // otherwise the default).
+  i64 aqueous_model = 0;
+};
 extern Sg594Block sg594;
 
 // Drops the cached phase results so that the next Gibbs energy request
@@ -198,27 +218,34 @@ struct Gsq7Block {
 };
 extern Gsq7Block gsq7;
 
-// Diagonal second derivatives a_s/y_k of the ideal entropy of the
-// constituents of the last phase that is not ideal (words 1-200).
+// Two by-products that share the same reals: the ideal entropy's diagonal
+// second derivatives, and the fraction spread of a partitioned phase.
 struct Gsq9Block {
+  // a_s/y_k of constituent k of the last phase that is not ideal.
+  double& ideal_diagonal(i64 k) { return r[k - 1]; }
+  // The largest and the smallest fraction of the k-th substitutional
+  // constituent over the ordering sublattices.
+  double& largest_fraction(i64 k) { return r[2 * k - 2]; }
+  double& smallest_fraction(i64 k) { return r[2 * k - 1]; }
+  double& ordering_sublattices() { return r[401]; }
   double r[402] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
 };
 extern Gsq9Block gsq9;
 
 // Site-number derivatives of an ionic two-sublattice liquid for one
-// constituent or a pair (words 1 and 4).
+// constituent or a pair.
 struct Sg573Block {
-  double r[4] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double p_derivative = 0.0;  // of P
+  double q_derivative = 0.0;  // of Q
 };
 extern Sg573Block sg573;
 
-// The stability test after each phase calculation: switched on by word 1
-// of gzsta = 1; gzstab holds its result.
-using GzstaBlock = WordBlock<1>;
+// The stability test after each phase calculation.
+struct GzstaBlock {
+  i64 on = 0;  // 1 while the test runs
+};
 struct GzstabBlock {
-  double r[4] = {};
+  double value = 0.0;  // the stability value of the last calculation
 };
 extern GzstaBlock gzsta;
 extern GzstabBlock gzstab;

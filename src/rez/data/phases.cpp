@@ -350,8 +350,8 @@ void gsphnw(std::string_view name, std::string_view type, i64 n, const double* s
   const i64 models = xmodel.head > 0 ? xmodel.head : w[rezh::kExcessModels];
   i64 excess = models > 0 ? w[models + xmodelw::kCode] : 1;
   if (testb(13, &bits)) {
-    if (sg594[2] == 10) excess = 10;
-    if (sg594[2] == 9) excess = 9;
+    if (sg594.aqueous_model == 10) excess = 10;
+    if (sg594.aqueous_model == 9) excess = 9;
   }
   w[rec + phw::kExcessModel] = excess;
 

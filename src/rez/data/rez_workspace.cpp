@@ -191,7 +191,7 @@ void gsini(i64 n, Ws w) {
   }
   w[rezh::kAdditions] = head;
 
-  gzdis[6] = 0;
+  gzdis.ordering_check = 0;
   // The stamp starts at the negated clock count, so that it differs between
   // runs and only grows.
   const i64 clock =
@@ -286,7 +286,7 @@ bool gssame(i64& flag, Ws w) {
 }
 
 i64 kgsame(i64& flag, Ws w) {
-  gsgas1[1] = 0;
+  gsgas1.count = 0;
   flag = all_element_species(w);
   return w[rezh::kStamp];
 }

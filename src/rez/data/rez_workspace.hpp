@@ -106,8 +106,11 @@ struct SelparBlock {
   i64 word1 = 0;
   std::string text = std::string(60, ' ');
 };
-// Scratch lists of default constitutions: word 1 is the count of the list.
-using Gsgas1Block = WordBlock<10010>;
+// Scratch lists of default constitutions.
+struct Gsgas1Block {
+  i64 count = 0;  // of the list
+  i64 words[10009] = {};
+};
 
 extern Rez507Block rez507;
 extern Rez508Block rez508;

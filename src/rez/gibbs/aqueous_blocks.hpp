@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ namespace vn {
 
 inline constexpr i64 kAqueousSpecies = 425;
 
-// Word 1 the number of aqueous species.
-using Reac2Block = WordBlock<1>;
+struct Reac2Block {
+  i64 aqueous_species = 0;  // counted by the last aqueous calculation
+};
 // Six columns of one real per species, in the parameter evaluator's order
 // (value, d/dT, d/dP, d2/dT2, d2/dTdP, d2/dP2): q[k - 1][i - 1] is column k
 // of species i.
@@ -48,9 +50,8 @@ struct CompwBlock {
 };
 // Per species the Born coefficient (J/mol) and the name.
 struct BornwBlock {
-  double value[kAqueousSpecies] = {};
+  RealBlock<kAqueousSpecies> coefficient;
   std::array<std::string, kAqueousSpecies> name;
-  double& operator[](i64 i) { return value[i - 1]; }
 };
 // HKF reference data, 4675 reals: columns 1-3 of one real per species, a
 // two-word and a four-word group per species, column 10 the Born
@@ -65,20 +66,29 @@ struct AqsrefBlock {
     for (i64 k = 0; k < 4; ++k) r[5 * kAqueousSpecies + 4 * (i - 1) + k] = 0.0;
   }
 };
-// Results of the HKF activity model: 1 the fraction-weighted sum of log10
-// gamma, 2 A_gamma, 3 a*B_gamma, 4 unused, 4 + i the absolute and 429 + i
-// the conventional Born coefficient of species i.
+// Results of the HKF activity model.
 struct HkfrsBlock {
-  double r[854] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double log_gamma_sum = 0.0;  // the fraction-weighted sum of log10 gamma
+  double a_gamma = 0.0;        // A_gamma
+  double a_b_gamma = 0.0;      // a * B_gamma
+  double unused = 0.0;
+  // The absolute and the conventional Born coefficient of species i.
+  RealBlock<kAqueousSpecies> absolute_born;
+  RealBlock<kAqueousSpecies> conventional_born;
 };
-// Ionic-strength data of the Debye-Hueckel addition: 1 a scale factor, 2
-// the ionic strength I, 3 and 4 the derivatives of I by which the first
-// and second composition derivatives are formed.
+// Ionic-strength data of the Debye-Hueckel addition, filled by a host
+// through the exported block (so its seven reals keep their places).
 struct IonstrBlock {
-  double r[7] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double scale = 0.0;           // M
+  double ionic_strength = 0.0;  // I
+  // The derivatives of I by which the first and the second composition
+  // derivatives are formed.
+  double first_derivative_factor = 0.0;
+  double second_derivative_factor = 0.0;
+  double unused[3] = {};
 };
+static_assert(sizeof(IonstrBlock) == 7 * sizeof(double));
+static_assert(offsetof(IonstrBlock, second_derivative_factor) == 3 * sizeof(double));
 
 extern Reac2Block reac2;
 extern G0electrBlock g0electr;

@@ -86,7 +86,7 @@ bool is_born_type(i64 t) {
 // own phase. A Born coefficient belongs to the species of the G parameter
 // of its end member, wherever it stands in the end member's list.
 void fill_born_coefficients(i64 lokph, Ws w) {
-  for (double& b : bornw.value) b = 0.0;
+  for (double& b : bornw.coefficient.r) b = 0.0;
   i64 count = 0;
   for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
     bool has_g = false;
@@ -102,7 +102,7 @@ void fill_born_coefficients(i64 lokph, Ws w) {
       i64 type = 0;
       gsqcg(pr, type, w);
       if (error_pending()) return;
-      bornw[count] = gsq4.v(1);
+      bornw.coefficient[count] = gsq4.v(1);
     }
   }
 }
@@ -207,7 +207,7 @@ void clear_results(i64 n) {
   for (double& r : gsq0.r) r = 0.0;
   clear_first_derivatives(0, n);
   clear_second_derivatives(0, n * (n + 1) / 2);
-  gesfq4[1] = 0;
+  gesfq4.fact_phase = 0;
 }
 
 // Result number of the vacancy constituent of the phase (0 without one).
@@ -235,7 +235,7 @@ bool configurational(i64 lokph, i64 ics, Ws w) {
     gslyt2(lokph, ics, w);
   } else if (bit(w, lokph, phase_bit::kQuasichemical)) {
     if (bit(w, lokph, phase_bit::kFactQuasichemical)) {
-      gesfq4[1] = 1;
+      gesfq4.fact_phase = 1;
       gzfq03(lokph, ics, w);
     } else {
       gzqil3(lokph, ics, w);
@@ -340,8 +340,8 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     gsqc.content = level;
     setb(phase_bit::kCalculated, w.at(lokph + phw::kBits));
     w[lokph + phw::kCalculationStamp] = gsq7.stamp;
-    if (gzsta[1] == 1) {
-      gzisc(lokph, gzstab.r, w);
+    if (gzsta.on == 1) {
+      gzisc(lokph, &gzstab.value, w);
       reserr();
     }
   }
@@ -364,8 +364,8 @@ double debye_huckel_a(double tc) {
 // second derivative, grows without bound as I goes to 0: it is 0 there.
 void debye_huckel_functions(double ionic, double& a, double& f0, double& f1, double& f2) {
   a = debye_huckel_a(rez508.tp[0] - 273.15);
-  abph[1] = a;
-  abph[2] = 1.5;
+  abph.a = a;
+  abph.ion_size = 1.5;
   const double x = std::sqrt(std::max(ionic, 0.0));
   double d = 1.0 + 1.5 * x;
   const double dl = d <= 0.0 ? 1e-60 : d;
@@ -527,13 +527,13 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
   }
   const i64 n = i;
   sweep.n = n;
-  reac2[1] = n;
+  reac2.aqueous_species = n;
   const i64 model = w[lokph + phw::kExcessModel];
   const double t = rez508.tp[0];
   const double pbar = pressure_bar();
   if (model == kHkfModel) {
     for (i64 k = 1; k <= n; ++k) {
-      aqsref.col(k, 10) = bornw[k] / 4.1845124;
+      aqsref.col(k, 10) = bornw.coefficient[k] / 4.1845124;
       aqsref.clear_groups(k);
       for (i64 c = 1; c <= 6; ++c) g0electr(k, c) = 0.0;
     }
@@ -608,9 +608,9 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
   gsq0(1, 5) = vp / t + vtp;
   gsq0(1, 6) = vpp;
   const double s = std::sqrt(std::max(aqspp.ionic_strength, 0.0));
-  const double denominator = 2.0 * s * std::pow(1.0 + hkfrs[3] * s, 2);
+  const double denominator = 2.0 * s * std::pow(1.0 + hkfrs.a_b_gamma * s, 2);
   // The derivative of the Debye-Hueckel term by I diverges at I = 0.
-  const double dterm = denominator > 0.0 ? hkfrs[2] / denominator : 0.0;
+  const double dterm = denominator > 0.0 ? hkfrs.a_gamma / denominator : 0.0;
   const double ywx = aqspp.solvent_fraction;
   const double mstar = aqspp.solute_molality;
   for (i64 k = 1; k <= n; ++k) {

@@ -18,8 +18,8 @@ struct Qq2Block {
   double& operator[](i64 k) { return r[k - 1]; }
 };
 struct AbphBlock {
-  double r[2] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double a = 0.0;
+  double ion_size = 0.0;
 };
 extern Qq2Block qq2;
 extern AbphBlock abph;

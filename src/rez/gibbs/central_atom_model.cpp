@@ -52,17 +52,17 @@ void gscmc(i64 code, i64 rec, Ws w) {
     st2err(7001, "GSXMC", "Only substitutional sites in external phase");
     return;
   }
-  for (i64 k = 1; k <= camtt.size(); ++k) camtt[k] = 0;
+  for (i64 k = 1; k <= camtt.model_constituent.size(); ++k) camtt.model_constituent[k] = 0;
   i64 k = 0;
   for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     const i64 number = oxide_number(loadc(kSpeciesNameLength, w.at(w[con + conw::kSpecies])));
     // The model's list has 11 names and a species occurs once in a list,
     // so a phase with more constituents than camtt holds has an unknown one.
-    if (number == 0 || k == camtt.size()) {
+    if (number == 0 || k == camtt.model_constituent.size()) {
       st2err(7002, "GSXMC", "Unkown constituent for CAM model");
       return;
     }
-    camtt[++k] = number;
+    camtt.model_constituent[++k] = number;
   }
   clrb(1, w.at(rec + phw::kBits));
   setb(kCentralAtomBit, w.at(rec + phw::kBits));

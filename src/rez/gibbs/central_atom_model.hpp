@@ -21,10 +21,12 @@ inline constexpr i64 kCentralAtomBit = 33;
 // FE2O3, CRO, FEO, MNO, MGO, CAO (model constituent numbers 1 to 11).
 inline constexpr i64 kCentralAtomOxides = 11;
 
-// The model's set-up of the last phase prepared: word i holds the model
-// constituent number of the i-th constituent of the phase in list order;
-// the other words 0.
-using CamttBlock = WordBlock<40>;
+// The model's set-up of the last phase prepared.
+struct CamttBlock {
+  // The model constituent number of the i-th constituent of the phase in
+  // list order; 0 beyond its constituents.
+  WordBlock<40> model_constituent;
+};
 extern CamttBlock camtt;
 
 // Sets the phase (record pointer) up for the central-atom model when code

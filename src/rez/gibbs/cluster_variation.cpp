@@ -43,18 +43,18 @@ inline i64 pair_index(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + 
 
 bool near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
 
-double& weight(i64 h, i64 l) { return cvm2[30 * (h - 1) + l]; }
-i64& entry_constituent(i64 h, i64 l) { return cvm1[30 * h + 181 + l]; }
-double& pair_probability(i64 h) { return cvm2[6300 + h]; }
-double& point_probability(i64 k) { return cvm2[6510 + k]; }
+double& weight(i64 h, i64 l) { return cvm2.weight(h, l); }
+i64& entry_constituent(i64 h, i64 l) { return cvm1.constituent(h, l); }
+double& pair_probability(i64 h) { return cvm2.pair_probability[h]; }
+double& point_probability(i64 k) { return cvm2.point_probability[k]; }
 
 // Appends (species i, weight) to the list of element pair h.
 bool add_pair_entry(i64 h, i64 i, double wt) {
-  if (cvm1[1 + h] >= kCvmEntries) {
+  if (cvm1.pair_entries[h] >= kCvmEntries) {
     st2err(1778, "GZCVM2", "ELEMENT IN TOO MANY SPECIES FOR SRO");
     return false;
   }
-  const i64 l = ++cvm1[1 + h];
+  const i64 l = ++cvm1.pair_entries[h];
   entry_constituent(h, l) = i;
   weight(h, l) = wt;
   return true;
@@ -94,7 +94,7 @@ void gzcvm2(i64 i, i64 lc, Ws w) {
   for (i64 g = 0; g < ne; ++g) {
     const i64 e = el[g];
     const double s = st[g];
-    if (e > cvm1[1]) cvm1[1] = e;
+    if (e > cvm1.largest_element) cvm1.largest_element = e;
     if (cvm3.count[e - 1] >= kCvmEntries) {
       st2err(1778, "GZCVM2", "ELEMENT IN TOO MANY SPECIES FOR SRO");
       return;
@@ -165,7 +165,7 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
     flag = 1;
     return;
   }
-  for (i64 k = 2; k <= 211; ++k) cvm1[k] = 0;
+  for (i64& n : cvm1.pair_entries.w) n = 0;
   for (i64& c : cvm3.count) c = 0;
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
@@ -200,13 +200,14 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
   }
   if (i != gsq5.count) stop_on_inconsistency("GSCVM1");
   if (error_pending()) return;
-  const i64 nel = cvm1[1];
+  const i64 nel = cvm1.largest_element;
   // Pair and point probabilities.
   for (i64 j = 1; j <= nel; ++j) {
     for (i64 k = 1; k <= j; ++k) {
       const i64 h = pair_index(k, j);
       double p = 0.0;
-      for (i64 l = 1; l <= cvm1[1 + h]; ++l) p += weight(h, l) * work[entry_constituent(h, l) - 1];
+      for (i64 l = 1; l <= cvm1.pair_entries[h]; ++l)
+        p += weight(h, l) * work[entry_constituent(h, l) - 1];
       pair_probability(h) = p;
     }
   }
@@ -226,15 +227,15 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
   for (i64 j = 1; j <= nel; ++j) {
     for (i64 k = 1; k <= j; ++k) {
       const i64 h = pair_index(k, j);
-      if (cvm1[1 + h] == 0) continue;
+      if (cvm1.pair_entries[h] == 0) continue;
       const double f = k == j ? 1.0 : 2.0;
       const double p = pair_probability(h);
       p2 += f * xlogx(p);
       const double lp = 1.0 + std::log(p);
-      for (i64 l = 1; l <= cvm1[1 + h]; ++l) {
+      for (i64 l = 1; l <= cvm1.pair_entries[h]; ++l) {
         const i64 cl = entry_constituent(h, l);
         gsq1(cl, 1, 1) -= 6.0 * f * weight(h, l) * lp;
-        for (i64 l2 = l; l2 <= cvm1[1 + h]; ++l2) {
+        for (i64 l2 = l; l2 <= cvm1.pair_entries[h]; ++l2) {
           const i64 cl2 = entry_constituent(h, l2);
           gsq2(pair_index(cl, cl2), 1) -= 6.0 * f * weight(h, l) * weight(h, l2) / p;
         }

@@ -14,16 +14,23 @@ inline constexpr i64 kCvmElements = 20;
 inline constexpr i64 kCvmEntries = 30;
 inline constexpr i64 kCvmSpecies = 60;
 
-// Word 1 the largest element number met; word 1 + h the number of entries
-// of element pair h = iqind(k, j); word 30h + 181 + l the constituent of
-// entry l of pair h.
-using Cvm1Block = WordBlock<6511>;
-// Word 30(h - 1) + l the weight of entry l in the probability of pair h;
-// word 6300 + h that probability; word 6510 + k the point probability of
-// element k.
+inline constexpr i64 kCvmPairs = kCvmElements * (kCvmElements + 1) / 2;
+
+// The cluster species of each element pair h = iqind(k, j).
+struct Cvm1Block {
+  i64 largest_element = 0;            // met in any cluster species; only raised
+  WordBlock<kCvmPairs> pair_entries;  // the species entries of pair h
+  // The constituent of entry l (1..30) of pair h.
+  i64& constituent(i64 h, i64 l) { return constituents[(h - 1) * kCvmEntries + (l - 1)]; }
+  i64 constituents[kCvmPairs * kCvmEntries] = {};
+};
+// The probabilities of the current fractions.
 struct Cvm2Block {
-  double r[6530] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  // The weight of entry l's fraction in the probability of pair h.
+  double& weight(i64 h, i64 l) { return weights[(h - 1) * kCvmEntries + (l - 1)]; }
+  double weights[kCvmPairs * kCvmEntries] = {};
+  RealBlock<kCvmPairs> pair_probability;
+  RealBlock<kCvmElements> point_probability;  // of element k
 };
 // Per element k its number of cluster species, their constituent numbers
 // and its stoichiometric factor in each; per cluster species i its

@@ -29,20 +29,20 @@ constexpr i64 kSegmentVolumeType = 11;
 // holds the site numbers of sublattices 1-4.
 void record_site_numbers(i64 s, i64 ns, i64 k, const double* a) {
   if (s == 1) {
-    storr1(gzdis[1], a[1]);
-    gzdis[5] = k;
+    storr1(gzdis.site_ratio[1], a[1]);
+    gzdis.first_sublattice_constituents = k;
   } else if (s == 2) {
     if (ns == 3) {
-      storr1(gzdis[1], a[1] / (a[1] + a[2]));
-      storr1(gzdis[2], a[2] / (a[1] + a[2]));
+      storr1(gzdis.site_ratio[1], a[1] / (a[1] + a[2]));
+      storr1(gzdis.site_ratio[2], a[2] / (a[1] + a[2]));
     } else {
-      storr1(gzdis[2], a[2]);
+      storr1(gzdis.site_ratio[2], a[2]);
     }
   } else if (s == 3) {
-    storr1(gzdis[3], a[3]);
+    storr1(gzdis.site_ratio[3], a[3]);
   } else if (s == 4) {
     const double sum = a[1] + a[2] + a[3] + a[4];
-    for (i64 i = 1; i <= 4; ++i) storr1(gzdis[i], a[i] / sum);
+    for (i64 i = 1; i <= 4; ++i) storr1(gzdis.site_ratio[i], a[i] / sum);
   }
 }
 
@@ -50,10 +50,10 @@ void record_site_numbers(i64 s, i64 ns, i64 k, const double* a) {
 // numbers as fractions of their sum.
 void normalise_site_numbers(i64 ns, const double* a) {
   if (ns == 2) {
-    for (i64 i = 1; i <= 2; ++i) storr1(gzdis[i], a[i] / (a[1] + a[2]));
+    for (i64 i = 1; i <= 2; ++i) storr1(gzdis.site_ratio[i], a[i] / (a[1] + a[2]));
   } else if (ns == 4) {
     const double sum = a[1] + a[2] + a[3] + a[4];
-    for (i64 i = 1; i <= 4; ++i) storr1(gzdis[i], a[i] / sum);
+    for (i64 i = 1; i <= 4; ++i) storr1(gzdis.site_ratio[i], a[i] / sum);
   }
 }
 
@@ -89,7 +89,7 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
         gsq2(k, 1) = as / y;
       } else {
         gsq2(result_pair(k, k), 1) = as / y;
-        gsq9[k] = as / y;
+        gsq9.ideal_diagonal(k) = as / y;
       }
     }
     if (s <= kMaxResultSublattices) gsq5.end(s) = k;

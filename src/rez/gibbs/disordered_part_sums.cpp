@@ -42,7 +42,7 @@ double& s2(i64 block, i64 slot) { return gzlyt3.q2[(block - 1) * kPropertySlots 
 bool first_derivatives() { return !is_true(gzfast.values_only); }
 bool second_derivatives() { return !is_true(gzfast.values_only) && !is_true(gzfast.no_second_derivatives); }
 
-double ratio(i64 t) { return loadr1(gzdis[t]); }
+double ratio(i64 t) { return loadr1(gzdis.site_ratio[t]); }
 
 // Per ordered constituent c (1-based): the weight of the disordered part's
 // results in its own and the disordered constituent they are taken from,
@@ -63,7 +63,7 @@ struct ConstituentMap {
   bool holds(i64 n_, i64 m_, i64 b_) const {
     if (n != n_ || m != m_ || b != b_) return false;
     for (i64 t = 1; t <= m_; ++t) {
-      if (ratio_words[t - 1] != gzdis[t]) return false;
+      if (ratio_words[t - 1] != gzdis.site_ratio[t]) return false;
     }
     return true;
   }
@@ -83,9 +83,9 @@ i64 ordering_sublattices(i64 s) {
 // gydis2), so that x_k = sum over i of g(k, i) y_i / gydis2.
 void add_cluster_disordered_part() {
   const i64 n = gsq5.count;
-  const i64 md = gydis1[1];
+  const i64 md = gydis1.disordered;
   const double div = gydis2.r;
-  auto g = [](i64 k, i64 i) { return static_cast<double>(gydis1[200 * (k - 1) + 1 + i]); };
+  auto g = [](i64 k, i64 i) { return static_cast<double>(gydis1.row(k).multiplicity[i]); };
   for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
   if (md <= 0 || div == 0.0) return;
   const i64 top = n < 199 ? n : 199;
@@ -352,7 +352,7 @@ const ConstituentMap* disordered_part_map(i64 lokph, Ws w) {
     }
   }
   const i64 n = gsq5.count;
-  const i64 b = gzdis[5];
+  const i64 b = gzdis.first_sublattice_constituents;
   auto weight = [&](i64 c) { return c > m * b ? 1.0 : ratio((c - 1) / b + 1); };
   auto mapped = [&](i64 c) { return c > m * b ? c - (m - 1) * b : (c - 1) % b + 1; };
   if (b <= 0 || mapped(n) > gzlyt3.n) {
@@ -367,7 +367,7 @@ const ConstituentMap* disordered_part_map(i64 lokph, Ws w) {
     map.n = n;
     map.m = m;
     map.b = b;
-    for (i64 t = 1; t <= m; ++t) map.ratio_words[t - 1] = gzdis[t];
+    for (i64 t = 1; t <= m; ++t) map.ratio_words[t - 1] = gzdis.site_ratio[t];
     map.weight.resize(static_cast<std::size_t>(n + 1));
     map.onto.resize(static_cast<std::size_t>(n + 1));
     for (i64 c = 1; c <= n; ++c) {
@@ -650,7 +650,7 @@ void gzsubo(Ws w) {
   const i64 s = w[w[gsq7.phase_record + phw::kSublattices]];
   const i64 m = ordering_sublattices(s);
   const i64 n = gsq5.count;
-  const i64 b = gzdis[5];
+  const i64 b = gzdis.first_sublattice_constituents;
   if (m == 0 || b <= 0 || n > gzlyt3.n) {
     st2err(1181, "GZSUBO", "INCONSISTENT NUMBER OF SUBLATTICES");
     return;

@@ -69,9 +69,9 @@ void gzytpf(i64 p, i64 degree, i64 r, i64 ident, Ws w) {
   i64 f = w[p + prw::kFunctions];
   if (f == 0) return;
   gsrsel(f, w);
-  i64 bits = rez504[2];
+  i64 bits = rez504.request_bits;
   double out[6];
-  gzefun(f, sg594[1], bits, rez508.tp, out, w);
+  gzefun(f, sg594.stamp, bits, rez508.tp, out, w);
   if (error_pending()) return;
   const bool b1 = testb(1, &bits);
   const bool b2 = testb(2, &bits);
@@ -87,9 +87,9 @@ void gzytpf(i64 p, i64 degree, i64 r, i64 ident, Ws w) {
     b[2] = out[1];
     b[1] = 0.0;
   }
-  const i64 nv = rez504[1] < 4 ? (rez504[1] < 0 ? 0 : rez504[1]) : 4;
+  const i64 nv = rez504.values < 4 ? (rez504.values < 0 ? 0 : rez504.values) : 4;
   double a[4] = {0.0, 0.0, 0.0, 0.0};
-  for (i64 k = 0; k < nv; ++k) a[k] = static_cast<double>(rez503.w[k]) * rez502.r[k];
+  for (i64 k = 0; k < nv; ++k) a[k] = static_cast<double>(rez503.factor.w[k]) * rez502.r[k];
   if (ident == 1) {
     const double t = rez508.tp[0];
     for (i64 k = 0; k < nv; ++k) b[k] /= t;
@@ -168,21 +168,21 @@ void gztadd(i64 lph, Ws w) {
 
 void prepare_end_member_evaluation(i64 stamp) {
   sg593.flag = 0;
-  rez503.w[0] = 1;
-  rez503.w[1] = rez503.w[2] = rez503.w[3] = 0;
+  rez503.factor.w[0] = 1;
+  rez503.factor.w[1] = rez503.factor.w[2] = rez503.factor.w[3] = 0;
   for (double& r : rez502.r) r = 1.0;
-  sg594[1] = stamp;
+  sg594.stamp = stamp;
 }
 
 void evaluate_end_member(i64 lph, i64 em, i64 code, i64 values, Ws w) {
   for (double& r : rez505.r) r = 0.0;
   rez501.derivative_set = code;
-  rez504[1] = values;
-  rez504[2] = 0;
+  rez504.values = values;
+  rez504.request_bits = 0;
   // The request bits that go with each derivative-set code in use.
-  if (code == 8 || code == 9) setb(1, rez504.w + 1);
-  if (code == 4 || code == 8 || code == 10) setb(2, rez504.w + 1);
-  if (code == 9 || code == 10) setb(4, rez504.w + 1);
+  if (code == 8 || code == 9) setb(1, &rez504.request_bits);
+  if (code == 4 || code == 8 || code == 10) setb(2, &rez504.request_bits);
+  if (code == 9 || code == 10) setb(4, &rez504.request_bits);
   for (const i64 p : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
     gzppr(p, 1, w);
     if (error_pending()) return;
@@ -214,7 +214,7 @@ void gzssc(i64 iph, i64& n, double* x, Ws w) {
     if (error_pending()) return;
     const i64 con = w[em + emw::kFirstConstituent];
     const double atoms = con > 0 ? loadr(w[con + conw::kSpecies] + speciesw::kAtoms, w) : 1.0;
-    x[count] = std::exp(-rez505[1] / (atoms > 0.0 ? atoms : 1.0));
+    x[count] = std::exp(-rez505.g_over_rt() / (atoms > 0.0 ? atoms : 1.0));
     sum += x[count];
     ++count;
   }

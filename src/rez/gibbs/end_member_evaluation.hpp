@@ -8,19 +8,23 @@
 // Derivative-set code (rez501.derivative_set): 1 value only; 2-4 value and one
 // first derivative; 5-8 two first derivatives (positions 2, 3) and their
 // cross derivative (4); 9 and above one first derivative and its second
-// (positions 2, 3). Request bits (word 2 of rez504): 1 T, 2 P, 3 a third
-// variable, 4 second derivatives; word 1 of rez504 the number of values per
+// (positions 2, 3). Request bits (rez504.request_bits): 1 T, 2 P, 3 a third
+// variable, 4 second derivatives; rez504.values the number of values per
 // row. The factor of every record is rez503 times rez502 (first word-1
-// values). Word 1 of sg594 is the evaluation stamp (-1: evaluate afresh).
+// values). sg594.stamp is the evaluation stamp (-1: evaluate afresh).
 #pragma once
 
 #include "support/types.hpp"
 
 namespace vn {
 
-// Words 1-4 the factors of the property table; word 25 is shared by the
-// REZ console's parameter-name reader and parameter-record routines.
-using Rez503Block = WordBlock<25>;
+struct Rez503Block {
+  // The factors of the values of the property table's rows.
+  WordBlock<4> factor;
+  // Cleared at every entry of the REZ monitor; shared by its parameter-name
+  // reader and its parameter-record routines.
+  i64 console_word = 0;
+};
 struct Rez502Block {
   double r[4] = {1.0, 1.0, 1.0, 1.0};
   double& operator[](i64 k) { return r[k - 1]; }

@@ -320,7 +320,7 @@ void gsmemd(i64 lpd, double& gd, Ws w) {
   gsqseq(lpd, w);
   if (!error_pending()) {
     for (double& r : gsq0.r) r = 0.0;
-    gesfq4[1] = 0;
+    gesfq4.fact_phase = 0;
     static const double no_volumes[1] = {0.0};
     sum_parameters(lpd, 1, no_volumes, 1.0, w);
   }

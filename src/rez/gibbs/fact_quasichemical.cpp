@@ -149,13 +149,12 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
 // Clears what the last call wrote into the second-derivative tables.
 void clear_previous_tables() {
   const i64 np = work.written_pairs;
-  for (i64 p = 1; p <= np; ++p) gesfq1[402 + p] = 0.0;
+  for (i64 p = 1; p <= np; ++p) gesfq1.mean_coordination_d2y(p) = 0.0;
   for (const i64 e : work.written_comps) {
-    for (i64 p = 1; p <= np; ++p) gesfq2[e + 200 * (200 + p)] = 0.0;
+    for (i64 p = 1; p <= np; ++p) gesfq2.fraction_d2y(e, p) = 0.0;
   }
-  for (i64 k = 1; k <= 402; ++k) gesfq1[k] = 0.0;
-  for (i64 k = 1; k <= 200 * (kFactConstituents + 1); ++k) gesfq2[k] = 0.0;
-  for (i64 k = Gesfq2Block::kWeights + 1; k <= Gesfq2Block::kWords; ++k) gesfq2[k] = 0.0;
+  gesfq1.clear_values();
+  gesfq2.clear_values();
   work.written_pairs = 0;
   work.written_comps.clear();
 }
@@ -210,15 +209,15 @@ void calculate(i64 lokph, i64 ics, bool derivatives, Ws w) {
     work.x[work.local[p.c1]] += p.y * p.a1;
     if (!p.like()) work.x[work.local[p.c2]] += p.y * p.a2;
     s += p.y * p.n();
-    gesfq4[2 * j] = p.c1;
-    gesfq4[2 * j + 1] = p.c2;
-    gesfq1[1 + j] = p.n();
+    gesfq4.first_component[j] = p.c1;
+    gesfq4.second_component[j] = p.c2;
+    gesfq1.constituent_components[j] = p.n();
     for (i64 e = 1; e <= kFactWeightComponents; ++e) {
       const double weight = p.like() ? (e == p.c1 ? 1.0 : 0.0) : (e == p.c1 || e == p.c2 ? 0.5 : 0.0);
-      gesfq2[Gesfq2Block::kWeights + 80 * (j - 1) + e] = weight;
+      gesfq2.pair_weight(j, e) = weight;
     }
   }
-  gesfq1[1] = s;
+  gesfq1.components_per_unit = s;
   if (!(s > 0.0)) s = kFloor;
   double zbar = 0.0;
   for (i64 m = 0; m < nk; ++m) {
@@ -226,11 +225,11 @@ void calculate(i64 lokph, i64 ics, bool derivatives, Ws w) {
     work.z[m] = ztable[work.comps[m] - 1];
     zbar += work.z[m] * work.x[m];
   }
-  gesfq1[202] = zbar;
+  gesfq1.mean_coordination = zbar;
   work.yc.assign(nk, 0.0);
   for (i64 m = 0; m < nk; ++m) {
     work.yc[m] = work.z[m] * work.x[m] / zbar;
-    gesfq2[work.comps[m]] = work.yc[m];
+    gesfq2.fraction(work.comps[m]) = work.yc[m];
   }
   auto yfloor = [](double v) { return std::max(v, kFloor); };
 
@@ -270,10 +269,10 @@ void calculate(i64 lokph, i64 ics, bool derivatives, Ws w) {
       dz += work.z[m] * dx(m, j);
     }
     work.dzbar[j - 1] = dz;
-    gesfq1[202 + j] = dz;
+    gesfq1.mean_coordination_dy[j] = dz;
     for (i64 m = 0; m < nk; ++m) {
       dy(m, j) = work.z[m] * (dx(m, j) * zbar - work.x[m] * dz) / (zbar * zbar);
-      gesfq2[work.comps[m] + 200 * j] = dy(m, j);
+      gesfq2.fraction_dy(work.comps[m], j) = dy(m, j);
     }
   }
   auto d2x = [&](i64 m, i64 j, i64 l) {
@@ -328,7 +327,7 @@ void calculate(i64 lokph, i64 ics, bool derivatives, Ws w) {
         const double xx = d2x(m, j, l);
         d2z += work.z[m] * xx;
       }
-      gesfq1[402 + pk] = d2z;
+      gesfq1.mean_coordination_d2y(pk) = d2z;
       const double dzj = work.dzbar[j - 1];
       const double dzl = work.dzbar[l - 1];
       for (i64 m = 0; m < nk; ++m) {
@@ -338,7 +337,7 @@ void calculate(i64 lokph, i64 ics, bool derivatives, Ws w) {
         const double d2u = work.z[m] * d2x(m, j, l);
         const double d2y = d2u / zbar - (duj * dzl + dul * dzj) / (zbar * zbar) -
                            u * d2z / (zbar * zbar) + 2.0 * u * dzj * dzl / (zbar * zbar * zbar);
-        gesfq2[work.comps[m] + 200 * (200 + pk)] = d2y;
+        gesfq2.fraction_d2y(work.comps[m], pk) = d2y;
         const double ym = yfloor(work.yc[m]);
         d2p += weight[m] * (gg(m, j) * gg(m, l) - d2y / ym);
       }
@@ -356,7 +355,7 @@ void calculate(i64 lokph, i64 ics, bool derivatives, Ws w) {
       }
       const double v = s * d2b + pj.n() * work.db[l - 1] + pl.n() * work.db[j - 1];
       gsq2(pk, 1) = v;
-      if (j == l) gsq9[j] = v;
+      if (j == l) gsq9.ideal_diagonal(j) = v;
     }
   }
 }

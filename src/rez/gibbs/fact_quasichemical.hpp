@@ -5,6 +5,7 @@
 // coordination-equivalent fractions.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "rez/gibbs/outside_services.hpp"
@@ -17,26 +18,55 @@ inline constexpr i64 kFactComponents = 200;
 inline constexpr i64 kFactWeightComponents = 80;
 inline constexpr i64 kFactPairs = kFactConstituents * (kFactConstituents + 1) / 2;
 
-// Word 1 S (components per formula unit), 1 + j N_j (components in
-// constituent j), 202 the mean coordination number, 202 + j its first and
-// 402 + p its second derivatives (p the packed pair index). Allocated on
-// first use, so that processes without such a phase do not carry it.
+// The model's pair quantities of the last call, constituent j from 1 and p
+// the packed pair index.
 struct Gesfq1Block {
-  static constexpr i64 kWords = 402 + kFactPairs;
-  std::vector<double> r;
-  void ensure() { if (r.empty()) r.assign(kWords, 0.0); }
-  double& operator[](i64 k) { return r[static_cast<std::size_t>(k - 1)]; }
+  double components_per_unit = 0.0;                     // S
+  RealBlock<kFactConstituents> constituent_components;  // N_j
+  double mean_coordination = 0.0;
+  RealBlock<kFactConstituents> mean_coordination_dy;  // by the fraction of j
+  // Its second derivatives; allocated on first use, so that processes
+  // without such a phase do not carry them.
+  double& mean_coordination_d2y(i64 p) { return second_[static_cast<std::size_t>(p - 1)]; }
+  void ensure() {
+    if (second_.empty()) second_.assign(kFactPairs, 0.0);
+  }
+  // Clears all but the second derivatives.
+  void clear_values() {
+    components_per_unit = mean_coordination = 0.0;
+    constituent_components = {};
+    mean_coordination_dy = {};
+  }
+  std::vector<double> second_;
 };
-// Word e the coordination-equivalent fraction Y_e of component e, e + 200j
-// its first and e + 200(200 + p) its second derivatives; from word
-// 4,060,200 + 80(j - 1) + e the pair weight of component e in constituent
-// j. Allocated on first use.
+// The coordination-equivalent fraction Y_e of component e with its
+// derivatives, and the pair weights. Allocated on first use.
 struct Gesfq2Block {
-  static constexpr i64 kWeights = kFactComponents * (kFactConstituents + 1 + kFactPairs);
-  static constexpr i64 kWords = kWeights + kFactWeightComponents * kFactConstituents;
-  std::vector<double> r;
-  void ensure() { if (r.empty()) r.assign(kWords, 0.0); }
-  double& operator[](i64 k) { return r[static_cast<std::size_t>(k - 1)]; }
+  static constexpr i64 kDerivativeRows = 1 + kFactConstituents + kFactPairs;
+  double& fraction(i64 e) { return at(e, 0); }
+  double& fraction_dy(i64 e, i64 j) { return at(e, j); }
+  double& fraction_d2y(i64 e, i64 p) { return at(e, kFactConstituents + p); }
+  // The pair weight of component e (1..80) in constituent j.
+  double& pair_weight(i64 j, i64 e) {
+    return weights_[static_cast<std::size_t>(kFactWeightComponents * (j - 1) + e - 1)];
+  }
+  void ensure() {
+    if (!rows_.empty()) return;
+    rows_.assign(static_cast<std::size_t>(kFactComponents * kDerivativeRows), 0.0);
+    weights_.assign(static_cast<std::size_t>(kFactWeightComponents * kFactConstituents), 0.0);
+  }
+  // Clears the fractions, their first derivatives and the weights.
+  void clear_values() {
+    std::fill_n(rows_.begin(), kFactComponents * (1 + kFactConstituents), 0.0);
+    std::fill(weights_.begin(), weights_.end(), 0.0);
+  }
+  // Row 0 the fractions, row j their derivatives by the fraction of j, row
+  // 200 + p their second derivatives.
+  double& at(i64 e, i64 row) {
+    return rows_[static_cast<std::size_t>(kFactComponents * row + e - 1)];
+  }
+  std::vector<double> rows_;
+  std::vector<double> weights_;
 };
 extern Gesfq1Block gesfq1;
 extern Gesfq2Block gesfq2;

@@ -66,7 +66,7 @@ void native_kzgmc1(i64 iph, i64 ics, double& g, Ws w) {
   rez501.composition_set = ics;
   i64 ispec[4] = {0, 0, 0, 0};
   if (gztrbo1(lokph, ics, ispec, rez505.r, 0, w)) {
-    g = rez505[1] * gzrt(w);
+    g = rez505.g_over_rt() * gzrt(w);
     return;
   }
   std::string name = "Cannot use turbo for " + loadc(24, w.at(lokph));

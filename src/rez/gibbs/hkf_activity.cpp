@@ -43,15 +43,15 @@ bool is_water(i64 i) { return is_aqueous_water(bornw.name[static_cast<std::size_
 }  // namespace
 
 double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
-  allr[1] = p;
-  allr[3] = t;
-  const i64 n = std::min<i64>(reac2[1], kAqueousSpecies);
+  allr.pressure = p;
+  allr.temperature = t;
+  const i64 n = std::min<i64>(reac2.aqueous_species, kAqueousSpecies);
   const double yw = aqspp.solvent_fraction;
   for (i64 i = 1; i <= n; ++i) {
     const double y = compw(i, 1);
-    alli[850 + i] = y;
-    gept[428 + i] = is_water(i) ? kWaterMolality : (yw > 0.0 ? kWaterMolality * y / yw : 0.0);
-    aqsref.col(i, 10) = bornw[i] / kCalorie;
+    alli.site_fraction[i] = y;
+    gept.molality[i] = is_water(i) ? kWaterMolality : (yw > 0.0 ? kWaterMolality * y / yw : 0.0);
+    aqsref.col(i, 10) = bornw.coefficient[i] / kCalorie;
   }
   const double ionic = aqspp.ionic_strength;
   pstr = ionic;
@@ -60,7 +60,7 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
   for (i64 i = 1; i <= n; ++i) {
     for (i64 c = 1; c <= 3; ++c) actp(i, c) = 0.0;
     compw(i, 3) = 0.0;
-    acts[i] = 1.0;
+    acts.coefficient[i] = 1.0;
   }
   if (aqspp.solute_molality < 1e-90) {
     // Solvent alone: the water is pure, a_w = 1 and phi = 1.
@@ -71,37 +71,37 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
     WaterState water;
     geth2o(p, t, water);
     if (error_pending()) return 0.0;
-    wdat[1] = water.eps;
-    wdat[2] = water.rho;
+    wdat.dielectric_constant = water.eps;
+    wdat.density = water.rho;
     double g = 0.0, dgdp = 0.0, dgdt = 0.0, d2gdt2 = 0.0;
     gfun92(t - 273.15, p, water.rho, water.beta, water.alpha, water.daldt, g, dgdp, dgdt, d2gdt2,
            3);
     if (error_pending()) return 0.0;
-    wdat[3] = g;
+    wdat.g = g;
     // Effective radii and the ion size.
     double count = 1e-90;
     double sum = 1e-90;
     for (i64 i = 1; i <= n; ++i) {
       if (is_water(i) || compw(i, 1) <= 0.0 || aqsref.col(i, 10) == 0.0) continue;
       const double z = compw(i, 2);
-      size[i] = z * z / (aqsref.col(i, 10) / kEta + z / kRadiusTerm) + std::fabs(z) * g;
-      if (gept[428 + i] >= 1e-30) {
+      size.radius[i] = z * z / (aqsref.col(i, 10) / kEta + z / kRadiusTerm) + std::fabs(z) * g;
+      if (gept.molality[i] >= 1e-30) {
         count += 1.0;
-        sum += size[i];
+        sum += size.radius[i];
       }
     }
     const double molality = aqspp.solute_molality;
     const double a = (molality < 1e-30 || ionic == 0.0) ? 0.0 : 2.0 * sum / count * 1e-8;
-    size[426] = a;
+    size.ion_size = a;
     const double eps = water.eps == 0.0 ? 1e-30 : water.eps;
     const double agamma = 1824829.238 * std::sqrt(water.rho) / std::pow(eps * t, 1.5);
     const double bgamma = 5029158649.0 * std::sqrt(water.rho) / std::sqrt(eps * t);
     const double gamma = -std::log10(1.0 + kWaterKg * molality);
-    wdat[4] = agamma;
-    wdat[5] = bgamma;
-    wdat[6] = gamma;
-    hkfrs[2] = agamma;
-    hkfrs[3] = a * bgamma;
+    wdat.a_gamma = agamma;
+    wdat.b_gamma = bgamma;
+    wdat.big_gamma = gamma;
+    hkfrs.a_gamma = agamma;
+    hkfrs.a_b_gamma = a * bgamma;
     for (i64 i = 1; i <= n; ++i) {
       if (is_water(i)) continue;
       if (compw(i, 1) <= 0.0) {
@@ -109,15 +109,15 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
         continue;
       }
       const double z = compw(i, 2);
-      const double r = size[i] == 0.0 ? 1e-30 : size[i];
+      const double r = size.radius[i] == 0.0 ? 1e-30 : size.radius[i];
       const double wabs = z != 0.0 ? kEta * z * z / r : aqsref.col(i, 10);
-      hkfrs[4 + i] = wabs;
-      hkfrs[429 + i] = wabs - kEta * z / (kRadiusTerm + g);
+      hkfrs.absolute_born[i] = wabs;
+      hkfrs.conventional_born[i] = wabs - kEta * z / (kRadiusTerm + g);
       pchg[i] = 0.5 * z * z;
       actp(i, 1) = -agamma * z * z * s / (1.0 + a * bgamma * s) + gamma;
       compw(i, 3) = std::clamp(actp(i, 1), -kLogLimit, kLogLimit);
-      acts[i] = std::pow(10.0, compw(i, 3));
-      acts[kAqueousSpecies + i] = acts[i] * gept[428 + i];
+      acts.coefficient[i] = std::pow(10.0, compw(i, 3));
+      acts.activity[i] = acts.coefficient[i] * gept.molality[i];
     }
     // Water activity through the osmotic sum.
     double m = molality;
@@ -143,7 +143,7 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
       if (is_water(i) || compw(i, 1) <= 0.0) continue;
       const double z = compw(i, 2);
       const double qi = limiting ? gamma / (kWaterKg * m) : sigma_x * z * z + gamma / (kWaterKg * m);
-      q += qi * gept[428 + i];
+      q += qi * gept.molality[i];
     }
     const double phi = -kLn10 * q / m;
     aqspp.osmotic_coefficient = phi;
@@ -152,7 +152,7 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
     for (i64 i = 1; i <= n; ++i) {
       if (!is_water(i)) continue;
       aqspp.water_activity = aw;
-      acts[i] = aw / std::max(compw(i, 1), 1e-30);
+      acts.coefficient[i] = aw / std::max(compw(i, 1), 1e-30);
     }
   }
   double total = 0.0;
@@ -160,14 +160,14 @@ double aqsmixhkf(double p, double t, i64 /*mode*/, Ws /*w*/) {
     const double y = compw(i, 1);
     if (is_water(i)) {
       compw(i, 3) = (ln_water_activity - std::log(std::max(y, 1e-30))) / kLn10;
-      alli[425 + i] = compw(i, 3);
+      alli.last_log_gamma[i] = compw(i, 3);
     } else if (y > 0.0) {
-      alli[850 + i] = std::max(1e-30, y);
-      alli[425 + i] = compw(i, 3);
+      alli.site_fraction[i] = std::max(1e-30, y);
+      alli.last_log_gamma[i] = compw(i, 3);
     }
-    total += y * alli[425 + i];
+    total += y * alli.last_log_gamma[i];
   }
-  hkfrs[1] = total;
+  hkfrs.log_gamma_sum = total;
   return total;
 }
 

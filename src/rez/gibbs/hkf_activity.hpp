@@ -10,43 +10,40 @@
 
 namespace vn {
 
-// Working blocks of the model, overwritten on every call (1-based words).
-// allr: 1 pressure (bar), 3 temperature (K).
+// Working blocks of the model, overwritten on every call; species i from 1.
 struct AllrBlock {
-  double r[3] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double pressure = 0.0;     // bar
+  double temperature = 0.0;  // K
 };
-// alli: 426-850 the last log10 gamma, 851-1275 the site fraction of each
-// species.
 struct AlliBlock {
-  double r[1275] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  RealBlock<kAqueousSpecies> last_log_gamma;  // log10 gamma of species i
+  RealBlock<kAqueousSpecies> site_fraction;
 };
-// gept: 429-853 the molality of each species.
 struct GeptBlock {
-  double r[853] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  RealBlock<kAqueousSpecies> molality;
 };
-// size: 1-425 the effective electrostatic radius (A), 426 the ion size (cm).
 struct SizeBlock {
-  double r[426] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  RealBlock<kAqueousSpecies> radius;  // effective electrostatic radius (A)
+  double ion_size = 0.0;              // cm
 };
 // actp: three columns; column 1 the Debye-Hueckel term of log10 gamma.
 struct ActpBlock {
   double r[3][kAqueousSpecies] = {};
   double& operator()(i64 i, i64 c) { return r[c - 1][i - 1]; }
 };
-// acts: 1-425 the activity coefficient, 426-850 the activity of each
-// solute.
+// acts: the activity coefficient and the activity of each solute.
 struct ActsBlock {
-  double r[2 * kAqueousSpecies] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  RealBlock<kAqueousSpecies> coefficient;
+  RealBlock<kAqueousSpecies> activity;
 };
-// wdat: dielectric constant, density, g, A_gamma, B_gamma, Gamma.
+// wdat: water and the Debye-Hueckel terms at the state of the call.
 struct WdatBlock {
-  double r[6] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double dielectric_constant = 0.0;
+  double density = 0.0;
+  double g = 0.0;  // the g-function
+  double a_gamma = 0.0;
+  double b_gamma = 0.0;
+  double big_gamma = 0.0;  // Gamma = -log10(1 + 0.0180153 m*)
 };
 // pchg: half the squared charge of each solute.
 struct PchgBlock {
@@ -69,7 +66,7 @@ extern PchgBlock pchg;
 }  // namespace hkf
 
 // The model at p (bar) and t (K); mode is not used. Returns (and stores in
-// hkfrs word 1) the fraction-weighted sum of log10 gamma. An error from the
+// hkfrs.log_gamma_sum) the fraction-weighted sum of log10 gamma. An error from the
 // water properties is left set.
 double aqsmixhkf(double p, double t, i64 mode, Ws w);
 

@@ -50,7 +50,7 @@ void reference_born_functions(double& zref, double& yref) {
   if (!known) {
     i64 specs[10];
     std::copy(kGeth2oSpecs, kGeth2oSpecs + 10, specs);
-    double states[4] = {refval[4] - 273.15, refval[3], 0.0, 0.0};
+    double states[4] = {refval.reference_temperature - 273.15, refval.reference_pressure, 0.0, 0.0};
     double props[46] = {};
     bool error = false;
     h2o92(specs, states, props, error);
@@ -72,44 +72,44 @@ int g_function_depth = 0;
 
 WaterState from_h2oss() {
   WaterState s;
-  s.rho = h2oss[1];
-  s.vw = h2oss[2];
-  s.beta = h2oss[3];
-  s.alpha = h2oss[4];
-  s.daldt = h2oss[5];
-  s.sw = h2oss[6];
-  s.eps = h2oss[7];
-  s.cpw = h2oss[8];
-  s.hw = h2oss[9];
-  s.gw = h2oss[10];
-  s.z = h2oss[11];
-  s.q = h2oss[12];
-  s.y = h2oss[13];
-  s.x = h2oss[14];
+  s.rho = h2oss.density;
+  s.vw = h2oss.molar_volume;
+  s.beta = h2oss.compressibility;
+  s.alpha = h2oss.expansivity;
+  s.daldt = h2oss.expansivity_dt;
+  s.sw = h2oss.entropy;
+  s.eps = h2oss.dielectric_constant;
+  s.cpw = h2oss.heat_capacity;
+  s.hw = h2oss.enthalpy;
+  s.gw = h2oss.gibbs_energy;
+  s.z = h2oss.born_z;
+  s.q = h2oss.born_q;
+  s.y = h2oss.born_y;
+  s.x = h2oss.born_x;
   return s;
 }
 
 }  // namespace
 
 void h2ostd(const double* states, const double* props) {
-  h2oss[1] = states[2];
-  h2oss[2] = refval[1] / states[2];
-  h2oss[3] = phase1(props, 10);
-  h2oss[4] = phase1(props, 9);
-  h2oss[5] = phase1(props, 22);
-  h2oss[6] = phase1(props, 3);
-  h2oss[7] = phase1(props, 11);
-  h2oss[8] = phase1(props, 7);
-  h2oss[9] = phase1(props, 5);
-  h2oss[10] = phase1(props, 2);
-  h2oss[11] = phase1(props, 19);
-  h2oss[12] = phase1(props, 21);
-  h2oss[13] = phase1(props, 20);
-  h2oss[14] = phase1(props, 23);
+  h2oss.density = states[2];
+  h2oss.molar_volume = refval.water_molar_mass / states[2];
+  h2oss.compressibility = phase1(props, 10);
+  h2oss.expansivity = phase1(props, 9);
+  h2oss.expansivity_dt = phase1(props, 22);
+  h2oss.entropy = phase1(props, 3);
+  h2oss.dielectric_constant = phase1(props, 11);
+  h2oss.heat_capacity = phase1(props, 7);
+  h2oss.enthalpy = phase1(props, 5);
+  h2oss.gibbs_energy = phase1(props, 2);
+  h2oss.born_z = phase1(props, 19);
+  h2oss.born_q = phase1(props, 21);
+  h2oss.born_y = phase1(props, 20);
+  h2oss.born_x = phase1(props, 23);
 }
 
 void geth2o(double p, double t, WaterState& water) {
-  reference_born_functions(refval[5], refval[6]);
+  reference_born_functions(refval.born_z_reference, refval.born_y_reference);
   i64 specs[10];
   std::copy(kGeth2oSpecs, kGeth2oSpecs + 10, specs);
   double states[4] = {t - 273.15, p, 0.0, 0.0};
@@ -138,8 +138,8 @@ void omeg92(double g, double dgdp, double dgdt, double d2gdt2, double wref, doub
     dwdp = dwdt = d2wdt2 = 0.0;
     return;
   }
-  const double eta = aqscon[1];
-  const double gref = aqscon[6];
+  const double eta = aqscon.eta;
+  const double gref = aqscon.g_reference;
   const double az = std::fabs(z);
   const double rref = z * z / (wref / eta + z / (kRadiusTerm + gref));
   const double r = rref + az * g;
@@ -196,7 +196,7 @@ void aqsps(i64 n, double /*p*/, double t, double /*rho*/, double /*unused*/, dou
   // effective coefficient is taken at g = 0.
   double w = 0.0, dwdp = 0.0, dwdt = 0.0, d2wdt2 = 0.0;
   omeg92(0.0, 0.0, 0.0, 0.0, wref, charge, w, dwdp, dwdt, d2wdt2);
-  const double zref = refval[5];
+  const double zref = refval.born_z_reference;
   const double values[5] = {
       41.84004 * (-(z + 1.0) * dwdp - w * q),
       w * y + (z + 1.0) * dwdt,
@@ -218,7 +218,7 @@ void reac92(i64 n, double p, double tc, const WaterState& water, i64 selector) {
 void aqsstdhkf(i64 mode, double p, double t, i64 n, std::string_view name, double ref2,
                double ref3, double z, double& out, Ws /*w*/) {
   if (n < 1 || n > kAqueousSpecies) return;
-  refval[2] = kGasConstant;
+  refval.gas_constant = kGasConstant;
   const double rt = kGasConstant * t;
   aqsref.col(n, 11) = z;
   aqsref.col(n, 2) = ref2;

@@ -22,26 +22,44 @@ struct SolvationBlock {
   double r[5][kAqueousSpecies] = {};
   double& operator()(i64 i, i64 k) { return r[k - 1][i - 1]; }
 };
-// 1 molar mass of water, 2 gas constant, 3 reference pressure (bar), 4
-// reference temperature (K), 5 and 6 the Born functions Z and Y of water at
-// the reference state.
+// Constants of the standard-state equations; words 2, 5 and 6 are rewritten
+// by every standard-state call with the same values.
 struct RefvalBlock {
-  double r[6] = {18.0152, 1.9872, 1.0, 298.15, -0.01278034682, -5.798650444e-05};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double water_molar_mass = 18.0152;
+  double gas_constant = 1.9872;
+  double reference_pressure = 1.0;        // bar
+  double reference_temperature = 298.15;  // K
+  // The Born functions Z and Y of water at the reference state.
+  double born_z_reference = -0.01278034682;
+  double born_y_reference = -5.798650444e-05;
 };
-// eta (A cal/mol), theta (K), psi (bar), the anion and cation terms, g at
-// the reference state.
+// Constants of the Born coefficient.
 struct AqsconBlock {
-  double r[6] = {166027.0, 228.0, 2600.0, 0.0, 0.94, 0.0};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double eta = 166027.0;  // A cal/mol
+  double theta = 228.0;   // K
+  double psi = 2600.0;    // bar
+  // The anion and cation terms of the published equations.
+  double anion_term = 0.0;
+  double cation_term = 0.94;
+  double g_reference = 0.0;  // the g-function at the reference state
 };
-// Water properties of the last geth2o: 1 density (g/cm3), 2 molar volume
-// (cm3/mol), 3 compressibility (1/bar), 4 expansivity (1/K), 5 its
-// T-derivative, 6 entropy, 7 dielectric constant, 8 Cp, 9 H, 10 G (cal,
-// mol, K), 11-14 the Born functions Z, Q, Y, X.
+// Water properties of the last geth2o (cal, mol, K).
 struct H2ossBlock {
-  double r[14] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  double density = 0.0;          // g/cm3
+  double molar_volume = 0.0;     // cm3/mol
+  double compressibility = 0.0;  // 1/bar
+  double expansivity = 0.0;      // 1/K
+  double expansivity_dt = 0.0;   // its T-derivative
+  double entropy = 0.0;
+  double dielectric_constant = 0.0;
+  double heat_capacity = 0.0;
+  double enthalpy = 0.0;
+  double gibbs_energy = 0.0;
+  // The Born functions Z, Q, Y, X.
+  double born_z = 0.0;
+  double born_q = 0.0;
+  double born_y = 0.0;
+  double born_x = 0.0;
 };
 
 extern SolvationBlock aqsp;

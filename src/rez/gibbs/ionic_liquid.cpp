@@ -44,7 +44,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   Walk k;
   gzlyt1.vacancy = 0;
   gzlyt1.first_neutral = 0;
-  gzlyt2[201] = 0.0;
+  gzlyt2.vacancy_fraction = 0.0;
   const i64 sub = w[rec + phw::kSublattices];
   gsq5.sublattices = w[sub];
   const bool derivatives = entropy && !is_true(gzfast.values_only);
@@ -65,10 +65,10 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
       double y = loadr(constitution::fraction_word(con, ics), w);
       if (y < kFloor) y = kFloor;
       const double q = loadr(sp + speciesw::kCharge, w);
-      gzlyt2[203 + k.n] = q;
+      gzlyt2.charge[k.n] = q;
       const double yln = entropy ? y * std::log(y) : 0.0;
       if (entropy) {
-        gzlyt2[k.n] = y;
+        gzlyt2.fraction[k.n] = y;
         if (derivatives) gsq1(k.n, 1, 1) = 1.0 + std::log(y);
       }
       if (s == 1) {
@@ -78,7 +78,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
         k.r -= q * y;
         k.s2 += yln;
         if (testb(species_bit::kVacancy, w.at(sp + speciesw::kStatus))) {
-          gzlyt2[201] = y;
+          gzlyt2.vacancy_fraction = y;
           gzlyt1.vacancy = k.n;
         } else if (std::fabs(q - 1.0e-10) < 2.0e-10 && gzlyt1.first_neutral == 0) {
           gzlyt1.first_neutral = k.n;
@@ -92,15 +92,15 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   }
   gsq5.count = k.n;
   gsq5.end(2) = k.n;
-  const double p = k.q * gzlyt2[201] + k.r;
+  const double p = k.q * gzlyt2.vacancy_fraction + k.r;
   if (gzlyt1.vacancy > 0) {
     gzlyt1.first_neutral = gzlyt1.vacancy;
   } else {
     gzlyt1.vacancy = k.n + 1;
     if (gzlyt1.first_neutral == 0) gzlyt1.first_neutral = k.n + 1;
   }
-  gzlyt2[202] = p;
-  gzlyt2[203] = k.q;
+  gzlyt2.sites_p = p;
+  gzlyt2.sites_q = k.q;
   const i64 ns = w[sub];
   storr(sub + sublw::sites(ns, 1), w, p);
   storr(sub + sublw::sites(ns, 2), w, k.q);
@@ -112,9 +112,9 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
 void gslyt2(i64 lokph, i64 ics, Ws w) {
   const Walk k = walk_constituents(lokph, ics, true, "GSLYT2", w);
   if (!k.ok) return;
-  const double p = gzlyt2[202];
-  const double q = gzlyt2[203];
-  const double yva = gzlyt2[201];
+  const double p = gzlyt2.sites_p;
+  const double q = gzlyt2.sites_q;
+  const double yva = gzlyt2.vacancy_fraction;
   const double t = rez508.tp[0];
   const double g = p * k.s1 + q * k.s2;
   gsq0(1, 1) = g;
@@ -124,7 +124,7 @@ void gslyt2(i64 lokph, i64 ics, Ws w) {
   const i64 n = k.n;
   const i64 vac = gzlyt1.vacancy;
   const i64 neutral = gzlyt1.first_neutral;
-  auto charge = [](i64 i) { return gzlyt2[203 + i]; };
+  auto charge = [](i64 i) { return gzlyt2.charge[i]; };
   auto l = [](i64 i) { return gsq1(i, 1, 1); };  // 1 + ln y until overwritten
   for (i64 i = 1; i <= k.nc; ++i) {
     const double qi = charge(i);
@@ -134,7 +134,7 @@ void gslyt2(i64 lokph, i64 ics, Ws w) {
       for (i64 j = i; j <= n; ++j) {
         double v = 0.0;
         if (j == i) {
-          v = p / gzlyt2[i] + 2.0 * yva * qi * l(i);
+          v = p / gzlyt2.fraction[i] + 2.0 * yva * qi * l(i);
         } else if (j <= k.nc) {
           v = yva * (qi * l(j) + charge(j) * l(i));
         } else if (j < neutral) {
@@ -146,14 +146,14 @@ void gslyt2(i64 lokph, i64 ics, Ws w) {
         }
         gsq2(result_pair(i, j), 1) = v;
       }
-      gsq9[i] = gsq2(result_pair(i, i), 1);
+      gsq9.ideal_diagonal(i) = gsq2(result_pair(i, i), 1);
     }
     gsq1(i, 1, 1) = p * l(i) + qi * (yva * k.s1 + k.s2);
   }
   for (i64 j = k.nc + 1; j <= n; ++j) {
     if (second) {
-      gsq2(result_pair(j, j), 1) = q / gzlyt2[j];
-      gsq9[j] = q / gzlyt2[j];
+      gsq2(result_pair(j, j), 1) = q / gzlyt2.fraction[j];
+      gsq9.ideal_diagonal(j) = q / gzlyt2.fraction[j];
     }
     if (j < neutral) {
       gsq1(j, 1, 1) = q * l(j) - charge(j) * k.s1;
@@ -177,8 +177,8 @@ void gslyt4(i64 /*lokph*/, Ws /*w*/) {
   const i64 n = gsq5.count;
   if (gzlyt1.vacancy == n + 1 && gzlyt1.first_neutral == n + 1) return;
   const i64 nc = gsq5.end(1);
-  const double q = gzlyt2[203];
-  auto c = [&](i64 i) { return i <= nc ? gzlyt2[203 + i] : 0.0; };
+  const double q = gzlyt2.sites_q;
+  auto c = [&](i64 i) { return i <= nc ? gzlyt2.charge[i] : 0.0; };
   const SavedResults& saved = gzlyt3;
   bool extensive[kPropertySlots + 1] = {};
   for (i64 k = 1; k <= kPropertySlots; ++k) extensive[k] = isextensiveproperty(k);

@@ -5,6 +5,9 @@
 // the ordinary parameter sums.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "rez/gibbs/outside_services.hpp"
 #include "support/types.hpp"
 
@@ -14,31 +17,63 @@ inline constexpr i64 kMaxCells = 200;
 inline constexpr i64 kMaxSlagComponents = 50;
 inline constexpr i64 kMaxCellGroups = 6;
 
-// Word 1 K, the number of components; words 2k and 2k + 1 the components
-// of cell k (the second 0 for a pure cell).
-using Gskf1Block = WordBlock<2 * kMaxCells + 1>;
-// Reals, 1-based: k the bond amount w_k, 200 + k W_k, 401 Q, 401 + k V_k.
+// Reals per cell k (1..200) and component or group j, both from 1.
+template <i64 Columns>
+struct PerCellTable {
+  double r[kMaxCells * Columns] = {};
+  double& operator()(i64 k, i64 j) { return r[(k - 1) * Columns + (j - 1)]; }
+  void clear() { std::fill(std::begin(r), std::end(r), 0.0); }
+};
+
+// The cells' components, from the cell names.
+struct Gskf1Block {
+  i64 components = 0;  // K
+  // The components of cell k; the second 0 for a pure cell.
+  WordBlock<kMaxCells> first_component;
+  WordBlock<kMaxCells> second_component;
+};
+// Per-cell bond terms and Q.
 struct Gskf2Block {
-  double r[401 + kMaxCells] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  // w_k = W_k y_k, set by the configurational term.
+  RealBlock<kMaxCells> bond_amount;
+  // W_k: Z_i Z_j for a mixed cell, Z_c for a pure cell.
+  RealBlock<kMaxCells> bond_weight;
+  // Q = sum of V_k y_k, set by the configurational term.
+  double q = 0.0;
+  // V_k, the cell's weight in Q: Z_i + Z_j for a mixed cell, 1 for a pure.
+  RealBlock<kMaxCells> q_weight;
 };
-// Reals: c the bond sum N_c, 50k + c the amount a_kc of component c in
-// cell k, 10050 + c U_c, 10100 + c Z_c.
+// Per-component sums and the cells' contents.
 struct Gskf3Block {
-  double r[10100 + kMaxSlagComponents] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  // N_c, the sum of w_k over the cells holding c (configurational term).
+  RealBlock<kMaxSlagComponents> bond_sum;
+  // a_kc, the amount of component c in cell k: 1 in its pure cell, in the
+  // mixed cell (i, j) Z_j for i and Z_i for j.
+  PerCellTable<kMaxSlagComponents> amount;
+  // U_c and Z_c, the tens and the units digit of the component's code
+  // (Z_c its coordination number).
+  RealBlock<kMaxSlagComponents> code_tens;
+  RealBlock<kMaxSlagComponents> coordination;
 };
-// Reals: c the cumulative sum G_c, 50k + c the cumulative content H_kc.
+// Cumulative sums from component c up to K.
 struct Gskf4Block {
-  double r[50 * kMaxCells + kMaxSlagComponents] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  // G_c, the sum of N_c' over c' >= c (G_1 = F, the total), set by the
+  // configurational term.
+  RealBlock<kMaxSlagComponents> bond_sum_from;
+  // H_kc, the sum of Z_c' a_kc' over c' >= c.
+  PerCellTable<kMaxSlagComponents> content_from;
 };
-// Reals: g the group sum, 6k + g the cations m_k of cell k in its group's
-// column, 1206 + k the group of cell k, 1406 + g the first cell of group
-// g + 1.
+// The cells' groups.
 struct Gskf6Block {
-  double r[1406 + kMaxCellGroups] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  // The sum of m_k w_k over the cells k of group g (configurational term).
+  RealBlock<kMaxCellGroups> group_sum;
+  // m_k, the cations of cell k (1 pure, 2 mixed) in the column of its group
+  // g, 0 in the other columns.
+  PerCellTable<kMaxCellGroups> cations;
+  // The group of cell k.
+  RealBlock<kMaxCells> group;
+  // The first cell of group g + 1 (n + 1 after the last group, 0 beyond).
+  RealBlock<kMaxCellGroups> next_group_first_cell;
 };
 extern Gskf1Block gskf1;
 extern Gskf2Block gskf2;

@@ -64,9 +64,10 @@ void bad_name(std::string_view name) {
 }  // namespace
 
 void gzkf01(i64 lokph, Ws w) {
-  for (i64 k = 51; k <= 50 * kMaxCells + kMaxSlagComponents; ++k) gskf3[k] = gskf4[k] = 0.0;
-  for (i64 k = 7; k <= 1206; ++k) gskf6[k] = 0.0;
-  gskf1[1] = 0;
+  gskf3.amount.clear();
+  gskf4.content_from.clear();
+  gskf6.cations.clear();
+  gskf1.components = 0;
   gsq5.count = 0;
   const i64 sub = w[lokph + phw::kSublattices];
   gsq5.sublattices = w[sub];
@@ -94,7 +95,7 @@ void gzkf01(i64 lokph, Ws w) {
       if (k == 1) {
         groups = 1;
       } else if (g != previous) {
-        gskf6[1406 + groups] = static_cast<double>(k);
+        gskf6.next_group_first_cell[groups] = static_cast<double>(k);
         ++groups;
       }
       previous = g;
@@ -103,7 +104,7 @@ void gzkf01(i64 lokph, Ws w) {
       bad_name(name);
       return;
     }
-    gskf6[1206 + k] = static_cast<double>(groups);
+    gskf6.group[k] = static_cast<double>(groups);
     if (groups == 1 && p == 0) {
       i64 code = 0;
       if (ncomp >= kMaxSlagComponents) {
@@ -117,14 +118,14 @@ void gzkf01(i64 lokph, Ws w) {
       }
       const i64 c = ++ncomp;
       label[q] = c;
-      gskf1[2 * k] = c;
-      gskf1[2 * k + 1] = 0;
-      gskf6[6 * k + 1] = 1.0;
-      gskf3[50 * k + c] = 1.0;
-      gskf3[10050 + c] = static_cast<double>((code / 10) % 10);
-      gskf3[10100 + c] = static_cast<double>(code % 10);
-      gskf2[200 + k] = gskf3[10100 + c];
-      gskf2[401 + k] = 1.0;
+      gskf1.first_component[k] = c;
+      gskf1.second_component[k] = 0;
+      gskf6.cations(k, 1) = 1.0;
+      gskf3.amount(k, c) = 1.0;
+      gskf3.code_tens[c] = static_cast<double>((code / 10) % 10);
+      gskf3.coordination[c] = static_cast<double>(code % 10);
+      gskf2.bond_weight[k] = gskf3.coordination[c];
+      gskf2.q_weight[k] = 1.0;
     } else if (p > 0) {
       const i64 i = label[p];
       const i64 j = label[q];
@@ -132,41 +133,42 @@ void gzkf01(i64 lokph, Ws w) {
         bad_name(name);
         return;
       }
-      const double zi = gskf3[10100 + i];
-      const double zj = gskf3[10100 + j];
-      gskf1[2 * k] = i;
-      gskf1[2 * k + 1] = j;
-      gskf3[50 * k + i] += zj;
-      gskf3[50 * k + j] += zi;
-      gskf2[200 + k] = zi * zj;
-      gskf2[401 + k] = zi + zj;
-      gskf6[6 * k + groups] = 2.0;
+      const double zi = gskf3.coordination[i];
+      const double zj = gskf3.coordination[j];
+      gskf1.first_component[k] = i;
+      gskf1.second_component[k] = j;
+      gskf3.amount(k, i) += zj;
+      gskf3.amount(k, j) += zi;
+      gskf2.bond_weight[k] = zi * zj;
+      gskf2.q_weight[k] = zi + zj;
+      gskf6.cations(k, groups) = 2.0;
     } else {
       const i64 c = label[q];
       if (c == 0) {
         bad_name(name);
         return;
       }
-      gskf1[2 * k] = c;
-      gskf1[2 * k + 1] = 0;
-      gskf3[50 * k + c] = 1.0;
-      gskf2[200 + k] = gskf3[10100 + c];
-      gskf2[401 + k] = 1.0;
-      gskf6[6 * k + groups] = 1.0;
+      gskf1.first_component[k] = c;
+      gskf1.second_component[k] = 0;
+      gskf3.amount(k, c) = 1.0;
+      gskf2.bond_weight[k] = gskf3.coordination[c];
+      gskf2.q_weight[k] = 1.0;
+      gskf6.cations(k, groups) = 1.0;
     }
   }
   const i64 n = k;
   // The cells are the phase's one sublattice: the readers of the results
   // find a constituent among the first gsq5.end(1) places.
   gsq5.end(1) = n;
-  if (groups >= 1) gskf6[1406 + groups] = static_cast<double>(n + 1);
-  for (i64 g = groups + 1; g <= kMaxCellGroups; ++g) gskf6[1406 + g] = 0.0;
-  gskf1[1] = ncomp;
+  if (groups >= 1) gskf6.next_group_first_cell[groups] = static_cast<double>(n + 1);
+  for (i64 g = groups + 1; g <= kMaxCellGroups; ++g) gskf6.next_group_first_cell[g] = 0.0;
+  gskf1.components = ncomp;
   const i64 kk = ncomp;
   for (i64 cell = 1; cell <= n && kk > 0; ++cell) {
-    gskf4[50 * cell + kk] = gskf3[10100 + kk] * gskf3[50 * cell + kk];
+    gskf4.content_from(cell, kk) = gskf3.coordination[kk] * gskf3.amount(cell, kk);
     for (i64 c = kk - 1; c >= 1; --c) {
-      gskf4[50 * cell + c] = gskf4[50 * cell + c + 1] + gskf3[10100 + c] * gskf3[50 * cell + c];
+      gskf4.content_from(cell, c) =
+          gskf4.content_from(cell, c + 1) + gskf3.coordination[c] * gskf3.amount(cell, c);
     }
   }
 }
@@ -182,9 +184,9 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
     st2err(1164, "GZKF02", "MORE THAN ONE SUBLATTICE IN KAPOOR-FROHBERG MODEL");
     return;
   }
-  const i64 kk = gskf1[1];
-  for (i64 c = 1; c <= kMaxSlagComponents; ++c) gskf3[c] = 0.0;
-  for (i64 g = 1; g <= kMaxCellGroups; ++g) gskf6[g] = 0.0;
+  const i64 kk = gskf1.components;
+  for (i64 c = 1; c <= kMaxSlagComponents; ++c) gskf3.bond_sum[c] = 0.0;
+  for (i64 g = 1; g <= kMaxCellGroups; ++g) gskf6.group_sum[g] = 0.0;
   const i64 nset = gsq5.count;
   if (derivatives) {
     for (i64 k = 1; k <= nset; ++k) gsq1(k, 1, 1) = 0.0;
@@ -205,61 +207,64 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
     gsq5.species(n) = w[sp + speciesw::kIndex];
     const double y = std::max(loadr(constitution::fraction_word(con, ics), w), kFractionFloor);
     cell_fraction[n] = y;
-    gskf2[n] = gskf2[200 + n] * y;
-    q += gskf2[401 + n] * y;
+    gskf2.bond_amount[n] = gskf2.bond_weight[n] * y;
+    q += gskf2.q_weight[n] * y;
   }
-  gskf2[401] = q;
+  gskf2.q = q;
   if (n != nset) {
     st2err(1165, "GZKF02", "GZKF02 LABEL 200");
     return;
   }
   double s = 0.0;
   for (i64 k = 1; k <= n; ++k) {
-    const double wk = gskf2[k];
-    for (i64 c = 1; c <= kk; ++c) gskf3[c] += gskf3[10100 + c] * gskf3[50 * k + c] * cell_fraction[k];
-    const i64 g = static_cast<i64>(gskf6[1206 + k]);
-    gskf6[g] += gskf6[6 * k + g] * wk;
-    const double f = gskf1[2 * k + 1] > 0 ? 2.0 : 1.0;
+    const double wk = gskf2.bond_amount[k];
+    for (i64 c = 1; c <= kk; ++c)
+      gskf3.bond_sum[c] += gskf3.coordination[c] * gskf3.amount(k, c) * cell_fraction[k];
+    const i64 g = static_cast<i64>(gskf6.group[k]);
+    gskf6.group_sum[g] += gskf6.cations(k, g) * wk;
+    const double f = gskf1.second_component[k] > 0 ? 2.0 : 1.0;
     double l = 0.0;
     if (wk <= kFractionFloor) {
-      gskf2[k] = kFractionFloor;
+      gskf2.bond_amount[k] = kFractionFloor;
       l = kFloorLog;
     } else {
       l = std::log(wk);
     }
-    s += f * l * gskf2[k];
+    s += f * l * gskf2.bond_amount[k];
     if (derivatives) {
-      gsq1(k, 1, 1) = (l + 1.0) * f * gskf2[200 + k];
+      gsq1(k, 1, 1) = (l + 1.0) * f * gskf2.bond_weight[k];
       if (!is_true(gzfast.no_second_derivatives)) {
-        gsq2(result_pair(k, k), 1) = f * gskf2[200 + k] * gskf2[200 + k] / gskf2[k];
+        gsq2(result_pair(k, k), 1) =
+            f * gskf2.bond_weight[k] * gskf2.bond_weight[k] / gskf2.bond_amount[k];
       }
     }
   }
   // Cumulative sums G_c downwards.
-  if (kk > 0) gskf4[kk] = gskf3[kk];
-  for (i64 c = kk - 1; c >= 1; --c) gskf4[c] = gskf4[c + 1] + gskf3[c];
+  if (kk > 0) gskf4.bond_sum_from[kk] = gskf3.bond_sum[kk];
+  for (i64 c = kk - 1; c >= 1; --c)
+    gskf4.bond_sum_from[c] = gskf4.bond_sum_from[c + 1] + gskf3.bond_sum[c];
   double check = 0.0;
-  for (i64 c = 1; c <= kk; ++c) check += gskf3[c] / gskf3[10100 + c];
+  for (i64 c = 1; c <= kk; ++c) check += gskf3.bond_sum[c] / gskf3.coordination[c];
   if (std::fabs(check - q) > 1e-8) {
     std::string line = concat({" ", std::to_string(kk)});
-    for (i64 c = 1; c < kk; ++c) line += concat({" ", std::to_string(gskf3[c])});
+    for (i64 c = 1; c < kk; ++c) line += concat({" ", std::to_string(gskf3.bond_sum[c])});
     unit_write_line(error_unit(), line);
     stop_on_inconsistency("SUM OF X NOT ONE");
   }
-  const double f_total = kk > 0 ? gskf4[1] : 0.0;
+  const double f_total = kk > 0 ? gskf4.bond_sum_from[1] : 0.0;
   double groups = 0.0;
-  for (i64 g = 1; g <= kMaxCellGroups; ++g) groups += gskf6[g];
+  for (i64 g = 1; g <= kMaxCellGroups; ++g) groups += gskf6.group_sum[g];
   if (std::fabs(groups - f_total) > 1e-8) stop_on_inconsistency("ERROR IN ANION FRACTION");
   for (i64 c = 1; c <= kk; ++c) {
-    const double nc = gskf3[c];
-    const double zc = gskf3[10100 + c];
+    const double nc = gskf3.bond_sum[c];
+    const double zc = gskf3.coordination[c];
     const double lnn = std::log(nc);
     double tc = 0.0;
     double rc = 0.0;
     if (c < kk) {
-      rc = gskf3[10050 + c] / zc;
-      const double gc = gskf4[c];
-      const double gn = gskf4[c + 1];
+      rc = gskf3.code_tens[c] / zc;
+      const double gc = gskf4.bond_sum_from[c];
+      const double gn = gskf4.bond_sum_from[c + 1];
       tc = rc * (gc * std::log(gc / nc) - gn * std::log(gn / nc));
     } else {
       tc = -f_total * std::log(f_total);
@@ -267,13 +272,14 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
     s -= 2.0 * nc * lnn + tc;
     if (!derivatives) continue;
     for (i64 k = 1; k <= n; ++k) {
-      const double za = zc * gskf3[50 * k + c];
+      const double za = zc * gskf3.amount(k, c);
       double d = 0.0;
       if (c < kk) {
-        d = rc * ((std::log(gskf4[c]) + 1.0) * gskf4[50 * k + c] - za * (lnn + 1.0) -
-                  (std::log(gskf4[c + 1]) + 1.0) * gskf4[50 * k + c + 1]);
+        d = rc * ((std::log(gskf4.bond_sum_from[c]) + 1.0) * gskf4.content_from(k, c) -
+                  za * (lnn + 1.0) -
+                  (std::log(gskf4.bond_sum_from[c + 1]) + 1.0) * gskf4.content_from(k, c + 1));
       } else {
-        d = -(std::log(f_total) + 1.0) * gskf4[50 * k + 1];
+        d = -(std::log(f_total) + 1.0) * gskf4.content_from(k, 1);
       }
       gsq1(k, 1, 1) -= 2.0 * za * (lnn + 1.0) + d;
     }
@@ -302,8 +308,8 @@ void gzkf02q(i64 lokph, i64 ics, Ws w) { configurational(lokph, ics, false, w); 
 
 void gzkf06() {
   const i64 n = gsq5.count;
-  const double q = gskf2[401];
-  auto v = [](i64 k) { return gskf2[401 + k]; };
+  const double q = gskf2.q;
+  auto v = [](i64 k) { return gskf2.q_weight[k]; };
   for (i64 j = 1; j <= kPropertySlots; ++j) {
     const double g1 = gsq0(j, 1);
     for (i64 k = 1; k <= n; ++k) {

@@ -34,39 +34,39 @@ struct Linear {
 Linear pool[6];
 
 i64 cells() { return gsq5.count; }
-i64 components() { return gskf1[1]; }
-double z_of(i64 c) { return gskf3[10100 + c]; }
+i64 components() { return gskf1.components; }
+double z_of(i64 c) { return gskf3.coordination[c]; }
 
 Linear& bond(Linear& l, i64 k) {
   l = Linear{};
-  l.v = gskf2[k];
-  l.g[k] = gskf2[200 + k];
+  l.v = gskf2.bond_amount[k];
+  l.g[k] = gskf2.bond_weight[k];
   return l;
 }
 Linear& bond_sum(Linear& l, i64 c) {
-  l.v = gskf3[c];
-  for (i64 k = 1; k <= cells(); ++k) l.g[k] = z_of(c) * gskf3[50 * k + c];
+  l.v = gskf3.bond_sum[c];
+  for (i64 k = 1; k <= cells(); ++k) l.g[k] = z_of(c) * gskf3.amount(k, c);
   return l;
 }
 Linear& total(Linear& l) {
-  l.v = gskf4[1];
-  for (i64 k = 1; k <= cells(); ++k) l.g[k] = gskf4[50 * k + 1];
+  l.v = gskf4.bond_sum_from[1];
+  for (i64 k = 1; k <= cells(); ++k) l.g[k] = gskf4.content_from(k, 1);
   return l;
 }
 Linear& q_sum(Linear& l) {
-  l.v = gskf2[401];
-  for (i64 k = 1; k <= cells(); ++k) l.g[k] = gskf2[401 + k];
+  l.v = gskf2.q;
+  for (i64 k = 1; k <= cells(); ++k) l.g[k] = gskf2.q_weight[k];
   return l;
 }
 Linear& group_sum(Linear& l, i64 g) {
-  l.v = gskf6[g];
-  for (i64 k = 1; k <= cells(); ++k) l.g[k] = gskf6[6 * k + g] * gskf2[200 + k];
+  l.v = gskf6.group_sum[g];
+  for (i64 k = 1; k <= cells(); ++k) l.g[k] = gskf6.cations(k, g) * gskf2.bond_weight[k];
   return l;
 }
 // Q - N_i/Z_i, which is Q (1 - x_i).
 Linear& q_without(Linear& l, i64 i) {
-  l.v = gskf2[401] - gskf3[i] / z_of(i);
-  for (i64 k = 1; k <= cells(); ++k) l.g[k] = gskf2[401 + k] - gskf3[50 * k + i];
+  l.v = gskf2.q - gskf3.bond_sum[i] / z_of(i);
+  for (i64 k = 1; k <= cells(); ++k) l.g[k] = gskf2.q_weight[k] - gskf3.amount(k, i);
   return l;
 }
 
@@ -133,7 +133,7 @@ bool degree_function(i64 pr, i64 nu, bool full, double* g, Ws w) {
 // The group of cell b (a cell after the first group).
 i64 group_of(i64 b) {
   for (i64 g = 1; g <= kMaxCellGroups; ++g) {
-    if (static_cast<double>(b) < gskf6[1406 + g]) return g;
+    if (static_cast<double>(b) < gskf6.next_group_first_cell[g]) return g;
   }
   stop_on_inconsistency("INTERNAL ERROR 471");
 }
@@ -147,7 +147,7 @@ void binary(i64 pr, i64 a, i64 b, bool extended, bool full, std::string_view rou
   const Adding how{extended ? 3 : 6, full};
   const i64 d = w[pr + prw::kDegree];
   const i64 kk = components();
-  const double first_of_group2 = gskf6[1407];
+  const double first_of_group2 = gskf6.next_group_first_cell[1];
   double g[6] = {};
   const bool a_pure = a >= 1 && a <= kk;
   auto refuse = [&]() { st2err(1236, routine, "ILLEGAL CELL INTERACTION"); };
@@ -234,7 +234,7 @@ void ternary(i64 tr, i64 a, i64 b, bool full, std::string_view routine, Ws w) {
       st2err(1235, routine, "ERROR IN TERNARY PARAMETER");
       return;
     }
-    const double xi = gskf3[i] / (z_of(i) * gskf2[401]);
+    const double xi = gskf3.bond_sum[i] / (z_of(i) * gskf2.q);
     if (xi > kPureLimit) continue;
     const i64 lo = i < j ? i : j;
     const i64 hi = i < j ? j : i;
@@ -288,18 +288,18 @@ void walk(i64 lokph, bool full, Ws w) {
           return;
         }
         if (full) {
-          gzkf04(prb, gskf2[a], a, b, lokph, w);
+          gzkf04(prb, gskf2.bond_amount[a], a, b, lokph, w);
         } else {
-          gzkf04q(prb, gskf2[a], a, b, lokph, w);
+          gzkf04q(prb, gskf2.bond_amount[a], a, b, lokph, w);
         }
         if (error_pending()) return;
       }
       if (!extended) continue;
       for (const i64 tr : chain<LinkedThrough<irw::kNext>>(w, w[ir + irw::kNextLevel])) {
         if (full) {
-          gzkf04c(tr, gskf2[a], a, b, lokph, 3, w);
+          gzkf04c(tr, gskf2.bond_amount[a], a, b, lokph, 3, w);
         } else {
-          gzkf04cq(tr, gskf2[a], a, b, lokph, 3, w);
+          gzkf04cq(tr, gskf2.bond_amount[a], a, b, lokph, 3, w);
         }
         if (error_pending()) return;
       }

@@ -575,7 +575,7 @@ void gsemgn(i64 lad, double* crt, double* beta, double* val, Ws w) {
   if (crt[0] < kZeroTc) return;
   const double tau = t / crt[0];
   if (tau > kHighTau) return;
-  i64 bits = rez504[2];
+  i64 bits = rez504.request_bits;
   const bool r1 = testb(1, &bits);
   const bool r2 = testb(2, &bits);
   const bool r3 = testb(3, &bits);

@@ -97,7 +97,7 @@ void gsqmgna(i64 lad, Ws w);
 void gsqmgnb(i64 lad, Ws w);
 void gsqnmgn(i64 lad, Ws w);
 // Addition path: crt and beta (value and three derivatives, in the layout
-// the request bits of rez504 word 2 imply) may be changed by the factor;
+// the request bits of rez504 imply) may be changed by the factor;
 // val[0..3] := the contribution.
 void gsemgn(i64 lad, double* crt, double* beta, double* val, Ws w);
 // The critical temperature ("TC"), magnetic moment ("BMAGN") or Neel

@@ -40,8 +40,8 @@ void gsedhl(i64 /*lad*/, double* val, Ws /*w*/) {
   const double p = rez508.tp[1];
   const double v = spvh2o(t, p);
   const double eps = erbrpi(t, p);
-  const double a = 177163.0384 * ionstr[1] / std::sqrt(v * eps * eps * eps * t * t * t) / (-1.2);
-  const double i = ionstr[2];
+  const double a = 177163.0384 * ionstr.scale / std::sqrt(v * eps * eps * eps * t * t * t) / (-1.2);
+  const double i = ionstr.ionic_strength;
   const double g = 1.2 * std::sqrt(i);
   const double h = 1.0 + g;
   val[0] = a * std::log(h) * i;
@@ -49,22 +49,24 @@ void gsedhl(i64 /*lad*/, double* val, Ws /*w*/) {
   const double u = a * (std::log(h) + 0.5 * g / h);
   const i64 code = rez501.derivative_set;
   if (code == 5) {
-    val[1] = ionstr[3] * u;
-    val[2] = ionstr[4] * u;
+    val[1] = ionstr.first_derivative_factor * u;
+    val[2] = ionstr.second_derivative_factor * u;
     // The second derivative with respect to I, 0.36 A (3 + 2g)/(g h^2),
     // grows without bound as I goes to 0; without ionic strength there is
     // no term.
-    if (g > 0.0) val[3] = 0.36 * a * (3.0 + 2.0 * g) / (g * h * h) * ionstr[3] * ionstr[4];
+    if (g > 0.0)
+      val[3] = 0.36 * a * (3.0 + 2.0 * g) / (g * h * h) * ionstr.first_derivative_factor *
+               ionstr.second_derivative_factor;
   } else if (code == 1 || code == 3 || code == 4 || (code >= 8 && code <= 10)) {
     // no derivatives
   } else {
-    val[1] = ionstr[3] * u;
+    val[1] = ionstr.first_derivative_factor * u;
   }
 }
 
 void gsehkf(i64 /*lad*/, double* val, Ws w) {
   zero4(val);
-  const i64 n = reac2[1];
+  const i64 n = reac2.aqueous_species;
   for (i64 k = 1; k <= 6; ++k) g0electa[k] = 0.0;
   for (i64 j = 1; j <= n && j <= kAqueousSpecies; ++j) {
     for (i64 k = 0; k < 6; ++k) g0electr.q[k][j - 1] = 0.0;

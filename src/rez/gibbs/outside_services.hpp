@@ -10,6 +10,7 @@
 // their other routines.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "rez/data/data.hpp"
@@ -18,10 +19,14 @@
 namespace vn {
 
 // The FACT quasichemical model's table block (rez/gibbs/fact_quasichemical.cpp
-// fills it, the phase engine clears it for every calculation). Word 1: 1
-// while a FACT-type quasichemical phase is summed; words 2c and 2c+1 index
-// the model's table for constituent c.
-using Gesfq4Block = WordBlock<402>;
+// fills it, the phase engine clears it for every calculation).
+struct Gesfq4Block {
+  i64 fact_phase = 0;  // 1 while a FACT-type quasichemical phase is summed
+  // The components of constituent c (the pair), which index the model's
+  // fraction table.
+  WordBlock<200> first_component;
+  WordBlock<200> second_component;
+};
 
 extern Gesfq4Block gesfq4;
 
@@ -77,12 +82,21 @@ struct Gzlyt1Block {
   i64 vacancy_entry1 = 0;
   i64 vacancy_entry2 = 0;
 };
-// Reals 1-200 the raised site fractions, 201 the vacancy's fraction (0
-// without one), 202 P, 203 Q, 203 + k the charge of constituent k.
+// The ionic liquid's data from which the derivatives of its site numbers
+// are formed. Handed whole as reals to the disordered-state routine.
 struct Gzlyt2Block {
-  double r[203 + 200] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  // The site fraction of constituent i, raised to at least 1e-30.
+  RealBlock<200> fraction;
+  // The vacancy's site fraction (raised as above), 0 without a vacancy.
+  double vacancy_fraction = 0.0;
+  // P and Q, the site numbers of sublattices 1 and 2.
+  double sites_p = 0.0;
+  double sites_q = 0.0;
+  RealBlock<200> charge;  // of constituent i
 };
+static_assert(sizeof(Gzlyt2Block) == 403 * sizeof(double));
+static_assert(offsetof(Gzlyt2Block, vacancy_fraction) == 200 * sizeof(double));
+static_assert(offsetof(Gzlyt2Block, charge) == 203 * sizeof(double));
 extern Gzlyt1Block gzlyt1;
 extern Gzlyt2Block gzlyt2;
 // Classifies the constituents of phase record lokph, works out P and Q,

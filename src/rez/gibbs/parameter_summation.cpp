@@ -284,8 +284,8 @@ void gsqseq(i64 lokph, Ws w) {
     return;
   }
   gsq5.count = k;
-  if (!testb(phase_bit::kOrdered, w.at(lokph + phw::kBits))) gydis1[1] = 0;
-  if (testb(phase_bit::kDisorderedPart, w.at(lokph + phw::kBits))) gydis1[1] = gsq5.end(1);
+  if (!testb(phase_bit::kOrdered, w.at(lokph + phw::kBits))) gydis1.disordered = 0;
+  if (testb(phase_bit::kDisorderedPart, w.at(lokph + phw::kBits))) gydis1.disordered = gsq5.end(1);
 }
 
 namespace {
@@ -721,7 +721,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
         } else if (aqueous && aqueous->excess) {
           aqueous->excess(t);
           add_interaction(t);
-        } else if (gesfq4[1] == 1 && gsq8.s2 == 0) {
+        } else if (gesfq4.fact_phase == 1 && gsq8.s2 == 0) {
           // The quasichemical model has added the first-level term itself.
         } else {
           add_interaction(t);

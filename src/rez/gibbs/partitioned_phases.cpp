@@ -39,7 +39,6 @@ constexpr i64 kHiddenAlsoBit = 3;
 constexpr i64 kKeepCountBit = 25;
 constexpr double kOrderedDifference = 1.0e-5;
 constexpr i64 kMaxDisorderedConstituents = 200;
-constexpr i64 kSubstitutionalElements = 1800;
 
 bool suspended(i64 con, Ws w) {
   return bit(w, w[con + conw::kSpecies] + speciesw::kStatus, species_bit::kSuspended);
@@ -194,7 +193,7 @@ bool ordinary_fits(i64 lop, i64 ldp, Ws w) {
   i64 walk[5] = {0, 0, 0, 0, 0};
   for (i64 s = 1; s <= ordering; ++s) walk[s - 1] = sublattice_first(lop, s, w);
   walk[ordering] = sublattice_first(ldp, 1, w);
-  i64 word = kSubstitutionalElements;
+  i64 word = 0;
   for (;;) {
     i64 ended = 0;
     for (i64 i = 0; i <= ordering; ++i) ended += walk[i] <= 0 ? 1 : 0;
@@ -211,8 +210,8 @@ bool ordinary_fits(i64 lop, i64 ldp, Ws w) {
       st2err(1182, "GZDIS2", "ONLY ELEMENTS ALLOWED AS CONSTITUENTS");
       return false;
     }
-    if (word < Gydis1Block::size())
-      gydis1[++word] = w[w[sp + speciesw::element(0)] + elementw::kIndex];
+    if (word < gydis1.substitutional_element.size())
+      gydis1.substitutional_element[++word] = w[w[sp + speciesw::element(0)] + elementw::kIndex];
     for (i64 i = 0; i <= ordering; ++i) walk[i] = w[walk[i]];
   }
   return true;
@@ -229,7 +228,7 @@ void gzdis2(std::string& line, i64& pos, i64 lop, Ws w) {
   }
   answer = to_upper(trim_blanks(answer));
   if (answer.compare(0, 5, "CHECK") == 0) {
-    gzdis[6] = logical_word(true);
+    gzdis.ordering_check = logical_word(true);
     return;
   }
   i64 index = 0;
@@ -307,7 +306,7 @@ void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w) {
 // ordered phase's interstitial fractions are taken as they are.
 void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
   const i64 m = phase_sublattices(lop, w);
-  gsq9[402] = static_cast<double>(m);
+  gsq9.ordering_sublattices() = static_cast<double>(m);
   const i64 ordering = m >= 4 ? 4 : 2;
   double a[4] = {0.0, 0.0, 0.0, 0.0};
   double total = 0.0;
@@ -353,8 +352,8 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
           largest = std::max(largest, v);
           smallest = std::min(smallest, v);
         }
-        gsq9[2 * j - 1] = largest;
-        gsq9[2 * j] = smallest;
+        gsq9.largest_fraction(j) = largest;
+        gsq9.smallest_fraction(j) = smallest;
         if (largest - smallest > kOrderedDifference) ordered = true;
         storr(constitution::fraction_word(con, set), w, value);
       } else {
@@ -385,21 +384,21 @@ namespace {
 // first sublattice over 4.
 void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 lop, i64 ldp,
                     i64 set, i64 n, const double* y, Ws w) {
-  map[1] = 0;
+  map.disordered = 0;
   for (const i64 c : chain(w, sublattice_first(ldp, 1, w))) {
     if (suspended(c, w)) continue;
-    const i64 k = ++map[1];
-    if (200 * k + 1 > Gydis1Block::size() || k > 9) {
+    const i64 k = ++map.disordered;
+    if (k > kClusterDisordered) {
       st2err(1173, routine, "CONSTITUENTS DO NOT MATCH");
       return;
     }
     const i64 sp = w[c + conw::kSpecies];
-    map[200 * k + 1] = w[sp + speciesw::kElementCount] > 0
-                           ? w[w[sp + speciesw::element(0)] + elementw::kIndex]
-                           : 0;
-    for (i64 i = 1; i <= 199; ++i) map[200 * (k - 1) + 1 + i] = 0;
+    map.row(k).element = w[sp + speciesw::kElementCount] > 0
+                             ? w[w[sp + speciesw::element(0)] + elementw::kIndex]
+                             : 0;
+    for (i64& m : map.row(k).multiplicity.w) m = 0;
   }
-  const i64 rows = map[1];
+  const i64 rows = map.disordered;
   divisor = 4.0;
   i64 i = 0;
   for (const i64 c : chain(w, sublattice_first(lop, 1, w))) {
@@ -415,19 +414,19 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
       const i64 el = w[w[sp + speciesw::element(e - 1)] + elementw::kIndex];
       i64 row = 0;
       for (i64 k = 1; k <= rows && row == 0; ++k) {
-        if (std::abs(map[200 * k + 1]) == el) row = k;
+        if (std::abs(map.row(k).element) == el) row = k;
       }
       if (row == 0) {
         st2err(1173, routine, "CONSTITUENTS DO NOT MATCH");
         return;
       }
-      map[200 * row + 1] = -std::abs(map[200 * row + 1]);
+      map.row(row).element = -std::abs(map.row(row).element);
       const double stoich = loadr(sp + speciesw::factor(ne, e - 1), w);
-      map[200 * (row - 1) + 1 + i] = static_cast<i64>(stoich * 4.0 + 0.1);
+      map.row(row).multiplicity[i] = static_cast<i64>(stoich * 4.0 + 0.1);
     }
   }
   for (i64 k = 1; k <= rows; ++k) {
-    if (map[200 * k + 1] > 0) {
+    if (map.row(k).element > 0) {
       st2err(1173, routine, "CONSTITUENTS DO NOT MATCH");
       return;
     }
@@ -438,7 +437,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
     ++k;
     double x = 0.0;
     for (i64 j = 1; j <= n && j <= 199; ++j) {
-      x += static_cast<double>(map[200 * (k - 1) + 1 + j]) * y[j - 1] / divisor;
+      x += static_cast<double>(map.row(k).multiplicity[j]) * y[j - 1] / divisor;
     }
     storr(constitution::fraction_word(c, set), w, x);
     w[c + conw::kWork] = 0;
@@ -524,7 +523,7 @@ void gzsroy(i64 lop, i64 ics, Ws w) {
   i64 m = phase_sublattices(lop, w);
   if (m == 3) m = 2;
   if (m == 5) m = 4;
-  gsq9[402] = static_cast<double>(m);
+  gsq9.ordering_sublattices() = static_cast<double>(m);
   for (i64 s = 1; s <= m; ++s) {
     i64 k = 0;
     for (const i64 c : chain(w, sublattice_first(lop, s, w))) {
@@ -533,11 +532,11 @@ void gzsroy(i64 lop, i64 ics, Ws w) {
       if (k > 200) break;
       const double y = loadr(constitution::fraction_word(c, ics), w);
       if (s == 1) {
-        gsq9[2 * k - 1] = y;
-        gsq9[2 * k] = y;
+        gsq9.largest_fraction(k) = y;
+        gsq9.smallest_fraction(k) = y;
       } else {
-        gsq9[2 * k - 1] = std::max(gsq9[2 * k - 1], y);
-        gsq9[2 * k] = std::min(gsq9[2 * k], y);
+        gsq9.largest_fraction(k) = std::max(gsq9.largest_fraction(k), y);
+        gsq9.smallest_fraction(k) = std::min(gsq9.smallest_fraction(k), y);
       }
     }
   }

@@ -19,13 +19,26 @@
 
 namespace vn {
 
-// Ordered-to-disordered map of the cluster-variation variant: word 1 the
-// number of disordered constituents; for disordered constituent k word
-// 200k + 1 its element number (negated once matched) and word
-// 200(k - 1) + 1 + i the multiplicity of that element in ordered constituent
-// i times 4; from word 1801 on the element number of each substitutional
-// constituent (written by gzdis2).
-using Gydis1Block = WordBlock<2001>;
+// The disordered constituents the cluster-variation update accepts; the
+// map keeps room for one more, as its readers take the count from the
+// phase.
+inline constexpr i64 kClusterDisordered = 9;
+
+// Disordered constituent k of the cluster-variation variant.
+struct ClusterDisorderedRow {
+  // Its multiplicity in ordered constituent i, times 4.
+  WordBlock<199> multiplicity;
+  i64 element = 0;  // its element number, negated once matched
+};
+// Ordered-to-disordered map of the cluster-variation variant, and the
+// elements of the substitutional constituents of an ordinary partitioned
+// phase (written by gzdis2).
+struct Gydis1Block {
+  i64 disordered = 0;  // the number of disordered constituents
+  ClusterDisorderedRow& row(i64 k) { return rows[k - 1]; }
+  ClusterDisorderedRow rows[kClusterDisordered + 1];
+  WordBlock<201> substitutional_element;
+};
 extern Gydis1Block gydis1;
 // The divisor of the multiplicities in gydis1.
 struct Gydis2Block {
@@ -36,7 +49,7 @@ extern Gydis2Block gydis2;
 // The DISORDERED_PART dialogue for the ordered phase (record lop): asks the
 // disordered phase's name from the command line at pos and links the two
 // after checking that they fit; "CHECK" sets the ordering-check switch
-// (word 6 of gzdis) instead.
+// (gzdis.ordering_check) instead.
 void gzdis2(std::string& line, i64& pos, i64 lop, Ws w);
 
 // The ordinary and the cluster-variation forms of that update (gzdiss is a

@@ -167,7 +167,7 @@ void clear_results(i64 rec, i64 n, i64 zero, ClearedArrays& cleared, Ws w) {
     note_results_written(0, blocks);
     cleared.second = false;
   }
-  gesfq4[1] = 0;
+  gesfq4.fact_phase = 0;
 }
 
 // The constituents whose results gslyt3 has just saved and cleared for the
@@ -235,7 +235,7 @@ bool contribution(i64 rec, i64 ics, Pass pass, bool& summation, bool& ionic, dou
     ionic = true;
   } else if (bit(w, rec, phase_bit::kQuasichemical)) {
     if (bit(w, rec, phase_bit::kFactQuasichemical)) {
-      gesfq4[1] = 1;
+      gesfq4.fact_phase = 1;
       gzfq03(rec, ics, w);
     } else {
       gzqil3(rec, ics, w);
@@ -408,7 +408,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
             break;
           case Pass::kSubtraction:
             // The check of the kind of ordering may end in another pass.
-            if ((gzdis[6] & 1) != 0) {
+            if ((gzdis.ordering_check & 1) != 0) {
               record_refused();
             } else {
               record_averaged_part();
@@ -473,14 +473,14 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
           break;
         }
         zero = cleared_by_save(cur, w);
-        gzsod1(ordered, ics, gzdis[5], gzlyt2.r, w);
+        gzsod1(ordered, ics, gzdis.first_sublattice_constituents, gzlyt2.fraction.r, w);
         if (error_pending()) done = true;
         pass = Pass::kSubtraction;
         break;
       case Pass::kSubtraction: {
         const double s = gdod[3];
         const double a = s + gsq0(1, 1);
-        const bool check = (gzdis[6] & 1) != 0;
+        const bool check = (gzdis.ordering_check & 1) != 0;
         if (check && a > std::fabs(gdod[1]) && a + s > std::fabs(gdod[1])) {
           gdod[2] = a + s;
           wrong_ordering_warning(ordered, ics, w);
@@ -504,7 +504,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   if (!error_pending() && gsq0(5, 1) > 1.0e-10) gzvol(0, w);
   if (!error_pending() && gsq0(4, 1) != 0.0) gzqein(0, w);
   if (!error_pending() && gsq0(9, 1) != 0.0) gsqglq(0, w);
-  if (recording_summation() && (apart || gzsta[1] == 1 || level != kValuesOnly)) record_refused();
+  if (recording_summation() && (apart || gzsta.on == 1 || level != kValuesOnly)) record_refused();
   if (!sg2err(code)) {
     if (recording_summation()) record_calculation_complete();
     gsqc.phase = w[ordered + phw::kIndex];
@@ -512,8 +512,8 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     gsqc.content = level;
     setb(phase_bit::kCalculated, w.at(ordered + phw::kBits));
     w[ordered + phw::kCalculationStamp] = gsq7.stamp;
-    if (gzsta[1] == 1) {
-      gzisc(ordered, gzstab.r, w);
+    if (gzsta.on == 1) {
+      gzisc(ordered, &gzstab.value, w);
       reserr();
     }
     // A complete calculation over cleared arrays left nothing non-zero
@@ -539,9 +539,9 @@ void no_turbo_warning(i64 lokph, Ws w) {
 // pair k1 < k2 (k2 > 0).
 void fill_sg573(i64 k1, i64 k2) {
   const i64 m = gsq5.end(1);
-  const double a = gzlyt2[201];
-  const double q = gzlyt2[203];
-  auto c = [](i64 k) { return gzlyt2[203 + k]; };
+  const double a = gzlyt2.vacancy_fraction;
+  const double q = gzlyt2.sites_q;
+  auto c = [](i64 k) { return gzlyt2.charge[k]; };
   auto outer = [&](i64 k) {
     if (k < gzlyt1.first_neutral) return -c(k);
     if (k == gzlyt1.vacancy) return q;
@@ -549,22 +549,22 @@ void fill_sg573(i64 k1, i64 k2) {
   };
   if (k2 <= 0) {
     if (k1 <= m) {
-      sg573[1] = c(k1) * a;
-      sg573[4] = c(k1);
+      sg573.p_derivative = c(k1) * a;
+      sg573.q_derivative = c(k1);
     } else {
-      sg573[1] = outer(k1);
-      sg573[4] = 0.0;
+      sg573.p_derivative = outer(k1);
+      sg573.q_derivative = 0.0;
     }
     return;
   }
   if (k1 > m) {
-    sg573[1] = sg573[4] = 0.0;
+    sg573.p_derivative = sg573.q_derivative = 0.0;
   } else if (k2 <= m) {
-    sg573[1] = a * c(k2);
-    sg573[4] = a * c(k1);
+    sg573.p_derivative = a * c(k2);
+    sg573.q_derivative = a * c(k1);
   } else {
-    sg573[4] = c(k1);
-    sg573[1] = outer(k2);
+    sg573.q_derivative = c(k1);
+    sg573.p_derivative = outer(k2);
   }
 }
 

@@ -191,12 +191,12 @@ bool CurrentDerivatives::numbers(i64 n, const i64* sublattice, const i64* specie
 }
 
 double CurrentDerivatives::first_of(i64 k) const {
-  rez505.r[0] = gsq1(k, 1, 1);
+  rez505.g_over_rt() = gsq1(k, 1, 1);
   return property_value(Prop::kDG, rt_, rez508.tp[0]);
 }
 
 double CurrentDerivatives::second_of(i64 k, i64 l) const {
-  rez505.r[0] = gsq2(result_pair(k, l), 1);
+  rez505.g_over_rt() = gsq2(result_pair(k, l), 1);
   return property_value(Prop::kD2G, rt_, rez508.tp[0]);
 }
 
@@ -232,7 +232,7 @@ void fmc(i64 iph, i64 ics, double& f, Ws w) {
   double v = 0.0;
   vmc(iph, ics, v, w);
   if (error_pending()) return;
-  f = gzrt(w) * rez505[1] - rez508.tp[1] * v;
+  f = gzrt(w) * rez505.g_over_rt() - rez508.tp[1] * v;
   if (gdebug[1] > 0) write_list(gdebug[1], {"FMC", iph, ics, f});
 }
 

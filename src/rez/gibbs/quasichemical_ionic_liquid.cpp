@@ -547,7 +547,7 @@ void gzqil3(i64 lokph, i64 ics, Ws w) {
   if (!second) return;
   for (i64 j = 1; j <= n; ++j) {
     for (i64 l = 1; l <= j; ++l) gsq2(result_pair(l, j), 1) = term.h(l, j);
-    gsq9[j] = term.h(j, j);
+    gsq9.ideal_diagonal(j) = term.h(j, j);
   }
 }
 

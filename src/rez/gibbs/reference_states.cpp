@@ -261,8 +261,8 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
     if (best) {
       gzcref(iph, 1, em, r, true, v, w);
       if (error_pending()) return;
-      if (rez505[1] / r < lowest) {
-        lowest = rez505[1] / r;
+      if (rez505.g_over_rt() / r < lowest) {
+        lowest = rez505.g_over_rt() / r;
         lref = em;
         ratio = r;
         kept = true;
@@ -399,7 +399,7 @@ void g9pc(i64 iph, i64& n, double* g, Ws w) {
     st2err(1279, "GZ9PC", "CANNOT HANDLE 2 PHASE MODELS");
     return;
   }
-  prepare_end_member_evaluation(sg594[1]);
+  prepare_end_member_evaluation(sg594.stamp);
   clrb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
   const double rt = gzrt(w);
   i64 count = 0;
@@ -408,7 +408,7 @@ void g9pc(i64 iph, i64& n, double* g, Ws w) {
     evaluate_end_member(rec, em, 1, 1, w);
     if (error_pending()) return;
     if (sg593.flag != 0) setb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
-    g[count++] = rt * rez505[1];
+    g[count++] = rt * rez505.g_over_rt();
   }
   n = count;
 }
@@ -416,7 +416,7 @@ void g9pc(i64 iph, i64& n, double* g, Ws w) {
 bool phase_outside_data_range(i64 iph, Ws w) {
   const i64 rec = find_phase(iph, w);
   if (rec == 0) return false;
-  prepare_end_member_evaluation(sg594[1]);
+  prepare_end_member_evaluation(sg594.stamp);
   bool outside = false;
   const i64 part = evaluated_part(rec, w);
   for (const i64 evaluated : {rec, part}) {
@@ -460,7 +460,7 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
   evaluate_end_member(rec, em, 1, 1, w);
   if (error_pending()) return;
   if (sg593.flag != 0) setb(phase_bit::kOutOfRange, w.at(rec + phw::kBits));
-  g = gzrt(w) * rez505[1];
+  g = gzrt(w) * rez505.g_over_rt();
   const i64 sub = w[rec + phw::kSublattices];
   double total = 0.0;
   for (i64 s = 1; s <= w[sub]; ++s) {
@@ -492,10 +492,10 @@ void gsidqz(i64 iph, double* v, Ws w) {
     parts[1] = rec0;
   }
   rez501.derivative_set = 8;
-  rez504[1] = 4;
-  rez504[2] = 0;
-  setb(1, rez504.w + 1);
-  setb(2, rez504.w + 1);
+  rez504.values = 4;
+  rez504.request_bits = 0;
+  setb(1, &rez504.request_bits);
+  setb(2, &rez504.request_bits);
   prepare_end_member_evaluation(w[rezh::kChangeCounter]);
   const double t = rez508.tp[0];
   double s0 = 0.0;
@@ -539,7 +539,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
         const i64 ident = w[p + prw::kType];
         gsrsel(f, w);
         double out[6];
-        gzefun(f, sg594[1], rez504[2], rez508.tp, out, w);
+        gzefun(f, sg594.stamp, rez504.request_bits, rez508.tp, out, w);
         if (error_pending()) return;
         double* r = &rez505.r[(ident - 1) * 4];
         if (ident == 1) {
@@ -565,14 +565,14 @@ void gsidqz(i64 iph, double* v, Ws w) {
   }
   gztadd(last, w);
   if (error_pending()) return;
-  v[0] = s0 + rez505[1];
-  v[1] = s1 + rez505[2];
+  v[0] = s0 + rez505.g_over_rt();
+  v[1] = s1 + rez505.g_over_rt(2);
   w[last + phw::kCalculationStamp] = w[rezh::kChangeCounter];
 }
 
 void dasdy1(double* d, Ws /*w*/) {
-  d[0] = sg573[1];
-  d[1] = sg573[4];
+  d[0] = sg573.p_derivative;
+  d[1] = sg573.q_derivative;
 }
 
 }  // namespace vn

@@ -71,12 +71,12 @@ bool eigenvalues(double* a, double* values, i64 m) {
 
 }  // namespace
 
-void gstaba(Ws /*w*/) { gzsta[1] = 1; }
-void gstabb(Ws /*w*/) { gzsta[1] = 0; }
+void gstaba(Ws /*w*/) { gzsta.on = 1; }
+void gstabb(Ws /*w*/) { gzsta.on = 0; }
 
 bool native_gstabt(double& value, Ws /*w*/) {
-  if (gzsta[1] == 1) {
-    value = gzstab.r[0];
+  if (gzsta.on == 1) {
+    value = gzstab.value;
     return true;
   }
   value = 0.0;
@@ -166,7 +166,7 @@ void gzisc(i64 lokph, double* result, Ws w) {
     if (ideal) return k == j ? gsq2(k, 1) : 0.0;
     return gsq2(pair(k, j), 1);
   };
-  auto ideal_diagonal = [&](i64 k) { return ideal ? gsq2(k, 1) : gsq9[k]; };
+  auto ideal_diagonal = [&](i64 k) { return ideal ? gsq2(k, 1) : gsq9.ideal_diagonal(k); };
   // One direction (a binary sublattice beside one-constituent ones, the
   // usual case): the basis column is -1 at constituent a and +1 at a + 1,
   // and the sums below are those of the general loops in the same order,

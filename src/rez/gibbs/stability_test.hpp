@@ -1,7 +1,7 @@
 // Stability test of a phase after its calculation: the smallest curvature of
 // G/RT in the directions that keep every sublattice's fractions summing to
 // one, scaled by the curvature of the ideal configurational term. Switched
-// on by word 1 of gzsta = 1; each phase calculation made while it is on
+// on by gzsta.on = 1; each phase calculation made while it is on
 // leaves its value in gzstab.
 #pragma once
 

@@ -148,11 +148,11 @@ namespace {
 template <typename Op>
 void each_word(Op op) {
   const i64 n = gsq5.count < 200 ? gsq5.count : 200;
-  for (i64 e = 1; e <= 6; ++e) op(gzi2p3[e], gsq0(1, e));
+  for (i64 e = 1; e <= 6; ++e) op(gzi2p3.value[e], gsq0(1, e));
   for (i64 i = 1; i <= n; ++i) {
-    for (i64 e = 1; e <= 3; ++e) op(gzi2p3[3 * i + 3 + e], gsq1(i, 1, e));
+    for (i64 e = 1; e <= 3; ++e) op(gzi2p3.first(i, e), gsq1(i, 1, e));
   }
-  for (i64 p = 1; p <= n * (n + 1) / 2; ++p) op(gzi2p3[606 + p], gsq2(p, 1));
+  for (i64 p = 1; p <= n * (n + 1) / 2; ++p) op(gzi2p3.second[p], gsq2(p, 1));
 }
 
 }  // namespace

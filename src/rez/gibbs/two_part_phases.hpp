@@ -20,11 +20,14 @@ struct Gzi2p2Block {
   double factor = 1.0;
   double ratio[200] = {};
 };
-// One saved set of property-1 results: the six gsq0 slots, per constituent
-// i words 3i + 4 .. 3i + 6 its three gsq1 slots, per pair p word 606 + p.
+// One saved set of property-1 results, slot by slot as in the result
+// arrays.
 struct Gzi2p3Block {
-  double r[20706] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
+  RealBlock<6> value;  // the gsq0 slots
+  // The three gsq1 slots e of constituent i.
+  double& first(i64 i, i64 e) { return firsts[3 * (i - 1) + (e - 1)]; }
+  double firsts[3 * 200] = {};
+  RealBlock<20100> second;  // the gsq2 slot of pair p
 };
 extern Gzi2p1Block gzi2p1;
 extern Gzi2p2Block gzi2p2;

@@ -419,7 +419,7 @@ void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
   }
   if (first == 'Y' || first == 'y' || first == 'F' || first == 'f') {
     bqtstv(line, pos, eq, mode, w, g);
-    if (!error_pending()) gsgas1[1] = 0;
+    if (!error_pending()) gsgas1.count = 0;
     return;
   }
   if (first == 'S' || first == 's' || first == '$') {

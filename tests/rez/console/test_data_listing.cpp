@@ -426,15 +426,15 @@ TEST_F(DataListing, ShortRangeOrderAndCollectedReferences) {
   w[w[em_fe + emw::kProperties] + prw::kStatus] = 7;
   setb(1, w.at(w[em_fe + emw::kProperties] + prw::kStatus));
   w[w[w[em_al + emw::kInteractions] + irw::kProperties] + prw::kStatus] = 7;
-  sgtacc[2] = 0;
+  sgtacc.assessed = 0;
   const std::string out = listed("R");
   EXPECT_NE(out.find("REFERENCE:   12"), std::string::npos) << out;
   EXPECT_NE(out.find("NO REFERENCE FOR THIS PARAMETER"), std::string::npos) << out;
   EXPECT_EQ(std::vector<i64>(gsppst_references.numbers, gsppst_references.numbers + gsppst_references.count),
             (std::vector<i64>{12, 7}));
-  EXPECT_EQ(sgtacc[2], 1);
+  EXPECT_EQ(sgtacc.assessed, 1);
   listed("U");
-  EXPECT_EQ(sgtacc[2], 1);
+  EXPECT_EQ(sgtacc.assessed, 1);
 }
 
 // While the Java side takes part it writes the database file: the engine's

@@ -71,8 +71,8 @@ class DatabaseStore : public PhaseTest {
     PhaseTest::SetUp();
     saved_error_unit_ = error_unit();
     set_error_unit(6);
-    idup1[1] = 0;
-    gstdb1[1] = 0;
+    idup1.always_new = 0;
+    gstdb1.flag_word = 0;
     gzapp(0, w);
     // Forget any reference numbers an earlier test left in the list.
     gsrfls(0, w);
@@ -81,8 +81,8 @@ class DatabaseStore : public PhaseTest {
   }
   void TearDown() override {
     references_.reset();
-    idup1[1] = 0;
-    gstdb1[1] = 0;
+    idup1.always_new = 0;
+    gstdb1.flag_word = 0;
     gzapp(0, w);
     set_error_unit(saved_error_unit_);
     PhaseTest::TearDown();
@@ -381,8 +381,8 @@ TEST_F(DatabaseStore, PropertyRecordsAreFoundGrownOrAppended) {
   const i64 flags = word();
   setb(1, w.at(flags));
   setb(2, w.at(flags));
-  idup1[1] = 1;
-  gstdb1[1] = flags;
+  idup1.always_new = 1;
+  gstdb1.flag_word = flags;
   chain = head;
   gzcpr(0, chain, w);
   const i64 fresh_g = w[head];
@@ -454,13 +454,13 @@ TEST_F(DatabaseStore, PhasesRecordedBeforeAnAppendAreNotWalked) {
   for (const char* e : {"FE", "CR", "C"}) element(e);
   phase("LIQUID", "L", {1.0}, "CR FE");
   gzapp(1, w);
-  EXPECT_EQ(gzapl[1], 1);
-  EXPECT_EQ(gzapl[2], rec_of("LIQUID"));
+  EXPECT_EQ(gzapl.count, 1);
+  EXPECT_EQ(gzapl.phase_record[1], rec_of("LIQUID"));
   phase("BCC", "", {1.0}, "C FE");
   EXPECT_EQ(names_of(walk(false)), (std::vector<std::string>{" G(BCC,C)", " G(BCC,FE)"}));
   EXPECT_EQ(names_of(walk(true)), (std::vector<std::string>{"G(BCC,C,FE)"}));
   gzapp(0, w);
-  EXPECT_EQ(gzapl[1], 0);
+  EXPECT_EQ(gzapl.count, 0);
   EXPECT_EQ(walk(false).size(), 4u);
 }
 

@@ -140,12 +140,12 @@ TEST_F(Phases, RecordsAndSublatticeBits) {
 }
 
 TEST_F(Phases, AqueousExcessModel) {
-  sg594[2] = 10;
+  sg594.aqueous_model = 10;
   EXPECT_EQ(enter("AQ1", "A", {1}), 0);
-  sg594[2] = 9;
+  sg594.aqueous_model = 9;
   EXPECT_EQ(enter("AQ2", "A", {1}), 0);
   EXPECT_EQ(enter("OTHER", "", {1}), 0);
-  sg594[2] = 0;
+  sg594.aqueous_model = 0;
   EXPECT_EQ(enter("AQ3", "A", {1}), 0);
   EXPECT_EQ(w[rec_of("AQ1") + phw::kExcessModel], 10);
   EXPECT_EQ(w[rec_of("AQ2") + phw::kExcessModel], 9);

@@ -130,7 +130,7 @@ class AqueousPhase : public GibbsTest {
     const double g = debye_huckel_value(y, sv);
     EXPECT_NEAR(gsq0(1, 1), g, 1e-10 * std::fabs(g));
     EXPECT_NEAR(gsq0(1, 2), (s + 1.0) / 298.15, 1e-12);
-    EXPECT_EQ(reac2[1], 4);
+    EXPECT_EQ(reac2.aqueous_species, 4);
     for (std::size_t i = 0; i < 3; ++i) {
       const i64 k = static_cast<i64>(i) + 1;
       EXPECT_NEAR(gsq1(k, 1, 2), (gsq1(k, 1, 1) - kG[i] / rt()) / 298.15, 1e-12) << kNames[i];
@@ -281,8 +281,8 @@ TEST(AqueousDebyeHuckel, TabulatedAAndTheFunctionsOfI) {
                                          {72.5, 0.5606}, {0.0, 0.4913}}) {
     rez508.tp[0] = c.tc + 273.15;
     gzaq2(0.3, Ws{});
-    EXPECT_NEAR(abph[1], c.a, 1e-12) << c.tc;
-    EXPECT_EQ(abph[2], 1.5);
+    EXPECT_NEAR(abph.a, c.a, 1e-12) << c.tc;
+    EXPECT_EQ(abph.ion_size, 1.5);
     const double x = std::sqrt(0.3), d = 1.0 + 1.5 * x;
     EXPECT_NEAR(gsq4.v(1), c.a / 3.375 * (0.675 - 3.0 * x + 2.0 * std::log(d)), 1e-14);
     EXPECT_NEAR(gsq4.v(2), c.a * x / d, 1e-14);
@@ -331,8 +331,8 @@ TEST_F(HkfPhase, FirstAndSecondCalculationAgree) {
   const std::vector<double> first = at(298.15, 1e5);
   const std::vector<double> second = at(298.15, 1e5);
   for (std::size_t k = 0; k < first.size(); ++k) EXPECT_EQ(first[k], second[k]) << k;
-  EXPECT_EQ(bornw[1], kBornCl);
-  EXPECT_EQ(bornw[3], kBornNa);
+  EXPECT_EQ(bornw.coefficient[1], kBornCl);
+  EXPECT_EQ(bornw.coefficient[3], kBornNa);
   // The value: the activity model's sum, the ideal part and the end
   // members, H2O with the water's own G.
   const double t = 298.15, r = kR * t;
@@ -343,10 +343,10 @@ TEST_F(HkfPhase, FirstAndSecondCalculationAgree) {
   double solutes = 0.0;
   for (int i : {0, 2}) {
     const double wref = (i == 0 ? kBornCl : kBornNa) / kCal;
-    const double gs = (1 + refval[5]) * wref - (1 + fake_water.z) * wref;
+    const double gs = (1 + refval.born_z_reference) * wref - (1 + fake_water.z) * wref;
     solutes += y_[i] * (kG[i] / r + kCal * gs / r);
   }
-  const double expected = kLn10 * hkfrs[1] + s + 1.0 + 0.9 * water + solutes;
+  const double expected = kLn10 * hkfrs.log_gamma_sum + s + 1.0 + 0.9 * water + solutes;
   EXPECT_NEAR(first[0], expected, 1e-10 * std::fabs(expected));
   EXPECT_NEAR(g0elects(2, 1) + g0electr(2, 1), water, 1e-12 * std::fabs(water));
 }

@@ -30,7 +30,7 @@ class CentralAtomTest : public ConstitutionTest {
     species("CAO", {"CA", "O"}, {1.0, 1.0});
     species("SIO2", {"SI", "O"}, {1.0, 2.0});
     species("AL2O3", {"AL", "O"}, {2.0, 3.0});
-    for (i64 k = 1; k <= camtt.size(); ++k) camtt[k] = 0;
+    for (i64 k = 1; k <= camtt.model_constituent.size(); ++k) camtt.model_constituent[k] = 0;
   }
 
   // A one-sublattice phase of the given constituents with model code 30.
@@ -41,7 +41,8 @@ class CentralAtomTest : public ConstitutionTest {
   }
   std::vector<i64> model_numbers() {
     std::vector<i64> out;
-    for (i64 k = 1; k <= camtt.size(); ++k) out.push_back(camtt[k]);
+    for (i64 k = 1; k <= camtt.model_constituent.size(); ++k)
+      out.push_back(camtt.model_constituent[k]);
     return out;
   }
   static GzfastBlock mode(bool values_only) {
@@ -75,7 +76,7 @@ TEST_F(CentralAtomTest, SetUpGivesModelNumbersInListOrderAndMarksThePhase) {
     gscmc(kCentralAtomModelCode, rec, w);
     ASSERT_EQ(code(), 0) << message();
     std::vector<i64> want = c.numbers;
-    want.resize(static_cast<std::size_t>(camtt.size()), 0);
+    want.resize(static_cast<std::size_t>(camtt.model_constituent.size()), 0);
     EXPECT_EQ(model_numbers(), want) << name;
     EXPECT_FALSE(phase_bit(rec, 1)) << name;
     EXPECT_TRUE(phase_bit(rec, kCentralAtomBit)) << name;
@@ -85,11 +86,11 @@ TEST_F(CentralAtomTest, SetUpGivesModelNumbersInListOrderAndMarksThePhase) {
 
 TEST_F(CentralAtomTest, OtherModelCodeChangesNothing) {
   const i64 rec = oxide("HALITE", "FEO MGO");
-  camtt[1] = 99;
+  camtt.model_constituent[1] = 99;
   const i64 bits = w[rec + phw::kBits];
   gscmc(1, rec, w);
   EXPECT_EQ(code(), 0);
-  EXPECT_EQ(camtt[1], 99);
+  EXPECT_EQ(camtt.model_constituent[1], 99);
   EXPECT_EQ(w[rec + phw::kBits], bits);
 }
 
@@ -119,7 +120,7 @@ TEST_F(CentralAtomTest, SetUpErrorsLeaveThePhaseUnmarked) {
     EXPECT_EQ(w[rec + phw::kExcessModel], kCentralAtomModelCode) << c.name;
   }
   // The unknown constituent was met after FEO had been numbered.
-  EXPECT_EQ(camtt[1], 8);
+  EXPECT_EQ(camtt.model_constituent[1], 8);
 }
 
 TEST_F(CentralAtomTest, SetUpKeepsTheAdditionChain) {

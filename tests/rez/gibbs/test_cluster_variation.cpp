@@ -129,8 +129,8 @@ TEST_F(ClusterVariation, TablesOfTheBinaryClusterSpecies) {
   const i64 ni = element_index("NI");
   auto weights = [&](i64 h) {
     std::vector<double> out(5, 0.0);
-    for (i64 l = 1; l <= cvm1[1 + h]; ++l)
-      out[static_cast<std::size_t>(cvm1[30 * h + 181 + l] - 1)] = cvm2[30 * (h - 1) + l];
+    for (i64 l = 1; l <= cvm1.pair_entries[h]; ++l)
+      out[static_cast<std::size_t>(cvm1.constituent(h, l) - 1)] = cvm2.weight(h, l);
     return out;
   };
   const std::vector<double> like = weights(pair(fe, fe));

@@ -23,9 +23,9 @@ constexpr double kLn2 = 0.69314718055994531;
 class EndMemberQuantities : public GibbsTest {
  protected:
   void TearDown() override {
-    for (double& r : ionstr.r) r = 0.0;
+    ionstr = IonstrBlock{};
     for (double& r : g0dhllsl.r) r = 0.0;
-    reac2[1] = 0;
+    reac2.aqueous_species = 0;
     GibbsTest::TearDown();
   }
   double rt() { return kR * temperature(); }
@@ -88,13 +88,13 @@ TEST_F(EndMemberQuantities, DebyeHuckelTerm) {
     for (double v : val) EXPECT_EQ(v, 0.0) << c;
   }
   // The composition derivatives against finite differences in I.
-  ionstr[1] = 1.0;
-  ionstr[3] = 0.7;
-  ionstr[4] = 1.3;
+  ionstr.scale = 1.0;
+  ionstr.first_derivative_factor = 0.7;
+  ionstr.second_derivative_factor = 1.3;
   const double i = 0.1;
   const double h = 1.0e-5;
   auto value_at = [&](double x) {
-    ionstr[2] = x;
+    ionstr.ionic_strength = x;
     gsedhl(0, val, w);
     return val[0];
   };
@@ -109,7 +109,7 @@ TEST_F(EndMemberQuantities, DebyeHuckelTerm) {
   const double second = (fp - 2.0 * f0 + fm) / (h * h);
   EXPECT_NEAR(val[3], 0.7 * 1.3 * second, 1e-4 * std::fabs(val[3]));
   // No ionic strength: no cross term.
-  ionstr[2] = 0.0;
+  ionstr.ionic_strength = 0.0;
   gsedhl(0, val, w);
   EXPECT_EQ(val[3], 0.0);
 }
@@ -130,7 +130,7 @@ TEST_F(EndMemberQuantities, TwoStateEinsteinHkfAndWater) {
   g0dhllsl[2] = 0.1;
   g0dhllsl[3] = 0.2;
   g0dhllsl[4] = 0.3;
-  reac2[1] = 0;
+  reac2.aqueous_species = 0;
   rez501.derivative_set = 9;
   gsehkf(0, val, w);
   EXPECT_EQ(val[0], -2.0);
@@ -192,7 +192,7 @@ TEST_F(EndMemberQuantities, AdditionDispatch) {
   // HKF on a phase that is not HKF, and a fraction-limit record: nothing.
   addition(rec, 5);
   addition(rec, 6);
-  reac2[1] = 0;
+  reac2.aqueous_species = 0;
   g0dhllsl[1] = 7.0;
   evaluate(rec, em, 9);
   ASSERT_EQ(code(), 0) << message();
@@ -201,8 +201,8 @@ TEST_F(EndMemberQuantities, AdditionDispatch) {
   // behind it.
   addition(rec, 2);
   addition(rec, 99);
-  ionstr[1] = 1.0;
-  ionstr[2] = 0.1;
+  ionstr.scale = 1.0;
+  ionstr.ionic_strength = 0.1;
   evaluate(rec, em, 9);
   EXPECT_EQ(code(), 1777);
   EXPECT_EQ(message(), "UNKNOWN ADDITION");

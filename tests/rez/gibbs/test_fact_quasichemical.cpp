@@ -81,7 +81,7 @@ TEST_F(FactQuasichemical, BinaryValueAndDerivatives) {
   const i64 rec = liquid("LIQ", "FE2 NI2 FENI", {{"FE2", "6"}, {"NI2", "6"}});
   const std::vector<std::string> order = {"FE2", "NI2", "FENI"};
   EXPECT_NEAR(term(rec, ordered(rec, order, {0.3, 0.3, 0.4})), -1.2654812798157, 1e-12);
-  EXPECT_DOUBLE_EQ(gesfq1[1], 2.0);
+  EXPECT_DOUBLE_EQ(gesfq1.components_per_unit, 2.0);
   EXPECT_NEAR(gsq0(1, 2), -1.2654812798157 / 1000.0, 1e-14);
   // The components of every pair and the pair weights.
   const i64 fe = element_index("FE");
@@ -91,19 +91,19 @@ TEST_F(FactQuasichemical, BinaryValueAndDerivatives) {
     const std::string& n = list[j - 1];
     const i64 c1 = n == "NI2" ? ni : fe;
     const i64 c2 = n == "FE2" ? fe : ni;
-    EXPECT_EQ(gesfq4[2 * j], c1) << n;
-    EXPECT_EQ(gesfq4[2 * j + 1], c2) << n;
+    EXPECT_EQ(gesfq4.first_component[j], c1) << n;
+    EXPECT_EQ(gesfq4.second_component[j], c2) << n;
     const double wfe = n == "FE2" ? 1.0 : n == "FENI" ? 0.5 : 0.0;
-    EXPECT_DOUBLE_EQ(gesfq2[4060200 + 80 * (j - 1) + fe], wfe) << n;
+    EXPECT_DOUBLE_EQ(gesfq2.pair_weight(j, fe), wfe) << n;
   }
 
   // Unequal coordination numbers, an asymmetric constitution.
   const i64 rec2 = liquid("LIQ2", "FE2 NI2 FENI", {{"FE2", "6"}, {"NI2", "3"}});
   const std::vector<double> y = ordered(rec2, order, {0.2, 0.5, 0.3});
   EXPECT_NEAR(term(rec2, y), binary_closed_form(2.0, 6.0, 3.0, 0.2, 0.5, 0.3), 1e-12);
-  const double zbar = gesfq1[202];
-  EXPECT_NEAR(gesfq2[fe] + gesfq2[ni], 1.0, 1e-14);
-  EXPECT_NEAR(gesfq2[fe], 6.0 * 0.35 / zbar, 1e-14);
+  const double zbar = gesfq1.mean_coordination;
+  EXPECT_NEAR(gesfq2.fraction(fe) + gesfq2.fraction(ni), 1.0, 1e-14);
+  EXPECT_NEAR(gesfq2.fraction(fe), 6.0 * 0.35 / zbar, 1e-14);
   const ModelEval eval = [&](const std::vector<double>& v) { return term(rec2, v); };
   expect_fraction_derivatives(eval, y, true);
   expect_temperature_derivative(eval, y, w);

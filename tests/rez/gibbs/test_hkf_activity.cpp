@@ -44,13 +44,13 @@ class HkfActivity : public ::testing::Test {
   // Fills the blocks as the constituent sweep would; the first species is
   // the solvent.
   void fill(const std::vector<Species>& species) {
-    reac2[1] = static_cast<i64>(species.size());
+    reac2.aqueous_species = static_cast<i64>(species.size());
     double ionic = 0.0;
     for (std::size_t k = 0; k < species.size(); ++k) {
       const i64 i = static_cast<i64>(k) + 1;
       compw(i, 1) = species[k].y;
       compw(i, 2) = species[k].z;
-      bornw[i] = species[k].born * kCal;
+      bornw.coefficient[i] = species[k].born * kCal;
       bornw.name[k] = species[k].name;
       ionic += species[k].y * species[k].z * species[k].z;
     }
@@ -78,11 +78,11 @@ TEST_F(HkfActivity, ElectrolyteFollowsTheModelFormulas) {
   const double bg = 5029158649.0 / std::sqrt(78.0 * t);
   const double gam = -std::log10(1.0 + 0.0180153 * mstar);
   const double lg = -ag * s / (1.0 + a * bg * s) + gam;
-  EXPECT_NEAR(hkf::size[426], a, 1e-20);
+  EXPECT_NEAR(hkf::size.ion_size, a, 1e-20);
   EXPECT_NEAR(compw(2, 3), lg, 1e-12);
   EXPECT_NEAR(compw(3, 3), lg, 1e-12);
-  EXPECT_NEAR(hkfrs[2], ag, 1e-14);
-  EXPECT_NEAR(hkfrs[3], a * bg, 1e-12);
+  EXPECT_NEAR(hkfrs.a_gamma, ag, 1e-14);
+  EXPECT_NEAR(hkfrs.a_b_gamma, a * bg, 1e-12);
   const double rr = a * bg * s, ss = 1.0 + rr;
   const double sigma = 3.0 / (rr * rr * rr) * (ss - 1.0 / ss - 2.0 * std::log(ss));
   const double xx = s * ag * sigma / 3.0;
@@ -95,8 +95,8 @@ TEST_F(HkfActivity, ElectrolyteFollowsTheModelFormulas) {
   const double lgw = (lnaw - std::log(yw)) / kLn10;
   EXPECT_NEAR(compw(1, 3), lgw, 1e-12);
   EXPECT_NEAR(h, yw * lgw + 0.1 * lg, 1e-12);
-  EXPECT_NEAR(hkf::gept[429 + 1], m, 1e-12);
-  EXPECT_NEAR(hkf::gept[429], 55.508435, 1e-12);
+  EXPECT_NEAR(hkf::gept.molality[2], m, 1e-12);
+  EXPECT_NEAR(hkf::gept.molality[1], 55.508435, 1e-12);
   // The mode has no effect.
   EXPECT_EQ(aqsmixhkf(1.0, t, 1, Ws{}), h);
 }
@@ -106,13 +106,13 @@ TEST_F(HkfActivity, NoIonicStrengthLeavesTheGammaTerm) {
   const double mstar = aqspp.solute_molality;
   aqsmixhkf(1.0, 298.15, 2, Ws{});
   ASSERT_EQ(fel1.code, 0);
-  EXPECT_EQ(hkf::size[426], 0.0);
+  EXPECT_EQ(hkf::size.ion_size, 0.0);
   const double gam = -std::log10(1.0 + 0.0180153 * mstar);
   const double sum_m = 55.508435 * 0.05 / 0.95;
   const double lnaw = kLn10 * sum_m * gam / (0.0180153 * mstar) / 55.508435;
   EXPECT_NEAR(std::log(aqspp.water_activity), lnaw, 1e-12);
   // "H2O2" is a solute: its molality is on the solute scale.
-  EXPECT_NEAR(hkf::gept[428 + 3], 55.508435 * 0.02 / 0.95, 1e-12);
+  EXPECT_NEAR(hkf::gept.molality[3], 55.508435 * 0.02 / 0.95, 1e-12);
   EXPECT_NEAR(compw(3, 3), gam, 1e-14);
 }
 

@@ -120,7 +120,7 @@ TEST_F(HkfStandardState, SolvationTermsFromTheBornFunctions) {
     EXPECT_NEAR(aqsp(3, 1), 41.84004 * (-wref * q), 1e-9) << charge;
     EXPECT_NEAR(aqsp(3, 2), wref * y, 1e-12);
     EXPECT_NEAR(aqsp(3, 3), t * x * wref, 1e-9);
-    const double zref = refval[5];
+    const double zref = refval.born_z_reference;
     EXPECT_NEAR(aqsp(3, 4), (y * t - zw - 1) * wref + (1 + zref) * wref, 1e-6);
     EXPECT_NEAR(aqsp(3, 5), (1 + zref) * wref - (1 + zw) * wref, 1e-6);
     EXPECT_EQ(solvn(3, 5), aqsp(3, 5));
@@ -128,12 +128,12 @@ TEST_F(HkfStandardState, SolvationTermsFromTheBornFunctions) {
 }
 
 TEST_F(HkfStandardState, RefusedWaterStateIsAnError) {
-  h2oss[1] = 0.5;
+  h2oss.density = 0.5;
   WaterState water;
   water.rho = 7.0;
   geth2o(1.0, 298.15, water);
   EXPECT_EQ(fel1.code, 1778);
-  EXPECT_EQ(h2oss[1], 0.5);
+  EXPECT_EQ(h2oss.density, 0.5);
   EXPECT_EQ(water.rho, 7.0);
   reserr();
   double out = 3.0;
@@ -197,7 +197,7 @@ TEST_F(HkfStandardState, SoluteGetsTheBornSolvationTerm) {
   EXPECT_EQ(aqsref.col(4, 3), 2.5);
   EXPECT_EQ(aqsref.col(4, 11), 1.0);
   // Z_ref: the water's own Z at 25 C, 1 bar, as the package first gave it.
-  const double zref = refval[5];
+  const double zref = refval.born_z_reference;
   const double gs = (1 + zref) * wref - (1 + fake_water.z) * wref;
   EXPECT_NEAR(out, kCal * gs / rt, 1e-12);
   EXPECT_NEAR(g0electr(4, 1), kCal * gs / rt, 1e-12);

@@ -43,13 +43,13 @@ TEST_F(IonicLiquid, CalciumOxideWithVacancies) {
   fractions(rec, {1.0, 0.6, 0.4});
   ASSERT_TRUE(calculate(rec));
   EXPECT_NEAR(gsq0(1, 1), -1.3460233340185, 1e-13);
-  EXPECT_DOUBLE_EQ(gzlyt2[202], 2.0);
-  EXPECT_DOUBLE_EQ(gzlyt2[203], 2.0);
+  EXPECT_DOUBLE_EQ(gzlyt2.sites_p, 2.0);
+  EXPECT_DOUBLE_EQ(gzlyt2.sites_q, 2.0);
   EXPECT_DOUBLE_EQ(site_number(rec, 1), 2.0);
   EXPECT_DOUBLE_EQ(site_number(rec, 2), 2.0);
   EXPECT_EQ(gzlyt1.vacancy, 3);
   EXPECT_EQ(gzlyt1.first_neutral, 3);
-  EXPECT_DOUBLE_EQ(gzlyt2[201], 0.4);
+  EXPECT_DOUBLE_EQ(gzlyt2.vacancy_fraction, 0.4);
   EXPECT_EQ(gsq5.count, 3);
   EXPECT_EQ(gsq5.end(1), 1);
   EXPECT_EQ(gsq5.end(2), 3);
@@ -69,8 +69,8 @@ TEST_F(IonicLiquid, ClassesOfTheSecondSublattice) {
   entropy(salt, {0.3, 0.7, 1.0});
   EXPECT_EQ(gzlyt1.vacancy, 4);
   EXPECT_EQ(gzlyt1.first_neutral, 4);
-  EXPECT_DOUBLE_EQ(gzlyt2[203], 2.0 * 0.3 + 0.7);
-  EXPECT_DOUBLE_EQ(gzlyt2[202], 2.0);
+  EXPECT_DOUBLE_EQ(gzlyt2.sites_q, 2.0 * 0.3 + 0.7);
+  EXPECT_DOUBLE_EQ(gzlyt2.sites_p, 2.0);
   const double before[3] = {gsq0(1, 1), gsq1(1, 1, 1), gsq2(pair(1, 2), 1)};
   gslyt4(salt, w);
   EXPECT_EQ(gsq0(1, 1), before[0]);
@@ -84,18 +84,18 @@ TEST_F(IonicLiquid, ClassesOfTheSecondSublattice) {
   entropy(silicate, {1.0, 0.25, 0.75});
   EXPECT_EQ(gzlyt1.vacancy, 4);
   EXPECT_EQ(gzlyt1.first_neutral, 3);
-  EXPECT_DOUBLE_EQ(gzlyt2[201], 0.0);
-  EXPECT_DOUBLE_EQ(gzlyt2[202], 0.5);
-  EXPECT_DOUBLE_EQ(gzlyt2[203], 2.0);
+  EXPECT_DOUBLE_EQ(gzlyt2.vacancy_fraction, 0.0);
+  EXPECT_DOUBLE_EQ(gzlyt2.sites_p, 0.5);
+  EXPECT_DOUBLE_EQ(gzlyt2.sites_q, 2.0);
 
   // The solver's entry finds the same classes and site numbers.
   gzlyt1.vacancy = gzlyt1.first_neutral = 0;
-  gzlyt2[202] = 0.0;
+  gzlyt2.sites_p = 0.0;
   calc_ionic_liquid_common_blocks(index_of("SILICATE"), 1, w);
   ASSERT_EQ(code(), 0);
   EXPECT_EQ(gzlyt1.vacancy, 4);
   EXPECT_EQ(gzlyt1.first_neutral, 3);
-  EXPECT_DOUBLE_EQ(gzlyt2[202], 0.5);
+  EXPECT_DOUBLE_EQ(gzlyt2.sites_p, 0.5);
 }
 
 TEST_F(IonicLiquid, EntropyTermMatchesClosedFormAndDifferences) {
@@ -117,7 +117,7 @@ TEST_F(IonicLiquid, EntropyTermMatchesClosedFormAndDifferences) {
   for (i64 k = 1; k <= n; ++k) {
     d1[k] = gsq1(k, 1, 1);
     EXPECT_NEAR(gsq1(k, 1, 2), d1[k] / t, 1e-15);
-    EXPECT_EQ(gsq9[k], gsq2(pair(k, k), 1));
+    EXPECT_EQ(gsq9.ideal_diagonal(k), gsq2(pair(k, k), 1));
   }
   for (i64 b = 1; b <= n * (n + 1) / 2; ++b) d2[b] = gsq2(b, 1);
   const double h = 1e-6;
@@ -146,7 +146,7 @@ TEST_F(IonicLiquid, TooManyConstituentsWritesNoSiteNumbers) {
     (k <= 150 ? first : second) += name + " ";
   }
   const i64 rec = phase_rec("BIG", {1.0, 1.0}, first + "; " + second);
-  gzlyt2[202] = gzlyt2[203] = -7.0;
+  gzlyt2.sites_p = gzlyt2.sites_q = -7.0;
   for (auto run : {0, 1}) {
     if (run == 0) {
       gslyt2(rec, 1, w);
@@ -157,8 +157,8 @@ TEST_F(IonicLiquid, TooManyConstituentsWritesNoSiteNumbers) {
     EXPECT_EQ(message(), "TOO MANY CONSTITUENTS");
     EXPECT_EQ(error_name(), run == 0 ? "GSLYT2" : "CALC_I");
     reserr();
-    EXPECT_EQ(gzlyt2[202], -7.0);
-    EXPECT_EQ(gzlyt2[203], -7.0);
+    EXPECT_EQ(gzlyt2.sites_p, -7.0);
+    EXPECT_EQ(gzlyt2.sites_q, -7.0);
     EXPECT_EQ(site_number(rec, 1), 1.0);
     EXPECT_EQ(site_number(rec, 2), 1.0);
   }

@@ -123,29 +123,29 @@ TEST_F(CellModel, TablesFromTheNames) {
   gzkf01(rec, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(gsq5.count, 3);
-  EXPECT_EQ(gskf1[1], 2);
-  EXPECT_EQ(gskf1[6], 1);
-  EXPECT_EQ(gskf1[7], 2);
-  EXPECT_DOUBLE_EQ(gskf3[50 * 3 + 1], kZ[2]);
-  EXPECT_DOUBLE_EQ(gskf3[50 * 3 + 2], kZ[1]);
-  EXPECT_DOUBLE_EQ(gskf2[200 + 3], kZ[1] * kZ[2]);
-  EXPECT_DOUBLE_EQ(gskf2[401 + 3], kZ[1] + kZ[2]);
-  EXPECT_DOUBLE_EQ(gskf3[10051], 2.0);
-  EXPECT_DOUBLE_EQ(gskf3[10101], 1.0);
+  EXPECT_EQ(gskf1.components, 2);
+  EXPECT_EQ(gskf1.first_component[3], 1);
+  EXPECT_EQ(gskf1.second_component[3], 2);
+  EXPECT_DOUBLE_EQ(gskf3.amount(3, 1), kZ[2]);
+  EXPECT_DOUBLE_EQ(gskf3.amount(3, 2), kZ[1]);
+  EXPECT_DOUBLE_EQ(gskf2.bond_weight[3], kZ[1] * kZ[2]);
+  EXPECT_DOUBLE_EQ(gskf2.q_weight[3], kZ[1] + kZ[2]);
+  EXPECT_DOUBLE_EQ(gskf3.code_tens[1], 2.0);
+  EXPECT_DOUBLE_EQ(gskf3.coordination[1], 1.0);
   gzkf02(rec, 1, w);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_NEAR(gskf3[1] / kZ[1] + gskf3[2] / kZ[2], gskf2[401], 1e-14);
-  EXPECT_NEAR(gskf2[401], 0.3 + 0.2 + 3.0 * 0.5, 1e-14);
+  EXPECT_NEAR(gskf3.bond_sum[1] / kZ[1] + gskf3.bond_sum[2] / kZ[2], gskf2.q, 1e-14);
+  EXPECT_NEAR(gskf2.q, 0.3 + 0.2 + 3.0 * 0.5, 1e-14);
 
   // The seven-cell slag: a second group starts at cell 7.
   const i64 big = slag("SLAG");
   fractions(big, kY);
   gzkf01(big, w);
-  EXPECT_EQ(gskf1[1], 3);
-  EXPECT_DOUBLE_EQ(gskf6[1407], 7.0);
-  EXPECT_DOUBLE_EQ(gskf6[1408], 8.0);
-  EXPECT_DOUBLE_EQ(gskf6[1206 + 7], 2.0);
-  EXPECT_DOUBLE_EQ(gskf4[50 * 4 + 1], kZ[1] * kZ[2] + kZ[2] * kZ[1]);
+  EXPECT_EQ(gskf1.components, 3);
+  EXPECT_DOUBLE_EQ(gskf6.next_group_first_cell[1], 7.0);
+  EXPECT_DOUBLE_EQ(gskf6.next_group_first_cell[2], 8.0);
+  EXPECT_DOUBLE_EQ(gskf6.group[7], 2.0);
+  EXPECT_DOUBLE_EQ(gskf4.content_from(4, 1), kZ[1] * kZ[2] + kZ[2] * kZ[1]);
 }
 
 TEST_F(CellModel, ConfigurationalTerm) {
@@ -168,7 +168,7 @@ TEST_F(CellModel, ConfigurationalTerm) {
   std::vector<double> y = kY;
   y[0] = 0.0;
   run(rec, y, false);
-  EXPECT_DOUBLE_EQ(gskf2[1], 1e-20);
+  EXPECT_DOUBLE_EQ(gskf2.bond_amount[1], 1e-20);
   EXPECT_NEAR(gsq2(1, 1), 1e20, 1e6);
   // Its logarithm counts as -30: the derivative is that of a bond amount
   // of exp(-30), not of ln 1e-20 = -46.
@@ -356,15 +356,15 @@ TEST_F(CellModel, InconsistentTablesEndTheProcess) {
     word += 0.5;
     gzkf02(rec, 1, w);
   };
-  EXPECT_EXIT(tampered(gskf3[50 * 4 + 1]), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(tampered(gskf6[6 * 4 + 1]), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(tampered(gskf3.amount(4, 1)), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(tampered(gskf6.cations(4, 1)), ::testing::ExitedWithCode(1), "");
   param("L", "SLAG", {names_[0]}, {1}, {names_[1]}, {"100"});
   const i64 node = interaction_node(end_member_record(rec, {names_[0]}), 1, names_[1]);
   auto beyond = [&]() {
     gzkf01(rec, w);
     gzkf02(rec, 1, w);
     // A cell number past the last group.
-    gzkf04a(w[node + irw::kProperties], gskf2[1], 1, 8, rec, w);
+    gzkf04a(w[node + irw::kProperties], gskf2.bond_amount[1], 1, 8, rec, w);
   };
   EXPECT_EXIT(beyond(), ::testing::ExitedWithCode(1), "");
 }

@@ -219,7 +219,7 @@ TEST_F(Magnetic, AdditionPath) {
   const Ihj ihj(0.4);
   const double t = 1000.0;
   // Bit 1 alone: the value and the T derivative.
-  setb(1, &rez504[2]);
+  setb(1, &rez504.request_bits);
   double crt[4] = {-3000.0, 0.0, 0.0, 0.0};
   double beta[4] = {2.0, 0.0, 0.0, 0.0};
   double val[4];
@@ -234,7 +234,7 @@ TEST_F(Magnetic, AdditionPath) {
                      l / (2 * h) / (kR * t);
   EXPECT_NEAR(val[1], num, 1e-4);
   EXPECT_DOUBLE_EQ(loadr(lad + 9, w), val[0]);
-  rez504[2] = 0;
+  rez504.request_bits = 0;
   // Beyond 10 Tc: zero.
   double low[4] = {50.0, 0.0, 0.0, 0.0};
   gsemgn(lad, low, beta, val, w);

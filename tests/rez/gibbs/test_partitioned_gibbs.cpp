@@ -118,13 +118,13 @@ TEST_F(PartitionedGibbs, UnequalCompositionSetsGiveOnlyTheClosingLines) {
 TEST_F(PartitionedGibbs, CheckAnswerOnlySetsTheSwitch) {
   const i64 op = phase_rec("B2", {2.0, 2.0}, "FE NI ; FE NI");
   phase_rec("A2", {4.0}, "FE NI");
-  gzdis[6] = 0;
+  gzdis.ordering_check = 0;
   link(op, "check");
   EXPECT_EQ(code(), 0);
-  EXPECT_TRUE(is_true(gzdis[6]));
+  EXPECT_TRUE(is_true(gzdis.ordering_check));
   EXPECT_EQ(w[op + phw::kDisorderLink], 0);
   EXPECT_FALSE(testb(23, w.at(op + phw::kBits)));
-  gzdis[6] = 0;
+  gzdis.ordering_check = 0;
 }
 
 TEST_F(PartitionedGibbs, DifferenceOfExactlyTheLimitIsDisordered) {
@@ -280,7 +280,7 @@ TEST_F(PartitionedGibbs, ClusterVariationMapFromElementMultiplicities) {
   fractions(op, y);
   gzdis1(op, 1, 3, y.data(), w);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(gydis1[1], 2);
+  EXPECT_EQ(gydis1.disordered, 2);
   EXPECT_EQ(gydis2.r, 4.0);
   EXPECT_NEAR(loadr(list(dp, 1)[0] + 4, w), 0.2 + 0.5 * 0.5, 1e-15);
   EXPECT_NEAR(loadr(list(dp, 1)[1] + 4, w), 0.3 + 0.5 * 0.5, 1e-15);
@@ -308,11 +308,11 @@ TEST_F(PartitionedGibbs, FractionSpreadAndDisorderedFlag) {
   b2_with_a2();
   fractions(op_, {0.2, 0.8, 0.6, 0.4});
   gzsroy(op_, 1, w);
-  EXPECT_EQ(gsq9[402], 2.0);
-  EXPECT_EQ(gsq9[1], 0.6);
-  EXPECT_EQ(gsq9[2], 0.2);
-  EXPECT_EQ(gsq9[3], 0.8);
-  EXPECT_EQ(gsq9[4], 0.4);
+  EXPECT_EQ(gsq9.ordering_sublattices(), 2.0);
+  EXPECT_EQ(gsq9.largest_fraction(1), 0.6);
+  EXPECT_EQ(gsq9.smallest_fraction(1), 0.2);
+  EXPECT_EQ(gsq9.largest_fraction(2), 0.8);
+  EXPECT_EQ(gsq9.smallest_fraction(2), 0.4);
   // A phase marked partitioned without a cross record.
   const i64 lone = phase_rec("LONE", {0.5, 0.5}, "FE NI ; FE NI");
   setb(23, w.at(lone + phw::kBits));
@@ -455,9 +455,9 @@ TEST_F(PartitionedGibbs, AddingAndSavingInOnePassMatchesTheTwoSteps) {
   auto same_bits = [](const double* a, const double* b, std::size_t n) {
     return std::memcmp(a, b, n * sizeof(double)) == 0;
   };
-  storr1(gzdis[1], 0.5);
-  storr1(gzdis[2], 0.5);
-  gzdis[5] = 2;
+  storr1(gzdis.site_ratio[1], 0.5);
+  storr1(gzdis.site_ratio[2], 0.5);
+  gzdis.first_sublattice_constituents = 2;
   gsq7.phase_record = op_;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.disordered_slots << " " << c.ordered_slots << " "

@@ -79,9 +79,9 @@ TEST_F(PhaseCalculation, IdealEntropyAndSiteNumbers) {
   ASSERT_TRUE(calculate(two));
   EXPECT_NEAR(gsq0(1, 1),
               3.0 * std::log(0.5) + 0.25 * std::log(0.25) + 0.75 * std::log(0.75), 1e-12);
-  EXPECT_DOUBLE_EQ(loadr1(gzdis[1]), 0.75);
-  EXPECT_DOUBLE_EQ(loadr1(gzdis[2]), 0.25);
-  EXPECT_EQ(gzdis[5], 2);
+  EXPECT_DOUBLE_EQ(loadr1(gzdis.site_ratio[1]), 0.75);
+  EXPECT_DOUBLE_EQ(loadr1(gzdis.site_ratio[2]), 0.25);
+  EXPECT_EQ(gzdis.first_sublattice_constituents, 2);
   EXPECT_EQ(gsq5.count, 4);
   EXPECT_EQ(gsq5.sublattices, 2);
   EXPECT_EQ(gsq5.end(1), 2);

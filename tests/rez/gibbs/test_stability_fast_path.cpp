@@ -34,7 +34,7 @@ class StabilityFastPath : public GibbsTest {
     return rec;
   }
   double stability(i64 rec) {
-    gzstab.r[0] = -99.0;
+    gzstab.value = -99.0;
     gstaba(w);
     calculate(rec);
     double value = 0.0;
@@ -88,7 +88,7 @@ TEST_F(StabilityFastPath, UntestablePhasesAndTheSwitch) {
   const i64 rec = phase_rec("COMPOUND", {1.0, 3.0}, "FE ; NI");
   EXPECT_EQ(stability(rec), 1.0e-20);
   gstabb(w);
-  gzstab.r[0] = 5.0;
+  gzstab.value = 5.0;
   double value = -1.0;
   EXPECT_FALSE(gstabt(value, w[rec + phw::kIndex], 1, w));
   EXPECT_EQ(value, 0.0);

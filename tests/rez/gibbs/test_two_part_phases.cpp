@@ -118,7 +118,7 @@ TEST_F(TwoPartPhases, MagneticBracketKeepsOnlyTheTermScaled) {
   gsq1(2, 1, 1) += term[1];
   gsq2(pair(1, 2), 1) += term[2];
   gz2ph2(w, -1.0);
-  EXPECT_DOUBLE_EQ(gzi2p3[1], term[0]);
+  EXPECT_DOUBLE_EQ(gzi2p3.value[1], term[0]);
   gz2ph3(w, 2.0);
   EXPECT_DOUBLE_EQ(gsq0(1, 1), before[0] + 3.0 * term[0]);
   EXPECT_DOUBLE_EQ(gsq1(2, 1, 1), before[1] + 3.0 * term[1]);
@@ -129,7 +129,7 @@ TEST_F(TwoPartPhases, FourOrderedSublatticesNeedEqualSites) {
   const i64 rec = phase_rec("L12", {1.0, 1.0, 1.0, 1.0}, "FE NI ; FE NI ; FE NI ; FE NI");
   gsqseq(rec, w);
   gzlyt3.n = 2;
-  gzdis[5] = 2;
+  gzdis.first_sublattice_constituents = 2;
   struct Case {
     std::vector<double> sites;
     i64 code;
@@ -137,7 +137,8 @@ TEST_F(TwoPartPhases, FourOrderedSublatticesNeedEqualSites) {
   for (const Case& c : {Case{{1, 1, 1, 1}, 0}, Case{{1, 1, 1, 2}, 1234}}) {
     double sum = 0.0;
     for (double s : c.sites) sum += s;
-    for (i64 t = 1; t <= 4; ++t) storr1(gzdis[t], c.sites[static_cast<std::size_t>(t - 1)] / sum);
+    for (i64 t = 1; t <= 4; ++t)
+      storr1(gzdis.site_ratio[t], c.sites[static_cast<std::size_t>(t - 1)] / sum);
     for (double& r : gsq0.r) r = 0.0;
     gzlyt3.q0[0] = 1.0;
     gzdis3(0, rec, w);

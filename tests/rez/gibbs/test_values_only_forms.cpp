@@ -144,8 +144,8 @@ TEST_F(ValuesOnlyForms, IdealEntropyOfTwoSublattices) {
   EXPECT_EQ(gsq5.sublattices, 2);
   EXPECT_EQ(gsq5.end(1), 2);
   EXPECT_EQ(gsq5.end(2), 5);
-  EXPECT_DOUBLE_EQ(loadr1(gzdis[1]), 0.25);
-  EXPECT_DOUBLE_EQ(loadr1(gzdis[2]), 0.75);
+  EXPECT_DOUBLE_EQ(loadr1(gzdis.site_ratio[1]), 0.25);
+  EXPECT_DOUBLE_EQ(loadr1(gzdis.site_ratio[2]), 0.75);
 
   // A fraction of 0 counts as 1E-30.
   fractions(rec, {1.0, 0.0, 0.1, 0.2, 0.7});

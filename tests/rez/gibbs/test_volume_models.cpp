@@ -236,23 +236,23 @@ TEST_F(MolarVolumeTest, EndMemberTableFormsAddToRowOne) {
   const TermArrays full = at(1000.0, 2.0e9);
   for (double& r : rez505.r) r = 0.0;
   rez501.derivative_set = 10;
-  rez505[1] = 1.0;
+  rez505.g_over_rt() = 1.0;
   const double row[4][2] = {{7.0e-6, 0.0}, {0.05, 0.0}, {1.0e-6, 0.0}, {1.0e-11, 0.0}};
-  for (int k = 0; k < 4; ++k) rez505[(5 + k - 1) * 4 + 1] = row[k][0];
+  for (int k = 0; k < 4; ++k) rez505.at(5 + k, 1) = row[k][0];
   gzvol1(0, w);
-  EXPECT_DOUBLE_EQ(rez505[1], 1.0 + full.view.c0(1, 1));
-  EXPECT_DOUBLE_EQ(rez505[2], full.view.c0(1, 4));
-  EXPECT_DOUBLE_EQ(rez505[3], full.view.c0(1, 6));
+  EXPECT_DOUBLE_EQ(rez505.g_over_rt(), 1.0 + full.view.c0(1, 1));
+  EXPECT_DOUBLE_EQ(rez505.g_over_rt(2), full.view.c0(1, 4));
+  EXPECT_DOUBLE_EQ(rez505.g_over_rt(3), full.view.c0(1, 6));
   // The offset form on the table: kind 4, value and first P-derivative.
   for (double& r : rez505.r) r = 0.0;
   rez501.derivative_set = 4;
-  rez505[(5 - 1) * 4 + 1] = 7.0e-6;
-  rez505[(7 - 1) * 4 + 1] = 3.0e8;
-  rez505[(7 - 1) * 4 + 2] = 0.5;  // dVC/dP
+  rez505.at(5, 1) = 7.0e-6;
+  rez505.at(7, 1) = 3.0e8;
+  rez505.at(7, 2) = 0.5;  // dVC/dP
   gzvol1e(0, w);
   const double rt = kR * 1000.0;
-  EXPECT_NEAR(rez505[1] * rt, (2.0e9 - 1.0e5 + 3.0e8) * 7.0e-6, 1e-9);
-  EXPECT_NEAR(rez505[2] * rt, 1.5 * 7.0e-6, 1e-18);
+  EXPECT_NEAR(rez505.g_over_rt() * rt, (2.0e9 - 1.0e5 + 3.0e8) * 7.0e-6, 1e-9);
+  EXPECT_NEAR(rez505.g_over_rt(2) * rt, 1.5 * 7.0e-6, 1e-18);
 }
 
 }  // namespace

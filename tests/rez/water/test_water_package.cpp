@@ -288,8 +288,8 @@ TEST_F(WaterPackage, Geth2oAndTheReferenceBornFunctions) {
   EXPECT_NEAR(water.rho, 0.99706, 3e-5);
   EXPECT_NEAR(4.1845124 * (water.hw - 298.15 * water.sw), -306690.0, 0.0005 * 306690.0);
   // Z_ref and Y_ref are the water's own Born functions at 25 C, 1 bar.
-  EXPECT_DOUBLE_EQ(refval[5], water.z);
-  EXPECT_DOUBLE_EQ(refval[6], water.y);
+  EXPECT_DOUBLE_EQ(refval.born_z_reference, water.z);
+  EXPECT_DOUBLE_EQ(refval.born_y_reference, water.y);
   EXPECT_NEAR(water.z, -1.0 / 78.41, 2e-6);
   EXPECT_NEAR(water.z / -0.01278034682 - 1.0, -2.1e-3, 0.1e-3);
   // The 1997 release's check value at 300 K, 0.101325 MPa.

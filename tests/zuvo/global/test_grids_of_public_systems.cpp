@@ -121,9 +121,9 @@ TEST_P(GridsOfPublicSystems, EnergiesRefreshedAfterAChangeOfTAreThoseOfTheEngine
 TEST_F(PublicGrids, AnOrderedPhaseWithItsOrderingCheckedIsRefreshedPointByPoint) {
   load(shared_tdb("alfe.tdb"), "AL FE");
   struct CheckOn {
-    i64 saved = gzdis[6];
-    CheckOn() { gzdis[6] = logical_word(true); }
-    ~CheckOn() { gzdis[6] = saved; }
+    i64 saved = gzdis.ordering_check;
+    CheckOn() { gzdis.ordering_check = logical_word(true); }
+    ~CheckOn() { gzdis.ordering_check = saved; }
   } check;
   i64 batched = 0;
   i64 compared = 0;
