@@ -255,6 +255,7 @@ void apply_model_restrictions(const Run& r) {
 // is on; false with the check's error pending.
 bool paraequilibrium_ready(const Run& r) {
   if (r.iw[dws::kParaequilibrium] == 0) return true;
+  if (!paraequilibrium_interstitials(r.rez)) return false;
   i64 lts = r.current_step();
   return is_true(dpechk(lts, r.iw));
 }
@@ -411,6 +412,7 @@ void voksmr(bool& switch_models, i64& no_questions, i64& cell, Ws iw, Ws rova3, 
 
   apply_model_restrictions(r);
   if (iw[dws::kModelSelection] == 1) {
+    if (iw[dws::kParaequilibrium] != 0 && !paraequilibrium_interstitials(r.rez)) return;
     if (!runnable(r)) return;
     homogenization_to_the_end(r);
   } else if (!switch_models) {

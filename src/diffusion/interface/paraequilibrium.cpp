@@ -11,6 +11,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/interface/interface_routines.hpp"
+#include "diffusion/interface/interface_services.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
@@ -289,6 +290,13 @@ void dpareq(i64 ts, const double* x, const double* c0, double& res, Ws iw, Ws p3
     }
   }
   iw[m + mainrec::kGridUnknowns] = c.profile;
+}
+
+bool paraequilibrium_interstitials(Ws rez) {
+  // idpneq counts the equations of an interface: the interstitials and 1.
+  if (idpneq(0, Ws(), Ws(), rez, Ws()) > 1) return true;
+  if (!error_pending()) st1err(1992, "DPECHK", "NO INTERSTITIALS IN SYSTEM");
+  return false;
 }
 
 i64 dpechk(i64& ts, Ws iw) {

@@ -36,4 +36,12 @@ void dpareq(i64 ts, const double* x, const double* c0, double& res, Ws iw, Ws p3
 // CELL WITH PARAEQUILIBRIUM").
 i64 dpechk(i64& ts, Ws iw);
 
+// A para-equilibrium run needs an interstitial: a zero-volume diffusion
+// component other than the vacancy. Its interface potential is the unknown
+// that the para-equilibrium condition fixes; without one the interface
+// condition depends on no unknown and no step can be solved. False, with
+// error 1992 ("DPECHK") "NO INTERSTITIALS IN SYSTEM", when the system has
+// none.
+bool paraequilibrium_interstitials(Ws rez);
+
 }  // namespace vn
