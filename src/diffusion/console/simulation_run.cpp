@@ -255,9 +255,10 @@ void apply_model_restrictions(const Run& r) {
 // is on; false with the check's error pending.
 bool paraequilibrium_ready(const Run& r) {
   if (r.iw[dws::kParaequilibrium] == 0) return true;
-  if (!paraequilibrium_interstitials(r.rez)) return false;
   i64 lts = r.current_step();
-  return is_true(dpechk(lts, r.iw));
+  const bool cells = is_true(dpechk(lts, r.iw));
+  if (!cells || error_pending()) return cells;
+  return paraequilibrium_interstitials(r.rez);
 }
 
 void run_classic(const Run& r) {

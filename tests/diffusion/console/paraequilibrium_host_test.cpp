@@ -95,7 +95,7 @@ std::string couple(const std::string& tdb, const std::string& elements,
          "ENTER_REGION ALPHA\n"
          "ENTER_REGION BETA ALPHA YES\n"
          "ENTER_GRID_COORDINATES ALPHA 1E-7 LINEAR 11\n"
-         "ENTER_GRID_COORDINATES BETA 2E-5 LINEAR 41\n"
+         "ENTER_GRID_COORDINATES BETA 2E-5 LINEAR 31\n"
          "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
          "ENTER_PHASE_IN_REGION ACTIVE BETA MATRIX BETA\n"
          "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION " + alpha + "\n"
@@ -103,6 +103,42 @@ std::string couple(const std::string& tdb, const std::string& elements,
          "SET_CONDITION GLOBAL T 0 1000; * N\n"
          "PARA_EQUILIBRIUM_MODEL Y AUTO AUTO\n" +
          run + "LIST_PROFILES ,,,,,,\nEXIT\n";
+}
+
+// The mean u(B) of a region times its width: the trapezoid rule over the
+// listed rows (coordinate, NP, x(A), x(B), x(C)).
+double amount_of_b(const std::vector<std::vector<double>>& rows) {
+  double s = 0.0;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const auto u = [](const std::vector<double>& r) { return r[3] / (r[2] + r[3]); };
+    s += 0.5 * (u(rows[k]) + u(rows[k - 1])) * (rows[k][0] - rows[k - 1][0]);
+  }
+  return s;
+}
+
+// The hand conditions of the para-equilibrium tie-line at the interface
+// between the last row of `left` and the first of `right`.
+void expect_tie_line(const std::vector<std::vector<double>>& left,
+                     const std::vector<std::vector<double>>& right, const std::string& out) {
+  ASSERT_GE(left.size(), 2u) << out;
+  ASSERT_GE(right.size(), 2u) << out;
+  const std::vector<double>& l = left.back();
+  const std::vector<double>& r = right.front();
+  EXPECT_DOUBLE_EQ(l[0], r[0]) << "one interface position";
+  const auto u_b = [](const std::vector<double>& row) { return row[3] / (row[2] + row[3]); };
+  // y(C)/y(VA) of (A,B)1(C,VA)1 from x(C): y(C) = x/(1 - x).
+  const auto a_c = [](const std::vector<double>& row) { return row[4] / (1.0 - 2.0 * row[4]); };
+  const double u = u_b(l);
+  EXPECT_NEAR(u_b(r), u, 2e-6) << out;
+  EXPECT_NEAR(u_b(right.back()), u, 2e-5) << "the far field of BETA\n" << out;
+  const double rt = kGas * kTemperature;
+  EXPECT_NEAR(std::log(a_c(r) / a_c(l)), -kCarbonInBeta / rt, 1e-3) << out;
+  const double substitutional = (1.0 - u) * kStabilityA;
+  EXPECT_NEAR(rt * std::log((1.0 + a_c(r)) / (1.0 + a_c(l))), substitutional,
+              1e-3 * substitutional)
+      << out;
+  // C is enriched ahead of the interface.
+  EXPECT_GT(a_c(r), 0.03 / 0.94) << out;
 }
 
 // The rows (coordinate, NP, then the mole fractions) of the last
@@ -187,26 +223,9 @@ TEST_F(ParaequilibriumHost, AOneCellRunEndsOnTheParaequilibriumTieLine) {
 
   const auto alpha = region_rows(r.out, "ALPHA", 5);
   const auto beta = region_rows(r.out, "BETA", 5);
-  ASSERT_GE(alpha.size(), 2u) << r.out;
-  ASSERT_GE(beta.size(), 2u) << r.out;
-  const std::vector<double>& left = alpha.back();   // ALPHA at the interface
-  const std::vector<double>& right = beta.front();  // BETA at the interface
-  EXPECT_DOUBLE_EQ(left[0], right[0]) << "one interface position";
-  EXPECT_GT(left[0], 2e-7) << "ALPHA grew";
-  const auto u_b = [](const std::vector<double>& row) { return row[3] / (row[2] + row[3]); };
-  // y(C)/y(VA) of (A,B)1(C,VA)1 from x(C): y(C) = x/(1 - x).
-  const auto a_c = [](const std::vector<double>& row) { return row[4] / (1.0 - 2.0 * row[4]); };
-  const double u = u_b(left);
-  EXPECT_NEAR(u_b(right), u, 2e-6) << r.out;
-  EXPECT_NEAR(u_b(beta.back()), u, 2e-5) << "the far field of BETA\n" << r.out;
-  const double rt = kGas * kTemperature;
-  EXPECT_NEAR(std::log(a_c(right) / a_c(left)), -kCarbonInBeta / rt, 1e-3) << r.out;
-  const double substitutional = (1.0 - u) * kStabilityA;
-  EXPECT_NEAR(rt * std::log((1.0 + a_c(right)) / (1.0 + a_c(left))), substitutional,
-              1e-3 * substitutional)
-      << r.out;
-  // C is enriched ahead of the interface.
-  EXPECT_GT(a_c(right), 0.03 / 0.94) << r.out;
+  expect_tie_line(alpha, beta, r.out);
+  ASSERT_FALSE(alpha.empty()) << r.out;
+  EXPECT_GT(alpha.back()[0], 2e-7) << "ALPHA grew";
 
   const std::vector<double> b = system_fractions(r.out, "B");
   const std::vector<double> c = system_fractions(r.out, "C");
@@ -214,6 +233,59 @@ TEST_F(ParaequilibriumHost, AOneCellRunEndsOnTheParaequilibriumTieLine) {
   ASSERT_EQ(c.size(), b.size()) << r.out;
   for (const double v : b) EXPECT_NEAR(v / b.front(), 1.0, 1e-8) << r.out;
   for (const double v : c) EXPECT_NEAR(v / c.front(), 1.0, 5e-3) << r.out;
+}
+
+// Two cells of the couple, the second with a thicker ALPHA and a wider
+// BETA: each interface moves by itself and ends on the tie-line of its
+// cell's far field; the cells meet at their outer ends, and each keeps its
+// amount of B but for the first step's adjustment of the start profiles.
+TEST_F(ParaequilibriumHost, EachCellOfATwoCellRunHasItsOwnInterface) {
+  const std::string tdb = (dir_ / "abc.tdb").string();
+  std::ofstream(tdb) << kInterstitialTdb;
+  const std::string second =
+      "CREATE_NEW_CELL 1\n"
+      "ENTER_REGION ALPHA2\n"
+      "ENTER_REGION BETA2 ALPHA2 YES\n"
+      "ENTER_GRID_COORDINATES ALPHA2 2E-7 LINEAR 11\n"
+      "ENTER_GRID_COORDINATES BETA2 3E-5 LINEAR 31\n"
+      "ENTER_PHASE_IN_REGION ACTIVE ALPHA2 MATRIX ALPHA\n"
+      "ENTER_PHASE_IN_REGION ACTIVE BETA2 MATRIX BETA\n"
+      "ENTER_COMPOSITIONS ALPHA2 ALPHA A MOLE_FRACTION B FUNCTION 0.3; C FUNCTION 0.005;\n"
+      "ENTER_COMPOSITIONS BETA2 BETA A MOLE_FRACTION B FUNCTION 0.3; C FUNCTION 0.03;\n";
+  std::string input = couple(tdb, "A B C VA", "B FUNCTION 0.3; C FUNCTION 0.005;",
+                             "B FUNCTION 0.3; C FUNCTION 0.03;",
+                             "SET_SIMULATION_TIME 0.05 YES 0.05 1E-4 1E-4\nSIMULATE_REACTION N\n"
+                             "SELECT_CELL 1\nLIST_PROFILES ,,,,,,\nSELECT_CELL 2\n");
+  input.insert(input.find("SET_CONDITION GLOBAL"), second);
+  const RunResult r = vn(input);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "*** ERROR")) << r.out;
+  EXPECT_FALSE(has(r.out, "SWITCHING TO")) << r.out;
+  EXPECT_TRUE(has(r.out, "TIMESTEP AT        0.050000000 SELECTED")) << r.out;
+  struct Cell {
+    const char* alpha;
+    const char* beta;
+    double alpha_width, beta_width;
+  };
+  std::vector<double> positions;
+  for (const Cell& c : {Cell{"ALPHA", "BETA", 1e-7, 2e-5}, Cell{"ALPHA2", "BETA2", 2e-7, 3e-5}}) {
+    const auto alpha = region_rows(r.out, c.alpha, 5);
+    const auto beta = region_rows(r.out, c.beta, 5);
+    expect_tie_line(alpha, beta, r.out);
+    if (alpha.empty() || beta.empty()) continue;
+    positions.push_back(alpha.back()[0]);
+    EXPECT_GT(alpha.back()[0], 2.0 * c.alpha_width) << c.alpha << " grew\n" << r.out;
+    // u(B) = x(B)/(1 - x(C)) of the entered mole fractions.
+    const double start = c.alpha_width * 0.3 / 0.995 + c.beta_width * 0.3 / 0.97;
+    EXPECT_NEAR((amount_of_b(alpha) + amount_of_b(beta)) / start, 1.0, 5e-5) << c.alpha << "\n"
+                                                                               << r.out;
+  }
+  ASSERT_EQ(positions.size(), 2u) << r.out;
+  EXPECT_GT(std::abs(positions[1] - positions[0]), 1e-8) << "two interfaces of their own";
+  const std::vector<double> b = system_fractions(r.out, "B");
+  ASSERT_GE(b.size(), 4u) << r.out;
+  // After the first step (the third line) the whole system keeps its B.
+  for (std::size_t k = 3; k < b.size(); ++k) EXPECT_NEAR(b[k] / b[2], 1.0, 1e-8) << r.out;
 }
 
 }  // namespace
