@@ -318,8 +318,13 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
       const double balance = (jl - (vl / vr) * jr) / s;
       const bool zero_volume = dczvcm(e, rez);
       if (mode == 0) {
-        fk = iw[dws::kParaequilibrium] != 0 && !zero_volume ? trial.pe_residual
-                                                            : (cl - cr) * g * w - balance;
+        if (iw[dws::kParaequilibrium] != 0 && !zero_volume) {
+          // The interface of the cell in the layout's count of cells.
+          const auto at = static_cast<std::size_t>(std::max<i64>(cell, 1) - 1);
+          fk = at < trial.pe_residuals.size() ? trial.pe_residuals[at] : 0.0;
+        } else {
+          fk = (cl - cr) * g * w - balance;
+        }
       } else if (mode == -1) {
         fk = zero_volume ? cl * g * w - balance : (jr / s) / 100.0;
       } else {

@@ -6,6 +6,8 @@
 // acceptance of a small residual.
 #pragma once
 
+#include <span>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -22,7 +24,9 @@ struct TrialState {
   double t = 0.0;     // time of the current step
   double dt = 0.0;    // trial timestep
   double tnew = 0.0;  // t + dt
-  double pe_residual = 0.0;  // paraequilibrium residual of the trial
+  // The para-equilibrium residual of the interface of each cell, in the
+  // cells' chain order.
+  std::span<const double> pe_residuals;
 };
 
 // Fills fvec(1..n) for the trial vector x; the other arguments are those

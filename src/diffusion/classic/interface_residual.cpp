@@ -140,21 +140,14 @@ i64 far_field_point(i64 d, i64 kind, double p, double vf, Ws iw) {
 }
 
 // The far-field u-fraction of every non-zero-volume diffusion component
-// from the para-equilibrium list into c0, in component order. False, with
-// error 1234 " No record for PE-calc" reported, when a component has no
-// record.
+// from the para-equilibrium list into c0: for every cell of the trial in
+// chain order one block, in component order, taken from the region of that
+// cell which its interface moves into. False, with error 1234 " No record
+// for PE-calc" reported, when a component has no record.
 bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) {
   Ws iw = c.iw;
-  double vf = 0.0;
-  if (const i64 first = iw[c.m + mainrec::kInterfaces]; first > 0) {
-    i64 v = iw[first + unkrec::kVelocityRecord];
-    if (v <= 0) v = first;
-    const i64 j = iw[v + unkrec::kVelocityIndex];
-    if (j >= 1 && j <= n) vf = loadr(v + unkrec::kScale, iw) * x[j - 1];
-  }
-  std::vector<double> yf(static_cast<std::size_t>(kMaxPhaseConstituents), 0.0);
-  std::vector<double> ua(static_cast<std::size_t>(kConversionSpecies), 0.0);
   c0.clear();
+  std::vector<i64> records;
   for (i64 e = dffc(c.rez); e != kMissingInt; e = dfnc(e, c.rez)) {
     if (dczvcm(e, c.rez)) continue;
     i64 record = iw[dws::kParaequilibrium];
@@ -165,52 +158,84 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
       st1err(1234, "F", " No record for PE-calc");
       return false;
     }
-    const i64 kind = ParaequilibriumView(iw, record)[perec::kKind];
-    const double p = ParaequilibriumView(iw, record)[perec::kParameter];
-    double value = p;
-    if (kind >= 1 && kind <= 3) {
-      value = 0.0;
-      for (const i64 cell : chain<DiffusionRecord>(iw, iw[c.ts + tsrec::kFirstCell])) {
-        // The first region of the cell for an interface moving to lower
-        // coordinates, else the last one.
-        i64 link = iw[cell + cellrec::kFirstLink];
-        if (vf >= 0.0) {
-          // By hand: the walk reads each link before the body, to stop one record short.
-          for (i64 l = link; l > 0 && LinkView(iw, l).next() > 0; l = LinkView(iw, l).next())
-            link = l;
-        }
-        const i64 d = link > 0 ? iw[link + linkrec::kRegion] : 0;
-        if (d <= 0) continue;
-        const i64 lap = iw[d + regrec::kFirstPhase];
-        if (lap <= 0) continue;
-        iw[c.m + mainrec::kCurrentPhase] = lap;
-        dlyfw(d, lap, far_field_point(d, kind, p, vf, iw), yf.data(), iw);
-        std::fill(ua.begin(), ua.end(), 0.0);
-        spy2au(yf.data(), ua.data(), lap, iw, c.p3, c.rez);
-        for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
-          if (iw[r + elrec::kElement] != e) continue;
-          KeepPendingError keep;
-          const i64 k = ixcspb(lap, iw[r + elrec::kSpecies], iw, c.rez);
-          if (error_pending()) reserr();
-          if (k >= 1 && k <= kConversionSpecies) value = ua[static_cast<std::size_t>(k - 1)];
+    records.push_back(record);
+  }
+  const std::span<const double> unknowns(x, static_cast<std::size_t>(std::max<i64>(n, 0)));
+  std::vector<double> yf(static_cast<std::size_t>(kMaxPhaseConstituents), 0.0);
+  std::vector<double> ua(static_cast<std::size_t>(kConversionSpecies), 0.0);
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[c.ts + tsrec::kFirstCell])) {
+    // The velocity of the cell's interface: the first region record whose
+    // predecessor also has a region.
+    double vf = 0.0;
+    i64 previous = 0;
+    for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+      const i64 d = iw[l + linkrec::kRegion];
+      if (d > 0 && previous > 0) {
+        double position = 0.0;
+        dgipau(position, vf, cell, iw[l + linkrec::kBoundary], unknowns, iw);
+        if (error_pending()) return false;
+        break;
+      }
+      previous = d > 0 ? l : 0;
+    }
+    // The first region of the cell for an interface moving to lower
+    // coordinates, else the last one.
+    i64 link = iw[cell + cellrec::kFirstLink];
+    if (vf >= 0.0) {
+      // By hand: the walk reads each link before the body, to stop one record short.
+      for (i64 l = link; l > 0 && LinkView(iw, l).next() > 0; l = LinkView(iw, l).next()) link = l;
+    }
+    const i64 d = link > 0 ? iw[link + linkrec::kRegion] : 0;
+    const i64 lap = d > 0 ? iw[d + regrec::kFirstPhase] : 0;
+    for (const i64 record : records) {
+      const i64 e = ParaequilibriumView(iw, record)[perec::kElement];
+      const i64 kind = ParaequilibriumView(iw, record)[perec::kKind];
+      const double p = ParaequilibriumView(iw, record)[perec::kParameter];
+      double value = p;
+      if (kind >= 1 && kind <= 3) {
+        value = 0.0;
+        if (lap > 0) {
+          iw[c.m + mainrec::kCurrentPhase] = lap;
+          dlyfw(d, lap, far_field_point(d, kind, p, vf, iw), yf.data(), iw);
+          std::fill(ua.begin(), ua.end(), 0.0);
+          spy2au(yf.data(), ua.data(), lap, iw, c.p3, c.rez);
+          for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+            if (iw[r + elrec::kElement] != e) continue;
+            KeepPendingError keep;
+            const i64 k = ixcspb(lap, iw[r + elrec::kSpecies], iw, c.rez);
+            if (error_pending()) reserr();
+            if (k >= 1 && k <= kConversionSpecies) value = ua[static_cast<std::size_t>(k - 1)];
+          }
         }
       }
+      c0.push_back(value);
     }
-    c0.push_back(value);
   }
   return true;
 }
 
 // The interface equilibria of the trial at tnew, or with para-equilibrium
-// its residual into pe. False when the evaluation ends at once: an error
+// the residual of every cell's interface into pe (one per cell). False when the evaluation ends at once: an error
 // of the local equilibria (reported) or a component without
 // para-equilibrium record. A failed para-equilibrium stays pending.
 bool interface_equilibria(const Trial& c, double tnew, i64 n, double* x, double* u, double* w,
-                          double& pe) {
+                          std::vector<double>& pe) {
   if (c.iw[dws::kParaequilibrium] != 0) {
     std::vector<double> c0;
     if (!far_field(c, n, x, c0)) return false;
-    dpareq(c.ts, x, c0.data(), pe, c.iw, c.p3, c.rez, c.scr, u, w);
+    std::size_t cells = 0;
+    for (const i64 cell : chain<DiffusionRecord>(c.iw, c.iw[c.ts + tsrec::kFirstCell])) cells += cell > 0 ? 1 : 0;
+    pe.assign(std::max<std::size_t>(cells, 1), 0.0);
+    // The cells' outer ends meet in local equilibrium at their common
+    // potentials; the composition vector is rebuilt by dpareq after them.
+    dcaleq_cell_ends(c.ts, tnew, std::span<const double>(x, static_cast<std::size_t>(std::max<i64>(n, 0))),
+                     c.iw, c.p3, c.scr, c.rez);
+    if (error_pending()) {
+      i64 code = 0;
+      sg1err(code);
+      return false;
+    }
+    dpareq(c.ts, x, c0.data(), pe.data(), c.iw, c.p3, c.rez, c.scr, u, w);
     return true;
   }
   dcaleq(c.ts, tnew, std::span<const double>(x, static_cast<std::size_t>(std::max<i64>(n, 0))),
@@ -370,7 +395,7 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
   }
   set_conditions(c, tnew);
 
-  double pe = 0.0;  // the para-equilibrium residual of the trial
+  std::vector<double> pe;  // the para-equilibrium residual of each cell
   if (!velocities_unchanged(c, x)) {
     if (!interface_equilibria(c, tnew, n, x, u, w, pe)) return;
 
@@ -465,7 +490,7 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
   trial.t = t;
   trial.dt = dt;
   trial.tnew = t + dt;
-  trial.pe_residual = pe;
+  trial.pe_residuals = pe;
   assemble_interface_residual(n, x, fvec, trial, iw, p3, scr, rez, u, gridw);
 }
 

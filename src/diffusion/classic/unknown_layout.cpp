@@ -51,9 +51,14 @@ i64 cell_count(i64 lts, Ws iw) {
   return chain<DiffusionRecord>(iw, TimeStepView(iw, lts)[tsrec::kFirstCell]).count();
 }
 
-i64 cell_boundary_equations(i64 lts, i64 neqi, Ws iw) {
+// The potentials at which the cells of a run of several cells meet: one
+// for each of the NEQI balances of an interface, but with para-equilibrium
+// (whose interfaces balance fewer elements) one for each independent
+// component, the conditions of the cells' local equilibria at their ends.
+i64 cell_boundary_equations(i64 lts, i64 neqi, Ws iw, Ws rez) {
   const MainView m(iw, iw[dws::kMainRecord]);
-  return cell_count(lts, iw) >= 2 && m[mainrec::kCoarsening] == 0 ? neqi : 0;
+  if (cell_count(lts, iw) < 2 || m[mainrec::kCoarsening] != 0) return 0;
+  return iw[dws::kParaequilibrium] != 0 ? idnc(rez) - 2 : neqi;
 }
 
 struct Counts {
@@ -65,7 +70,7 @@ Counts counts(i64 lts, Ws iw, Ws p3, Ws rez) {
   c.nmb = idnif(lts, iw, p3, rez);
   c.neqi = idepi(lts, iw, p3, rez);
   c.neq = idneq(lts, iw, p3, rez);
-  c.ncb = cell_boundary_equations(lts, c.neqi, iw);
+  c.ncb = cell_boundary_equations(lts, c.neqi, iw, rez);
   i64 left = 0, right = 0;
   c.nac = iafabc(lts, left, right, iw);
   c.ngas = iafgas(lts, left, right, iw);
@@ -139,7 +144,7 @@ i64 idneq(i64 lts, Ws iw, Ws p3, Ws rez) {
   const i64 neqi = idepi(lts, iw, p3, rez);
   i64 left = 0, right = 0;
   const MainView m(iw, iw[dws::kMainRecord]);
-  return cell_boundary_equations(lts, neqi, iw) + iafabc(lts, left, right, iw) +
+  return cell_boundary_equations(lts, neqi, iw, rez) + iafabc(lts, left, right, iw) +
          neqi * idnif(lts, iw, p3, rez) + (m[mainrec::kTemperatureSource] == 1 ? 1 : 0);
 }
 
@@ -334,7 +339,8 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
                  iw)) {
     return;
   }
-  // With paraequilibrium the potentials end after the zero-volume elements.
+  // With paraequilibrium each moving boundary has the potentials of the
+  // zero-volume elements only: the list ends after nmb of those groups.
   i64 zero_volume = 0;
   if (iw[dws::kParaequilibrium] != 0) {
     const i64 va = vacancy(rez);
@@ -352,7 +358,7 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
                    u[unkrec::kSavedCell] = e[potstart::kCell];
                    u[unkrec::kSavedBoundary] = e[potstart::kBoundary];
                    u[unkrec::kIndex] = ++p;
-                   return iw[dws::kParaequilibrium] == 0 || p <= zero_volume;
+                   return iw[dws::kParaequilibrium] == 0 || p < nmb * (1 + zero_volume);
                  },
                  iw)) {
     return;

@@ -256,7 +256,9 @@ void apply_model_restrictions(const Run& r) {
 bool paraequilibrium_ready(const Run& r) {
   if (r.iw[dws::kParaequilibrium] == 0) return true;
   i64 lts = r.current_step();
-  return is_true(dpechk(lts, r.iw));
+  const bool cells = is_true(dpechk(lts, r.iw));
+  if (!cells || error_pending()) return cells;
+  return paraequilibrium_interstitials(r.rez);
 }
 
 void run_classic(const Run& r) {
@@ -411,6 +413,7 @@ void voksmr(bool& switch_models, i64& no_questions, i64& cell, Ws iw, Ws rova3, 
 
   apply_model_restrictions(r);
   if (iw[dws::kModelSelection] == 1) {
+    if (iw[dws::kParaequilibrium] != 0 && !paraequilibrium_interstitials(r.rez)) return;
     if (!runnable(r)) return;
     homogenization_to_the_end(r);
   } else if (!switch_models) {

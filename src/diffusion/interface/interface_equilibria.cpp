@@ -1160,4 +1160,52 @@ i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2
   return c.unknowns;
 }
 
+void dcaleq_cell_ends(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2,
+                      Ws rez) {
+  const i64 m = iw[dws::kMainRecord];
+  if (lts <= 0 || iw[lts + tsrec::kCells] < 2 || iw[m + mainrec::kCoarsening] != 0) return;
+  Call c{iw, p3, ws2, rez, 0, 0.0, x};
+  c.lts = lts;
+  c.time = time;
+  c.x = x;
+  c.c = 0;
+  c.m = m;
+  c.nc = idnc(rez);
+  c.nf = c.nc - 2;
+  const i64 header = lgwvok(rez);
+  c.vx = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
+  c.kind = iw[c.m + mainrec::kUnknownKind];
+  c.p13 = iw[c.m + mainrec::kInnerPotentials];
+  // The potentials are common to all cells: every cell reads them from the
+  // head of their chain.
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    Boundary bd;
+    bd.cell = cell;
+    bd.number = iw[cell + cellrec::kNumber];
+    bd.nb = iw[cell + cellrec::kLastBoundary];
+    bd.p14 = iw[c.m + mainrec::kRightPotentials];
+    bd.p15 = iw[c.m + mainrec::kType7Potentials];
+    bd.lbc = idglbc(bd.number, iw);
+    i64 previous = 0;
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+      if (iw[link + linkrec::kBoundary] != bd.nb || bd.nb <= 1) {
+        previous = link;
+        continue;
+      }
+      CellFlags flags;
+      bd.link = link;
+      bd.previous = previous;
+      bd.h = bd.nb;
+      bd.ll = previous > 0 ? iw[previous + linkrec::kRegion] : 0;
+      bd.lr = iw[link + linkrec::kRegion];
+      if (!set_conditions(c, bd, flags)) return;
+      if (is_calculated(bd, flags)) {
+        if (!calculate(c, bd) || !save_potentials(c, bd) || !take_back(c, bd, flags)) return;
+        if (!write_back(c, bd, flags, false)) return;
+      }
+      previous = link;
+    }
+  }
+}
+
 }  // namespace vn

@@ -23,4 +23,13 @@ namespace vn {
 i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2, Ws rez,
            double* u = nullptr, double* y = nullptr, i64 c = 0);
 
+// The equilibria at the upper ends of the cells of a run of several cells
+// (no coarsening), as dcaleq computes them from the common cell-boundary
+// potentials, and the last region's upper-end values they give; the other
+// boundaries are left alone. Para-equilibrium runs compute their interfaces
+// themselves and take the cells' ends from here. Nothing is done for one
+// cell. Errors as for dcaleq.
+void dcaleq_cell_ends(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2,
+                      Ws rez);
+
 }  // namespace vn

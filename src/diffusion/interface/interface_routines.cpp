@@ -193,7 +193,13 @@ void dgipau(double& pos, double& vel, i64 cell, i64 b, std::span<const double> x
       dstop("LUR = 0 IN DCALEQ ");
       return;
     }
-    const UnknownView velocity(iw, iw[lur + unkrec::kVelocityRecord]);
+    // The first record of the boundary is its velocity unknown. Its word 9
+    // names the velocity of the boundary whose balance it also holds, which
+    // is another boundary's when the layout has more than one equation per
+    // boundary and more than one moving boundary.
+    const UnknownView velocity(iw, iw[lur + unkrec::kKind] == unkrec::kVelocity
+                                       ? lur
+                                       : iw[lur + unkrec::kVelocityRecord]);
     const i64 index = velocity[unkrec::kVelocityIndex];
     const double scale = velocity[unkrec::kScale];
     const double value = index >= 1 && index <= static_cast<i64>(x.size())

@@ -11,6 +11,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/interface/interface_routines.hpp"
+#include "diffusion/interface/interface_services.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
@@ -188,9 +189,11 @@ bool side(i64 cell, i64 boundary, i64 dl, i64 dr, bool left, Para& c, double& su
 }
 
 // The conditions of one interface's equilibrium: T, P, the sum of the
-// non-zero-volume amounts, the far-field fractions and the interstitial
-// potentials.
-bool conditions(i64 dl, const double* c0, Para& c) {
+// non-zero-volume amounts, the far-field fractions c0 of the interface's
+// cell and the interstitial potentials. The potential unknowns are those of
+// the interface (its cell number and boundary); the only interface of a run
+// takes every one of them.
+bool conditions(i64 dl, const double* c0, i64 cell_number, i64 boundary, bool only, Para& c) {
   if (!line(concat({rova3_command::kSetCondition, " *=NONE;!"}), c)) return false;
   dsetst(-1, 0, phstatus::kSuspend, c.p3, c.scr, c.rez);
   if (failed()) return false;
@@ -216,6 +219,10 @@ bool conditions(i64 dl, const double* c0, Para& c) {
   for (const i64 r : chain<DiffusionRecord>(c.iw, c.iw[c.m + mainrec::kInnerPotentials])) {
     const i64 iel = c.iw[r + unkrec::kElement];
     if (!dczvcm(iel, c.rez)) continue;
+    if (!only && (c.iw[r + unkrec::kSavedCell] != cell_number ||
+                  c.iw[r + unkrec::kSavedBoundary] != boundary)) {
+      continue;
+    }
     const double stored = loadr(r + unkrec::kValue, c.iw);
     const double xi = c.x[c.iw[r + unkrec::kIndex] - 1];
     const std::string name = rez_element_name(iel, c.rez);
@@ -233,7 +240,7 @@ bool conditions(i64 dl, const double* c0, Para& c) {
 
 }  // namespace
 
-void dpareq(i64 ts, const double* x, const double* c0, double& res, Ws iw, Ws p3, Ws rez, Ws scr,
+void dpareq(i64 ts, const double* x, const double* c0, double* res, Ws iw, Ws p3, Ws rez, Ws scr,
             double* u, double* y) {
   const i64 m = iw[dws::kMainRecord];
   Para c(x, iw, p3, rez, scr, m);
@@ -249,32 +256,41 @@ void dpareq(i64 ts, const double* x, const double* c0, double& res, Ws iw, Ws p3
 
   struct Interface {
     i64 cell, boundary, dl, dr;
+    std::size_t position;  // of the cell in the chain
   };
   std::vector<Interface> interfaces;
+  std::size_t cells = 0;
   for (const i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
     i64 previous = 0;
     for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       const i64 d = iw[link + linkrec::kRegion];
       if (d > 0 && previous > 0) {
-        interfaces.push_back({cell, link, iw[previous + linkrec::kRegion], d});
+        interfaces.push_back({cell, link, iw[previous + linkrec::kRegion], d, cells});
       }
       previous = d > 0 ? link : 0;
     }
+    ++cells;
   }
-  double difference = 0.0;
+  // The residuals are written only when every interface was computed.
+  std::vector<double> difference(std::max<std::size_t>(cells, 1), 0.0);
+  const std::size_t nc = c.names.size();
   for (const Interface& f : interfaces) {
     i64 ierr2 = 0;
     c.tpa[0] = dctemp(t, loadr(f.boundary + linkrec::kPosition, iw), ierr2, iw);
     puttp(c.tpa.data(), rez);
-    qseleq(1000 * iw[f.cell + cellrec::kNumber] + iw[f.boundary + linkrec::kBoundary], p3);
-    if (failed() || !conditions(f.dl, c0, c)) return;
-    double left = 0.0, right = 0.0;
+    const i64 number = iw[f.cell + cellrec::kNumber];
     const i64 ordinal = iw[f.boundary + linkrec::kBoundary];
+    qseleq(1000 * number + ordinal, p3);
+    if (failed() ||
+        !conditions(f.dl, c0 + f.position * nc, number, ordinal, interfaces.size() == 1, c)) {
+      return;
+    }
+    double left = 0.0, right = 0.0;
     if (!side(f.cell, ordinal, f.dl, f.dr, true, c, left)) return;
     if (!side(f.cell, ordinal, f.dl, f.dr, false, c, right)) return;
-    difference = left - right;
+    difference[f.position] = left - right;
   }
-  res = difference;
+  std::copy(difference.begin(), difference.begin() + static_cast<std::ptrdiff_t>(cells), res);
   dmovpr(ts, iw, p3, rez, u, y);
   if (failed()) return;
   for (const Interface& f : interfaces) {
@@ -291,6 +307,13 @@ void dpareq(i64 ts, const double* x, const double* c0, double& res, Ws iw, Ws p3
   iw[m + mainrec::kGridUnknowns] = c.profile;
 }
 
+bool paraequilibrium_interstitials(Ws rez) {
+  // idpneq counts the equations of an interface: the interstitials and 1.
+  if (idpneq(0, Ws(), Ws(), rez, Ws()) > 1) return true;
+  if (!error_pending()) st1err(1992, "DPECHK", "NO INTERSTITIALS IN SYSTEM");
+  return false;
+}
+
 i64 dpechk(i64& ts, Ws iw) {
   if (iw[dws::kParaequilibrium] == 0) return kTrue;
   if (ts == 0) {
@@ -300,12 +323,7 @@ i64 dpechk(i64& ts, Ws iw) {
       return kTrue;
     }
   }
-  i64 cells = 0;
   for (const i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
-    if (++cells > 1) {
-      st1err(1992, "DPECHK", "ONLY ONE CELL WITH PARAEQUILIBRIUM");
-      return kFalse;
-    }
     i64 number = 0;
     for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       ++number;

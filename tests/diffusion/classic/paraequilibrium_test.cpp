@@ -5,7 +5,7 @@
 // -(1 - x)·dG_A - x·dG_B; an interface energy raises the side of the
 // growing phase by its addition to G; with an interstitial C the interface
 // unknown fixes the potential of C, hence y(C) on both sides; and the check
-// that a para-equilibrium set-up is one cell of two regions.
+// that every cell of a para-equilibrium set-up has two regions.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,7 +56,7 @@ class Paraequilibrium : public TwoPhaseCouple {
     const std::vector<double> c0{1.0 - far_field, far_field};
     u_.assign(1000, 0.0);
     y_.assign(1000, 0.0);
-    dpareq(lts_, x.data(), c0.data(), res_, iw(), p3(), rez(), ws2(), u_.data(), y_.data());
+    dpareq(lts_, x.data(), c0.data(), &res_, iw(), p3(), rez(), ws2(), u_.data(), y_.data());
     return res_;
   }
   // From here on the command lines and conditions on their way to ROVA-3
@@ -226,7 +226,7 @@ TEST_F(InterstitialParaequilibrium, ThePotentialUnknownFixesTheInterstitialAtBot
   }
 }
 
-TEST_F(Paraequilibrium, OnlyOneCellOfTwoRegions) {
+TEST_F(Paraequilibrium, EveryCellOfTwoRegions) {
   i64 ts = 0;
   EXPECT_EQ(dpechk(ts, iw()), kTrue);
   EXPECT_EQ(ts, lts_);
@@ -248,12 +248,17 @@ TEST_F(Paraequilibrium, OnlyOneCellOfTwoRegions) {
   EXPECT_NE(message().find("NO REGION"), std::string::npos);
   reserr();
   iw()[links_[1] + linkrec::kRegion] = region_[1];
-  // A second cell.
+  // A second cell of two regions passes; one whose first record has no
+  // region does not.
   const i64 second = take(cellrec::kWords);
   iw()[second + cellrec::kFirstLink] = links_[0];
   iw()[cell_ + cellrec::kNext] = second;
+  EXPECT_EQ(dpechk(ts, iw()), kTrue);
+  EXPECT_EQ(fel1.code, 0) << message();
+  const i64 lone = take(linkrec::kWords);
+  iw()[second + cellrec::kFirstLink] = lone;
   EXPECT_EQ(dpechk(ts, iw()), kFalse);
-  EXPECT_EQ(fel1.code, 1992);
+  EXPECT_NE(message().find("NO REGION"), std::string::npos);
   reserr();
   iw()[cell_ + cellrec::kNext] = 0;
   // Without para-equilibrium nothing is checked.

@@ -160,6 +160,31 @@ TEST_F(InterfaceRoutines, InterfaceEnergyFunctionsAndPositions) {
   EXPECT_EQ(code(), kFatalStopCode);
   EXPECT_EQ(message(), "LUR = 0 IN DCALEQ");
   reserr();
+  // Two moving boundaries with two balances each, as the equation layout
+  // makes them: the velocity unknowns are the first two records, and the
+  // second one's word 9 names the first, whose balances it continues. The
+  // boundary of the second takes its own velocity.
+  const UnknownView first(iw(), take(unkrec::kWords));
+  const UnknownView second(iw(), take(unkrec::kWords));
+  first[unkrec::kNext] = second.address();
+  for (const UnknownView& v : {first, second}) {
+    v[unkrec::kKind] = unkrec::kVelocity;
+    v[unkrec::kVelocityRecord] = first.address();
+    v[unkrec::kSavedBoundary] = 2;
+  }
+  first[unkrec::kVelocityIndex] = 1;
+  first[unkrec::kSavedCell] = 3;
+  first[unkrec::kScale] = 1e-7;
+  second[unkrec::kVelocityIndex] = 2;
+  second[unkrec::kSavedCell] = 4;
+  second[unkrec::kScale] = 2e-8;
+  iw()[main_ + mainrec::kInterfaces] = first.address();
+  storr1(iw()[links[2] + linkrec::kPosition], 2e-5);
+  storr1(iw()[links[1] + linkrec::kPosition], 1e-5);
+  dgipau(pos, vel, cell, 2, std::vector<double>{5.0, 3.0}, iw());
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(vel, 6e-8, 1e-22);
+  EXPECT_NEAR(pos, 1e-5 + 10.0 * 6e-8, 1e-18);
 }
 
 TEST_F(InterfaceRoutines, GibbsEnergyAdditionFromTheInterfaceEnergy) {
