@@ -87,7 +87,7 @@ struct JavaServedPhase {
     // A database loaded and served by the Java side.
     vn::tdb002.current = 1;
     vn::tdbbo1.compatible = vn::kTrue;
-    vn::java_wrapper[2] = 2;
+    vn::java_wrapper.preferred_system = 2;
     // The buffer's memory lives as long as the process, as a Java side's
     // direct buffer lives while it is referenced; the cache of an earlier
     // benchmark is dropped.

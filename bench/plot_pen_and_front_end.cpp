@@ -33,7 +33,7 @@ using vn_bench::select_counting_device;
 void ClippedDashedDraws(benchmark::State& state) {
   const auto segments = state.range(0);
   if (!select_counting_device(state)) return;
-  vn::gcclip = vn::RealBlock<4>{{2.0, 18.0, 2.0, 24.0}};
+  vn::gcclip = vn::GcclipBlock{2.0, 18.0, 2.0, 24.0};
   const double xs[5] = {1, 19, 19, 10, 1}, ys[5] = {1, 1, 20, 26, 20};
   vn::setclp(2, 5, xs, ys);
   vn::gsltyp(2);
@@ -82,7 +82,7 @@ void FrontEndNewPage(benchmark::State& state) {
   vn::set_output_unit(kOutUnit);
   vn::pstwrk()[12] = 1000;
   vn::vokpar()[14] = 100;
-  vn::qsusph[1] = 2;
+  vn::qsusph.count = 2;
   char ready[] = "VN_KELDO_READY\n";
   const double rss_before = peak_rss_mib();
   for (auto _ : state) {

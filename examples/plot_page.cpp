@@ -100,7 +100,7 @@ void text_at(double x, double y, std::string text) {
 }
 
 void text_page() {
-  vn::pltprm[2] = 0.5;
+  vn::pltprm.character_size = 0.5;
   vn::postps.text_mode = 0;
   vn::gssetc(0.5, 0.0);
   text_at(2, 11.2, "Stroke text: H^D3,2^U3,O and x^U5,2^D5,");

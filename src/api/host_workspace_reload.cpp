@@ -86,11 +86,10 @@ void take_rova3_results(Ws diri) {
   const i64 settings = diri[kPlotSettingsWord];
   if (settings != 0) {
     const i64 count = diri[settings + kPlottedPhasesWord];
-    qsusph[1] = count;
+    qsusph.count = count;
     for (i64 k = 1; k <= count; ++k) {
-      qsusph[1 + k] = diri[settings + kPlottedPhasesWord + k];
-      qsusph[1 + kPlottedPhaseSlots + k] =
-          diri[settings + kPlottedPhasesWord + kPlottedPhaseSlots + k];
+      qsusph.phase(k) = diri[settings + kPlottedPhasesWord + k];
+      qsusph.composition_set(k) = diri[settings + kPlottedPhasesWord + kPlottedPhaseSlots + k];
     }
   }
   dpfini(kDiffusionWords, host::diffusion());

@@ -211,12 +211,12 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
   if (keep_options) rova3[7] = calculation_options;
 
   xagain.initialised = kTrue;
-  gdebug[1] = 0;
+  gdebug.trace_unit = 0;
 }
 
 void vninit(std::string_view log_folder, std::string_view database_folder, bool log_flag) {
-  postck[1] = kDefaultPlotDevice;
-  postck[2] = 0;
+  postck.default_device = kDefaultPlotDevice;
+  postck.pseudo_name_count = 0;
   const Ws main = p3pwrk();
   const Ws diffusion = vokpar();
   const Ws second_record = vokstp();

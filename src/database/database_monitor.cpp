@@ -210,7 +210,7 @@ MonitorStep on_error(Call& c) {
     apitdb.routine = fixed_width(fel2.name, 6);
     return MonitorStep::leave;
   }
-  if (gdebug[2] != 0) {
+  if (gdebug.stop_on_error != 0) {
     if (c.entry == Entry::console) c.next_module = -1;
     return MonitorStep::leave;
   }

@@ -15,7 +15,7 @@
 
 namespace vn {
 
-RealBlock<6> p3ppos;
+P3pposBlock p3ppos;
 
 namespace {
 
@@ -111,7 +111,7 @@ bool minor_ticks(const Scale& s, bool along_x) {
 // The linear x scale: repeated until the interval count repeats, the label
 // widths deciding how many intervals fit.
 void x_scale(double xmin, double xmax, i64 iopt, const double* pfx, Scale& s) {
-  const double w0 = pltprm[1];
+  const double w0 = pltprm.digit_width;
   double w = w0;
   i64 previous = 0;
   for (int pass = 0; pass < kScalePasses; ++pass) {
@@ -163,7 +163,7 @@ void triangular_grid(Point p, double v, const Scale& xs) {
 }
 
 void y_axes(i64 iopt, Scale& ys, std::string_view ytitle) {
-  const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
+  const double w0 = pltprm.digit_width, cs = pltprm.character_size, t = pltprm.tick_length;
   const bool triangular = bit(iopt, kTriangular);
   double wy = 0;
   const i64 k_ticks = ys.ticks();
@@ -221,16 +221,16 @@ void y_axes(i64 iopt, Scale& ys, std::string_view ytitle) {
       angle = 60.0;
     }
     if (m.y < b.y) m = b;
-    p3ppos[3] = m.x - cs - std::max(0.0, t) - wy;
-    p3ppos[4] = m.y;
+    p3ppos.y_title.x = m.x - cs - std::max(0.0, t) - wy;
+    p3ppos.y_title.y = m.y;
     gssetc(cs, angle);
-    draw_expanded(p3ppos[3], p3ppos[4], std::string(ytitle));
+    draw_expanded(p3ppos.y_title.x, p3ppos.y_title.y, std::string(ytitle));
     gssetc(cs, 0.0);
   }
 }
 
 void x_axes(i64 iopt, Scale& xs, std::string_view xtitle) {
-  const double cs = pltprm[2], t = pltprm[3];
+  const double cs = pltprm.character_size, t = pltprm.tick_length;
   const double dx = std::max(0.0, std::max(0.5 * cs, t));
   const bool triangular = bit(iopt, kTriangular);
   const i64 k_ticks = xs.ticks();
@@ -277,9 +277,9 @@ void x_axes(i64 iopt, Scale& xs, std::string_view xtitle) {
       draw_expanded(a.x + 0.5 * (s.x - a.x - expanded_length(text)), a.y - 3.5 * cs - dx, text);
     }
     const Point m = at(0.5 * (pltclp.x_first + pltclp.x_second), pltclp.y_first);
-    p3ppos[1] = m.x - 0.5 * expanded_length(std::string(xtitle));
-    p3ppos[2] = m.y - 4.0 * cs - dx;
-    draw_expanded(p3ppos[1], p3ppos[2], std::string(xtitle));
+    p3ppos.x_title.x = m.x - 0.5 * expanded_length(std::string(xtitle));
+    p3ppos.x_title.y = m.y - 4.0 * cs - dx;
+    draw_expanded(p3ppos.x_title.x, p3ppos.x_title.y, std::string(xtitle));
   }
 }
 
@@ -288,7 +288,7 @@ void closing_side() { line(at(pltclp.x_second, pltclp.y_first), at(pltclp.x_firs
 
 // The third side with the ticks of the third axis.
 void third_side(const Scale& ys) {
-  const double t = pltprm[3];
+  const double t = pltprm.tick_length;
   closing_side();
   const i64 k_ticks = ys.ticks();
   double x = pltclp.x_first, y = pltclp.y_second;
@@ -315,7 +315,7 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
     st2err(kNumberOutOfRange, "MAPIT", "NUMBER OUT OF RANGE");
     return;
   }
-  const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
+  const double w0 = pltprm.digit_width, cs = pltprm.character_size, t = pltprm.tick_length;
   pltcom.x_log = pltcom.y_log = pltcom.triangular = pltcom.x_reciprocal = pltcom.y_reciprocal = kFalse;
 
   double ax = 0, bx = 0, ay = 0, by = 0;
@@ -375,9 +375,9 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
   const Point m = at(0.5 * (pltclp.x_first + pltclp.x_second), pltclp.y_second);
   const double e = bit(iopt, kTopAxis) ? std::max(0.5 * cs, t) : 0.0;
   // Centred over the plot, but kept inside the device's page.
-  p3ppos[5] = gsxfit(std::max(0.0, m.x - 0.5 * gslens(title)), title);
-  p3ppos[6] = m.y + cs + e;
-  gsmove(p3ppos[5], p3ppos[6]);
+  p3ppos.diagram_title.x = gsxfit(std::max(0.0, m.x - 0.5 * gslens(title)), title);
+  p3ppos.diagram_title.y = m.y + cs + e;
+  gsmove(p3ppos.diagram_title.x, p3ppos.diagram_title.y);
   gspstr(title);
 
   if (xs.log) {
@@ -410,7 +410,7 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
 }
 
 void gsliax(i64 iax, double vmin, double vmax, std::string_view title, i64 iopt) {
-  const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
+  const double w0 = pltprm.digit_width, cs = pltprm.character_size, t = pltprm.tick_length;
   const double dx = std::max(0.0, std::max(0.5 * cs, t));
   std::string heading(title.substr(0, std::min<std::size_t>(title.size(), 256)));
   while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\0')) heading.pop_back();
@@ -484,14 +484,14 @@ void gsliax(i64 iax, double vmin, double vmax, std::string_view title, i64 iopt)
   if (!has_title && shown == heading) return;
   const double w = expanded_length(shown);
   if (top_side) {
-    p3ppos[1] = pltsiz.left + 0.5 * (pltsiz.width - w);
-    p3ppos[2] = top + 2.5 * cs + dx;
-    draw_expanded(p3ppos[1], p3ppos[2], shown);
+    p3ppos.x_title.x = pltsiz.left + 0.5 * (pltsiz.width - w);
+    p3ppos.x_title.y = top + 2.5 * cs + dx;
+    draw_expanded(p3ppos.x_title.x, p3ppos.x_title.y, shown);
   } else {
-    p3ppos[1] = right + wy + 2.0 * cs;
-    p3ppos[2] = std::max(pltsiz.bottom, pltsiz.bottom + 0.5 * (pltsiz.height - w));
+    p3ppos.x_title.x = right + wy + 2.0 * cs;
+    p3ppos.x_title.y = std::max(pltsiz.bottom, pltsiz.bottom + 0.5 * (pltsiz.height - w));
     gssetc(cs, 90.0);
-    draw_expanded(p3ppos[1], p3ppos[2], shown);
+    draw_expanded(p3ppos.x_title.x, p3ppos.x_title.y, shown);
     gssetc(cs, 0.0);
   }
 }

@@ -11,9 +11,16 @@
 
 namespace vn {
 
-// Where the last axis titles started (cm): x title (or the last secondary
-// scale title), y title, diagram title, each as x and y.
-extern RealBlock<6> p3ppos;
+// Where the last axis titles started (cm).
+struct TitlePosition {
+  double x = 0.0, y = 0.0;
+};
+struct P3pposBlock {
+  TitlePosition x_title;  // the x title, or the last secondary scale title
+  TitlePosition y_title;
+  TitlePosition diagram_title;
+};
+extern P3pposBlock p3ppos;
 
 // Option bits of mapit (value 2^bit).
 namespace axis_option {

@@ -7,8 +7,8 @@
 
 namespace vn {
 
-RealBlock<3> gccpar{{1, 1, 0}};
-RealBlock<1> gssfoo;
+GccparBlock gccpar;
+GssfooBlock gssfoo;
 
 namespace {
 constexpr double kDegree = 0.01745329252;
@@ -17,16 +17,16 @@ constexpr double kKeepAngle = -9999.0;
 
 double gschit() {
   if (postps.text_mode > 0) return 1.0;
-  const i64 slot = gcfont[1];
+  const i64 slot = gcfont.current_font;
   if (slot < 1 || slot > kFontSlots) return 1.0;
-  return static_cast<double>(gcfont[52 + slot]);
+  return static_cast<double>(gcfont.slot_height_unit(slot));
 }
 
-double gshght() { return gccpar[1] / gschit(); }
+double gshght() { return gccpar.size_factor / gschit(); }
 
-void gsstps(const RealBlock<3>& parameters, double angle) {
+void gsstps(const GccparBlock& parameters, double angle) {
   double a1[2] = {10.0, 0.0};
-  double a2[2] = {parameters[1] * gcdprm.x_scale, 0.0};
+  double a2[2] = {parameters.size_factor * gcdprm.x_scale, 0.0};
   gsdrvr(11, a1, a2);
   if (std::lround(angle) == std::lround(kKeepAngle)) return;
   a1[0] = 12.0;
@@ -35,18 +35,18 @@ void gsstps(const RealBlock<3>& parameters, double angle) {
 }
 
 void gssetc(double size, double angle) {
-  gccpar[1] = size / gschit();
-  gssfoo[1] = -kDegree * angle;
-  gccpar[2] = std::cos(gssfoo[1]);
-  gccpar[3] = std::sin(gssfoo[1]);
+  gccpar.size_factor = size / gschit();
+  gssfoo.minus_angle = -kDegree * angle;
+  gccpar.cos_angle = std::cos(gssfoo.minus_angle);
+  gccpar.sin_minus_angle = std::sin(gssfoo.minus_angle);
   if (postps.text_mode > 0) gsstps(gccpar, angle);
 }
 
 void gszetc(double size) {
-  gccpar[1] = size / gschit();
+  gccpar.size_factor = size / gschit();
   if (postps.text_mode > 0) gsstps(gccpar, kKeepAngle);
 }
 
-void gsstpc() { gsstps(gccpar, -gssfoo[1] / kDegree); }
+void gsstpc() { gsstps(gccpar, -gssfoo.minus_angle / kDegree); }
 
 }  // namespace vn

@@ -6,11 +6,19 @@
 
 namespace vn {
 
-// Word 1 size factor (size over the font's height unit in stroke mode, the
-// size itself in a hardware-text mode), word 2 cos(a), word 3 -sin(a).
-extern RealBlock<3> gccpar;
-// Minus the text angle in radians.
-extern RealBlock<1> gssfoo;
+// The character size and the angle a of the text.
+struct GccparBlock {
+  // The size over the font's height unit in stroke mode, the size itself in
+  // a hardware-text mode.
+  double size_factor = 1.0;
+  double cos_angle = 1.0;
+  double sin_minus_angle = 0.0;  // -sin(a)
+};
+extern GccparBlock gccpar;
+struct GssfooBlock {
+  double minus_angle = 0.0;  // minus the text angle in radians
+};
+extern GssfooBlock gssfoo;
 
 void gssetc(double size, double angle);
 void gszetc(double size);
@@ -18,7 +26,7 @@ void gszetc(double size);
 double gschit();
 double gshght();
 // Sends the size (and, unless the angle is -9999, the angle) to the device.
-void gsstps(const RealBlock<3>& parameters, double angle);
+void gsstps(const GccparBlock& parameters, double angle);
 void gsstpc();
 
 }  // namespace vn

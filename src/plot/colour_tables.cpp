@@ -35,7 +35,12 @@ constexpr DefaultColour kDefaults[23] = {
 
 void inirgb() {
   for (int k = 0; k < 23; ++k) {
-    gdcolr.w[k] = makrgb(kDefaults[k].red, kDefaults[k].green, kDefaults[k].blue);
+    const i64 packed = makrgb(kDefaults[k].red, kDefaults[k].green, kDefaults[k].blue);
+    if (k == 0) {
+      gdcolr.background = packed;
+    } else {
+      gdcolr.colour(k - 1) = packed;
+    }
     gdcolr.names[k].fill(' ');
     std::copy(kDefaults[k].name.begin(), kDefaults[k].name.end(), gdcolr.names[k].begin());
   }
@@ -59,19 +64,19 @@ void decrgb(i64 packed, i64& red, i64& green, i64& blue) {
 }
 
 void gqbclr(i64& packed, i64& status) {
-  packed = gdcolr[1];
+  packed = gdcolr.background;
   status = 0;
 }
 
 void gsbclr(i64 packed, i64& status) {
-  gdcolr[1] = packed;
+  gdcolr.background = packed;
   status = 0;
 }
 
 i64 iquclr(i64& packed, i64& status) {
   if ((gcdchr.capabilities & kDefinesRgb) != 0) {
     status = 0;
-    packed = gdcolr[23];
+    packed = gdcolr.colour(21);
     return 21;
   }
   packed = 0;

@@ -9,12 +9,13 @@
 
 namespace vn {
 
-// Word 1 the background colour, words 2-23 the colours of the colour
-// numbers 0-21 (21 the user-defined colour), each packed; then their names.
+// The default colours, each packed.
 struct GdcolrBlock {
-  i64 w[23] = {};
+  i64 background = 0;
+  i64 colours[22] = {};  // the colour numbers 0 to 21 (21 the user-defined colour)
+  // The background's name, then those of the colours.
   std::array<std::array<char, 32>, 23> names{};
-  i64& operator[](i64 k) { return w[k - 1]; }
+  i64& colour(i64 number) { return colours[number]; }
 };
 extern GdcolrBlock gdcolr;
 

@@ -5,14 +5,14 @@
 
 namespace vn {
 
-WordBlock<1> gcdsel;
+GcdselBlock gcdsel;
 GcdchrBlock gcdchr;
 GcdprmBlock gcdprm;
 PostpsBlock postps;
-WordBlock<2> gio;
+GioBlock gio;
 GcvposBlock gcvpos;
 GccposBlock gccpos;
-RealBlock<4> gcclip;
+GcclipBlock gcclip;
 Gcclp2Block gcclp2;
 GcltypBlock gcltyp;
 GdprogBlock gdprog;

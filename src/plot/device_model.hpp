@@ -24,8 +24,10 @@ struct CharBlock {
 // a1[0] is word 1).
 using PlotDriver = void (*)(i64 operation, double* a1, double* a2);
 
-// Number of the selected device (word 1), 0 when none is.
-extern WordBlock<1> gcdsel;
+struct GcdselBlock {
+  i64 device = 0;  // the selected device, 0 when none is
+};
+extern GcdselBlock gcdsel;
 
 // Characteristics of the selected device.
 struct GcdchrBlock {
@@ -53,8 +55,11 @@ struct PostpsBlock {
 };
 extern PostpsBlock postps;
 
-// Word 2: the unit of the device list (gdhelp).
-extern WordBlock<2> gio;
+struct GioBlock {
+  i64 spare = 0;
+  i64 device_list_unit = 0;  // where gdhelp lists the devices; not positive: the output unit
+};
+extern GioBlock gio;
 
 // Pen in plot coordinates; moved is -1 after a move, 0 after a draw.
 struct GcvposBlock {
@@ -70,8 +75,18 @@ struct GccposBlock {
 };
 extern GccposBlock gccpos;
 
-// Clip rectangle in device centimetres: x min, x max, y min, y max.
-extern RealBlock<4> gcclip;
+// Clip rectangle in device centimetres. Saved and restored as four reals in
+// this order.
+struct GcclipBlock {
+  double x_min = 0.0, x_max = 0.0, y_min = 0.0, y_max = 0.0;
+  // Edge 1 left, 2 right, 3 bottom, 4 top.
+  double edge(int e) const {
+    const double edges[4] = {x_min, x_max, y_min, y_max};
+    return edges[e - 1];
+  }
+};
+static_assert(sizeof(GcclipBlock) == 4 * sizeof(double));
+extern GcclipBlock gcclip;
 
 // Clip polygon in plot coordinates (at most 500 vertices).
 struct Gcclp2Block {

@@ -30,7 +30,7 @@ void seldef(i64 device, std::string_view file, i64& unit, i64& status) {
       unit = 0;
       if (!cfopn(patch.view())) {
         status = kChannelUnavailable;
-        gcdsel[1] = 0;
+        gcdsel.device = 0;
         return;
       }
     }

@@ -98,7 +98,7 @@ void gsdrvr(i64 operation, double* a1, double* a2) {
     st2err(kNumberOutOfRange, "GSDRVR", "NUMBER OUT OF RANGE");
     return;
   }
-  if (const PlotDriver d = driver_of(gcdsel[1])) {
+  if (const PlotDriver d = driver_of(gcdsel.device)) {
     d(operation, a1, a2);
   } else if (operation == 7) {
     a1[0] = 0.0;
@@ -114,16 +114,16 @@ void gsdnam(i64 device, std::string& name) {
 void devsel(i64 device, i64 unit, i64& status) {
   status = -1;
   if (device <= 0) {
-    gcdsel[1] = 0;
+    gcdsel.device = 0;
     return;
   }
-  gcdsel[1] = device;
+  gcdsel.device = device;
   double ch[8] = {};
   double spare[8] = {};
   ch[7] = 1.0;
   gsdrvr(7, ch, spare);
   if (ch[0] == 0.0) {
-    gcdsel[1] = 0;
+    gcdsel.device = 0;
     return;
   }
   status = 0;
@@ -133,7 +133,7 @@ void devsel(i64 device, i64 unit, i64& status) {
     gsdrvr(1, a1, a2);
     status = std::lround(a2[0]);
     if (status != 0) {
-      gcdsel[1] = 0;
+      gcdsel.device = 0;
       return;
     }
   }
@@ -153,7 +153,7 @@ void devsel(i64 device, i64 unit, i64& status) {
   if (unit >= 0) gssetc(size, 0.0);
   gccpos.visibility = 0;
   gccpos.spare = 0;
-  gcclip = RealBlock<4>{{0.0, gcdchr.x_limit, 0.0, gcdchr.y_limit}};
+  gcclip = GcclipBlock{0.0, gcdchr.x_limit, 0.0, gcdchr.y_limit};
   gcclp2.n = 0;
   gcltyp.type = 1;
   const double patterns[3][4] = {{0.5, 0.5, 0.5, 0.5}, {0.05, 0.2, 0.05, 0.2},
@@ -163,11 +163,11 @@ void devsel(i64 device, i64 unit, i64& status) {
 }
 
 void rlsdev() {
-  if (gcdsel[1] != 0) {
+  if (gcdsel.device != 0) {
     double a1[2] = {}, a2[2] = {};
     gsdrvr(6, a1, a2);
   }
-  gcdsel[1] = 0;
+  gcdsel.device = 0;
 }
 
 void bgnplt() {
@@ -198,10 +198,10 @@ void gswndo(double x_min, double x_max, double y_min, double y_max, double x_off
   gcdprm.y_offset = y_offset - gcdprm.y_scale * y_min;
   gcdprm.cos_angle = 1.0;
   gcdprm.sin_minus_angle = 0.0;
-  gcclip[1] = std::max(0.0, std::min(x_offset, x_offset + x_length));
-  gcclip[2] = std::min(gcdchr.x_limit, std::max(x_offset, x_offset + x_length));
-  gcclip[3] = std::max(0.0, std::min(y_offset, y_offset + y_length));
-  gcclip[4] = std::min(gcdchr.y_limit, std::max(y_offset, y_offset + y_length));
+  gcclip.x_min = std::max(0.0, std::min(x_offset, x_offset + x_length));
+  gcclip.x_max = std::min(gcdchr.x_limit, std::max(x_offset, x_offset + x_length));
+  gcclip.y_min = std::max(0.0, std::min(y_offset, y_offset + y_length));
+  gcclip.y_max = std::min(gcdchr.y_limit, std::max(y_offset, y_offset + y_length));
 }
 
 void gsrst(double x, double y, double& device_x, double& device_y) {
@@ -248,7 +248,7 @@ void gsfext(i64 device, std::string& extension) {
 }
 
 void gdhelp() {
-  const i64 unit = gio[2] > 0 ? gio[2] : output_unit();
+  const i64 unit = gio.device_list_unit > 0 ? gio.device_list_unit : output_unit();
   unit_write_line(unit, " ");
   unit_write_line(unit, " Available Graphic Devices:");
   unit_write_line(unit, "");

@@ -17,7 +17,7 @@
 
 namespace vn {
 
-WordBlock<1> pstsrc;
+PstsrcBlock pstsrc;
 
 namespace {
 
@@ -73,11 +73,11 @@ void refresh_plot_record() {
   if (!w) return;
   const i64 p = w[kPlotRecordIndexWord];
   if (p < 1 || p + kPlotRecordWords > kPostWords) return;
-  const i64 n = std::clamp<i64>(qsusph[1], 0, kMostPlottedPhases);
+  const i64 n = std::clamp<i64>(qsusph.count, 0, kMostPlottedPhases);
   w[p + kPhaseCountWord] = n;
   for (i64 i = 1; i <= n; ++i) {
-    w[p + kFirstListWord + i] = qsusph[1 + i];
-    w[p + kSecondListWord + i] = qsusph[11 + i];
+    w[p + kFirstListWord + i] = qsusph.phase(i);
+    w[p + kSecondListWord + i] = qsusph.composition_set(i);
   }
   w[p + kAxesWord] = qispax.count;
   std::string name = fixed_width(kMissingText, kNameLength);
@@ -124,7 +124,7 @@ void new_page() {
   refresh_diffusion_name();
   const i64 unit = output_unit();
   write_flushed(unit, "VN_KELDO_BEGIN_PLOT_TYPE");
-  write_flushed(unit, pstsrc[1] == 1 ? "ROVA3" : pstsrc[1] == 2 ? "VOLKEN" : "UNKNOWN");
+  write_flushed(unit, pstsrc.source == 1 ? "ROVA3" : pstsrc.source == 2 ? "VOLKEN" : "UNKNOWN");
   write_flushed(unit, "VN_KELDO_END_PLOT_TYPE");
 
   const Ws post = pstwrk(), p3 = p3pwrk(), diffusion = vokpar();

@@ -8,9 +8,12 @@
 
 namespace vn {
 
-// The plot source: 1 after DIRI started, 2 after the diffusion
-// post-processor started, 0 before either.
-extern WordBlock<1> pstsrc;
+struct PstsrcBlock {
+  // The plot source: 1 after DIRI started, 2 after the diffusion
+  // post-processor started, 0 before either.
+  i64 source = 0;
+};
+extern PstsrcBlock pstsrc;
 
 void gdunit(i64 operation, double* a1, double* a2);
 // Writes n words as hexadecimal word lines on the unit; three or more equal

@@ -75,15 +75,15 @@ bool dash_draw(double x0, double y0, double& x1, double& y1) {
 // 4 top); false when it lies outside the rectangle's other extent.
 bool edge_crossing(int edge, double x0, double y0, double dx, double dy, double& cx,
                    double& cy) {
-  const double e = gcclip[edge];
+  const double e = gcclip.edge(edge);
   if (edge <= 2) {
     cx = e;
     cy = (e - x0) * dy / dx + y0;
-    return gcclip[3] <= cy && cy <= gcclip[4];
+    return gcclip.y_min <= cy && cy <= gcclip.y_max;
   }
   cy = e;
   cx = (e - y0) * dx / dy + x0;
-  return gcclip[1] <= cx && cx <= gcclip[2];
+  return gcclip.x_min <= cx && cx <= gcclip.x_max;
 }
 
 // Draws from the device pen to the plot point (x, y) clipped by the
@@ -238,10 +238,10 @@ void polygon_draw(double x0, double y0, double x1, double y1) {
 
 i64 gsivis(double device_x, double device_y) {
   i64 code = 0;
-  if (device_x < gcclip[1]) code |= 1;
-  if (device_x > gcclip[2]) code |= 2;
-  if (device_y < gcclip[3]) code |= 4;
-  if (device_y > gcclip[4]) code |= 8;
+  if (device_x < gcclip.x_min) code |= 1;
+  if (device_x > gcclip.x_max) code |= 2;
+  if (device_y < gcclip.y_min) code |= 4;
+  if (device_y > gcclip.y_max) code |= 8;
   return code;
 }
 
@@ -256,7 +256,7 @@ void gsmove(double x, double y) {
 }
 
 void gsdraw(double x, double y) {
-  if (cnpcln[1] == 4711 && (zdrclp[1] & 1) &&
+  if (cnpcln.drawing_line == 4711 && (zdrclp.clipping & 1) &&
       jtrvis(gcvpos.x + 0.000001, gcvpos.y - 0.000001) == 1)
     return;
   if (gcclp2.n > 0) {
@@ -267,19 +267,20 @@ void gsdraw(double x, double y) {
 }
 
 void gssclp(double x_a, double x_b, double y_a, double y_b, double* saved) {
-  for (int k = 0; k < 4; ++k) saved[k] = gcclip.r[k];
+  saved[0] = gcclip.x_min;
+  saved[1] = gcclip.x_max;
+  saved[2] = gcclip.y_min;
+  saved[3] = gcclip.y_max;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   gsrst(x_a, y_a, x1, y1);
   gsrst(x_b, y_b, x2, y2);
-  gcclip[1] = std::max(0.0, std::min(x1, x2));
-  gcclip[2] = std::min(gcdchr.x_limit, std::max(x1, x2));
-  gcclip[3] = std::max(0.0, std::min(y1, y2));
-  gcclip[4] = std::min(gcdchr.y_limit, std::max(y1, y2));
+  gcclip.x_min = std::max(0.0, std::min(x1, x2));
+  gcclip.x_max = std::min(gcdchr.x_limit, std::max(x1, x2));
+  gcclip.y_min = std::max(0.0, std::min(y1, y2));
+  gcclip.y_max = std::min(gcdchr.y_limit, std::max(y1, y2));
 }
 
-void gsrclp(const double* saved) {
-  for (int k = 0; k < 4; ++k) gcclip.r[k] = saved[k];
-}
+void gsrclp(const double* saved) { gcclip = GcclipBlock{saved[0], saved[1], saved[2], saved[3]}; }
 
 void gsltyp(i64 type) {
   gcltyp.type = (type >= 1 && type <= 4) ? type : 1;

@@ -17,9 +17,9 @@ constexpr double kBorder = 0.15;
 double set_text_sizes(double cs, double tick) {
   gssetc(cs, 0.0);
   const double w0 = gslens("0");
-  pltprm[1] = w0;
-  pltprm[2] = cs;
-  pltprm[3] = tick;
+  pltprm.digit_width = w0;
+  pltprm.character_size = cs;
+  pltprm.tick_length = tick;
   return w0;
 }
 

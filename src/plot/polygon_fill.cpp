@@ -63,8 +63,8 @@ bool clip_rows(double& low, double& high) {
   const double det = c * c + t * t;
   if (sx == 0 || sy == 0 || !(det > 0)) return false;
   bool any = false;
-  for (const double dx : {gcclip[1], gcclip[2]})
-    for (const double dy : {gcclip[3], gcclip[4]}) {
+  for (const double dx : {gcclip.x_min, gcclip.x_max})
+    for (const double dy : {gcclip.y_min, gcclip.y_max}) {
       const double u = (dx - gcdprm.x_offset) / sx, v = (dy - gcdprm.y_offset) / sy;
       const double y = (t * u + c * v) / det;
       low = any ? std::min(low, y) : y;

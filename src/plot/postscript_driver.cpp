@@ -247,7 +247,7 @@ void colour(bool colours, double* a1, double* a2) {
 }
 
 void define_colour(double* a1, const double* a2) {
-  gdcolr[23] = makrgb(whole(a2[0]), whole(a2[1]), whole(a2[2]));
+  gdcolr.colour(21) = makrgb(whole(a2[0]), whole(a2[1]), whole(a2[2]));
   std::string text = concat({"s ", fmt_f(a2[0] / 255.0, 6, 3), " ", fmt_f(a2[1] / 255.0, 6, 3),
                              " ", fmt_f(a2[2] / 255.0, 6, 3), " ", "setrgbcolor [] 0 sd 3.0 slw"});
   ps.usrdef = fixed_width(text, 64);

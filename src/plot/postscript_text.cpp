@@ -531,7 +531,7 @@ void gspsps(std::string_view text, i64 n) {
     std::string composed;
     double width = 0;
     i64 length = 0;
-    i64 font = gcfont[1];
+    i64 font = gcfont.current_font;
     atops(head, composed, width, length, font, size);
     if (length != 0) gsputc(composed, length);
   } else if (postps.text_mode != 3 && postps.text_mode != 4) {
@@ -549,7 +549,7 @@ void gspsls(std::string_view text, double& width, i64 n) {
   if (postps.text_mode == 1) {
     std::string composed;
     i64 length = 0;
-    i64 font = gcfont[1];
+    i64 font = gcfont.current_font;
     atops(head, composed, width, length, font, size);
   } else if (postps.text_mode != 3 && postps.text_mode != 4) {
     std::string copy = concat({head, " "});

@@ -54,7 +54,7 @@ double power(i64 e) { return std::pow(10.0, static_cast<double>(e)); }
 
 void mapsml(double xmin, double xmax, double ymin, double ymax, std::string_view xtitle,
             std::string_view ytitle, std::string_view title, i64 iopt) {
-  const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
+  const double w0 = pltprm.digit_width, cs = pltprm.character_size, t = pltprm.tick_length;
   pltcom.x_log = pltcom.y_log = kFalse;
   double xf = 0, xl = 0, xstep = 1, yf = 0, yl = 0, ystep = 1;
   i64 xe = 0, ye = 0;
@@ -125,7 +125,7 @@ void mapsml(double xmin, double xmax, double ymin, double ymax, std::string_view
 }
 
 void syaxis(double ymin, double ymax, std::string_view ytitle, i64 iopt) {
-  const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
+  const double w0 = pltprm.digit_width, cs = pltprm.character_size, t = pltprm.tick_length;
   const bool logarithmic = bit(iopt, kYLog);
   pltcom.y_log = kFalse;
   i64 n = interval_count(pltsiz.height, 3.0 * cs);

@@ -1,5 +1,6 @@
 #include "plot/stroke_font_store.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace vn {
@@ -121,22 +122,23 @@ unsigned char coordinate_byte(char c) {
 }  // namespace
 
 void reset_stroke_font_store() {
-  for (int k = 0; k < 13; ++k) chrbk2.b[k] = kCoordinateBytes[k];
-  gcfont[1] = 1;
-  gcfont[2] = 1;
-  gcfont[3] = 1;
-  for (i64 k = 4; k <= 51; ++k) gcfont[k] = 0;
-  gcfont[53] = 8;
+  std::copy(kCoordinateBytes, kCoordinateBytes + 12, chrbk2.coordinates);
+  chrbk2.pen_up = kPenUp;
+  gcfont.current_font = 1;
+  gcfont.slots_in_use = 1;
+  gcfont.slot_font(1) = 1;
+  for (i64 s = 2; s < kFontSlots; ++s) gcfont.slot_font(s) = 0;
+  gcfont.slot_height_unit(1) = 8;
   std::int32_t position = 1;
   for (i64 k = 1; k <= 95; ++k) {
-    gcfont[102 + k] = position;
+    gcfont.stroke_entry(1, k) = position;
     for (char c : kFont1[k - 1]) {
       if (c == ' ') continue;
-      gcfonc[kStrokeAreaStart + position] = c == '|' ? kPenUp : coordinate_byte(c);
+      gcfonc.stroke(position) = c == '|' ? kPenUp : coordinate_byte(c);
       ++position;
     }
   }
-  gcfont[198] = position;
+  gcfont.stroke_entry(1, 96) = position;
 }
 
 }  // namespace vn

@@ -137,7 +137,7 @@ i64 load_stroke_font(i64 font, i64 s) {
   const i64 h = little_endian_int(header + 4);
   std::array<std::int32_t, 96> entries{};
   for (int k = 0; k < 96; ++k) entries[static_cast<std::size_t>(k)] = little_endian_int(header + 8 + 4 * k);
-  const i64 start = gcfont[7 + 95 * s + 1];
+  const i64 start = gcfont.stroke_entry(s, 1);
   // Entry 1 shares its word with the end of the previous slot: it must be 1.
   if (n < 0 || h <= 0 || entries[0] != 1) {
     refuse_font_file("BAD HEADER");
@@ -157,13 +157,13 @@ i64 load_stroke_font(i64 font, i64 s) {
     refuse_font_file("SHORT STROKES");
     return -2;
   }
-  gcfont[52 + s] = static_cast<std::int32_t>(h);
+  gcfont.slot_height_unit(s) = static_cast<std::int32_t>(h);
   for (int k = 1; k <= 96; ++k) {
     const std::int32_t e = entries[static_cast<std::size_t>(k - 1)];
-    gcfont[7 + 95 * s + k] = e > 0 ? static_cast<std::int32_t>(e + start - 1) : e;
+    gcfont.stroke_entry(s, k) = e > 0 ? static_cast<std::int32_t>(e + start - 1) : e;
   }
-  std::memcpy(&gcfonc[95 * (s - 2) + 1], header + 392, 95);
-  if (n > 0) std::memcpy(&gcfonc[kStrokeAreaStart + start], strokes.data(), strokes.size());
+  std::memcpy(&gcfonc.width(s, 33), header + 392, 95);
+  if (n > 0) std::memcpy(&gcfonc.stroke(start), strokes.data(), strokes.size());
   return 0;
 }
 
@@ -173,31 +173,31 @@ void select_stroke_font(i64 font, i64& status) {
     return;
   }
   i64 s = 0;
-  for (i64 k = 1; k <= gcfont[2]; ++k)
-    if (gcfont[2 + k] == font) {
+  for (i64 k = 1; k <= gcfont.slots_in_use; ++k)
+    if (gcfont.slot_font(k) == font) {
       s = k;
       break;
     }
   if (s == 0) {
     // Only fonts with a file can be loaded, and only into a free slot.
-    if (font > kFileFonts || gcfont[2] >= kFontSlots) {
+    if (font > kFileFonts || gcfont.slots_in_use >= kFontSlots) {
       status = -1;
       return;
     }
-    s = gcfont[2] + 1;
+    s = gcfont.slots_in_use + 1;
     status = load_stroke_font(font, s);
     if (status != 0) return;
-    gcfont[2 + s] = static_cast<std::int32_t>(font);
-    gcfont[2] = static_cast<std::int32_t>(s);
+    gcfont.slot_font(s) = static_cast<std::int32_t>(font);
+    gcfont.slots_in_use = static_cast<std::int32_t>(s);
   }
   // Keep the character height: rescale the size factor by the ratio of the
   // height units, unless word 1 names no slot in use (after a hardware-text
   // mode left a font number there).
-  const bool rescale = gcfont[1] >= 1 && gcfont[1] <= gcfont[2];
+  const bool rescale = gcfont.current_font >= 1 && gcfont.current_font <= gcfont.slots_in_use;
   const double h0 = gschit();
-  gcfont[1] = static_cast<std::int32_t>(s);
+  gcfont.current_font = static_cast<std::int32_t>(s);
   const double h1 = gschit();
-  if (rescale) gccpar[1] = gccpar[1] * h0 / h1;
+  if (rescale) gccpar.size_factor = gccpar.size_factor * h0 / h1;
   status = 0;
 }
 
@@ -224,7 +224,7 @@ void select_hardware_font(i64 font, i64& status) {
   double a1[2] = {font < 0 ? 11.0 : 14.0, 0.0};
   double a2[2] = {static_cast<double>(font), 0.0};
   gsdrvr(11, a1, a2);
-  gcfont[1] = static_cast<std::int32_t>(font);
+  gcfont.current_font = static_cast<std::int32_t>(font);
   status = 0;
 }
 

@@ -7,13 +7,12 @@
 #include <string_view>
 
 #include "plot/device_model.hpp"
+#include "plot/stroke_font_store.hpp"
 
 namespace vn {
 
 // Unit on which stroke-font files are read.
 inline constexpr i64 kStrokeFontUnit = 50;
-// Bytes of the stroke area shared by all loaded fonts.
-inline constexpr i64 kStrokeAreaSize = 307200;
 
 // Makes the font current. Status 0 selected, -1 outside the mode's range or
 // not loadable into the store, -2 a file that could not be used (the error

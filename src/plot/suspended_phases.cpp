@@ -2,6 +2,6 @@
 
 namespace vn {
 
-WordBlock<31> qsusph;
+QsusphBlock qsusph;
 
 }  // namespace vn

@@ -13,7 +13,7 @@
 
 namespace vn {
 
-RealBlock<2> gccoff;
+GccoffBlock gccoff;
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr i64 kArgumentCapacity = 128;
 constexpr i64 kBuiltInAdvance = 9;
 
 // Width byte of character code c in slot s (2 and above).
-unsigned char width_byte(i64 s, i64 c) { return gcfonc[95 * (s - 2) + c - 32]; }
+unsigned char width_byte(i64 s, i64 c) { return gcfonc.width(s, c); }
 
 bool has_width(i64 s, i64 c) {
   const unsigned char w = width_byte(s, c);
@@ -35,14 +35,14 @@ i64 blank_advance(i64 s) { return s <= 1 ? kBuiltInAdvance : width_byte(s, 'A');
 
 // The current stroke slot, 1 when word 1 names no slot in use.
 i64 current_slot() {
-  const i64 s = gcfont[1];
-  return s >= 1 && s <= gcfont[2] ? s : 1;
+  const i64 s = gcfont.current_font;
+  return s >= 1 && s <= gcfont.slots_in_use ? s : 1;
 }
 
 // The number of the current font: the font the slot holds in stroke mode.
 i64 current_font_number() {
-  if (postps.text_mode <= 0) return gcfont[2 + current_slot()];
-  return gcfont[1];
+  if (postps.text_mode <= 0) return gcfont.slot_font(current_slot());
+  return gcfont.current_font;
 }
 
 // One argument of "^I": from its first non-blank character to the next ";"
@@ -67,13 +67,13 @@ bool is_number_code(char c) { return std::string_view("UDLRMSAF").find(c) != std
 }  // namespace
 
 void gscclc(double dx, double dy, double& x, double& y) {
-  const double s = gccpar[1], c = gccpar[2], t = gccpar[3];
-  x = gccoff[1] + c * s * dx + t * s * dy;
-  y = gccoff[2] - t * s * dx + c * s * dy;
+  const double s = gccpar.size_factor, c = gccpar.cos_angle, t = gccpar.sin_minus_angle;
+  x = gccoff.x + c * s * dx + t * s * dy;
+  y = gccoff.y - t * s * dx + c * s * dy;
 }
 
 void gsccmp(i64 dx, i64 dy, double x0, double y0, double& x, double& y) {
-  const double s = gccpar[1], c = gccpar[2], t = gccpar[3];
+  const double s = gccpar.size_factor, c = gccpar.cos_angle, t = gccpar.sin_minus_angle;
   const auto fx = static_cast<double>(dx), fy = static_cast<double>(dy);
   x = x0 + c * s * fx + t * s * fy;
   y = y0 - t * s * fx + c * s * fy;
@@ -85,20 +85,20 @@ void gsstrk(i64 code) {
   i64 advance = blank_advance(s);
   if (drawable) {
     if (s > 1) advance = width_byte(s, code);
-    const i64 first = gcfont[7 + 95 * s + code - 32];
-    const i64 end = std::min<i64>(gcfont[7 + 95 * s + code - 31], kStrokeAreaSize + 1);
+    const i64 first = gcfont.stroke_entry(s, code - 32);
+    const i64 end = std::min<i64>(gcfont.stroke_entry(s, code - 31), kStrokeAreaSize + 1);
     bool lifted = true;
     double x = 0, y = 0;
     for (i64 p = first; p >= 1 && p < end;) {
-      const unsigned char b = gcfonc[kStrokeAreaStart + p];
-      if (b == chrbk2[13]) {
+      const unsigned char b = gcfonc.stroke(p);
+      if (b == chrbk2.pen_up) {
         lifted = true;
         ++p;
         continue;
       }
       if (p + 1 > kStrokeAreaSize) break;
       const auto dx = static_cast<signed char>(b);
-      const auto dy = static_cast<signed char>(gcfonc[kStrokeAreaStart + p + 1]);
+      const auto dy = static_cast<signed char>(gcfonc.stroke(p + 1));
       gscclc(dx, dy, x, y);
       if (lifted)
         gsmove(x, y);
@@ -119,16 +119,16 @@ void gspstr(std::string_view text, i64 n) {
     gspsps(text, n);
     return;
   }
-  gccoff[1] = gcvpos.x;
-  gccoff[2] = gcvpos.y;
+  gccoff.x = gcvpos.x;
+  gccoff.y = gcvpos.y;
   const i64 kept_type = gcltyp.type;
   gcltyp.type = 1;
   for (i64 k = 1; k <= n; ++k) {
     const auto code = static_cast<unsigned char>(text[k - 1]);
     if (code == 0) break;
     gsstrk(code);
-    gccoff[1] = gcvpos.x;
-    gccoff[2] = gcvpos.y;
+    gccoff.x = gcvpos.x;
+    gccoff.y = gcvpos.y;
   }
   gcltyp.type = kept_type;
 }
@@ -140,13 +140,14 @@ double gslen2(std::string_view text, i64 n) {
   const std::string_view head = text.substr(0, static_cast<std::size_t>(std::max<i64>(n, 0)));
   const i64 used = lenca(head);
   const i64 s = current_slot();
-  if (s == 1) return static_cast<double>(kBuiltInAdvance) * gccpar[1] * static_cast<double>(used);
+  if (s == 1)
+    return static_cast<double>(kBuiltInAdvance) * gccpar.size_factor * static_cast<double>(used);
   i64 sum = 0;
   for (i64 k = 1; k <= used; ++k) {
     const auto c = static_cast<unsigned char>(head[k - 1]);
     sum += c <= 32 || c >= 128 || width_byte(s, c) == 0 ? width_byte(s, 'A') : width_byte(s, c);
   }
-  return gccpar[1] * static_cast<double>(sum);
+  return gccpar.size_factor * static_cast<double>(sum);
 }
 
 double gslens(std::string_view text, i64 n) {
@@ -229,8 +230,8 @@ void gsexpr(i64 mode, std::string_view text, double x, double y, i64 font, doubl
   bool angle_read = false;
   i64 status = 0;
   if (measuring) width = 0;
-  const auto cosine = [] { return gccpar[2]; };
-  const auto sine = [] { return -gccpar[3]; };
+  const auto cosine = [] { return gccpar.cos_angle; };
+  const auto sine = [] { return -gccpar.sin_minus_angle; };
   // The first font that could not be loaded: its error is set again at the
   // end, since the state is cleared before every element.
   i64 font_error = 0;

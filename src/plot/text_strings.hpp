@@ -10,7 +10,10 @@
 namespace vn {
 
 // Origin (plot cm) of the character being drawn.
-extern RealBlock<2> gccoff;
+struct GccoffBlock {
+  double x = 0.0, y = 0.0;
+};
+extern GccoffBlock gccoff;
 
 // Draws the text at the pen position with escape codes; the text is left
 // expanded ("^I" codes) in the caller's string.

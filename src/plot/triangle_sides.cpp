@@ -4,8 +4,8 @@
 
 namespace vn {
 
-WordBlock<1> cnpcln;
-WordBlock<2> zdrclp;
+CnpclnBlock cnpcln;
+ZdrclpBlock zdrclp;
 
 namespace {
 

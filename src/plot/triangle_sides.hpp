@@ -9,11 +9,15 @@
 
 namespace vn {
 
-// 4711 while the post-processors draw one line of a triangular diagram.
-extern WordBlock<1> cnpcln;
-// Word 1: lowest bit set while triangle clipping is on; word 2 true while
-// the right side cuts too.
-extern WordBlock<2> zdrclp;
+struct CnpclnBlock {
+  i64 drawing_line = 0;  // 4711 while the post-processors draw one line of a triangular diagram
+};
+extern CnpclnBlock cnpcln;
+struct ZdrclpBlock {
+  i64 clipping = 0;    // logical (lowest bit): triangle clipping is on
+  i64 right_side = 0;  // logical: the right side cuts too
+};
+extern ZdrclpBlock zdrclp;
 
 // Clip code of a plot point against the triangle drawn in the frame: bit 1
 // above the rising left side, bit 2 above the falling right side, bit 4

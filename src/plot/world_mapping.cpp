@@ -5,7 +5,7 @@
 namespace vn {
 
 PltsizBlock pltsiz;
-RealBlock<3> pltprm;
+PltprmBlock pltprm;
 PltcomBlock pltcom;
 PltclpBlock pltclp;
 
@@ -59,7 +59,7 @@ void virt2world(double px, double py, double& wx, double& wy) {
   wy = world_value(yu, pltcom.y_log, pltcom.y_reciprocal);
 }
 
-double cszmap() { return pltprm[2]; }
+double cszmap() { return pltprm.character_size; }
 
 void savmap(double* record) {
   record[0] = pltclp.x_first;

@@ -16,8 +16,13 @@ struct PltsizBlock {
 };
 static_assert(sizeof(PltsizBlock) == 4 * sizeof(double));
 extern PltsizBlock pltsiz;
-// Digit width, axis character size, tick length (cm).
-extern RealBlock<3> pltprm;
+// Sizes of the axis texts and ticks (cm).
+struct PltprmBlock {
+  double digit_width = 0.0;
+  double character_size = 0.0;
+  double tick_length = 0.0;
+};
+extern PltprmBlock pltprm;
 
 // Axis scaling: x at the left edge, x range, y at the bottom, y range (axis
 // units), then the logical switches.

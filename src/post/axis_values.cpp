@@ -296,16 +296,17 @@ void lp3rtv(i64 axis, i64& next, i64& columns, i64 code, i64 digits, i64 capacit
   std::string& text = p3txt.text;
   i64 suspended_found = 0;
   i64 suspended_columns[kMostSuspended] = {};
-  const i64 suspended = std::clamp<i64>(qsusph[1], 0, kMostSuspended);
+  const i64 suspended = std::clamp<i64>(qsusph.count, 0, kMostSuspended);
   if (suspended > 0) {
     write_items(text, -1, 0, code, indices, w, g);
     for (i64 s = 1; s <= suspended; ++s) {
       std::string name(40, ' ');
-      gsphb(name, qsusph[1 + s], g);
+      gsphb(name, qsusph.phase(s), g);
       std::string phase(trim_blanks(name));
-      if (qsusph[11 + s] > 0) phase = concat({phase, "#", std::to_string(qsusph[11 + s])});
+      if (qsusph.composition_set(s) > 0)
+        phase = concat({phase, "#", std::to_string(qsusph.composition_set(s))});
       const std::size_t at = text.find(phase);
-      qsusph[21 + s] = 0;
+      qsusph.table_column(s) = 0;
       if (at == std::string::npos) continue;
       const std::size_t col = text.rfind("col-", at);
       if (col == std::string::npos) continue;
@@ -316,7 +317,7 @@ void lp3rtv(i64 axis, i64& next, i64& columns, i64 code, i64 digits, i64 capacit
         reserr();
         continue;
       }
-      qsusph[21 + s] = number;
+      qsusph.table_column(s) = number;
       suspended_columns[suspended_found++] = number;
     }
   }

@@ -670,15 +670,16 @@ void lp3lps(std::string* /*texts*/, std::string_view letters, Ws post, Ws g) {
     if (text.empty()) continue;
     unit_write_line(out, concat({"       ", letter(i), "-AXIS VARIABLE IS :", text}));
   }
-  if (qsusph[1] > 0) {
+  if (qsusph.count > 0) {
     unit_write_line(out, "");
     unit_write_line(out, " SUSPENDED PHASES IN PLOT ");
-    for (i64 k = 1; k <= std::min<i64>(qsusph[1], 10); ++k) {
+    for (i64 k = 1; k <= std::min<i64>(qsusph.count, 10); ++k) {
       std::string name(40, ' ');
-      gsphb(name, qsusph[1 + k], g);
+      gsphb(name, qsusph.phase(k), g);
       reserr();
       std::string line = concat({"       ", trim_blanks(name)});
-      if (qsusph[11 + k] != 0) line = concat({line, "#", std::to_string(qsusph[11 + k])});
+      if (qsusph.composition_set(k) != 0)
+        line = concat({line, "#", std::to_string(qsusph.composition_set(k))});
       unit_write_line(out, line);
     }
   }

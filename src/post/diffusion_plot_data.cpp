@@ -22,12 +22,12 @@ Pstv4Block::Pstv4Block() {
 }
 
 bool qrnone(double x) { return std::fabs(x + 1.0e-37) < 1.0e-37; }
-bool drnone(double x) { return std::fabs(x - allbl3[3]) < allbl3[1]; }
+bool drnone(double x) { return std::fabs(x - allbl3.missing_real) < allbl3.tiny; }
 
 void xyzmnx(i64 np, bool z_on, Ws post, i64 restricted, i64 x_axis, const double* x, double& xmin,
             double& xmax, i64 y_axis, const double* y, double& ymin, double& ymax, i64 z_axis,
             const double* z, double& zmin, double& zmax) {
-  const double start = 1.0 / allbl3[2];
+  const double start = 1.0 / allbl3.relative_precision;
   xmin = ymin = zmin = start;
   xmax = ymax = zmax = -start;
   if (np < 1) {
@@ -139,7 +139,7 @@ void psipvl(i64 /*x_axis*/, i64 /*y_axis*/, i64 /*z_axis*/, Ws /*post*/) {
 void psmnmx(i64 x_axis, double& xmin, double& xmax, i64 y_axis, double& ymin, double& ymax,
             i64 z_axis, double& zmin, double& zmax, i64 store, Ws post) {
   const bool z_on = z_axis_on(z_axis, post);
-  const double start = 1.0 / allbl3[2];
+  const double start = 1.0 / allbl3.relative_precision;
   double lo[3] = {start, start, start};
   double hi[3] = {-start, -start, -start};
   walk_collected_lines([&](const CollectedLine& line) {

@@ -361,8 +361,8 @@ void p3zmak(Ws post) {
 
   gcdprm.x_scale = 1.0;
   gcdprm.y_scale = 1.0;
-  pltprm[1] = gslens("0");
-  pltprm[2] = height;
+  pltprm.digit_width = gslens("0");
+  pltprm.character_size = height;
 
   i64 status = 0;
   devsel(plw::kFrontEndDevice, output_unit(), status);

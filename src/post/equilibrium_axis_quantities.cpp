@@ -131,10 +131,10 @@ bool selected(i64 k, const i64* words) {
 
 // A value of a phase (and set) that is suspended from the plot.
 bool suspended(const AxisValue& v) {
-  const i64 n = std::clamp<i64>(qsusph[1], 0, 10);
+  const i64 n = std::clamp<i64>(qsusph.count, 0, 10);
   for (i64 s = 1; s <= n; ++s) {
-    if (v.indices[0] != qsusph[1 + s]) continue;
-    const i64 set = qsusph[11 + s];
+    if (v.indices[0] != qsusph.phase(s)) continue;
+    const i64 set = qsusph.composition_set(s);
     if (set <= 0 || set == v.indices[1]) return true;
   }
   return false;

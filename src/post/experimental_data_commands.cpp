@@ -67,7 +67,7 @@ void write_labels(i64 unit, Ws post) {
     unit_write_line(unit, concat({" CHARSIZE", fmt_e(loadr(l + lbw::kSizeCm, post), 14, 6, 1)}));
     unit_write_line(unit, concat({fmt_e(loadr(l + lbw::kX, post), 14, 6, 1),
                                   fmt_e(loadr(l + lbw::kY, post), 14, 6, 1), " '", text}));
-    if (font != 0) unit_write_line(unit, concat({" FONT", fmt_i(gcfont[1], 3)}));
+    if (font != 0) unit_write_line(unit, concat({" FONT", fmt_i(gcfont.current_font, 3)}));
   }
   unit_write_line(unit, " BLOCKEND");
 }

@@ -28,7 +28,7 @@ constexpr i64 kFontNameChars = 64;
 Ws workspace_or_engine(Ws post) { return post ? post : pstwrk(); }
 
 i64 near_equal(double a, double b, double relative) {
-  const double tiny = allbl3[1];
+  const double tiny = allbl3.tiny;
   const double fa = std::fabs(a), fb = std::fabs(b);
   if (fa <= tiny && fb <= tiny) return kTrue;
   return std::fabs(a - b) / std::max(fa, fb) <= relative ? kTrue : kFalse;
@@ -115,10 +115,11 @@ void pstwal(double new_x, double new_y, std::string_view text, double angle, i64
   // A label at a drawn axis title edits that title: left in place it
   // becomes the title; moved away the title is blanked and the text
   // becomes a label of its own.
-  const std::pair<i64, i64> titles[] = {{psth::kXAxis, 1}, {psth::kYAxis, 3}};
-  for (const auto& [header, at] : titles) {
+  const std::pair<i64, const TitlePosition*> titles[] = {{psth::kXAxis, &p3ppos.x_title},
+                                                         {psth::kYAxis, &p3ppos.y_title}};
+  for (const auto& [header, title] : titles) {
     const i64 axis = post[header];
-    if (axis <= 0 || !same_point(px, py, p3ppos[at], p3ppos[at + 1])) continue;
+    if (axis <= 0 || !same_point(px, py, title->x, title->y)) continue;
     post[axis + paw::kTextAuto] = 0;
     if (not_moved) {
       storc(kPostTextChars, post.at(axis + paw::kText), text);
@@ -127,7 +128,7 @@ void pstwal(double new_x, double new_y, std::string_view text, double angle, i64
     storc(kPostTextChars, post.at(axis + paw::kText), "");
     from_title = 1;
   }
-  if (same_point(px, py, p3ppos[5], p3ppos[6])) return;
+  if (same_point(px, py, p3ppos.diagram_title.x, p3ppos.diagram_title.y)) return;
 
   const i64 p = post[psth::kPlotRecord];
   const double cm = size > 0 ? static_cast<double>(size) / kSizeUnitsPerCm

@@ -50,21 +50,21 @@ void default_hardware_text(std::string_view name, i64& mode, i64& font) {
 double finecs(double wanted, double largest) { return finecz(wanted, largest); }
 
 void updtri(bool triangular, bool clip_third_axis) {
-  zdrclp[1] = logical_word(triangular);
-  zdrclp[2] = logical_word(clip_third_axis);
+  zdrclp.clipping = logical_word(triangular);
+  zdrclp.right_side = logical_word(clip_third_axis);
 }
 
 void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& font,
             double& char_size, std::string& font_name) {
   for (int attempt = 0; attempt < kMostDeviceTries; ++attempt) {
     copy_to_width(plot_file, "SCREEN");
-    if (device != postck[1]) {
-      device = postck[1];
+    if (device != postck.default_device) {
+      device = postck.default_device;
       std::string name(40, ' ');
       gsdnam(device, name);
       if (library_name(name).empty()) {
         device = 1;
-        postck[1] = 1;
+        postck.default_device = 1;
       }
     }
     // The font wanted is selected ahead of the device; whether it can be
@@ -85,11 +85,11 @@ void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& 
         st2err(1234, "PSTCDP", "NO GRAPHICS DEVICE AVAILABLE");
         return;
       }
-      if (postck[1] == device) postck[1] = 1;
-      device = postck[1];
+      if (postck.default_device == device) postck.default_device = 1;
+      device = postck.default_device;
       continue;
     }
-    for (i64 k = 1; k <= std::min<i64>(postck[2], kPlotPseudoNames); ++k) {
+    for (i64 k = 1; k <= std::min<i64>(postck.pseudo_name_count, kPlotPseudoNames); ++k) {
       if (matches_pseudo_name(upper, postcc.pseudo_name(k))) {
         copy_to_width(plot_file, trim_blanks(postcc.plot_file(k)));
         break;
@@ -103,7 +103,7 @@ void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& 
         st2err(1234, "PSTCDP", "NO GRAPHICS DEVICE AVAILABLE");
         return;
       }
-      postck[1] = 1;
+      postck.default_device = 1;
       device = 1;
       continue;
     }
@@ -137,7 +137,7 @@ void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& 
 void lpinit(Ws post) {
   cscheil.scheil_on = 0;
   qptie.interval = 0;
-  qsusph[1] = 0;
+  qsusph.count = 0;
   postps.text_mode = 0;
   postps.hardware_fonts = 0;
   post[psth::kPromptActive] = 0;

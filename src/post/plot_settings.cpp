@@ -186,7 +186,9 @@ void colour_questions(std::string& line, i64& pos, i64 owner) {
   }
 }
 
-bool front_end_plot(Ws post, i64 p) { return postck[1] == 22 && post[p + plw::kDevice] == 22; }
+bool front_end_plot(Ws post, i64 p) {
+  return postck.default_device == 22 && post[p + plw::kDevice] == 22;
+}
 
 }  // namespace
 
@@ -440,8 +442,8 @@ void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i6
   }
   if (chosen != device) {
     copy_to_width(plot_file, "SCREEN");
-    for (i64 k = 1; k <= std::min<i64>(postck[2], kPlotPseudoNames); ++k) {
-      if (postci[k] == chosen) {
+    for (i64 k = 1; k <= std::min<i64>(postck.pseudo_name_count, kPlotPseudoNames); ++k) {
+      if (postci.device(k) == chosen) {
         copy_to_width(plot_file, trim_blanks(postcc.plot_file(k)));
         break;
       }
@@ -487,22 +489,22 @@ void pstgpf(std::string& line, i64& pos, std::string& default_file, i64 device, 
   gbnwbf();
   copy_to_width(plot_file, default_file);
   bool pseudo = false;
-  for (i64 k = 1; k <= std::min<i64>(postck[2], kPlotPseudoNames); ++k) {
+  for (i64 k = 1; k <= std::min<i64>(postck.pseudo_name_count, kPlotPseudoNames); ++k) {
     const std::string pname = to_upper(trim_blanks(postcc.pseudo_name(k)));
     bool exact = false;
     if (pname.empty() || !labbr(to_upper(given), pname, exact)) continue;
     pseudo = true;
-    if (postci[k] == device) {
+    if (postci.device(k) == device) {
       copy_to_width(plot_file, trim_blanks(postcc.plot_file(k)));
       break;
     }
-    const std::string name = device_name(postci[k]);
+    const std::string name = device_name(postci.device(k));
     if (name.empty()) {
       st2err(3003, "LPOSTP", " NO SUCH DEVICE");
       return;
     }
     copy_to_width(plot_file, trim_blanks(postcc.plot_file(k)));
-    out_device = postci[k];
+    out_device = postci.device(k);
     const bool ps = name.find("POSTSCRIPT") != std::string::npos;
     if (ps && name.find("EMF") != std::string::npos)
       postps.text_mode = 4;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr i64 kMostSuspended = 10;
 
-bool same_entry(i64 e, i64 phase, i64 set) { return qsusph[1 + e] == phase && qsusph[11 + e] == set; }
+bool same_entry(i64 e, i64 phase, i64 set) {
+  return qsusph.phase(e) == phase && qsusph.composition_set(e) == set;
+}
 
 }  // namespace
 
@@ -43,7 +45,7 @@ void getphn(std::string& line, i64& pos, i64& phase, i64& set, std::string& /*sc
 }
 
 void lp3spp(std::string& line, i64& pos, i64& curves_ready, Ws /*post*/, Ws /*rova3*/, Ws rez) {
-  const i64 count = std::clamp<i64>(qsusph[1], 0, kMostSuspended);
+  const i64 count = std::clamp<i64>(qsusph.count, 0, kMostSuspended);
   if (count >= kMostSuspended) {
     st2err(1234, "LPOSTP", "TOO MANY PHASES ALREADY SUSPENDED");
     return;
@@ -58,14 +60,14 @@ void lp3spp(std::string& line, i64& pos, i64& curves_ready, Ws /*post*/, Ws /*ro
       return;
     }
   }
-  qsusph[1] = count + 1;
-  qsusph[1 + count + 1] = phase;
-  qsusph[11 + count + 1] = set;
+  qsusph.count = count + 1;
+  qsusph.phase(count + 1) = phase;
+  qsusph.composition_set(count + 1) = set;
   curves_ready = 0;
 }
 
 void lp3rpp(std::string& line, i64& pos, i64& curves_ready, Ws /*post*/, Ws /*rova3*/, Ws rez) {
-  const i64 count = std::clamp<i64>(qsusph[1], 0, kMostSuspended);
+  const i64 count = std::clamp<i64>(qsusph.count, 0, kMostSuspended);
   if (count == 0) {
     st2err(1234, "LPOSTP", "NO PHASES SUSPENDED IN PLOT");
     return;
@@ -77,12 +79,12 @@ void lp3rpp(std::string& line, i64& pos, i64& curves_ready, Ws /*post*/, Ws /*ro
   for (i64 e = 1; e <= count; ++e) {
     if (!same_entry(e, phase, set)) continue;
     for (i64 k = e; k < count; ++k) {
-      qsusph[1 + k] = qsusph[2 + k];
-      qsusph[11 + k] = qsusph[12 + k];
+      qsusph.phase(k) = qsusph.phase(k + 1);
+      qsusph.composition_set(k) = qsusph.composition_set(k + 1);
     }
-    qsusph[1 + count] = 0;
-    qsusph[11 + count] = 0;
-    qsusph[1] = count - 1;
+    qsusph.phase(count) = 0;
+    qsusph.composition_set(count) = 0;
+    qsusph.count = count - 1;
     curves_ready = 0;
     return;
   }

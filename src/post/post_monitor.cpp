@@ -209,7 +209,7 @@ void set_up(Call& c, bool from_step_two) {
     ngstfi("post.hlp");
   }
   *c.module = 0;
-  pstsrc[1] = 1;
+  pstsrc.source = 1;
   itzzc.curves_ready = 0;
   const i64 p = post[psth::kPlotRecord];
   c.screen_switch = p > 0 && post[p + plw::kDevice] == plw::kFrontEndDevice;

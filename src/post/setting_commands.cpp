@@ -322,7 +322,7 @@ bool real_or_star(std::string_view prompt, std::string& line, i64& pos, std::str
   if (error_pending()) return false;
   const std::string text(trim_blanks(answer));
   if (text == "*") {
-    value = allbl3[3];
+    value = allbl3.missing_real;
     return true;
   }
   i64 at = 1;

@@ -90,14 +90,14 @@ void qtrclp(double x1, double y1, i64 code1, double x2, double y2, i64 code2) {
 }
 
 void zdrlin(double x, double y) {
-  if (!is_true(clpon.frame) || !is_true(zdrclp[1])) {
+  if (!is_true(clpon.frame) || !is_true(zdrclp.clipping)) {
     gsdraw(x, y);
     return;
   }
   const double x1 = gcvpos.x, y1 = gcvpos.y;
   i64 code1 = jtrvis(x1, y1);
   i64 code2 = jtrvis(x, y);
-  if (!is_true(zdrclp[2])) {
+  if (!is_true(zdrclp.right_side)) {
     code1 &= ~i64{2};
     code2 &= ~i64{2};
   }
@@ -108,7 +108,7 @@ void pcline(double x1, double y1, double x2, double y2, i64& visible, Ws post) {
   double px1 = 0.0, py1 = 0.0, px2 = 0.0, py2 = 0.0;
   dscle(x1, y1, px1, py1);
   dscle(x2, y2, px2, py2);
-  cnpcln[1] = 4711;
+  cnpcln.drawing_line = 4711;
   ztr.drawn = kTrue;
   // A curve drawn segment by segment keeps its pen down: the move is made
   // only when the pen stands elsewhere.
@@ -121,7 +121,7 @@ void pcline(double x1, double y1, double x2, double y2, i64& visible, Ws post) {
     gsmove(px2, py2);
     symbol(2, 0.1);
   }
-  cnpcln[1] = 0;
+  cnpcln.drawing_line = 0;
   visible = ztr.drawn;
 }
 

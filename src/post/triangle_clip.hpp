@@ -10,8 +10,8 @@
 namespace vn {
 
 // Draws from the pen to (x, y), cut to the triangle while triangle
-// clipping is on (clpon.frame and zdrclp word 1 true); the right side cuts only
-// while zdrclp word 2 is true.
+// clipping is on (clpon.frame and zdrclp.clipping true); the right side cuts only
+// while zdrclp.right_side is true.
 void zdrlin(double x, double y);
 
 // Draws the segment (x1, y1)-(x2, y2), whose clip codes are given, cut to

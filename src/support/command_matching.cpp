@@ -318,12 +318,12 @@ void record_history(std::string_view line, i64 start) {
       start <= static_cast<i64>(line.size()) ? line.substr(static_cast<std::size_t>(start - 1))
                                              : std::string_view();
   if (no_visible_text(part)) return;
-  ngh1[1] += 1;
-  if (ngh1[1] > 20) {
-    ngh1[1] = 1;
-    ngh1[2] += 20;
+  ngh1.newest_slot += 1;
+  if (ngh1.newest_slot > 20) {
+    ngh1.newest_slot = 1;
+    ngh1.earlier_entries += 20;
   }
-  set_to_width(ngh2[ngh1[1]], part, 80);
+  set_to_width(ngh2.entry(ngh1.newest_slot), part, 80);
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last, boo
       last = 0;
       return 0;  // history commands are not recorded
     }
-    ngh1[3] = p;
+    ngh1.command_start = p;
     history_start = p;
     m = match_word(line, p, table, count, last, fixed_table);
     break;

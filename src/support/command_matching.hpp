@@ -39,7 +39,7 @@ extern Doc2Block doc2;
 struct Ngh2Block {
   std::array<std::string, 20> slot;
   Ngh2Block() { slot.fill(std::string(80, ' ')); }
-  std::string& operator[](i64 k) { return slot[static_cast<std::size_t>(k - 1)]; }
+  std::string& entry(i64 k) { return slot[static_cast<std::size_t>(k - 1)]; }
 };
 extern Ngh2Block ngh2;
 

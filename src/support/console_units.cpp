@@ -32,11 +32,7 @@ NglogBlock nglog;
 Doc1Block doc1;
 TrmspfBlock trmspf;
 
-PostckBlock postck = [] {
-  PostckBlock b;
-  b[1] = 1;
-  return b;
-}();
+PostckBlock postck;
 Ngh1Block ngh1;
 
 void metlib() {}
@@ -54,12 +50,12 @@ void sioini() {
   sgteio.macro_echo() = 1;
   reserr();
   detail::reset_command_prompt_state();
-  ngh1[1] = 0;
-  ngh1[2] = 0;
+  ngh1.newest_slot = 0;
+  ngh1.earlier_entries = 0;
   bqscct();
   const i64 codes[5] = {1, 8, 13, 10, 32};
   for (i64 k = 1; k <= 5; ++k) txterm[k] = codes[k - 1];
-  for (i64 k = 1; k <= Ms27Block::size(); ++k) ms27[k] = 0;
+  ms27 = Ms27Block{};
 }
 
 void boutxt(i64 unit, std::string_view text, i64 n) {
@@ -116,15 +112,16 @@ bool read_input_line(i64 unit, std::string& line) {
   // The EMACS-like editor mode has no editor behind it: a read that would be
   // handed to it resets the terminal state and goes on as a plain read.
   auto editor_would_serve = [&] {
-    return static_cast<i64>(line.size()) <= 80 && ms27[6] == 1 && unit == default_in &&
+    return static_cast<i64>(line.size()) <= 80 && ms27.line_editor == 1 && unit == default_in &&
            static_cast<i64>(line.size()) >= ngem2.length && console_input();
   };
   if (editor_would_serve()) {
     std::vector<FmtArg> items;
     items.emplace_back(std::string_view(" BINTXT ERROR FIX. "));
-    for (i64 k = 1; k <= 12; ++k) items.emplace_back(static_cast<long long>(ms27[k]));
+    const std::array<i64, 24> words = ms27.words();
+    for (i64 k = 0; k < 12; ++k) items.emplace_back(static_cast<long long>(words[k]));
     for (const std::string& rec : fformat("(A,12I5)", items)) unit_write_line(out_unit, rec);
-    for (i64 k = 1; k <= Ms27Block::size(); ++k) ms27[k] = 0;
+    ms27 = Ms27Block{};
   }
   if (out_unit == allbl2.default_output) unit_flush(out_unit);
   std::fill(line.begin(), line.end(), ' ');
@@ -175,7 +172,7 @@ void ngmore(std::string_view prompt, std::string& reply, i64 /*editor_value*/) {
   const i64 out_unit = output_unit();
   unit_write_line(out_unit, "");
   // The EMACS-like editor hook is empty: the reply stays as it is.
-  if (ms27[6] != 0 && console_input()) return;
+  if (ms27.line_editor != 0 && console_input()) return;
   // The prompt stays open on its line; the reply is typed after it.
   boutxt(out_unit, prompt, static_cast<i64>(prompt.size()));
   unit_flush(out_unit);
@@ -194,25 +191,28 @@ void ngmore(std::string_view prompt, std::string& reply, i64 /*editor_value*/) {
 
 void xxflag(std::string& line, i64& pos) {
   i64 lines = 0;
-  gparid("Number of lines shown before stop on full screen ", line, pos, lines, ms27[4], filhlp);
+  gparid("Number of lines shown before stop on full screen ", line, pos, lines, ms27.page_lines,
+         filhlp);
   if (error_pending()) return;
-  ms27[4] = (lines >= 1 && lines <= 60) ? lines : 0;
+  ms27.page_lines = (lines >= 1 && lines <= 60) ? lines : 0;
 
   std::string answer(1, ' ');
-  gparcd("XON/XOFF enabled? ", line, pos, 1, answer, ms27[5] == 0 ? "Y" : "N", filhlp);
+  gparcd("XON/XOFF enabled? ", line, pos, 1, answer, ms27.xon_xoff_disabled == 0 ? "Y" : "N",
+         filhlp);
   if (error_pending()) return;
-  ms27[5] = yeschk(answer) ? 0 : 1;
+  ms27.xon_xoff_disabled = yeschk(answer) ? 0 : 1;
 
-  gparcd("Use EMACS like line editor? ", line, pos, 1, answer, ms27[6] == 1 ? "Y" : "N", filhlp);
+  gparcd("Use EMACS like line editor? ", line, pos, 1, answer, ms27.line_editor == 1 ? "Y" : "N",
+         filhlp);
   if (error_pending()) return;
   if (yeschk(answer)) {
-    ms27[6] = 1;
+    ms27.line_editor = 1;
     return;
   }
   gparcd("Are you using packet-switched networks \"X.25\"?", line, pos, 1, answer,
-         ms27[6] == 2 ? "Y" : "N", filhlp);
+         ms27.line_editor == 2 ? "Y" : "N", filhlp);
   if (error_pending()) return;
-  ms27[6] = yeschk(answer) ? 2 : 0;
+  ms27.line_editor = yeschk(answer) ? 2 : 0;
 }
 
 // ---------------------------------------------------------------------------

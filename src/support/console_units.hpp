@@ -4,6 +4,9 @@
 // prompt and the terminal settings.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,11 +39,10 @@ struct Allbl2Block {
   i64 first_list_unit = 50;
 };
 static_assert(std::is_standard_layout_v<Allbl2Block> && sizeof(Allbl2Block) == 8 * sizeof(i64));
-// 1 tiny positive value, 2 relative precision, 3 real missing-value marker.
 struct Allbl3Block {
-  double w[3] = {1.0e-36, 1.0e-14, -1.0e-36};
-  double& operator[](i64 k) { return w[k - 1]; }
-  const double& operator[](i64 k) const { return w[k - 1]; }
+  double tiny = 1.0e-36;  // a tiny positive value
+  double relative_precision = 1.0e-14;
+  double missing_real = kMissingReal;  // the real missing-value marker
 };
 
 extern Allbl1Block allbl1;
@@ -65,10 +67,29 @@ struct Ngem2Block {
 extern Ngem1Block ngem1;
 extern Ngem2Block ngem2;
 
-// Terminal state, 24 words: 4 lines per screen page (0 = no paging),
-// 5 XON/XOFF (0 enabled, 1 disabled), 6 line-editor mode (0 none,
-// 1 EMACS-like editor, 2 packet-switched network "X.25").
-using Ms27Block = WordBlock<24>;
+// Terminal state, 24 words; the words around the three settings are kept
+// and cleared with them; only the editor-recovery message lists them.
+struct Ms27Block {
+  i64 spare_head[3] = {};
+  i64 page_lines = 0;         // lines per screen page, 0 = no paging
+  i64 xon_xoff_disabled = 0;  // 0 XON/XOFF enabled, 1 disabled
+  // Line-editor mode: 0 none, 1 EMACS-like editor, 2 packet-switched
+  // network "X.25".
+  i64 line_editor = 0;
+  i64 spare_tail[18] = {};
+
+  // The 24 words in their order (the editor-recovery message lists them).
+  std::array<i64, 24> words() const {
+    std::array<i64, 24> w{};
+    std::copy(std::begin(spare_head), std::end(spare_head), w.begin());
+    w[3] = page_lines;
+    w[4] = xon_xoff_disabled;
+    w[5] = line_editor;
+    std::copy(std::begin(spare_tail), std::end(spare_tail), w.begin() + 6);
+    return w;
+  }
+};
+static_assert(sizeof(Ms27Block) == 24 * sizeof(i64));
 extern Ms27Block ms27;
 
 // Terminal control codes: 1, 8, 13, 10, 32 after sioini.
@@ -106,18 +127,22 @@ extern TrmspfBlock trmspf;
 // code. The console layer needs them; they are defined here until those
 // owners take them over.
 
-// Plot environment: word 1 the default plot device (22 = the graphical
-// front end, "front-end mode"), word 2 the number of plot-file pseudo names.
-// Owner: engine start-up / plot environment.
-using PostckBlock = WordBlock<2>;
+// Plot environment. Owner: engine start-up / plot environment.
+struct PostckBlock {
+  i64 default_device = 1;     // the default plot device (22 = the graphical front end)
+  i64 pseudo_name_count = 0;  // plot-file pseudo names given (0 to 10)
+};
 extern PostckBlock postck;
 inline constexpr i64 kFrontEndDevice = 22;
 // True when the engine runs under the graphical front end.
-inline bool front_end_mode() { return postck[1] == kFrontEndDevice; }
+inline bool front_end_mode() { return postck.default_device == kFrontEndDevice; }
 
-// Command history counters: 1 newest slot (0 = empty), 2 entries before the
-// current cycle, 3 where the current command began. Owner: command history.
-using Ngh1Block = WordBlock<3>;
+// Command history counters. Owner: command history.
+struct Ngh1Block {
+  i64 newest_slot = 0;      // the slot of the newest entry, 0 = empty
+  i64 earlier_entries = 0;  // entries recorded before the current cycle of slots
+  i64 command_start = 0;    // where the current command began in its line
+};
 extern Ngh1Block ngh1;
 
 // ---------------------------------------------------------------------------

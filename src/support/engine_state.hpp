@@ -14,8 +14,10 @@ struct XagainBlock {
 };
 extern XagainBlock xagain;
 
-// Word 1 the trace output unit (0 = off), word 2 the stop-on-error flag.
-using GdebugBlock = WordBlock<2>;
+struct GdebugBlock {
+  i64 trace_unit = 0;     // the trace output unit, 0 = no trace
+  i64 stop_on_error = 0;  // logical: STOP_ON_ERROR, an error ends the console
+};
 extern GdebugBlock gdebug;
 
 // The output unit chosen at start-up (the log unit).

@@ -44,7 +44,6 @@ constexpr i64 kLeftOperand = 1;
 constexpr i64 kRightOperand = 2;
 constexpr i64 kConstant = 3;
 constexpr i64 kLinks = 3;
-constexpr i64 kMaxDepth = 20;
 constexpr std::size_t kCompareLength = 6;
 constexpr std::size_t kListedNameLength = 8;
 constexpr int kNumberDigits = 12;
@@ -176,7 +175,7 @@ void Compiler::place(i64 node) {
 }
 
 bool Compiler::nybin(i64 code) {
-  if (code == kPower && pexc5[1] == 0) {
+  if (code == kPower && pexc5.power_may_follow == 0) {
     st1err(1058, "NYBIN", "ILLEGAL CODE VALUE");
     return false;
   }
@@ -191,7 +190,7 @@ bool Compiler::nybin(i64 code) {
   } else if (code == kPlus || code == kMinus) {
     w_[x + kLeftOperand] = s;
     w_[slot_] = x;
-    pexc5[1] = -1;
+    pexc5.power_may_follow = -1;
   } else if (code == kTimes || code == kDivide) {
     if (w_[s] >= kTimes) {
       w_[x + kLeftOperand] = s;
@@ -200,7 +199,7 @@ bool Compiler::nybin(i64 code) {
       w_[x + kLeftOperand] = w_[s + kRightOperand];
       w_[s + kRightOperand] = x;
     }
-    pexc5[1] = -1;
+    pexc5.power_may_follow = -1;
   } else {
     // The power binds tightest: it takes the latest operand, which is the
     // right operand of the last operator. That operator is the slot's node
@@ -212,7 +211,7 @@ bool Compiler::nybin(i64 code) {
     }
     w_[x + kLeftOperand] = w_[last_ + kRightOperand];
     w_[last_ + kRightOperand] = x;
-    pexc5[1] = 0;
+    pexc5.power_may_follow = 0;
   }
   last_ = x;
   return true;
@@ -247,16 +246,13 @@ bool Compiler::nyuni(i64 code) {
 }
 
 bool Compiler::nylp(i64 function_node) {
-  const i64 depth = pexc4[1] + 1;
-  if (depth > kMaxDepth) {
+  const i64 depth = pexc4.depth + 1;
+  if (depth > kMaxParenthesisDepth) {
     st2err(1055, "PXLP", "TOO MANY LEFT PARENTHESES");
     return false;
   }
-  const i64 base = 2 + 3 * (depth - 1);
-  pexc4[base] = slot_;
-  pexc4[base + 1] = last_;
-  pexc4[base + 2] = 0;
-  pexc4[1] = depth;
+  pexc4.entry(depth) = ParenthesisEntry{slot_, last_, 0};
+  pexc4.depth = depth;
   if (function_node != 0) {
     slot_ = function_node + kLeftOperand;
   } else if (last_ != 0) {
@@ -264,12 +260,12 @@ bool Compiler::nylp(i64 function_node) {
   }
   last_ = 0;
   pending_ = 0;
-  pexc5[1] = -1;
+  pexc5.power_may_follow = -1;
   return true;
 }
 
 bool Compiler::nyrp() {
-  const i64 depth = pexc4[1];
+  const i64 depth = pexc4.depth;
   if (depth <= 0) {
     st2err(1056, "PXRP", "TOO MANY RIGHT PARENTHESES");
     return false;
@@ -284,10 +280,9 @@ bool Compiler::nyrp() {
     w_[inner] = pending_;
     pending_ = 0;
   }
-  const i64 base = 2 + 3 * (depth - 1);
-  slot_ = pexc4[base];
-  last_ = pexc4[base + 1];
-  pexc4[1] = depth - 1;
+  slot_ = pexc4.entry(depth).saved_slot;
+  last_ = pexc4.entry(depth).saved_last;
+  pexc4.depth = depth - 1;
   if (last_ == 0) {
     if (inner == slot_) {
       pending_ = w_[slot_];
@@ -296,7 +291,7 @@ bool Compiler::nyrp() {
       pending_ = inner - 1;  // the function whose argument slot it was
     }
   }
-  pexc5[1] = -1;
+  pexc5.power_may_follow = -1;
   return true;
 }
 
@@ -320,7 +315,7 @@ bool Compiler::symbol(i64 j) {
 // A name of a filling list: a plain name is reused when it was given before
 // in this compilation; a compound name is always a new entry.
 bool Compiler::filled_name(const std::string& name, bool compound) {
-  const i64 used = pexc1[2];
+  const i64 used = pexc1.names_used;
   if (!compound) {
     for (i64 k = 1; k <= used; ++k) {
       if (matches_entry(name, names_[static_cast<std::size_t>(k - 1)])) return symbol(k);
@@ -336,7 +331,7 @@ bool Compiler::filled_name(const std::string& name, bool compound) {
       compound ? std::string_view(name)
                : std::string_view(name).substr(0, std::min(name.size(), kListedNameLength));
   copy_to_width(names_[static_cast<std::size_t>(used)], listed);
-  pexc1[2] = used + 1;
+  pexc1.names_used = used + 1;
   return symbol(used + 1);
 }
 
@@ -364,7 +359,7 @@ bool Compiler::nyvar() {
   }
   expect_operand_ = false;
   if (n_ > 0) {
-    pexc1[2] = n_;
+    pexc1.names_used = n_;
     if (!paren) {
       const i64 count = std::min<i64>(n_, static_cast<i64>(names_.size()));
       for (i64 j = 1; j <= count; ++j) {
@@ -401,9 +396,9 @@ bool Compiler::nyvar() {
 }
 
 bool Compiler::run(i64& root, i64& end_pos) {
-  pexc1[2] = 0;
-  pexc4[1] = 0;
-  pexc5[1] = -1;
+  pexc1.names_used = 0;
+  pexc4.depth = 0;
+  pexc5.power_may_follow = -1;
   for (i64 k = 0; k < address_count_; ++k) addresses_[static_cast<std::size_t>(k)] = 0;
   if (!take(head_, kOperatorWords)) return false;
   slot_ = head_ + kRightOperand;
@@ -472,7 +467,7 @@ bool Compiler::run(i64& root, i64& end_pos) {
     expect_operand_ = true;
   }
   end_pos = p_ + 1;
-  if (pexc4[1] != 0) {
+  if (pexc4.depth != 0) {
     st2err(1050, "PUTFUN", "UNBALANCED PARENTHESIS");
     return false;
   }
@@ -811,7 +806,7 @@ void putfun(std::string_view text, i64& pos, i64 n, std::span<std::string> names
     compiler.roll_back();
     root = 0;
   }
-  nused = pexc1[2];
+  nused = pexc1.names_used;
 }
 
 double evalf(i64 root, std::span<const double> values, Ws w) {

@@ -29,13 +29,28 @@
 
 namespace vn {
 
-// Compiler state: word 2 of pexc1 the number of names used; pexc4 the
-// parenthesis stack (word 1 the depth, then 20 entries of three words: the
-// saved slot, the saved last operator, a word not used); pexc5 the power
-// flag (-1 a power may follow, 0 not).
-using Pexc1Block = WordBlock<2>;
-using Pexc4Block = WordBlock<61>;
-using Pexc5Block = WordBlock<1>;
+// Compiler state: the number of names used, the parenthesis stack and the
+// power flag.
+struct Pexc1Block {
+  i64 spare = 0;
+  i64 names_used = 0;
+};
+inline constexpr i64 kMaxParenthesisDepth = 20;
+// What an open parenthesis saved: where the group's tree goes and the last
+// operator before it.
+struct ParenthesisEntry {
+  i64 saved_slot = 0;
+  i64 saved_last = 0;
+  i64 spare = 0;
+};
+struct Pexc4Block {
+  i64 depth = 0;
+  ParenthesisEntry entries[kMaxParenthesisDepth];
+  ParenthesisEntry& entry(i64 d) { return entries[d - 1]; }  // from 1
+};
+struct Pexc5Block {
+  i64 power_may_follow = 0;  // logical: a power operator may follow
+};
 extern Pexc1Block pexc1;
 extern Pexc4Block pexc4;
 extern Pexc5Block pexc5;

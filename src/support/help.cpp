@@ -280,26 +280,27 @@ void history_help() {
 
 void history_list() {
   const i64 out = output_unit();
-  if (ngh1[1] <= 0) {
+  if (ngh1.newest_slot <= 0) {
     list_line(out, "No history yet!");
     return;
   }
   auto show = [out](i64 number, i64 slot) {
-    const std::string_view text = trim_blanks(ngh2[slot]);
+    const std::string_view text = trim_blanks(ngh2.entry(slot));
     if (text.empty()) return;
     unit_write_line(out, fmt_i(number, 5) + "> " + std::string(text));
   };
-  if (ngh1[2] > 0) {
-    for (i64 k = ngh1[1] + 1; k <= kHistorySlots; ++k) show(ngh1[2] - kHistorySlots + k, k);
+  if (ngh1.earlier_entries > 0) {
+    for (i64 k = ngh1.newest_slot + 1; k <= kHistorySlots; ++k)
+      show(ngh1.earlier_entries - kHistorySlots + k, k);
   }
-  for (i64 k = 1; k <= ngh1[1]; ++k) show(ngh1[2] + k, k);
+  for (i64 k = 1; k <= ngh1.newest_slot; ++k) show(ngh1.earlier_entries + k, k);
 }
 
 // The slot of the request at `start`, 0 (with the message written) when
 // nothing is recalled.
 i64 history_slot(std::string_view line, i64 start) {
   const i64 out = output_unit();
-  const i64 total = ngh1[2] + ngh1[1];
+  const i64 total = ngh1.earlier_entries + ngh1.newest_slot;
   i64 p = start;
   i64 n = 0;
   getint(line, p, n);
@@ -321,17 +322,17 @@ i64 history_slot(std::string_view line, i64 start) {
                                            static_cast<std::size_t>(to - from + 1)))
                  : std::string();
   if (key.empty()) {
-    if (ngh1[1] <= 0) {
+    if (ngh1.newest_slot <= 0) {
       list_line(out, "No history yet!");
       return 0;
     }
-    return ngh1[1];
+    return ngh1.newest_slot;
   }
   // Only slots that hold entries of this history are searched, newest first.
   const i64 stored = std::min(total, kHistorySlots);
   for (i64 back = 0; back < stored; ++back) {
-    const i64 s = (ngh1[1] - 1 - back + 2 * kHistorySlots) % kHistorySlots + 1;
-    if (std::string_view(ngh2[s]).substr(0, key.size()) == key) return s;
+    const i64 s = (ngh1.newest_slot - 1 - back + 2 * kHistorySlots) % kHistorySlots + 1;
+    if (std::string_view(ngh2.entry(s)).substr(0, key.size()) == key) return s;
   }
   list_line(out, "No matching command");
   return 0;
@@ -591,9 +592,9 @@ void nghist(std::string& line, i64& pos) {
   const bool edit = c == '*';
   i64 slot = history_slot(line, edit ? pos + 2 : pos + 1);
   if (slot == 0) return;
-  copy_to_width(line, ngh2[slot]);
+  copy_to_width(line, ngh2.entry(slot));
   if (edit) {
-    if (ms27[6] == 1 && chkdvt()) {
+    if (ms27.line_editor == 1 && chkdvt()) {
       // The terminal editor hands back a key: line feed or Ctrl-N moves to
       // the next history slot, Ctrl-P to the previous one.
       for (;;) {
@@ -607,7 +608,7 @@ void nghist(std::string& line, i64& pos) {
         } else {
           break;
         }
-        copy_to_width(line, ngh2[slot]);
+        copy_to_width(line, ngh2.entry(slot));
       }
     } else {
       fooled(line);

@@ -252,7 +252,7 @@ void fooled(std::string& line) {
   std::string text = line.substr(0, width);
   auto give_back = [&] { line.replace(0, width, text); };
 
-  if (ms27[6] == 1 && chkdvt() && lens(text) <= kEditorLineLimit) {
+  if (ms27.line_editor == 1 && chkdvt() && lens(text) <= kEditorLineLimit) {
     // The EMACS-like editor hooks leave the line and its length as they are
     // and hand back no key; editing then goes on with the commands below, as
     // after a line feed.

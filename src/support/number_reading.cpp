@@ -74,7 +74,7 @@ bool read_real(const Text& t, i64& pos, double& value, bool with_exponent) {
     return false;
   }
   if (pos <= t.n - 3 && t.none_at(pos)) {
-    value = allbl3[3];
+    value = allbl3.missing_real;
     pos += 4;
     return true;
   }

@@ -413,7 +413,7 @@ void chkcif(i64& length, std::string& file_name, std::string& working_folder, i6
       }
       case 'I':
         set_interrupt_file(next_value());
-        postck[1] = kFrontEndDevice;
+        postck.default_device = kFrontEndDevice;
         break;
       case 'L': {
         const std::string folder = next_value();

@@ -254,7 +254,8 @@ bool default_missing(const Question& q) {
     case Kind::text: return missing_text(q.text_def);
     case Kind::integer:
       return q.integer_def == allbl2.missing_integer;
-    case Kind::real: return q.real_def == allbl3[3];
+    case Kind::real:
+      return q.real_def == allbl3.missing_real;
   }
   return false;
 }
@@ -498,7 +499,7 @@ DirectiveResult handle_directive(std::string& line, i64& pos, std::string_view i
       boutxt(allbl2.default_output, shown, size_of(shown));
       reserr();
       if (!read_answer(allbl2.default_input, line, pos, false)) return DirectiveResult::done;
-      genvir[k] = fixed_width(line, kParameterWidth);
+      genvir.parameter(k) = fixed_width(line, kParameterWidth);
       pos = size_of(text) + 1;
       if (int_answer != nullptr) *int_answer = 0;
       return DirectiveResult::done;
@@ -602,7 +603,7 @@ void gqxenv(std::string& line) {
     // The text after "##n" is kept whole and put back right after the last
     // non-blank character once the parameter is in place.
     const std::string after = line.substr(at_mark + 3);
-    std::string rebuilt = line.substr(0, at_mark) + genvir[digit - '0'];
+    std::string rebuilt = line.substr(0, at_mark) + genvir.parameter(digit - '0');
     rebuilt = std::string(trim_blanks(rebuilt)) + after;
     copy_to_width(line, rebuilt);
   }

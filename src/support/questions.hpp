@@ -36,10 +36,11 @@ using HelpRoutine = void (*)(std::string_view prompt, std::string& rest);
 
 // The nine macro parameters ("##1".."##9"), 60 characters each, 1-based.
 struct GenvirBlock {
-  std::array<std::string, 9> p{std::string(60, ' '), std::string(60, ' '), std::string(60, ' '),
-                               std::string(60, ' '), std::string(60, ' '), std::string(60, ' '),
-                               std::string(60, ' '), std::string(60, ' '), std::string(60, ' ')};
-  std::string& operator[](i64 k) { return p[static_cast<std::size_t>(k - 1)]; }
+  std::array<std::string, 9> parameters{
+      std::string(60, ' '), std::string(60, ' '), std::string(60, ' '),
+      std::string(60, ' '), std::string(60, ' '), std::string(60, ' '),
+      std::string(60, ' '), std::string(60, ' '), std::string(60, ' ')};
+  std::string& parameter(i64 k) { return parameters[static_cast<std::size_t>(k - 1)]; }
 };
 extern GenvirBlock genvir;
 

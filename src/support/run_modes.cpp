@@ -14,15 +14,11 @@ bool is_graphicalmode() { return is_true(runacon.graphical); }
 void set_is_vndll() { runacon.vndll = kTrue; }
 bool is_vndll() { return is_true(runacon.vndll); }
 
-JavaWrapperBlock java_wrapper{{0, 1, 1, kFalse}};
+JavaWrapperBlock java_wrapper;
 constinit RunModeHooks run_mode_hooks;
 constinit JavaSideHooks java_side_hooks;
 
 namespace {
-
-constexpr i64 kPreferred = 2;
-constexpr i64 kZuvo = 3;
-constexpr i64 kAllowSwitch = 4;
 
 bool database_loaded() { return run_mode_hooks.database_loaded && run_mode_hooks.database_loaded(); }
 
@@ -35,7 +31,7 @@ bool java_compatible_phase(i64 phase, Ws w) {
 // preferred, the data are compatible and (for one phase) the phase is; then
 // the code of the preferred mode.
 i64 route(i64 java_only, bool phase_test, i64 phase, Ws w) {
-  const i64 preferred = java_wrapper[kPreferred];
+  const i64 preferred = java_wrapper.preferred_system;
   if (preferred == 1 || !is_state_vez6_compatible()) return kRouteOwn;
   if (phase_test && !java_compatible_phase(phase, w)) return kRouteOwn;
   return preferred == 2 ? java_only : kRouteCompared;
@@ -45,11 +41,11 @@ i64 route(i64 java_only, bool phase_test, i64 phase, Ws w) {
 
 void init_run_mode() {}
 
-i64 get_preferred_run_mode() { return java_wrapper[kPreferred]; }
+i64 get_preferred_run_mode() { return java_wrapper.preferred_system; }
 
 void set_preferred_run_mode(i64 version) {
-  const bool was_own = java_wrapper[kPreferred] == 1;
-  if (version >= 1 && version <= 3) java_wrapper[kPreferred] = version;
+  const bool was_own = java_wrapper.preferred_system == 1;
+  if (version >= 1 && version <= 3) java_wrapper.preferred_system = version;
   if (was_own && version != 1) {
     const bool vez6 = run_mode_hooks.current_database_is_vez6 &&
                       run_mode_hooks.current_database_is_vez6();
@@ -58,20 +54,20 @@ void set_preferred_run_mode(i64 version) {
 }
 
 void set_preferred_run_mode_no_compatibility_check(i64 version) {
-  if (version >= 1 && version <= 3) java_wrapper[kPreferred] = version;
+  if (version >= 1 && version <= 3) java_wrapper.preferred_system = version;
 }
 
-i64 get_zuvo_run_mode() { return java_wrapper[kZuvo]; }
+i64 get_zuvo_run_mode() { return java_wrapper.zuvo_mode; }
 
 void set_zuvo_run_mode(i64 mode) {
-  if (mode == kZuvoOwn || mode == kZuvoJava) java_wrapper[kZuvo] = mode;
+  if (mode == kZuvoOwn || mode == kZuvoJava) java_wrapper.zuvo_mode = mode;
 }
 
-bool is_zuvo4_mode() { return java_wrapper[kZuvo] == kZuvoJava; }
+bool is_zuvo4_mode() { return java_wrapper.zuvo_mode == kZuvoJava; }
 
-bool is_switching_to_vez6_allowed() { return is_true(java_wrapper[kAllowSwitch]); }
+bool is_switching_to_vez6_allowed() { return is_true(java_wrapper.switch_allowed); }
 
-void set_allow_switch_to_vez6(bool allowed) { java_wrapper[kAllowSwitch] = logical_word(allowed); }
+void set_allow_switch_to_vez6(bool allowed) { java_wrapper.switch_allowed = logical_word(allowed); }
 
 bool is_state_vez6_compatible() {
   return database_loaded() && run_mode_hooks.compatibility_state &&
@@ -83,7 +79,7 @@ void set_vez6_compatibility_state(i64 state) {
 }
 
 bool running_vez6_with_no_database_loaded() {
-  return java_wrapper[kPreferred] != 1 && !database_loaded();
+  return java_wrapper.preferred_system != 1 && !database_loaded();
 }
 
 i64 get_run_mode() { return route(kRouteJava, false, 0, Ws()); }
@@ -94,8 +90,12 @@ i64 get_phase_setter_run_mode(i64 phase, Ws w) { return route(kRouteBoth, true, 
 
 i64 get_phase_getter_run_mode(i64 phase, Ws w) { return route(kRouteJava, true, phase, w); }
 
-i64 get_read_vez6_state_run_mode() { return java_wrapper[kPreferred] == 1 ? kRouteOwn : kRouteBoth; }
+i64 get_read_vez6_state_run_mode() {
+  return java_wrapper.preferred_system == 1 ? kRouteOwn : kRouteBoth;
+}
 
-bool should_call_java() { return java_wrapper[kZuvo] == kZuvoJava || get_run_mode() != kRouteOwn; }
+bool should_call_java() {
+  return java_wrapper.zuvo_mode == kZuvoJava || get_run_mode() != kRouteOwn;
+}
 
 }  // namespace vn

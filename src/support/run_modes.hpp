@@ -39,11 +39,16 @@ inline constexpr i64 kRouteCompared = 14;
 inline constexpr i64 kZuvoOwn = 1;
 inline constexpr i64 kZuvoJava = 2;
 
-// Word 1 not used; word 2 the preferred Gibbs energy system (1 the
-// engine's own, 2 the Java side, 3 both with comparison); word 3 the ZUVO
-// run mode (1 the engine's own ROVA-3, 2 the Java side); word 4 whether the
-// switch to the Java side is allowed (a logical word).
-using JavaWrapperBlock = WordBlock<4>;
+// The run modes, four words in this order.
+struct JavaWrapperBlock {
+  i64 spare = 0;
+  // The preferred Gibbs energy system: 1 the engine's own, 2 the Java side,
+  // 3 both with comparison.
+  i64 preferred_system = 1;
+  i64 zuvo_mode = kZuvoOwn;     // kZuvoOwn or kZuvoJava
+  i64 switch_allowed = kFalse;  // logical: the switch to the Java side is allowed
+};
+static_assert(sizeof(JavaWrapperBlock) == 4 * sizeof(i64));
 extern JavaWrapperBlock java_wrapper;
 
 // Does nothing: the words start at their values when the library loads.

@@ -85,7 +85,7 @@ void stop_on_error(std::string& line, i64& pos) {
   gparc(" ", line, pos, 1, answer, "ON", filhlp);
   capson(answer);
   buffers().answer = answer;
-  gdebug[2] = same_text(answer, "OFF") ? 0 : -1;
+  gdebug.stop_on_error = same_text(answer, "OFF") ? 0 : -1;
 }
 
 void set_log_file(std::string& line, i64& pos) {
@@ -197,10 +197,10 @@ void set_command_units(std::string& line, i64& pos) {
 }
 
 void set_plot_environment(std::string& line, i64& pos) {
-  i64 device = postck[1];
-  gparid("Default plotdevice number", line, pos, device, postck[1], gd1hlp);
+  i64 device = postck.default_device;
+  gparid("Default plotdevice number", line, pos, device, postck.default_device, gd1hlp);
   if (error_pending()) return;
-  postck[1] = device;
+  postck.default_device = device;
 
   const i64 out = output_unit();
   unit_write_line(out, "");
@@ -209,7 +209,7 @@ void set_plot_environment(std::string& line, i64& pos) {
   unit_write_line(out, "");
   unit_flush(out);
 
-  const i64 existing = postck[2];
+  const i64 existing = postck.pseudo_name_count;
   i64 given = 0;
   for (i64 i = 1; i <= kPlotPseudoNames; ++i) {
     const bool known = i <= existing;
@@ -218,7 +218,7 @@ void set_plot_environment(std::string& line, i64& pos) {
            known ? std::string(trim_blanks(postcc.pseudo_name(i))) : std::string(" "), filhlp);
     if (error_pending() || name[0] == ' ') break;
     capson(name);
-    i64 pseudo_device = known ? postci[i] : postck[1];
+    i64 pseudo_device = known ? postci.device(i) : postck.default_device;
     gparid("Plotdevice number", line, pos, pseudo_device, pseudo_device, gd1hlp);
     if (error_pending()) break;
     std::string file(kPlotFileWidth, ' ');
@@ -227,11 +227,11 @@ void set_plot_environment(std::string& line, i64& pos) {
            filhlp);
     if (error_pending()) break;
     postcc.pseudo_name(i) = name;
-    postci[i] = pseudo_device;
+    postci.device(i) = pseudo_device;
     postcc.plot_file(i) = file;
     given = i;
   }
-  postck[2] = given;
+  postck.pseudo_name_count = given;
 }
 
 void set_echo(std::string_view line) {
@@ -399,7 +399,7 @@ void sysmon(i64& next_module, i64 count, const std::string* names, Ws /*unused*/
   loop.help = tophlp;
   // With STOP_ON_ERROR on, an error ends the console.
   loop.on_error = [&](i64 code) {
-    if (gdebug[2] != 0) {
+    if (gdebug.stop_on_error != 0) {
       next_module = -1;
       return Step::leave;
     }

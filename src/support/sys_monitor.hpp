@@ -15,7 +15,7 @@ namespace vn {
 
 // ---------------------------------------------------------------------------
 // Plot environment set by SET_PLOT_ENVIRONMENT (the default plot device and
-// the count of pseudo names are words 1 and 2 of postck, console_units.hpp).
+// the count of pseudo names are held by postck, console_units.hpp).
 
 inline constexpr i64 kPlotPseudoNames = 10;
 inline constexpr std::size_t kPseudoNameWidth = 24;
@@ -36,8 +36,11 @@ struct PostccBlock {
 };
 extern PostccBlock postcc;
 
-// The plot device of each pseudo name, 1-based.
-using PostciBlock = WordBlock<kPlotPseudoNames>;
+// The plot device of each pseudo name.
+struct PostciBlock {
+  i64 devices[kPlotPseudoNames] = {};
+  i64& device(i64 k) { return devices[k - 1]; }  // pseudo names numbered from 1
+};
 extern PostciBlock postci;
 
 // One word, 0 at load; no routine of the engine sets it. A host that sets

@@ -51,7 +51,7 @@ constexpr i64 kGlobalMinimisationOff = -2;
 constexpr std::size_t kMaxPath = 4096;
 
 void set_setting(i64 k, std::string_view value) {
-  user_settings[k] = fixed_width(value, kSettingWidth);
+  user_settings.setting(k) = fixed_width(value, kSettingWidth);
 }
 
 std::string integer_text(i64 value) { return fmt_i(value, 0); }
@@ -181,7 +181,7 @@ void vnsif(std::string& line, i64& pos, Ws /*rova3*/) {
   for (i64 k = 1; k <= kSettingCount; ++k) {
     std::string answer(kSettingsLineWidth, ' ');
     gparcd(kUserSettingKeys[static_cast<std::size_t>(k - 1)], line, pos, 1, answer,
-           trim_blanks(user_settings[k]), filhlp);
+           trim_blanks(user_settings.setting(k)), filhlp);
     if (error_pending()) {
       reserr();
       return;
@@ -207,17 +207,17 @@ void vnsif(std::string& line, i64& pos, Ws /*rova3*/) {
   }
   for (i64 k = 1; k <= kSettingCount; ++k) {
     unit_write_line(kSettingsUnit, std::string(kUserSettingKeys[static_cast<std::size_t>(k - 1)]) +
-                                       "=" + std::string(trim_blanks(user_settings[k])));
+                                       "=" + std::string(trim_blanks(user_settings.setting(k))));
   }
   unit_close(kSettingsUnit);
 }
 
 void vnrif(Ws rova3) {
   if (!read_settings_file()) return;
-  const bool global = yeschk(user_settings[1]);
+  const bool global = yeschk(user_settings.use_global_minimization());
   roptim2.mode = global ? kGlobalMinimisationOn : kGlobalMinimisationOff;
-  const i64 interval = test_interval(user_settings[2]);
-  const bool add_initial = yeschk(user_settings[3]);
+  const i64 interval = test_interval(user_settings.global_test_interval());
+  const bool add_initial = yeschk(user_settings.add_initial_equilibria());
   if (!rova3) return;
   if (global) {
     clrb(rova3_option::kGlobalOff, rova3.at(kOptionWord));

@@ -19,7 +19,10 @@ struct UserSettingsBlock {
   std::array<std::string, 3> value{std::string("YES") + std::string(37, ' '),
                                    std::string("0") + std::string(39, ' '),
                                    std::string("YES") + std::string(37, ' ')};
-  std::string& operator[](i64 k) { return value[static_cast<std::size_t>(k - 1)]; }
+  std::string& setting(i64 k) { return value[static_cast<std::size_t>(k - 1)]; }
+  const std::string& use_global_minimization() const { return value[0]; }
+  const std::string& global_test_interval() const { return value[1]; }
+  const std::string& add_initial_equilibria() const { return value[2]; }
 };
 extern UserSettingsBlock user_settings;
 

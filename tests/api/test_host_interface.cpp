@@ -1764,11 +1764,11 @@ TEST_F(HostFileTest, ReloadOfRova3ResultsTakesOverThePlotSettings) {
   host_lines().clear();
   EXPECT_EQ(host->reload(1), 0) << message();
   EXPECT_TRUE(host_lines().rova3.empty());  // "NONE": nothing read
-  EXPECT_EQ(qsusph[1], 2);
-  EXPECT_EQ(qsusph[2], 7);
-  EXPECT_EQ(qsusph[3], 8);
-  EXPECT_EQ(qsusph[12], 1);
-  EXPECT_EQ(qsusph[13], 2);
+  EXPECT_EQ(qsusph.count, 2);
+  EXPECT_EQ(qsusph.phase(1), 7);
+  EXPECT_EQ(qsusph.phase(2), 8);
+  EXPECT_EQ(qsusph.composition_set(1), 1);
+  EXPECT_EQ(qsusph.composition_set(2), 2);
   EXPECT_EQ(qispax.count, 1);
   EXPECT_EQ(cscheil.scheil_on, kTrue);
   EXPECT_EQ(pstwrk()[2000 + 128], 2);

@@ -66,13 +66,13 @@ class ModelParameters : public HostSession {
     received() = Received{};
   }
   void TearDown() override {
-    java_wrapper[3] = saved_mode_;
+    java_wrapper.zuvo_mode = saved_mode_;
     HostSession::TearDown();
   }
 
   // The Java side takes part in the calls that follow.
-  void with_java_side() { java_wrapper[3] = 2; }
-  void without_java_side() { java_wrapper[3] = saved_mode_; }
+  void with_java_side() { java_wrapper.zuvo_mode = 2; }
+  void without_java_side() { java_wrapper.zuvo_mode = saved_mode_; }
 
   static std::string parameter(const std::string& name, std::int64_t length = 2000) {
     std::string text(static_cast<std::size_t>(length), '?');
@@ -109,7 +109,7 @@ class ModelParameters : public HostSession {
   }
 
  private:
-  i64 saved_mode_ = java_wrapper[3];
+  i64 saved_mode_ = java_wrapper.zuvo_mode;
 };
 
 constexpr std::int64_t kEntry = 2000;

@@ -332,7 +332,7 @@ TEST_F(StartUpTest, WorkspacesAreInitialisedInOrder) {
   EXPECT_EQ(labels.data(), ws.support1.data());
   EXPECT_EQ(trim_blanks(qbreak.text1), "NONE");
   EXPECT_EQ(doc1.unit, 19);
-  EXPECT_EQ(gdebug[1], 0);
+  EXPECT_EQ(gdebug.trace_unit, 0);
   EXPECT_EQ(p3dtl.flag, 0);
 }
 
@@ -362,8 +362,8 @@ TEST_F(StartUpTest, DiffusionLayoutWordsAndTheRezHeader) {
 TEST_F(StartUpTest, VninitUsesTheEngineWorkspaces) {
   vninit("", "", false);
   ASSERT_FALSE(error_pending());
-  EXPECT_EQ(postck[1], 12);
-  EXPECT_EQ(postck[2], 0);
+  EXPECT_EQ(postck.default_device, 12);
+  EXPECT_EQ(postck.pseudo_name_count, 0);
   EXPECT_EQ(p3pwrk()[2], kRova3Words);
   EXPECT_EQ(p3pwrk()[kRova3Words + 2], kRezWords);
   EXPECT_EQ(vokpar()[2], kDiffusionWords);

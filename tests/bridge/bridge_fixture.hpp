@@ -37,7 +37,7 @@ class BridgeTest : public GibbsTest {
   // The preferred system, with a database loaded whose data the Java side
   // can serve (or not).
   void prefer(i64 preferred, bool compatible = true) {
-    java_wrapper[2] = preferred;
+    java_wrapper.preferred_system = preferred;
     tdb002.current = 1;
     tdbbo1.compatible = logical_word(compatible);
   }

@@ -68,7 +68,7 @@ TEST_F(Mirroring, NothingIsSentWhileTheOwnSystemServesAlone) {
   java_set_symbol("GHSERFE", w);
   java_rez_reinitiate(298.15, 1e5);
   EXPECT_TRUE(java_side().calls.empty());
-  java_wrapper[3] = 2;
+  java_wrapper.zuvo_mode = 2;
   end_get_data();
   EXPECT_EQ(java_side().calls, (std::vector<std::string>{"initialize_system"}));
 }

@@ -34,7 +34,7 @@ class EquilibriumEntries : public BridgeTest {
 };
 
 TEST_F(EquilibriumEntries, OwnModeCallsNoJavaMethod) {
-  java_wrapper[3] = 1;
+  java_wrapper.zuvo_mode = 1;
   std::string line = "T=1000";
   i64 pos = 1;
   qbsetc(line, pos, 0, Ws(), w);
@@ -54,7 +54,7 @@ TEST_F(EquilibriumEntries, OwnModeCallsNoJavaMethod) {
 }
 
 TEST_F(EquilibriumEntries, ConditionGoesToBothSidesInJavaMode) {
-  java_wrapper[3] = 2;
+  java_wrapper.zuvo_mode = 2;
   std::string line = "SET-COND    W(C)=.1";
   line.resize(20, ' ');
   line[19] = '5';

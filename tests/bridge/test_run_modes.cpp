@@ -87,7 +87,7 @@ TEST_F(RunModes, SettersRefuseOtherValuesAndRecomputeCompatibilityFromOwn) {
   // No database: the recomputed state is false.
   tdb002.current = -9999;
   for (i64 m : {0, 4}) {
-    java_wrapper[2] = 1;
+    java_wrapper.preferred_system = 1;
     tdbbo1.compatible = kTrue;
     set_preferred_run_mode(m);
     EXPECT_EQ(get_preferred_run_mode(), 1) << m;
@@ -115,9 +115,9 @@ TEST_F(RunModes, SettersRefuseOtherValuesAndRecomputeCompatibilityFromOwn) {
 TEST_F(RunModes, JavaTakesPartInZuvoModeTwoWhateverThePreferredSystem) {
   prefer(1);
   EXPECT_FALSE(should_call_java());
-  java_wrapper[3] = 2;
+  java_wrapper.zuvo_mode = 2;
   EXPECT_TRUE(should_call_java());
-  java_wrapper[3] = 1;
+  java_wrapper.zuvo_mode = 1;
   prefer(2);
   EXPECT_TRUE(should_call_java());
 }

@@ -27,7 +27,7 @@ class SelectionTest : public DatabaseTest {
     input_ = std::make_unique<UnitInput>(kIn, "");
     tdbmon_memory() = TdbMonitorMemory();
     tdb_settings::set_suspend_zero_site_fraction_constituents(true);
-    gdebug[2] = 0;
+    gdebug.stop_on_error = 0;
     rez_.assign(kRezWords, 0);
     rez507.initialised = kFalse;
     gsini(kRezWords, rez());
@@ -84,7 +84,7 @@ class SelectionTest : public DatabaseTest {
     tdbmon_memory() = TdbMonitorMemory();
     tdb_settings::set_suspend_zero_site_fraction_constituents(true);
     runacon.vndll = kFalse;
-    gdebug[2] = 0;
+    gdebug.stop_on_error = 0;
     rez507.initialised = kFalse;
     DatabaseTest::TearDown();
   }

@@ -178,7 +178,7 @@ TEST_F(Monitor, AFailingCommandEndsALineEntryWithTheErrorSet) {
   EXPECT_EQ(element_mark("CR"), 1);
   EXPECT_EQ(code(), 0);
   // With stop-on-error the console leaves as EXIT does.
-  gdebug[2] = -1;
+  gdebug.stop_on_error = -1;
   EXPECT_EQ(console("REJECT NONSENSE\nDEFINE_ELEMENTS NI\nBACK\n", db), -1);
   EXPECT_EQ(element_mark("NI"), 0);
 }

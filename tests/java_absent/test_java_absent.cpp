@@ -51,7 +51,7 @@ class JavaAbsent : public GibbsTest {
     tdbbo1.count = 1;
     tdbbo1.name_of(1) = fixed_width("STEEL", 8);
     tdb002.current = 1;
-    java_wrapper[2] = 1;
+    java_wrapper.preferred_system = 1;
   }
 
  private:
@@ -85,7 +85,7 @@ TEST_F(JavaAbsent, PreferringTheJavaSideStillRoutesToTheOwnSystem) {
 TEST_F(JavaAbsent, ACallThatReachesItFailsWithTheLookUpMessage) {
   const i64 rec = phase_rec("A", {1.0}, "FE");
   load_database();
-  java_wrapper[2] = 2;
+  java_wrapper.preferred_system = 2;
   tdbbo1.compatible = kTrue;
   double g = 5.0;
   ::testing::internal::CaptureStdout();
@@ -101,10 +101,10 @@ TEST_F(JavaAbsent, ACallThatReachesItFailsWithTheLookUpMessage) {
 TEST_F(JavaAbsent, EquilibriumInJavaModeFailsWithoutRunningTheOwnBody) {
   own_equilibria() = 0;
   i64 result = 0;
-  java_wrapper[3] = 1;
+  java_wrapper.zuvo_mode = 1;
   qequil(0, result, Ws(), w);
   EXPECT_EQ(own_equilibria(), 1);
-  java_wrapper[3] = 2;
+  java_wrapper.zuvo_mode = 2;
   ::testing::internal::CaptureStdout();
   qequil(0, result, Ws(), w);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),

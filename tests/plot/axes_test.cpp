@@ -47,7 +47,7 @@ class AxesTest : public DrawingTest {
   // PostScript text mode in Helvetica, a frame of width by height at (3, 3).
   void frame(double width, double height, double tick = 0.2) {
     postps.text_mode = 1;
-    gcfont[1] = 9;
+    gcfont.current_font = 9;
     double xorg = 3, yorg = 3;
     mapfix(xorg, width, yorg, height, 0.35, tick);
     recorder.calls.clear();
@@ -91,8 +91,8 @@ TEST_F(AxesTest, MapfixRaisesTheOriginToTheLabelMargins) {
     EXPECT_EQ(pltsiz.left, xorg);
     EXPECT_EQ(pltsiz.width, 12.002);
     EXPECT_EQ(pltsiz.height, 9.002);
-    EXPECT_EQ(pltprm[1], w0);
-    EXPECT_EQ(pltprm[3], c.tick);
+    EXPECT_EQ(pltprm.digit_width, w0);
+    EXPECT_EQ(pltprm.tick_length, c.tick);
   }
   EXPECT_EQ(ilabsz(), 6);
 }
@@ -103,14 +103,14 @@ TEST_F(AxesTest, FrameInPerCentOfTheDevice) {
   reselect();
   mapsiz(0, 100, 0, 100, 0);
   const double cs = goodcs(0.3);
-  EXPECT_EQ(pltprm[2], cs);
-  EXPECT_DOUBLE_EQ(pltprm[3], 0.9 * cs);
+  EXPECT_EQ(pltprm.character_size, cs);
+  EXPECT_DOUBLE_EQ(pltprm.tick_length, 0.9 * cs);
   EXPECT_DOUBLE_EQ(pltsiz.bottom, 0.1 + 0.25 + 4.25 * cs + 0.9 * cs);
   EXPECT_DOUBLE_EQ(pltsiz.height, 14.9 - 0.25 - pltsiz.bottom - 2 * cs);
   const double left = pltsiz.left, width = pltsiz.width;
   mapsz2(0, 100, 0, 100, 0);  // room for a right axis: narrower, same left
   EXPECT_DOUBLE_EQ(pltsiz.left, left);
-  EXPECT_DOUBLE_EQ(pltsiz.width, width - (2 * cs + 0.9 * cs + 6.25 * pltprm[1]));
+  EXPECT_DOUBLE_EQ(pltsiz.width, width - (2 * cs + 0.9 * cs + 6.25 * pltprm.digit_width));
 }
 
 TEST_F(AxesTest, ReciprocalAxisLabelsPlainValuesAlongTheTop) {
@@ -179,7 +179,7 @@ TEST_F(AxesTest, ReversedAndNarrowScales) {
   draw(10, 0, 0, 1, 0);
   EXPECT_EQ(pltclp.x_first, 10);
   EXPECT_EQ(pltclp.x_second, 0);
-  const auto bottom = below(pltsiz.bottom - pltprm[2]);
+  const auto bottom = below(pltsiz.bottom - pltprm.character_size);
   const auto ten = std::find_if(bottom.begin(), bottom.end(), [](const Label& l) { return l.text == "10"; });
   const auto zero = std::find_if(bottom.begin(), bottom.end(), [](const Label& l) { return l.text == "0"; });
   ASSERT_TRUE(ten != bottom.end() && zero != bottom.end());
@@ -188,7 +188,7 @@ TEST_F(AxesTest, ReversedAndNarrowScales) {
   frame(0.3, 8);
   draw(0, 10, 0, 1, 0);
   std::size_t x_labels = 0;
-  for (const auto& l : below(pltsiz.bottom - pltprm[2]))
+  for (const auto& l : below(pltsiz.bottom - pltprm.character_size))
     if (l.text != "X") ++x_labels;
   EXPECT_EQ(x_labels, 2u);
 }
@@ -236,21 +236,21 @@ TEST_F(AxesTest, TriangleIsClosedWithOrWithoutTheThirdAxis) {
 TEST_F(AxesTest, LongYTitleStartsAtTheBottomCorner) {
   frame(10, 2);
   draw(0, 1, 0, 1, 0, "A y title far longer than its axis");
-  EXPECT_DOUBLE_EQ(p3ppos[4], pltsiz.bottom);
+  EXPECT_DOUBLE_EQ(p3ppos.y_title.y, pltsiz.bottom);
   frame(10, 8);
   draw(0, 1, 0, 1, 0, "Short");
-  EXPECT_GT(p3ppos[4], pltsiz.bottom);
+  EXPECT_GT(p3ppos.y_title.y, pltsiz.bottom);
 }
 
 TEST_F(AxesTest, SmallFrameCountsCharacters) {
   postps.text_mode = 1;
-  gcfont[1] = 9;
+  gcfont.current_font = 9;
   gssetc(0.3, 0);
   pltsiz = PltsizBlock{3, 3, 7, 6};
-  pltprm = RealBlock<3>{{0.2, 0.3, 0.2}};
+  pltprm = PltprmBlock{0.2, 0.3, 0.2};
   mapsml(0, 10, 0, 0.005, "X", "Y", "T", 0);
   // 7 cm at 7 digit widths of 0.2 cm a label: 5 intervals on x.
-  const auto bottom = below(pltsiz.bottom - pltprm[2]);
+  const auto bottom = below(pltsiz.bottom - pltprm.character_size);
   EXPECT_EQ(texts(bottom), (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "X"}));
   // The y labels count in thousandths with a plain exponent text.
   EXPECT_EQ(count("E-3"), 1u);

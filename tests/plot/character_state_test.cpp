@@ -13,13 +13,13 @@ TEST_F(PlotTest, StrokeModeKeepsSizeAndAngleWithoutTellingTheDevice) {
   devsel(12, -1, status);
   recorder.calls.clear();
   gssetc(0.4, 0);
-  EXPECT_DOUBLE_EQ(gccpar[1], 0.05);  // 0.4 cm over font 1's height unit 8
-  EXPECT_EQ(gccpar[2], 1.0);
-  EXPECT_EQ(gccpar[3], 0.0);
+  EXPECT_DOUBLE_EQ(gccpar.size_factor, 0.05);  // 0.4 cm over font 1's height unit 8
+  EXPECT_EQ(gccpar.cos_angle, 1.0);
+  EXPECT_EQ(gccpar.sin_minus_angle, 0.0);
   EXPECT_DOUBLE_EQ(gshght(), 0.05 / 8);
   gssetc(0.4, 30);
-  EXPECT_NEAR(gccpar[2], std::cos(M_PI / 6), 1e-9);
-  EXPECT_NEAR(gccpar[3], -0.5, 1e-9);
+  EXPECT_NEAR(gccpar.cos_angle, std::cos(M_PI / 6), 1e-9);
+  EXPECT_NEAR(gccpar.sin_minus_angle, -0.5, 1e-9);
   EXPECT_TRUE(recorder.calls.empty());
 }
 
@@ -31,7 +31,7 @@ TEST_F(PlotTest, HardwareTextModeSendsSizeThenAngle) {
   gsetdp(0, 1.5, 1, 0, 0);
   recorder.calls.clear();
   gssetc(0.4, 90);
-  EXPECT_EQ(gccpar[1], 0.4);
+  EXPECT_EQ(gccpar.size_factor, 0.4);
   ASSERT_EQ(recorder.calls.size(), 2u);
   EXPECT_EQ(recorder.calls[0].operation, 11);
   EXPECT_EQ(recorder.calls[0].a1_1, 10.0);
@@ -56,16 +56,16 @@ TEST_F(PlotTest, HardwareTextModeSendsSizeThenAngle) {
 TEST_F(PlotTest, SelectionWithUnitSetsTheDefaultCharacterSize) {
   set_device_driver(12, recording_driver);
   i64 status = 0;
-  gccpar[1] = 9;
+  gccpar.size_factor = 9;
   devsel(12, 6, status);
   ASSERT_EQ(status, 0);
-  EXPECT_NEAR(gccpar[1] * 8, finecz(0.36, 0.44), 1e-12);
+  EXPECT_NEAR(gccpar.size_factor * 8, finecz(0.36, 0.44), 1e-12);
 }
 
 TEST_F(PlotTest, StartUpTwiceLeavesTheStateOfOnce) {
-  gcfont[1] = 3;
-  gcfont[2] = 4;
-  gcfont[5] = 9;
+  gcfont.current_font = 3;
+  gcfont.slots_in_use = 4;
+  gcfont.slot_font(3) = 9;
   i64 status = 0;
   gsbclr(255, status);
   gbbufr.output_unit = 7;
@@ -73,18 +73,18 @@ TEST_F(PlotTest, StartUpTwiceLeavesTheStateOfOnce) {
   const GcfontBlock once = gcfont;
   inicxy();
   EXPECT_EQ(std::memcmp(&once, &gcfont, sizeof once), 0);
-  EXPECT_EQ(gcfont[1], 1);
-  EXPECT_EQ(gcfont[2], 1);
-  EXPECT_EQ(gcfont[3], 1);
-  EXPECT_EQ(gcfont[5], 0);
-  EXPECT_EQ(gcfont[53], 8);
+  EXPECT_EQ(gcfont.current_font, 1);
+  EXPECT_EQ(gcfont.slots_in_use, 1);
+  EXPECT_EQ(gcfont.slot_font(1), 1);
+  EXPECT_EQ(gcfont.slot_font(3), 0);
+  EXPECT_EQ(gcfont.slot_height_unit(1), 8);
   EXPECT_EQ(gschit(), 8.0);
   EXPECT_EQ(gbbufr.output_unit, 0);
   EXPECT_EQ(gbbufc[1024], ' ');
   EXPECT_EQ(gbbufc[1025], '\0');
   EXPECT_EQ(chrbk1[7], 27);
-  EXPECT_EQ(chrbk2[10], 254);
-  EXPECT_EQ(chrbk2[13], 192);
+  EXPECT_EQ(chrbk2.coordinates[9], 254);
+  EXPECT_EQ(chrbk2.pen_up, 192);
   i64 packed = 0;
   gqbclr(packed, status);
   EXPECT_EQ(packed, 16777215);
@@ -95,15 +95,15 @@ TEST_F(PlotTest, StartUpTwiceLeavesTheStateOfOnce) {
 std::string strokes_of(char c) {
   const i64 k = c - 32;  // entry k holds the character of code 32 + k
   std::string out;
-  for (i64 p = gcfont[102 + k]; p < gcfont[103 + k];) {
-    const unsigned char b = gcfonc[kStrokeAreaStart + p];
+  for (i64 p = gcfont.stroke_entry(1, k); p < gcfont.stroke_entry(1, k + 1);) {
+    const unsigned char b = gcfonc.stroke(p);
     if (b == kPenUp) {
       out += "up ";
       ++p;
       continue;
     }
     const auto x = static_cast<signed char>(b);
-    const auto y = static_cast<signed char>(gcfonc[kStrokeAreaStart + p + 1]);
+    const auto y = static_cast<signed char>(gcfonc.stroke(p + 1));
     out += '(';
     out += std::to_string(x);
     out += ',';
@@ -120,14 +120,14 @@ TEST_F(PlotTest, BuiltInFontStrokesStayWithinItsMetrics) {
   EXPECT_EQ(strokes_of('\x7f'), "(0,0) (0,8) (6,8) (6,0) (0,0) (6,8) up (0,8) (6,0) ");
   EXPECT_EQ(strokes_of('g').find("-4") != std::string::npos, true);
   for (i64 k = 1; k <= 95; ++k) {
-    ASSERT_LT(gcfont[102 + k], gcfont[103 + k]) << k;
-    for (i64 p = gcfont[102 + k]; p < gcfont[103 + k];) {
-      if (gcfonc[kStrokeAreaStart + p] == kPenUp) {
+    ASSERT_LT(gcfont.stroke_entry(1, k), gcfont.stroke_entry(1, k + 1)) << k;
+    for (i64 p = gcfont.stroke_entry(1, k); p < gcfont.stroke_entry(1, k + 1);) {
+      if (gcfonc.stroke(p) == kPenUp) {
         ++p;
         continue;
       }
-      const auto x = static_cast<signed char>(gcfonc[kStrokeAreaStart + p]);
-      const auto y = static_cast<signed char>(gcfonc[kStrokeAreaStart + p + 1]);
+      const auto x = static_cast<signed char>(gcfonc.stroke(p));
+      const auto y = static_cast<signed char>(gcfonc.stroke(p + 1));
       EXPECT_TRUE(x >= 0 && x <= 6 && y >= -4 && y <= 8) << "code " << 32 + k;
       p += 2;
     }
@@ -143,7 +143,7 @@ TEST_F(PlotTest, PackedColours) {
   EXPECT_EQ(r, 0);
   EXPECT_EQ(g, 0);
   EXPECT_EQ(b, 128);
-  EXPECT_EQ(gdcolr[11], makrgb(139, 117, 0));  // colour 9, "Gold4"
+  EXPECT_EQ(gdcolr.colour(9), makrgb(139, 117, 0));  // colour 9, "Gold4"
   EXPECT_EQ(std::string(gdcolr.names[7].data(), 8), "Mageanta");
 
   i64 packed = 0, status = 9;

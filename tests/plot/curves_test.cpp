@@ -34,7 +34,7 @@ TEST_F(CurveTest, EvenlySpacedXComputedOrAccumulated) {
 }
 
 TEST_F(CurveTest, FrameMembersClipAndPutTheWindowBack) {
-  const RealBlock<4> before = gcclip;
+  const GcclipBlock before = gcclip;
   const double x[2] = {-5, 5}, y[2] = {5, 5};
   tracec(x, y, 2);
   auto lines = segments();
@@ -48,7 +48,7 @@ TEST_F(CurveTest, FrameMembersClipAndPutTheWindowBack) {
   lines = segments();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(same(lines[0], 7, 2, 7, 7));
-  for (int k = 1; k <= 4; ++k) EXPECT_EQ(gcclip[k], before[k]) << k;
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(gcclip.edge(k), before.edge(k)) << k;
 }
 
 TEST_F(CurveTest, MarkedPointsEveryNth) {

@@ -33,10 +33,10 @@ TEST_F(PlotTest, DeviceWithoutDriverIsRefusedAndLeavesNoneSelected) {
   i64 status = 99;
   devsel(12, -1, status);
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(gcdsel[1], 12);
+  EXPECT_EQ(gcdsel.device, 12);
   devsel(19, 6, status);
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(gcdsel[1], 0);
+  EXPECT_EQ(gcdsel.device, 0);
   double a1[8] = {7, 7, 7, 7, 7, 7, 7, 7}, a2[2] = {};
   gsdrvr(7, a1, a2);
   EXPECT_EQ(a1[0], 0.0);
@@ -49,7 +49,7 @@ TEST_F(PlotTest, DeviceWithoutDriverIsRefusedAndLeavesNoneSelected) {
   recorder.characteristics[0] = 0.0;  // a driver that reports no identifier
   devsel(12, 6, status);
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(gcdsel[1], 0);
+  EXPECT_EQ(gcdsel.device, 0);
   EXPECT_EQ(calls_of(1), 0u);
 }
 
@@ -58,7 +58,7 @@ TEST_F(PlotTest, SelectionWithoutUnitReadsCharacteristicsAndResetsPenAndClip) {
   gcclp2.n = 7;
   gcltyp.type = 3;
   gccpos.visibility = 5;
-  gcclip = RealBlock<4>{{1, 2, 3, 4}};
+  gcclip = GcclipBlock{1, 2, 3, 4};
   gcdprm = GcdprmBlock{2, 2, 1, 1, 0, 1};
   i64 status = 99;
   devsel(12, -1, status);
@@ -70,9 +70,9 @@ TEST_F(PlotTest, SelectionWithoutUnitReadsCharacteristicsAndResetsPenAndClip) {
   EXPECT_EQ(gcdchr.colours, 7);
   EXPECT_EQ(gcdchr.x_limit, 21.492 + 0.499 / 47.6);
   EXPECT_EQ(gcdchr.y_limit, 16.114 + 0.499 / 47.6);
-  EXPECT_EQ(gcclip[1], 0.0);
-  EXPECT_EQ(gcclip[2], gcdchr.x_limit);
-  EXPECT_EQ(gcclip[4], gcdchr.y_limit);
+  EXPECT_EQ(gcclip.x_min, 0.0);
+  EXPECT_EQ(gcclip.x_max, gcdchr.x_limit);
+  EXPECT_EQ(gcclip.y_max, gcdchr.y_limit);
   EXPECT_EQ(gcclp2.n, 0);
   EXPECT_EQ(gcltyp.type, 1);
   EXPECT_EQ(gcltyp.pattern[2][2], 0.05);
@@ -92,7 +92,7 @@ TEST_F(PlotTest, SelectionWithUnitInitialisesTheDriverAndReleaseSendsOperationSi
   EXPECT_EQ(recorder.calls[1].a1_1, 6.0);
   rlsdev();
   EXPECT_EQ(calls_of(6), 1u);
-  EXPECT_EQ(gcdsel[1], 0);
+  EXPECT_EQ(gcdsel.device, 0);
   rlsdev();
   EXPECT_EQ(calls_of(6), 1u);
 }
@@ -126,10 +126,10 @@ TEST_F(PlotTest, DeviceTransformationTurnsScalesAndShifts) {
   gsrst(100, 1, x, y);
   EXPECT_DOUBLE_EQ(x, 12.0);
   EXPECT_DOUBLE_EQ(y, 9.0);
-  EXPECT_EQ(gcclip[1], 2.0);
-  EXPECT_EQ(gcclip[2], 10.0);  // bounded by the device's limit
-  EXPECT_EQ(gcclip[3], 1.0);
-  EXPECT_EQ(gcclip[4], 5.0);
+  EXPECT_EQ(gcclip.x_min, 2.0);
+  EXPECT_EQ(gcclip.x_max, 10.0);  // bounded by the device's limit
+  EXPECT_EQ(gcclip.y_min, 1.0);
+  EXPECT_EQ(gcclip.y_max, 5.0);
 }
 
 TEST_F(PlotTest, DefaultFileExtensions) {

@@ -46,7 +46,7 @@ TEST_F(PlotTest, ExampleDiagramRendersFrameLabelsAndCurve) {
   vn_example::draw_diagram(false);
   endplt();
   const PltsizBlock frame = pltsiz;
-  const double cs = pltprm[2], tick = pltprm[3];
+  const double cs = pltprm.character_size, tick = pltprm.tick_length;
   rlsdev();
   ASSERT_FALSE(error_pending());
   const std::string raster = path("diagram.pgm");

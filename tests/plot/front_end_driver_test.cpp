@@ -97,7 +97,7 @@ class FrontEndPage : public PlotTest {
     qsusph = {};
     qispax = {};
     havsav.flag = 0;
-    pstsrc[1] = 0;
+    pstsrc.source = 0;
     PlotTest::TearDown();
   }
   std::string new_page(const std::string& input) {
@@ -141,8 +141,11 @@ TEST_F(FrontEndPage, SendsPlotTypeAndFiveWorkAreasThenWaitsForReady) {
   post[p + 127] = 555;      // not the driver's
   post[p + 131] = 444;      // beyond the listed phases
   post[7] = -1;
-  qsusph[1] = 2;
-  qsusph[2] = 11, qsusph[3] = 12, qsusph[12] = 21, qsusph[13] = 22;
+  qsusph.count = 2;
+  qsusph.phase(1) = 11;
+  qsusph.phase(2) = 12;
+  qsusph.composition_set(1) = 21;
+  qsusph.composition_set(2) = 22;
   qispax.count = 2;
   diffusion[14] = m;
   storc(256, diffusion.at(m + 20), fixed_width("KEPT", 256));
@@ -218,10 +221,14 @@ TEST_F(FrontEndPage, SaveFileNameAndPlotSource) {
   havsav.flag = 4711;
   const std::string file = path("run1.ROVA3");
   sstfil.default_name = fixed_width(file, 256);
-  pstsrc[1] = 2;
+  pstsrc.source = 2;
   // A count above the ten places of each list is held to ten.
-  qsusph[1] = 12;
-  for (i64 k = 2; k <= 31; ++k) qsusph[k] = 100 + k;
+  qsusph.count = 12;
+  for (i64 k = 1; k <= kSuspendedPhaseSlots; ++k) {
+    qsusph.phase(k) = 101 + k;
+    qsusph.composition_set(k) = 111 + k;
+    qsusph.table_column(k) = 121 + k;
+  }
   const auto lines = lines_of(new_page("VN_KELDO_READY\n"));
   EXPECT_EQ(post[p + 128], 10);
   EXPECT_EQ(post[p + 138], 111);  // first list, tenth entry
@@ -253,7 +260,7 @@ TEST_F(FrontEndPage, WithoutPlotRecordNothingIsWrittenAndEndOfInputEndsTheWait) 
   const Ws post = pstwrk();
   post[128] = 77;  // where a record at index 0 would put the phase count
   post[95] = 66;
-  qsusph[1] = 3;
+  qsusph.count = 3;
   qispax.count = 2;
   const auto lines = lines_of(new_page(" VN_KELDO_READY\nvn_keldo_ready\n"));
   EXPECT_EQ(post[128], 77);

@@ -117,7 +117,7 @@ TEST_F(LaserJetTest, BlankBeforeAnEscapeCodeCountsInPclText) {
   gsfont(21, status);
   ASSERT_EQ(status, 0);
   text_log.size = 0.3;
-  pltprm[2] = 0.3;
+  pltprm.character_size = 0.3;
   const double plain = gslens("AB C");
   EXPECT_GT(plain, gslens("ABC"));
   std::string text = "AB ^UC" + std::string(20, ' ');

@@ -164,7 +164,7 @@ TEST_F(ChannelTest, UnopenableFileFailsTheSelectionAndTheDialogueAsksAgain) {
   i64 unit = 6, status = 0;
   seldef(5, path("no/such/folder/plot.ps"), unit, status);
   EXPECT_EQ(status, kChannelUnavailable);
-  EXPECT_EQ(gcdsel[1], 0);
+  EXPECT_EQ(gcdsel.device, 0);
   i64 code = 0;
   EXPECT_TRUE(sg2err(code));
   EXPECT_EQ(code, kChannelOpenError);
@@ -178,7 +178,7 @@ TEST_F(ChannelTest, UnopenableFileFailsTheSelectionAndTheDialogueAsksAgain) {
   seldev(unit);
   sgteio.input() = saved_in;
   set_output_unit(saved_out);
-  EXPECT_EQ(gcdsel[1], 5);
+  EXPECT_EQ(gcdsel.device, 5);
   rlsdev();
   const std::string text = out.text();
   EXPECT_EQ(count_of(text, " Graphics device number: \n"), 4u);

@@ -23,8 +23,8 @@ class PenTest : public PlotTest {
     recorder.calls.clear();
   }
   void TearDown() override {
-    cnpcln[1] = 0;
-    zdrclp[1] = 0;
+    cnpcln.drawing_line = 0;
+    zdrclp.clipping = 0;
     pltsiz = {};
     PlotTest::TearDown();
   }
@@ -45,9 +45,7 @@ class PenTest : public PlotTest {
       EXPECT_NEAR(got[k].y, expected[k].y, 1e-12) << k;
     }
   }
-  void clip_to(double x1, double x2, double y1, double y2) {
-    gcclip = RealBlock<4>{{x1, x2, y1, y2}};
-  }
+  void clip_to(double x1, double x2, double y1, double y2) { gcclip = GcclipBlock{x1, x2, y1, y2}; }
 };
 
 TEST_F(PenTest, LineTypeOutsideOneToFourIsSolid) {
@@ -126,18 +124,18 @@ TEST_F(PenTest, ClipRectangleSavedFromPlotPointsAndRestored) {
   double saved[4] = {};
   gssclp(3, 1, 2, 1, saved);
   EXPECT_EQ(saved[1], gcdchr.x_limit);
-  EXPECT_EQ(gcclip[1], 2.0);
-  EXPECT_EQ(gcclip[2], 6.0);
-  EXPECT_EQ(gcclip[3], 2.0);
-  EXPECT_EQ(gcclip[4], 4.0);
+  EXPECT_EQ(gcclip.x_min, 2.0);
+  EXPECT_EQ(gcclip.x_max, 6.0);
+  EXPECT_EQ(gcclip.y_min, 2.0);
+  EXPECT_EQ(gcclip.y_max, 4.0);
   EXPECT_EQ(gsivis(1, 5), 1 | 8);
   EXPECT_EQ(gsivis(7, 1), 2 | 4);
   EXPECT_EQ(gsivis(6, 4), 0);  // the border is inside
   gssclp(-5, 100, -5, 100, saved);  // held within the device
-  EXPECT_EQ(gcclip[1], 0.0);
-  EXPECT_EQ(gcclip[2], gcdchr.x_limit);
+  EXPECT_EQ(gcclip.x_min, 0.0);
+  EXPECT_EQ(gcclip.x_max, gcdchr.x_limit);
   gsrclp(saved);
-  EXPECT_EQ(gcclip[2], 6.0);
+  EXPECT_EQ(gcclip.x_max, 6.0);
 }
 
 TEST_F(PenTest, ClipPolygonDrawsOnlyInsideParts) {
@@ -251,8 +249,8 @@ TEST_F(PenTest, TriangleTestDropsDrawsFromAboveTheLeftSide) {
   gsmove(1, 1.8);
   gsdraw(2, 1.8);  // switches off: drawn
   EXPECT_EQ(pen_ops().size(), 2u);
-  cnpcln[1] = 4711;
-  zdrclp[1] = 1;
+  cnpcln.drawing_line = 4711;
+  zdrclp.clipping = 1;
   gsmove(1, 1.8);
   gsdraw(2, 1.8);
   EXPECT_TRUE(pen_ops().empty());

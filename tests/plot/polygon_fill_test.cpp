@@ -63,7 +63,7 @@ TEST_F(FillTest, ScanFillWhereTheDeviceCannot) {
     // The outline closes the fill, drawn solid: its last edge ends at the
     // last vertex (clipped at the window's right edge).
     const auto& last = lines.back();
-    EXPECT_NEAR(last.x1, std::min(c.x.back(), gcclip[2]), 1e-9) << c.what;
+    EXPECT_NEAR(last.x1, std::min(c.x.back(), gcclip.x_max), 1e-9) << c.what;
     EXPECT_NEAR(last.y1, c.y.back(), 1e-6) << c.what;
     gsltyp(1);
   }

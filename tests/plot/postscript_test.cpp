@@ -238,7 +238,7 @@ TEST_F(DriverTest, LineTypesAndQueries) {
   EXPECT_EQ(drawn(), "");
   EXPECT_EQ(postps.printer_colour, 3);
   op3(10, 255, 0, 0);  // no colour definition on a line-type entry
-  EXPECT_EQ(gdcolr[23], 0);
+  EXPECT_EQ(gdcolr.colour(21), 0);
 }
 
 TEST_F(DriverTest, UserDefinedColour) {
@@ -250,7 +250,7 @@ TEST_F(DriverTest, UserDefinedColour) {
   gdpspc(10, b1, b2);
   EXPECT_EQ(b1[0], 21.0);
   EXPECT_EQ(drawn(), "");
-  EXPECT_EQ(gdcolr[23], makrgb(0, 128, 255));
+  EXPECT_EQ(gdcolr.colour(21), makrgb(0, 128, 255));
   gdpspc(8, a1, a2);
   EXPECT_EQ(drawn(), "s  0.000  0.502  1.000 setrgbcolor [] 0 sd 3.0 slw\n");
   a1[0] = 3;

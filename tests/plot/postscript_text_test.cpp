@@ -16,7 +16,7 @@ class PostScriptTextTest : public TextTest {
   void SetUp() override {
     TextTest::SetUp();
     postps.text_mode = 1;
-    gcfont[1] = kHelvetica;
+    gcfont.current_font = kHelvetica;
   }
   // Composes at Helvetica 68; fails the test when the composition fails.
   std::string compose(std::string_view text, double* width = nullptr) {

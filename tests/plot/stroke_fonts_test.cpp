@@ -13,13 +13,13 @@ std::vector<unsigned char> small_font(std::int32_t h) {
 }
 
 TEST_F(StrokeFontTest, NumbersOutsideOneToFiftyChangeNothing) {
-  gcfont[1] = 1;
+  gcfont.current_font = 1;
   for (i64 font : {0, 51, -2}) {
     i64 status = 0;
     gsfont(font, status);
     EXPECT_EQ(status, -1) << font;
-    EXPECT_EQ(gcfont[1], 1);
-    EXPECT_EQ(gcfont[2], 1);
+    EXPECT_EQ(gcfont.current_font, 1);
+    EXPECT_EQ(gcfont.slots_in_use, 1);
   }
 }
 
@@ -29,26 +29,26 @@ TEST_F(StrokeFontTest, FirstSelectionLoadsIntoTheNextSlotKeepingTheHeight) {
   i64 status = 1;
   gsfont(9, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(gcfont[2], 2);
-  EXPECT_EQ(gcfont[4], 9);
-  EXPECT_EQ(gcfont[1], 2);
-  EXPECT_EQ(gcfont[54], 20);
-  EXPECT_DOUBLE_EQ(gccpar[1], 0.4 / 8.0 * 8.0 / 20.0);
+  EXPECT_EQ(gcfont.slots_in_use, 2);
+  EXPECT_EQ(gcfont.slot_font(2), 9);
+  EXPECT_EQ(gcfont.current_font, 2);
+  EXPECT_EQ(gcfont.slot_height_unit(2), 20);
+  EXPECT_DOUBLE_EQ(gccpar.size_factor, 0.4 / 8.0 * 8.0 / 20.0);
   // Slot 2 starts where font 1 ends; "A" lies at its first stroke bytes.
-  const i64 start = gcfont[198];
-  EXPECT_EQ(gcfont[7 + 95 * 2 + 33], start);
-  EXPECT_EQ(gcfonc[95 * 0 + 'A' - 32], 10);
-  EXPECT_EQ(gcfonc[kStrokeAreaStart + start + 3], 10);
+  const i64 start = gcfont.stroke_entry(1, 96);
+  EXPECT_EQ(gcfont.stroke_entry(2, 33), start);
+  EXPECT_EQ(gcfonc.width(2, 'A'), 10);
+  EXPECT_EQ(gcfonc.stroke(start + 3), 10);
 
   // Loaded once: the file is no longer needed.
   std::filesystem::remove(folder_ / "fonts" / "GOTHEN.FON");
   gsfont(9, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(gcfont[2], 2);
+  EXPECT_EQ(gcfont.slots_in_use, 2);
   gsfont(1, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(gcfont[1], 1);
-  EXPECT_DOUBLE_EQ(gccpar[1], 0.4 / 8.0);
+  EXPECT_EQ(gcfont.current_font, 1);
+  EXPECT_DOUBLE_EQ(gccpar.size_factor, 0.4 / 8.0);
 }
 
 TEST_F(StrokeFontTest, StrokeBytesAreReadFromAsManyRecordsAsTheyNeed) {
@@ -65,12 +65,12 @@ TEST_F(StrokeFontTest, StrokeBytesAreReadFromAsManyRecordsAsTheyNeed) {
     i64 status = 1;
     gsfont(3, status);
     ASSERT_EQ(status, 0) << n;
-    const i64 start = gcfont[198];
-    EXPECT_EQ(gcfonc[kStrokeAreaStart + start + n - 1], 77) << n;
-    EXPECT_EQ(gcfont[7 + 95 * 2 + 1], start) << "entry 1 is shared with slot 1";
-    EXPECT_EQ(gcfont[7 + 95 * 2 + 2], 0);
-    EXPECT_EQ(gcfont[7 + 95 * 2 + 5], start + 4);
-    EXPECT_EQ(gcfont[7 + 95 * 2 + 96], start + n);
+    const i64 start = gcfont.stroke_entry(1, 96);
+    EXPECT_EQ(gcfonc.stroke(start + n - 1), 77) << n;
+    EXPECT_EQ(gcfont.stroke_entry(2, 1), start) << "entry 1 is shared with slot 1";
+    EXPECT_EQ(gcfont.stroke_entry(2, 2), 0);
+    EXPECT_EQ(gcfont.stroke_entry(2, 5), start + 4);
+    EXPECT_EQ(gcfont.stroke_entry(2, 96), start + n);
   }
 }
 
@@ -110,9 +110,9 @@ TEST_F(StrokeFontTest, UnusableFilesLeaveTheStoreAsItWas) {
       i64 status = 0;
       gsfont(5, status);
       EXPECT_EQ(status, c.status) << c.what;
-      EXPECT_EQ(gcfont[1], 1) << c.what;
-      EXPECT_EQ(gcfont[2], 1) << c.what << ": not registered";
-      EXPECT_DOUBLE_EQ(gccpar[1], 0.05) << c.what;
+      EXPECT_EQ(gcfont.current_font, 1) << c.what;
+      EXPECT_EQ(gcfont.slots_in_use, 1) << c.what << ": not registered";
+      EXPECT_DOUBLE_EQ(gccpar.size_factor, 0.05) << c.what;
     }
     EXPECT_TRUE(error_pending()) << c.what;
   }
@@ -146,15 +146,15 @@ TEST_F(StrokeFontTest, FontsWithoutFileAreRefusedAndAStaleWordOneIsNotRescaled) 
   for (i64 font : {11, 30, 50}) {
     gsfont(font, status);
     EXPECT_EQ(status, -1) << font;
-    EXPECT_EQ(gcfont[1], 2);
+    EXPECT_EQ(gcfont.current_font, 2);
   }
   // Word 1 left at a PostScript font number names no slot in use.
-  gcfont[1] = 43;
-  gccpar[1] = 0.3;
+  gcfont.current_font = 43;
+  gccpar.size_factor = 0.3;
   gsfont(1, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(gcfont[1], 1);
-  EXPECT_DOUBLE_EQ(gccpar[1], 0.3);
+  EXPECT_EQ(gcfont.current_font, 1);
+  EXPECT_DOUBLE_EQ(gccpar.size_factor, 0.3);
 }
 
 TEST_F(StrokeFontTest, HardwareModesSendTheFontToTheDriver) {
@@ -171,8 +171,8 @@ TEST_F(StrokeFontTest, HardwareModesSendTheFontToTheDriver) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(text_log.hardware.back().a1_1, 11.0);
   EXPECT_EQ(text_log.hardware.back().a2_1, -3.0);
-  EXPECT_EQ(gcfont[1], -3);
-  EXPECT_EQ(gcfont[2], 1) << "the slots stay untouched";
+  EXPECT_EQ(gcfont.current_font, -3);
+  EXPECT_EQ(gcfont.slots_in_use, 1) << "the slots stay untouched";
 
   // A window device reports how many fonts it has.
   postps.text_mode = 3;
@@ -232,7 +232,7 @@ TEST_F(StrokeFontTest, ShippedHersheyFontsLoad) {
     gsfont(font, status);
     EXPECT_EQ(status, 0) << font;
   }
-  EXPECT_EQ(gcfont[2], 10);
+  EXPECT_EQ(gcfont.slots_in_use, 10);
 }
 
 }  // namespace

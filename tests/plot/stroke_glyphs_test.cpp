@@ -88,14 +88,14 @@ Extent source_extent(const SourceGlyph& g) {
 // The extents of character code c in store slot s, read from its strokes.
 Extent stored_extent(i64 s, int c) {
   Extent e;
-  const i64 first = gcfont[7 + 95 * s + c - 32], end = gcfont[7 + 95 * s + c - 31];
+  const i64 first = gcfont.stroke_entry(s, c - 32), end = gcfont.stroke_entry(s, c - 31);
   for (i64 p = first; p < end;) {
-    if (gcfonc[kStrokeAreaStart + p] == kPenUp) {
+    if (gcfonc.stroke(p) == kPenUp) {
       ++p;
       continue;
     }
-    e.add(static_cast<signed char>(gcfonc[kStrokeAreaStart + p]),
-          static_cast<signed char>(gcfonc[kStrokeAreaStart + p + 1]));
+    e.add(static_cast<signed char>(gcfonc.stroke(p)),
+          static_cast<signed char>(gcfonc.stroke(p + 1)));
     p += 2;
   }
   return e;
@@ -130,11 +130,11 @@ TEST_F(StrokeGlyphTest, EveryFontDrawsTheCharacterAskedFor) {
     i64 status = 1;
     gsfont(face.font, status);
     ASSERT_EQ(status, 0) << face.font;
-    const i64 s = gcfont[1];
+    const i64 s = gcfont.current_font;
     for (const char c : characters) {
       const SourceGlyph& g = glyphs[static_cast<std::size_t>(c - 32)];
       EXPECT_EQ(stored_extent(s, c), source_extent(g)) << "font " << face.font << " " << c;
-      EXPECT_EQ(gcfonc[95 * (s - 2) + c - 32], g.right - g.left) << "font " << face.font << " " << c;
+      EXPECT_EQ(gcfonc.width(s, c), g.right - g.left) << "font " << face.font << " " << c;
     }
   }
   // Font 1 is built in: its glyphs as drawn on its 0..6 by 0..8 grid.
@@ -148,7 +148,7 @@ TEST_F(StrokeGlyphTest, EveryFontDrawsTheCharacterAskedFor) {
 TEST_F(StrokeGlyphTest, GreekEscapeDrawsAlpha) {
   const SourceGlyph alpha = read_face("timesg")['a' - 32];
   const Extent expected = source_extent(alpha);
-  pltprm[2] = 1.0;
+  pltprm.character_size = 1.0;
   gssetc(1.0, 0.0);
   gcvpos = {};
   text_log.points.clear();
@@ -171,7 +171,7 @@ TEST_F(StrokeGlyphTest, GreekEscapeDrawsAlpha) {
   EXPECT_NEAR(x_max, ox + expected.x_max * (ux - ox), 1e-9);
   EXPECT_NEAR(y_min, oy + expected.y_min * (uy - oy), 1e-9);
   EXPECT_NEAR(y_max, oy + expected.y_max * (uy - oy), 1e-9);
-  EXPECT_EQ(gcfont[2 + gcfont[1]], 1) << "font 1 is current again";
+  EXPECT_EQ(gcfont.slot_font(gcfont.current_font), 1) << "font 1 is current again";
   pltprm = {};
 }
 

@@ -9,7 +9,7 @@ class TextStringTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    pltprm[2] = 1.0;
+    pltprm.character_size = 1.0;
     gssetc(1.0, 0.0);
     gcvpos = {};
     text_log.points.clear();
@@ -102,7 +102,7 @@ TEST_F(TextStringTest, SizeCodesScaleTheStrokes) {
     ASSERT_GE(text_log.points.size(), 2u) << text;
     const auto top = device(0.0, 6.0 * size / 8.0);
     EXPECT_NEAR(text_log.points[1].y, top.second, 1e-12) << text;
-    EXPECT_DOUBLE_EQ(gccpar[1], 1.0 / 8.0) << text << ": size given back at the end";
+    EXPECT_DOUBLE_EQ(gccpar.size_factor, 1.0 / 8.0) << text << ": size given back at the end";
   }
 }
 
@@ -114,12 +114,12 @@ TEST_F(TextStringTest, ForwardShiftBeforeALetter) {
 
 TEST_F(TextStringTest, AngleIsResetAtTheEndAlsoWhenMeasuring) {
   draw("^A90AB");
-  EXPECT_DOUBLE_EQ(gccpar[2], 1.0);
-  EXPECT_DOUBLE_EQ(gccpar[3], 0.0);
+  EXPECT_DOUBLE_EQ(gccpar.cos_angle, 1.0);
+  EXPECT_DOUBLE_EQ(gccpar.sin_minus_angle, 0.0);
   gssetc(1.0, 45.0);
   measure("^A90A");
-  EXPECT_DOUBLE_EQ(gccpar[2], 1.0);
-  EXPECT_DOUBLE_EQ(gccpar[3], 0.0);
+  EXPECT_DOUBLE_EQ(gccpar.cos_angle, 1.0);
+  EXPECT_DOUBLE_EQ(gccpar.sin_minus_angle, 0.0);
 }
 
 TEST_F(TextStringTest, StackedIndicesExpand) {
@@ -145,11 +145,11 @@ TEST_F(TextStringTest, GreekCharacterAndFontCodesReturnToTheFontInForce) {
   i64 status = 1;
   gsfont(9, status);
   ASSERT_EQ(status, 0);
-  ASSERT_EQ(gcfont[1], 2);
+  ASSERT_EQ(gcfont.current_font, 2);
   draw("A!aA^GA^F1A");
-  EXPECT_EQ(gcfont[1], 2);
+  EXPECT_EQ(gcfont.current_font, 2);
   EXPECT_NEAR(measure("A!aA"), (12.0 + 20.0 + 12.0) / 8.0, 1e-12);
-  EXPECT_EQ(gcfont[1], 2);
+  EXPECT_EQ(gcfont.current_font, 2);
   EXPECT_NEAR(measure("^F7A"), 12.0 / 8.0, 1e-12) << "a font that fails falls back";
 }
 

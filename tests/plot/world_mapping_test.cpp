@@ -100,7 +100,7 @@ TEST_F(MappingTest, RestoreBringsBackAllButTheTriangularSwitch) {
 }
 
 TEST_F(MappingTest, AxisCharacterSize) {
-  pltprm = RealBlock<3>{{0.2, 0.35, -0.1}};
+  pltprm = PltprmBlock{0.2, 0.35, -0.1};
   EXPECT_EQ(cszmap(), 0.35);
   pltprm = {};
 }

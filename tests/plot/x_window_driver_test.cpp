@@ -33,7 +33,7 @@ TEST_F(XWindowDriverTest, SelectionWithoutAWindowSystemFailsWithTheConnectLine) 
   devsel(1, 0, status);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1000);
-  EXPECT_EQ(gcdsel[1], 0);
+  EXPECT_EQ(gcdsel.device, 0);
   EXPECT_NE(err.find("Vantrel: cannot connect to X server \n"), std::string::npos) << err;
   EXPECT_EQ(err.find("(null)"), std::string::npos) << err;
 

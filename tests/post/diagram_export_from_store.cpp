@@ -32,19 +32,19 @@ class DiagramFromStore : public StepMapTest {
     post_.assign(static_cast<std::size_t>(kPostWords), 0);
     post()[psth::kSize] = kPostWords;
     diffusion_.assign(1000, 0);
-    saved_default_ = postck[1];
+    saved_default_ = postck.default_device;
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
-    postck[1] = kTestDevice;
+    postck.default_device = kTestDevice;
     postps = PostpsBlock{};
     deallocate_precord(root);
     deallocate_calc_info(pcalcinfo);
-    qsusph[1] = 0;
+    qsusph.count = 0;
   }
   void TearDown() override {
     rlsdev();
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
-    postck[1] = saved_default_;
+    postck.default_device = saved_default_;
     postps = PostpsBlock{};
     deallocate_precord(root);
     deallocate_calc_info(pcalcinfo);
@@ -449,11 +449,11 @@ TEST_F(DiagramFromStore, OnlyTheValuesOfASuspendedPhaseAreDropped) {
   np3gfw(1, x_axis(), values.data(), n, codes.data(), ids.data(), tables.data(), z, s, w, post());
   ASSERT_EQ(n, 2);
   const i64 kept = ids[4];  // the second phase
-  qsusph[1] = 1;
-  qsusph[2] = ids[0];
-  qsusph[12] = 0;  // every composition set
+  qsusph.count = 1;
+  qsusph.phase(1) = ids[0];
+  qsusph.composition_set(1) = 0;  // every composition set
   np3gfw(1, x_axis(), values.data(), n, codes.data(), ids.data(), tables.data(), z, s, w, post());
-  qsusph[1] = 0;
+  qsusph.count = 0;
   ASSERT_EQ(n, 1);
   EXPECT_EQ(ids[0], kept);
 }

@@ -40,10 +40,10 @@ class ExperimentalData : public StepMapTest {
     StepMapTest::SetUp();
     saved_store_file_ = istfil.in_use;
     saved_name_ = sstfil.current;
-    saved_default_ = postck[1];
+    saved_default_ = postck.default_device;
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
-    postck[1] = kTestDevice;
+    postck.default_device = kTestDevice;
     postps = PostpsBlock{};
     inicxy();  // stroke font 1 at hand, from the fonts folder of the sources
     ::setenv("VNPATH", VN_SOURCE_DIR "/data", 1);
@@ -56,7 +56,7 @@ class ExperimentalData : public StepMapTest {
     rlsdev();
     player = PlayerBlock{};
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
-    postck[1] = saved_default_;
+    postck.default_device = saved_default_;
     postps = PostpsBlock{};
     sstfil.current = saved_name_;
     istfil.in_use = saved_store_file_;
@@ -177,9 +177,9 @@ TEST_F(ExperimentalData, LabelsAndArrowsFollowTheCurves) {
   const std::string size = fmt_e(10.0 / 29.41, 14, 6, 1);
   const std::string expected =
       concat({"CHAR 0.25\nBLOCK X=C1; Y=C2; GOC=C3,MAW\n FONT  3\n CHARSIZE", size, "\n",
-              fmt_e(0.5, 14, 6, 1), fmt_e(500.0, 14, 6, 1), " 'LIQUID\n FONT", fmt_i(gcfont[1], 3),
-              "\n CHARSIZE", size, "\n", fmt_e(0.2, 14, 6, 1), fmt_e(400.0, 14, 6, 1),
-              " 'FCC_A1\n BLOCKEND\n"});
+              fmt_e(0.5, 14, 6, 1), fmt_e(500.0, 14, 6, 1), " 'LIQUID\n FONT",
+              fmt_i(gcfont.current_font, 3), "\n CHARSIZE", size, "\n", fmt_e(0.2, 14, 6, 1),
+              fmt_e(400.0, 14, 6, 1), " 'FCC_A1\n BLOCKEND\n"});
   EXPECT_EQ(out_.substr(labels), expected);
 }
 

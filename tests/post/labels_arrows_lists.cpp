@@ -41,7 +41,7 @@ class LabelsArrows : public PostTest {
     pltcom.y0 = 300.0;
     pltcom.y_range = 350.0;
     // The titles as the axes were drawn: X below the frame, Y left of it.
-    p3ppos = RealBlock<6>{{7.0, 0.8, 0.6, 7.0, 30.0, 30.0}};
+    p3ppos = P3pposBlock{{7.0, 0.8}, {0.6, 7.0}, {30.0, 30.0}};
     storr(plot(0) + plw::kCharSize, post(), 0.34);
   }
   void TearDown() override {
@@ -74,7 +74,7 @@ class LabelsArrows : public PostTest {
  private:
   PltsizBlock saved_frame_;
   PltcomBlock saved_scaling_;
-  RealBlock<6> saved_titles_;
+  P3pposBlock saved_titles_;
 };
 
 TEST_F(LabelsArrows, ALabelAtTheXTitleEditsTheTitleAndMovedAwayBecomesALabel) {

@@ -54,10 +54,10 @@ class PostTest : public ::testing::Test {
     postps = PostpsBlock{};
     // The stroke fonts are read from the fonts folder of the installation.
     ::setenv("VNPATH", VN_SOURCE_DIR "/data", 1);
-    saved_default_ = postck[1];
+    saved_default_ = postck.default_device;
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
-    postck[1] = kTestDevice;
+    postck.default_device = kTestDevice;
     post_.assign(40000, 0);
     post()[psth::kSize] = 40000;
     rova3_.assign(2000, 0);
@@ -66,7 +66,7 @@ class PostTest : public ::testing::Test {
   }
   void TearDown() override {
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
-    postck[1] = saved_default_;
+    postck.default_device = saved_default_;
     postps = PostpsBlock{};
     reserr();
   }

@@ -24,10 +24,10 @@ class StoredLines : public StepMapTest {
     StepMapTest::SetUp();
     saved_store_file_ = istfil.in_use;
     saved_name_ = sstfil.current;
-    saved_default_ = postck[1];
+    saved_default_ = postck.default_device;
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
-    postck[1] = kTestDevice;
+    postck.default_device = kTestDevice;
     postps = PostpsBlock{};
     post_.assign(static_cast<std::size_t>(kPostWords), 0);
     post()[psth::kSize] = kPostWords;
@@ -35,7 +35,7 @@ class StoredLines : public StepMapTest {
   void TearDown() override {
     rlsdev();
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
-    postck[1] = saved_default_;
+    postck.default_device = saved_default_;
     postps = PostpsBlock{};
     sstfil.current = saved_name_;
     istfil.in_use = saved_store_file_;

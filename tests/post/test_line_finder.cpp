@@ -128,7 +128,7 @@ class SuspendedPhases : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    qsusph = WordBlock<31>{};
+    qsusph = QsusphBlock{};
     post_.assign(40000, 0);
     Ws(post_.data())[psth::kSize] = 40000;
     gspha("FCC_A1", fcc_, w);
@@ -142,7 +142,7 @@ class SuspendedPhases : public StepMapTest {
   void TearDown() override {
     rlsdev();
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, drivers_[static_cast<std::size_t>(d - 1)]);
-    qsusph = WordBlock<31>{};
+    qsusph = QsusphBlock{};
     StepMapTest::TearDown();
   }
   std::vector<PlotDriver> drivers_;
@@ -162,38 +162,38 @@ TEST_F(SuspendedPhases, EntriesAreKeptInOrderAndRemovedByPhaseAndSet) {
   diri("SUSPEND_PHASE_IN_PLOT FCC_A1#2");
   diri("SUSPEND_PHASE_IN_PLOT FCC_A1 1");
   diri("SUSPEND_PHASE_IN_PLOT LIQ");
-  ASSERT_EQ(qsusph[1], 3);
-  EXPECT_EQ(qsusph[2], fcc_);
-  EXPECT_EQ(qsusph[12], 2);
-  EXPECT_EQ(qsusph[3], fcc_);
-  EXPECT_EQ(qsusph[13], 1);
-  EXPECT_EQ(qsusph[4], liquid_);
-  EXPECT_EQ(qsusph[14], 0);
+  ASSERT_EQ(qsusph.count, 3);
+  EXPECT_EQ(qsusph.phase(1), fcc_);
+  EXPECT_EQ(qsusph.composition_set(1), 2);
+  EXPECT_EQ(qsusph.phase(2), fcc_);
+  EXPECT_EQ(qsusph.composition_set(2), 1);
+  EXPECT_EQ(qsusph.phase(3), liquid_);
+  EXPECT_EQ(qsusph.composition_set(3), 0);
   out = diri("SUSPEND_PHASE_IN_PLOT FCC_A1 1");
   EXPECT_TRUE(has(out, "PHASE ALREADY SUSPENDED")) << out;
   out = diri("SUSPEND_PHASE_IN_PLOT FCC_A1 3");
   EXPECT_TRUE(has(out, "NO SUCH COMPOSITION SET")) << out;
-  EXPECT_EQ(qsusph[1], 3);
+  EXPECT_EQ(qsusph.count, 3);
   itzzc.curves_ready = 1;
   diri("RESTORE_PHASE_IN_PLOT FCC_A1#2");
-  ASSERT_EQ(qsusph[1], 2);
-  EXPECT_EQ(qsusph[2], fcc_);
-  EXPECT_EQ(qsusph[12], 1);
-  EXPECT_EQ(qsusph[3], liquid_);
-  EXPECT_EQ(qsusph[4], 0);
-  EXPECT_EQ(qsusph[14], 0);
+  ASSERT_EQ(qsusph.count, 2);
+  EXPECT_EQ(qsusph.phase(1), fcc_);
+  EXPECT_EQ(qsusph.composition_set(1), 1);
+  EXPECT_EQ(qsusph.phase(2), liquid_);
+  EXPECT_EQ(qsusph.phase(3), 0);
+  EXPECT_EQ(qsusph.composition_set(3), 0);
   out = diri("RESTORE_PHASE_IN_PLOT FCC_A1#2");
   EXPECT_TRUE(has(out, "PHASE NOT SUSPENDED IN PLOT")) << out;
 }
 
 TEST_F(SuspendedPhases, AnEleventhAsksForNoPhase) {
   diri("BACK");  // the first entry lays the plot settings out, list empty
-  qsusph[1] = 10;
+  qsusph.count = 10;
   // Without a phase on the line a question would fail with its own error.
   const std::string out = diri("SUSPEND_PHASE_IN_PLOT");
   EXPECT_TRUE(has(out, "TOO MANY PHASES ALREADY SUSPENDED")) << out;
   EXPECT_FALSE(has(out, "MISSING")) << out;
-  EXPECT_EQ(qsusph[1], 10);
+  EXPECT_EQ(qsusph.count, 10);
 }
 
 // NP(*) on the Y axis of stored Cu-Ni lines: a suspended phase's column

@@ -132,7 +132,7 @@ class FrontEndPage : public PostTest {
  protected:
   void SetUp() override {
     PostTest::SetUp();
-    postck[1] = 22;
+    postck.default_device = 22;
   }
 };
 
@@ -142,7 +142,7 @@ TEST_F(FrontEndPage, SelectPlotSendsTheNumberOrNew) {
   command("SELECT_PLOT new");
   EXPECT_NE(out_.find("VN_KELDO_SELECT_PLOT N\n"), std::string::npos) << out_;
   // On the console the command says nothing.
-  postck[1] = kTestDevice;
+  postck.default_device = kTestDevice;
   post()[post()[psth::kPlotRecord] + plw::kDevice] = kTestDevice;
   command("SELECT_PLOT 3");
   EXPECT_EQ(out_.find("VN_KELDO"), std::string::npos) << out_;

@@ -62,11 +62,11 @@ TEST_F(PlotRecords, LabelsAndArrowsSurviveCornerTextsAndExperimentFilesGo) {
 
 TEST_F(PlotRecords, HardwareTextOfTheDefaultDevice) {
   lay_out();
-  postck[1] = 5;  // PostScript portrait
+  postck.default_device = 5;  // PostScript portrait
   lpinit(post());
   EXPECT_EQ(plot(plw::kFont), 9);
   EXPECT_EQ(postps.text_mode, 1);
-  postck[1] = 22;  // the graphical front end
+  postck.default_device = 22;  // the graphical front end
   lpinit(post());
   EXPECT_EQ(fel1.code, 0) << fel2.message;
   EXPECT_EQ(plot(plw::kDevice), 22);
@@ -78,15 +78,15 @@ TEST_F(PlotRecords, HardwareTextOfTheDefaultDevice) {
 }
 
 TEST_F(PlotRecords, PseudoNameOfTheDeviceGivesThePlotFile) {
-  const i64 saved_count = postck[2];
-  postck[2] = 1;
+  const i64 saved_count = postck.pseudo_name_count;
+  postck.pseudo_name_count = 1;
   postcc.pseudo_name(1) = fixed_width("TEKTRONIX 4105", kPseudoNameWidth);
   postcc.plot_file(1) = fixed_width("tek.plt", kPlotFileWidth);
   i64 device = 1, font = 1;
   double size = 0;
   std::string file(40, ' '), name(40, ' '), font_name(40, ' ');
   pstcdp(device, file, name, font, size, font_name);
-  postck[2] = saved_count;
+  postck.pseudo_name_count = saved_count;
   EXPECT_EQ(device, kTestDevice);
   EXPECT_EQ(trim_blanks(file), "tek.plt");
 }
@@ -100,7 +100,7 @@ TEST_F(PlotRecords, NoDeviceGivesAnErrorAndTheEngineGoesOn) {
   pstcdp(device, file, name, font, size, font_name);
   EXPECT_EQ(fel1.code, 1234);
   EXPECT_EQ(trim_blanks(fel2.message), "NO GRAPHICS DEVICE AVAILABLE");
-  EXPECT_EQ(postck[1], 1);
+  EXPECT_EQ(postck.default_device, 1);
 }
 
 TEST_F(PlotRecords, CharacterSizeOnADeviceWithoutGrid) {

@@ -177,8 +177,8 @@ TEST_F(SettingCommands, TypeTitleRasterSizeAndDigits) {
 }
 
 TEST_F(SettingCommands, FrontEndHearsOfTitleAndGridAndRefusesLengths) {
-  const i64 kept = postck[1];
-  postck[1] = 22;
+  const i64 kept = postck.default_device;
+  postck.default_device = 22;
   post()[post()[psth::kPlotRecord] + plw::kDevice] = 22;
   command("SET_TITLE My plot");
   EXPECT_TRUE(has(out_, " VN_KELDO_SET_PLOT_TITLE My plot\n")) << out_;
@@ -191,7 +191,7 @@ TEST_F(SettingCommands, FrontEndHearsOfTitleAndGridAndRefusesLengths) {
   command("SET_DIAGRAM_TYPE Y");  // the third axis drawn and clipped unasked
   EXPECT_EQ(plot(plw::kThirdAxisPlot), 1);
   EXPECT_EQ(plot(plw::kThirdAxisClip), 1);
-  postck[1] = kept;
+  postck.default_device = kept;
 }
 
 TEST_F(SettingCommands, KeepSettingsFollowsTheReEntryAnswer) {

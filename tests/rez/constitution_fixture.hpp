@@ -14,7 +14,7 @@ namespace vn::testing {
 class ConstitutionTest : public PhaseTest {
  protected:
   void TearDown() override {
-    gdebug[1] = 0;
+    gdebug.trace_unit = 0;
     PhaseTest::TearDown();
   }
 

@@ -67,7 +67,7 @@ class GibbsTest : public WithParameters<PhaseTest> {
   void TearDown() override {
     gsqc.phase = 0;
     gzsta.on = 0;
-    gdebug[1] = 0;
+    gdebug.trace_unit = 0;
     set_error_unit(saved_error_unit_);
     PhaseTest::TearDown();
   }

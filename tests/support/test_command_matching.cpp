@@ -38,9 +38,9 @@ class CommandMatchingTest : public ::testing::Test {
     set_output_unit(kOut);
     set_error_unit(kOut);
     sgteio.macro_echo() = 0;
-    ngh1[1] = 0;
-    ngh1[2] = 0;
-    ngh1[3] = 0;
+    ngh1.newest_slot = 0;
+    ngh1.earlier_entries = 0;
+    ngh1.command_start = 0;
     nglog.unit = -1;
     set_shell_escape_allowed(true);
   }
@@ -137,22 +137,22 @@ TEST_F(CommandMatchingTest, APromptLineOnAFixedTableLeavesWhatAWalkedOneLeaves) 
     std::string b = a;
     i64 last_a = 0;
     i64 last_b = 0;
-    const i64 before = ngh1[1];
+    const i64 before = ngh1.newest_slot;
     doc2.text = std::string(40, ' ');
     const i64 code = ncomp(a, walked.data(), 3, last_a);
     const std::string doc = doc2.text;
-    const i64 after = ngh1[1];
-    const std::string recorded = ngh2[std::max<i64>(after, 1)];
+    const i64 after = ngh1.newest_slot;
+    const std::string recorded = ngh2.entry(std::max<i64>(after, 1));
     // The same state again, for the fixed table.
-    ngh1[1] = before;
-    if (after != before) ngh2[after] = std::string(80, ' ');
+    ngh1.newest_slot = before;
+    if (after != before) ngh2.entry(after) = std::string(80, ' ');
     doc2.text = std::string(40, ' ');
     EXPECT_EQ(ncomp(b, fixed.data(), 3, last_b, true), code);
     EXPECT_EQ(last_b, last_a);
     EXPECT_EQ(b, a);
     EXPECT_EQ(doc2.text, doc);
-    EXPECT_EQ(ngh1[1], after);
-    EXPECT_EQ(ngh2[std::max<i64>(after, 1)], recorded);
+    EXPECT_EQ(ngh1.newest_slot, after);
+    EXPECT_EQ(ngh2.entry(std::max<i64>(after, 1)), recorded);
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(CommandMatchingTest, ExitMayNotBeAbbreviatedAtThePrompt) {
     EXPECT_EQ(ncomp(line, t.data(), 3, last), 0);
     EXPECT_EQ(last, 4);
     EXPECT_EQ(out.text(), " NO ABBREVIATION IS ALLOWED FOR THE EXIT COMMAND\n");
-    EXPECT_EQ(ngh1[1], 0);  // a refused EXIT is not recorded
+    EXPECT_EQ(ngh1.newest_slot, 0);  // a refused EXIT is not recorded
   }
   {
     testing::UnitCapture out(kOut);
@@ -219,9 +219,9 @@ TEST_F(CommandMatchingTest, PromptRecordsCommandAndEchoesFullNameToTheLog) {
   EXPECT_EQ(last, 6);
   EXPECT_EQ(doc2.text, fixed_width("LIST_STATUS", 40));
   EXPECT_EQ(out.text(), "   ... the command in full is LIST_STATUS\n");
-  EXPECT_EQ(ngh1[1], 1);
-  EXPECT_EQ(ngh1[3], 3);
-  EXPECT_EQ(ngh2[1], fixed_width("l-s gas", 80));
+  EXPECT_EQ(ngh1.newest_slot, 1);
+  EXPECT_EQ(ngh1.command_start, 3);
+  EXPECT_EQ(ngh2.entry(1), fixed_width("l-s gas", 80));
 
   // Exact matches are not echoed; unknown words are still recorded.
   std::string exact = line_of("LIST_STATUS");
@@ -229,12 +229,12 @@ TEST_F(CommandMatchingTest, PromptRecordsCommandAndEchoesFullNameToTheLog) {
   std::string unknown = line_of("FOO");
   EXPECT_EQ(ncomp(unknown, t.data(), 2, last), 0);
   EXPECT_EQ(out.text(), "   ... the command in full is LIST_STATUS\n");
-  EXPECT_EQ(ngh1[1], 3);
+  EXPECT_EQ(ngh1.newest_slot, 3);
 
   // A blank line gives 0 and is not recorded.
   std::string blank = line_of("");
   EXPECT_EQ(ncomp(blank, t.data(), 2, last), 0);
-  EXPECT_EQ(ngh1[1], 3);
+  EXPECT_EQ(ngh1.newest_slot, 3);
 }
 
 TEST_F(CommandMatchingTest, HistoryWrapsAfterTwentySlots) {
@@ -244,10 +244,10 @@ TEST_F(CommandMatchingTest, HistoryWrapsAfterTwentySlots) {
     std::string line = line_of("GO " + std::to_string(k));
     ncomp(line, t.data(), 1, last);
   }
-  EXPECT_EQ(ngh1[1], 1);
-  EXPECT_EQ(ngh1[2], 20);
-  EXPECT_EQ(ngh2[1], fixed_width("GO 21", 80));
-  EXPECT_EQ(ngh2[2], fixed_width("GO 2", 80));
+  EXPECT_EQ(ngh1.newest_slot, 1);
+  EXPECT_EQ(ngh1.earlier_entries, 20);
+  EXPECT_EQ(ngh2.entry(1), fixed_width("GO 21", 80));
+  EXPECT_EQ(ngh2.entry(2), fixed_width("GO 2", 80));
 }
 
 TEST_F(CommandMatchingTest, QuestionMarkSelectsHelp) {
@@ -257,7 +257,7 @@ TEST_F(CommandMatchingTest, QuestionMarkSelectsHelp) {
   EXPECT_EQ(ncomp(line, t.data(), 3, last), 2);
   EXPECT_EQ(last, 2);
   EXPECT_EQ(line.substr(0, 5), "? ,, ");
-  EXPECT_EQ(ngh2[1], fixed_width("? ,,", 80));
+  EXPECT_EQ(ngh2.entry(1), fixed_width("? ,,", 80));
 
   std::string with_word = line_of("? LIST");
   EXPECT_EQ(ncomp(with_word, t.data(), 3, last), 2);
@@ -305,7 +305,7 @@ TEST_F(CommandMatchingTest, ShellEscapeOnlyAtTheCommandPrompt) {
   EXPECT_EQ(ncomp(prompt_line, t.data(), 2, last), 0);
   EXPECT_EQ(last, 0);
   EXPECT_TRUE(file_exists(dir + "/one"));
-  EXPECT_EQ(ngh2[ngh1[1]], fixed_width(run("one"), 80));
+  EXPECT_EQ(ngh2.entry(ngh1.newest_slot), fixed_width(run("one"), 80));
 
   for (const char* name : {"one"}) ::unlink((dir + "/" + name).c_str());
   ::rmdir(dir.c_str());
@@ -321,14 +321,14 @@ TEST_F(CommandMatchingTest, HistoryRecallRestartsTheMatch) {
   std::string recall = line_of("!LIST_S");
   EXPECT_EQ(ncomp(recall, t.data(), 3, last), 2);
   EXPECT_EQ(recall, line_of("LIST_STATUS X"));
-  EXPECT_EQ(ngh1[1], 4);  // the recalled command is recorded, not "!"
-  EXPECT_EQ(ngh2[4], fixed_width("LIST_STATUS X", 80));
+  EXPECT_EQ(ngh1.newest_slot, 4);  // the recalled command is recorded, not "!"
+  EXPECT_EQ(ngh2.entry(4), fixed_width("LIST_STATUS X", 80));
 
   testing::UnitCapture out(kOut);
   std::string miss = line_of("!ZZ");
   EXPECT_EQ(ncomp(miss, t.data(), 3, last), 0);
   EXPECT_EQ(last, 0);
-  EXPECT_EQ(ngh1[1], 4);
+  EXPECT_EQ(ngh1.newest_slot, 4);
 }
 
 TEST_F(CommandMatchingTest, NggotoAsksTwiceAndListsModulesOnce) {

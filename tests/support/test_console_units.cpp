@@ -37,7 +37,7 @@ class ConsoleUnits : public ::testing::Test {
     out_.reset();
     unit_close(5);
     unit_close(50);
-    postck[1] = 1;
+    postck.default_device = 1;
     emcsed.flag = 0;
     reserr();
     sioini();
@@ -52,29 +52,30 @@ TEST_F(ConsoleUnits, InitialDataAndSioini) {
   EXPECT_EQ(allbl2.largest_integer, 2147483647);
   EXPECT_EQ(allbl2.smallest_integer, -2147483646);
   EXPECT_EQ(allbl2.missing_integer, kMissingInt);
-  EXPECT_EQ(allbl3[1], 1e-36);
-  EXPECT_EQ(allbl3[2], 1e-14);
-  EXPECT_EQ(allbl3[3], kMissingReal);
+  EXPECT_EQ(allbl3.tiny, 1e-36);
+  EXPECT_EQ(allbl3.relative_precision, 1e-14);
+  EXPECT_EQ(allbl3.missing_real, kMissingReal);
   EXPECT_EQ(nglog.unit, -1);
   EXPECT_EQ(doc1.unit, 19);
   EXPECT_EQ(trmspf.flag, 'N');
 
   for (i64 k = 1; k <= 18; ++k) sgteio[k] = 99;
-  ms27[4] = 20;
-  ms27[24] = 3;
-  ngh1[1] = 7;
-  ngh1[2] = 40;
+  ms27.page_lines = 20;
+  ms27.spare_tail[17] = 3;
+  ngh1.newest_slot = 7;
+  ngh1.earlier_entries = 40;
   st2err(1031, "GETINT", "LINE EMPTY");
   sioini();
   const i64 expected[14] = {5, 6, 6, 1, 50, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   for (i64 k = 1; k <= 14; ++k) EXPECT_EQ(sgteio[k], expected[k - 1]) << "word " << k;
-  EXPECT_EQ(sgteio[15], 99);  // words 15-18 are not written
+  for (i64 k = 15; k <= SgteioBlock::kWords; ++k)
+    EXPECT_EQ(sgteio[k], 99) << "word " << k << " is not written";
   EXPECT_EQ(fel1.code, 0);
-  EXPECT_EQ(ngh1[1], 0);
-  EXPECT_EQ(ngh1[2], 0);
+  EXPECT_EQ(ngh1.newest_slot, 0);
+  EXPECT_EQ(ngh1.earlier_entries, 0);
   const i64 codes[5] = {1, 8, 13, 10, 32};
   for (i64 k = 1; k <= 5; ++k) EXPECT_EQ(txterm[k], codes[k - 1]);
-  for (i64 k = 1; k <= 24; ++k) EXPECT_EQ(ms27[k], 0);
+  for (i64 w : ms27.words()) EXPECT_EQ(w, 0);
 
   // Start-up points output and errors at the log through allbl2.
   allbl2.default_output = 88;
@@ -89,7 +90,7 @@ TEST_F(ConsoleUnits, InitialDataAndSioini) {
 TEST_F(ConsoleUnits, PromptOutput) {
   boutxt(6, "Name: xyz", 6);
   EXPECT_EQ(out_->text(), "Name: ");
-  postck[1] = 22;
+  postck.default_device = 22;
   boutxt(6, "Name: ", 6);
   EXPECT_EQ(out_->text(), std::string("Name: Name:") + '\x17');
   boutxt(6, "   ", 3);  // at least one character
@@ -135,16 +136,16 @@ TEST_F(ConsoleUnits, EchoLine) {
 }
 
 TEST_F(ConsoleUnits, EditorModeWithoutEditorIsReset) {
-  ms27[6] = 1;
-  ms27[4] = 24;
+  ms27.line_editor = 1;
+  ms27.page_lines = 24;
   ngem2.length = 10;
   attach_text(5, "typed\n");
   std::string line(80, ' ');
   bintxt(5, line);
   EXPECT_EQ(line, fixed_width("typed", 80));
   EXPECT_EQ(out_->text(), " BINTXT ERROR FIX.     0    0    0   24    0    1    0    0    0    0    0    0\n");
-  EXPECT_EQ(ms27[6], 0);
-  EXPECT_EQ(ms27[4], 0);
+  EXPECT_EQ(ms27.line_editor, 0);
+  EXPECT_EQ(ms27.page_lines, 0);
 }
 
 TEST_F(ConsoleUnits, PagingPrompt) {
@@ -155,7 +156,7 @@ TEST_F(ConsoleUnits, PagingPrompt) {
   EXPECT_EQ(out_->text(), "\n-- More --");
 
   // In editor mode the (empty) editor hook leaves the reply.
-  ms27[6] = 2;
+  ms27.line_editor = 2;
   ngmore("-- More --", reply, 0);
   EXPECT_EQ(reply, "q");
   EXPECT_EQ(out_->text(), "\n-- More --\n");
@@ -181,23 +182,23 @@ TEST_F(ConsoleUnits, TerminalSettings) {
   i64 pos = 0;
   xxflag(line, pos);
   EXPECT_EQ(fel1.code, 0);
-  EXPECT_EQ(ms27[4], 30);
-  EXPECT_EQ(ms27[5], 1);
-  EXPECT_EQ(ms27[6], 2);
+  EXPECT_EQ(ms27.page_lines, 30);
+  EXPECT_EQ(ms27.xon_xoff_disabled, 1);
+  EXPECT_EQ(ms27.line_editor, 2);
 
   line = fixed_width("99,y,,,", 80);
   pos = 0;
   xxflag(line, pos);
-  EXPECT_EQ(ms27[4], 0);
-  EXPECT_EQ(ms27[5], 0);
+  EXPECT_EQ(ms27.page_lines, 0);
+  EXPECT_EQ(ms27.xon_xoff_disabled, 0);
   // Defaults now follow the stored values: EMACS "N", X.25 "Y".
-  EXPECT_EQ(ms27[6], 2);
+  EXPECT_EQ(ms27.line_editor, 2);
 
   line = fixed_width("5,,y", 80);
   pos = 0;
   xxflag(line, pos);
-  EXPECT_EQ(ms27[4], 5);
-  EXPECT_EQ(ms27[6], 1);
+  EXPECT_EQ(ms27.page_lines, 5);
+  EXPECT_EQ(ms27.line_editor, 1);
   EXPECT_EQ(out_->text(), "");
 }
 

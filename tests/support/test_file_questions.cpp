@@ -49,7 +49,7 @@ class FileQuestionsTest : public ::testing::Test {
     std::ofstream("sub/there.txt") << "x\n";
   }
   void TearDown() override {
-    postck[1] = 1;
+    postck.default_device = 1;
     reserr();
     ASSERT_EQ(::chdir(start_.c_str()), 0);
     std::system(("rm -rf '" + dir_ + "'").c_str());
@@ -101,7 +101,7 @@ TEST_F(FileQuestionsTest, FolderFollowsTheChosenFileOnlyWithFlagOne) {
 }
 
 TEST_F(FileQuestionsTest, FrontEndScreenOrFile) {
-  postck[1] = kFrontEndDevice;
+  postck.default_device = kFrontEndDevice;
   EXPECT_EQ(ask(gparsd, "screen", ""), "SCREEN");
   EXPECT_EQ(ask(gpartd, "SCREEN", ""), "SCREEN");
   // A name instead of SCREEN or FILE: output files are taken, input files
@@ -114,7 +114,7 @@ TEST_F(FileQuestionsTest, FrontEndScreenOrFile) {
 }
 
 TEST_F(FileQuestionsTest, FrontEndSaveDialogueWritesItsSixLines) {
-  postck[1] = kFrontEndDevice;
+  postck.default_device = kFrontEndDevice;
   const std::string chosen = dir_ + "/sub/out.DAT";
   EXPECT_EQ(ask(gparsd, "FILE", reply(chosen), "result", "DAT"), chosen);
   const std::vector<std::string> expected = {
@@ -140,7 +140,7 @@ TEST_F(FileQuestionsTest, FrontEndSaveDialogueWritesItsSixLines) {
 }
 
 TEST_F(FileQuestionsTest, FrontEndOpenDialogueFilters) {
-  postck[1] = kFrontEndDevice;
+  postck.default_device = kFrontEndDevice;
   const std::string chosen = dir_ + "/here.txt";
   struct Case {
     const char* extensions;
@@ -172,7 +172,7 @@ TEST_F(FileQuestionsTest, FrontEndOpenDialogueFilters) {
 }
 
 TEST_F(FileQuestionsTest, CancelledDialogue) {
-  postck[1] = kFrontEndDevice;
+  postck.default_device = kFrontEndDevice;
   EXPECT_EQ(ask(gparfd, "", reply("")), "NONE");
   EXPECT_EQ(ask(gparwd, "", reply("")), "NONE");
   EXPECT_EQ(ask(gparsd, "FILE", reply("")), "");
@@ -180,7 +180,7 @@ TEST_F(FileQuestionsTest, CancelledDialogue) {
 }
 
 TEST_F(FileQuestionsTest, ReplyWithoutBeginTagSetsErrorAndReadsNoFurther) {
-  postck[1] = kFrontEndDevice;
+  postck.default_device = kFrontEndDevice;
   testing::UnitCapture out(kOut);
   testing::UnitInput in(kIn, "GARBAGE\nnext line\n");
   std::string line = fixed_width("", 80);
@@ -206,7 +206,7 @@ TEST_F(FileQuestionsTest, ReplyWithoutBeginTagSetsErrorAndReadsNoFurther) {
 }
 
 TEST_F(FileQuestionsTest, DialogueMovesTheWorkingFolderToTheChosenFile) {
-  postck[1] = kFrontEndDevice;
+  postck.default_device = kFrontEndDevice;
   testing::UnitCapture out(kOut);
   testing::UnitInput in(kIn, reply(dir_ + "/sub/a"));
   std::string file = fixed_width("", 512);

@@ -161,7 +161,7 @@ TEST_F(ProcessServicesTest, ChkcifFilesFoldersAndModes) {
 
   r = run_chkcif({"-I", "stop.now"});
   EXPECT_EQ(trim_blanks(intflg.text), d + "/stop.now");
-  EXPECT_EQ(postck[1], kFrontEndDevice);
+  EXPECT_EQ(postck.default_device, kFrontEndDevice);
 }
 
 TEST_F(ProcessServicesTest, ChkcifMissingFileIsReportedAtOnce) {
@@ -438,13 +438,13 @@ TEST_F(ProcessServicesTest, PauseWritesPromptAndReadsOneLine) {
   testing::UnitInput in(70, "\nnext\nlast\n");
   {
     testing::UnitCapture out(71);
-    postck[1] = 1;
+    postck.default_device = 1;
     tpause();
     EXPECT_EQ(out.text(), " Hit RETURN to continue\n");
   }
   {
     testing::UnitCapture out(71);
-    postck[1] = kFrontEndDevice;
+    postck.default_device = kFrontEndDevice;
     tpause();
     EXPECT_EQ(out.text(), std::string("Hit RETURN to continue") + '\x17');
   }

@@ -32,8 +32,8 @@ class Questions : public ::testing::Test {
     unit_close(5);
     unit_close(50);
     nglog.unit = -1;
-    postck[1] = 1;
-    for (i64 k = 1; k <= 9; ++k) genvir[k] = std::string(60, ' ');
+    postck.default_device = 1;
+    for (i64 k = 1; k <= 9; ++k) genvir.parameter(k) = std::string(60, ' ');
     reserr();
   }
   // Lines typed at the console (unit 5).
@@ -151,7 +151,7 @@ TEST_F(Questions, PromptFormsOfEachKind) {
 }
 
 TEST_F(Questions, FrontEndPromptEndsWithCode23) {
-  postck[1] = 22;
+  postck.default_device = 22;
   type("3\n");
   std::string line = line_of("");
   i64 pos = 0;
@@ -504,8 +504,8 @@ TEST_F(Questions, RepliesAreLogged) {
 }
 
 TEST_F(Questions, MacroParametersAreSubstituted) {
-  genvir[1] = fixed_width("FE", 60);
-  genvir[2] = fixed_width("", 60);
+  genvir.parameter(1) = fixed_width("FE", 60);
+  genvir.parameter(2) = fixed_width("", 60);
   std::string line = line_of("SET ##1 X ##2 Y");
   gqxenv(line);
   EXPECT_EQ(trim_blanks(line), "SET FE X Y");
@@ -527,7 +527,7 @@ TEST_F(Questions, MacroParametersAreSubstituted) {
   EXPECT_EQ(trim_blanks(line), "FE " + tail);
 
   // A parameter referring to itself ends with an error, not a hang.
-  genvir[3] = fixed_width("##3", 60);
+  genvir.parameter(3) = fixed_width("##3", 60);
   line = line_of("##3");
   gqxenv(line);
   EXPECT_NE(fel1.code, 0);
@@ -535,7 +535,7 @@ TEST_F(Questions, MacroParametersAreSubstituted) {
 }
 
 TEST_F(Questions, SubstitutedParameterAnswersTheQuestion) {
-  genvir[1] = fixed_width("1200", 60);
+  genvir.parameter(1) = fixed_width("1200", 60);
   std::string line = line_of("##1,5");
   i64 pos = 0;
   double t = 0;
@@ -586,7 +586,7 @@ TEST_F(Questions, DirectiveHashReadsAMacroParameter) {
   gpari("V", line, pos, v, 1, nohelp);
   EXPECT_EQ(fel1.code, 0);
   EXPECT_EQ(v, 0);
-  EXPECT_EQ(trim_blanks(genvir[2]), "1500");
+  EXPECT_EQ(trim_blanks(genvir.parameter(2)), "1500");
   EXPECT_EQ(output(), "Give temperature ");
 
   // A text question answers with the directive itself.
@@ -596,7 +596,7 @@ TEST_F(Questions, DirectiveHashReadsAMacroParameter) {
   std::string answer(20, ' ');
   gparc("T", line, pos, 1, answer, "NONE", nohelp);
   EXPECT_EQ(trim_blanks(answer), "@#3Name?");
-  EXPECT_EQ(trim_blanks(genvir[3]), "x");
+  EXPECT_EQ(trim_blanks(genvir.parameter(3)), "x");
 }
 
 TEST_F(Questions, DirectiveQuestionPromptsAtTheKeyboard) {

@@ -45,11 +45,11 @@ class SysMonitor : public ::testing::Test {
     allbl2.default_output = 6;
     allbl2.default_error = 6;
     sioini();
-    gdebug[2] = 0;
+    gdebug.stop_on_error = 0;
     nglog.unit = -1;
     vnmacro.level = 0;
-    postck[1] = 12;
-    postck[2] = 0;
+    postck.default_device = 12;
+    postck.pseudo_name_count = 0;
 
     char cwd[PATH_MAX];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
@@ -74,7 +74,7 @@ class SysMonitor : public ::testing::Test {
     for (i64 u = 50; u < 80; ++u) unit_close(u);
     vnmacro.level = 0;
     reserr();
-    gdebug[2] = 0;
+    gdebug.stop_on_error = 0;
     allbl2 = saved_allbl2_;
     postck = saved_postck_;
     java_wrapper = saved_java_;
@@ -188,18 +188,18 @@ TEST_F(SysMonitor, StopOnErrorAnswers) {
            Case{"STOP_ON_ERROR off\nBACK\n", 0},
            Case{"STOP_ON_ERROR OFF\nBACK\n", 0},
        }) {
-    gdebug[2] = 99;
+    gdebug.stop_on_error = 99;
     run(c.typed);
-    EXPECT_EQ(gdebug[2], c.flag) << c.typed;
+    EXPECT_EQ(gdebug.stop_on_error, c.flag) << c.typed;
   }
-  gdebug[2] = 0;
+  gdebug.stop_on_error = 0;
 }
 
 TEST_F(SysMonitor, StopOnErrorLeavesAtTheFirstError) {
   EXPECT_EQ(run("STOP_ON_ERROR ON\nCLOSE_FILE abc\nBACK\n"), -1);
   EXPECT_FALSE(has(output_, "RESET")) << output_;
   EXPECT_TRUE(has(output_, " *** ERROR  1037 IN GETINT: NO DIGIT\n")) << output_;
-  gdebug[2] = 0;
+  gdebug.stop_on_error = 0;
 }
 
 TEST_F(SysMonitor, LogFileHeaderAndReplay) {
@@ -327,7 +327,7 @@ TEST_F(SysMonitor, ASettingsFileThatCannotBeWrittenIsAnError) {
   // With STOP_ON_ERROR the monitor leaves at it.
   EXPECT_EQ(run("STOP_ON_ERROR ON\nSET_VN_OPTIONS NO 3 NO\nBACK\n"), -1);
   EXPECT_FALSE(has(output_, "RESET")) << output_;
-  gdebug[2] = 0;
+  gdebug.stop_on_error = 0;
 }
 
 TEST_F(SysMonitor, PlotEnvironment) {
@@ -335,14 +335,14 @@ TEST_F(SysMonitor, PlotEnvironment) {
   EXPECT_TRUE(has(output_, "You can define a set of names to be used as plotfiles  in the "
                            "post-processor\nFinnish with a empty line\n"))
       << output_;
-  EXPECT_EQ(postck[1], 5);
-  EXPECT_EQ(postck[2], 2);
+  EXPECT_EQ(postck.default_device, 5);
+  EXPECT_EQ(postck.pseudo_name_count, 2);
   EXPECT_EQ(trim_blanks(postcc.pseudo_name(1)), "DRAFT");
-  EXPECT_EQ(postci[1], 7);
+  EXPECT_EQ(postci.device(1), 7);
   // A file that does not exist yet keeps the name as typed.
   EXPECT_EQ(trim_blanks(postcc.plot_file(1)), "d.ps");
   EXPECT_EQ(trim_blanks(postcc.pseudo_name(2)), "FINAL");
-  EXPECT_EQ(postci[2], 5);  // the default plot device
+  EXPECT_EQ(postci.device(2), 5);  // the default plot device
   EXPECT_EQ(trim_blanks(postcc.plot_file(2)), "SCREEN");
 
   // The existing names are the defaults; after the last one the default is
@@ -350,17 +350,17 @@ TEST_F(SysMonitor, PlotEnvironment) {
   run("SET_PLOT_ENVIRONMENT\n\n\n\n\n\n\n\n\nBACK\n");
   EXPECT_TRUE(has(output_, "Pseudo name /DRAFT/: ")) << output_;
   EXPECT_TRUE(has(output_, "Pseudo name /FINAL/: ")) << output_;
-  EXPECT_EQ(postck[2], 2);
+  EXPECT_EQ(postck.pseudo_name_count, 2);
   EXPECT_EQ(trim_blanks(postcc.plot_file(2)), "SCREEN");
-  postck[2] = 0;
+  postck.pseudo_name_count = 0;
   run("SET_PLOT_ENVIRONMENT ,\n\nBACK\n");
-  EXPECT_EQ(postck[2], 0);
+  EXPECT_EQ(postck.pseudo_name_count, 0);
 
   // Ten names end the loop without an eleventh question.
   std::string ten = "SET_PLOT_ENVIRONMENT 12";
   for (int i = 1; i <= 10; ++i) ten += " n" + std::to_string(i) + ",,,";
   EXPECT_EQ(run(ten + "\nBACK\n"), 0);
-  EXPECT_EQ(postck[2], 10);
+  EXPECT_EQ(postck.pseudo_name_count, 10);
   EXPECT_EQ(trim_blanks(postcc.pseudo_name(10)), "N10");
   EXPECT_FALSE(has(output_, "Pseudo name")) << output_;
 }

@@ -70,7 +70,7 @@ void write_file(const fs::path& p, const std::string& text, fs::perms perms) {
   fs::permissions(p, perms);
 }
 
-std::string setting(i64 k) { return std::string(trim_blanks(user_settings[k])); }
+std::string setting(i64 k) { return std::string(trim_blanks(user_settings.setting(k))); }
 
 class UserSettingsFile : public ::testing::Test {
  protected:

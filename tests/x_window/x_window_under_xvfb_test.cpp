@@ -165,7 +165,7 @@ class XWindowTest : public ::testing::Test {
 TEST_F(XWindowTest, LinesInPenColoursReachThePixmapAndTheWindow) {
   ASSERT_EQ(select("SCREEN"), 0);
   ASSERT_NE(display, nullptr);
-  EXPECT_EQ(gcdsel[1], 1);
+  EXPECT_EQ(gcdsel.device, 1);
   EXPECT_EQ(gcdchr.identifier, 4711.0);
   EXPECT_EQ(gcdchr.capabilities, 129);  // a colour visual
   ASSERT_GT(nppcmx, 0);
@@ -255,7 +255,7 @@ TEST_F(XWindowTest, NoLoadableFontGivesStatus1000AndThePlotGoesOnAfterwards) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(reused, 1000);
   EXPECT_EQ(opened, 1000);
-  EXPECT_EQ(gcdsel[1], 0);
+  EXPECT_EQ(gcdsel.device, 0);
   EXPECT_NE(err.find(" Panic! Vantrel: Cannot open fixed font\n"), std::string::npos) << err;
 
   fonts_missing = false;

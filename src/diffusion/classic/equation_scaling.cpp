@@ -200,7 +200,7 @@ void dcsfab(i64 neq, double* x, double* fres, Ws iw, Ws p3, Ws scr, Ws rez, doub
     if ((stop = evaluation_failed("DCSFAB"))) return;
     const double f1 = fres[j - 1];
     const double d = h != 0.0 ? power_of_ten(10.0 * std::abs(f1 - f0) / std::abs(h)) : 0.0;
-    storr(r + unkrec::kScale, iw, std::max(d, allbl3[1]));
+    storr(r + unkrec::kScale, iw, std::max(d, allbl3.tiny));
   });
 }
 
@@ -260,7 +260,7 @@ void dcsfcf(i64 neq, double* x, double* fres, Ws iw, Ws p3, Ws scr, Ws rez, doub
   each_record(iw, mainrec::kRightPotentials, unkrec::kCellBoundary, [&](i64 r) {
     const i64 e = iw[r + unkrec::kElement];
     const std::size_t k = e >= 0 && e <= 80 ? static_cast<std::size_t>(e) : 0;
-    const double d = std::max(power_of_ten(std::max(fluxa[k], fluxb[k])), 100.0 * allbl3[1]);
+    const double d = std::max(power_of_ten(std::max(fluxa[k], fluxb[k])), 100.0 * allbl3.tiny);
     const double c = std::max(std::pow(100.0, static_cast<double>(g)) * 1e-4 * d, 0.01 * amin);
     storr(r + unkrec::kScale, iw, c);
   });

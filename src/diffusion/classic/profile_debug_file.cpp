@@ -93,7 +93,7 @@ std::vector<double> grid_of(i64 lr, i64 ldef, Ws iw) {
 }
 
 void prologue(i64 lts, bool effective, PointFractions& fractions, Ws iw) {
-  const double tiny = allbl3[1];
+  const double tiny = allbl3.tiny;
   double xmin = 1.0 / tiny, ymin = 1.0 / tiny, xmax = -1.0 / tiny, ymax = -1.0 / tiny;
   each_region(lts, iw, [&](i64, i64 lr, i64 ldef) {
     const std::vector<double> x = grid_of(lr, ldef, iw);

@@ -128,7 +128,7 @@ class Creation {
   // equal values the first met.
   void select(i64 lc) {
     using namespace eventmark;
-    double best = -1.0 / allbl3[1];
+    double best = -1.0 / allbl3.tiny;
     i64 kept = 0;
     for (const i64 lr : chain<DiffusionRecord>(iw_, iw_[lc + cellrec::kFirstLink])) {
       for (const i64 lap : chain<DiffusionRecord>(iw_, iw_[lr + linkrec::kInterfacePhases])) {
@@ -143,7 +143,7 @@ class Creation {
         }
       }
     }
-    best = -1.0 / allbl3[1];
+    best = -1.0 / allbl3.tiny;
     kept = 0;
     for (const i64 ld : chain<DiffusionRecord>(iw_, iw_[lc + cellrec::kDrivingForces])) {
       if (iw_[ld + kRegionScheduled] != 1) continue;

@@ -337,7 +337,7 @@ void DiffusionMonitor::run() {
 // reset.
 MonitorStep DiffusionMonitor::after_error(i64 code) {
   if (entry_ == Entry::one_line) return MonitorStep::leave;
-  if (gdebug[2] != 0) {
+  if (gdebug.stop_on_error != 0) {
     *next_module_ = -1;
     leave_console();
     return MonitorStep::leave;

@@ -354,7 +354,8 @@ void enter_compositions(std::string& line, i64& pos, i64 cell_record, i64 lts,
       return;
     }
     const i64 array = iw[lap + phrec::kSiteFractions];
-    for (i64 k = 0; k < c * points; ++k) storr(array + yfarr::kFirstValue + k, iw, allbl3.w[2]);
+    for (i64 k = 0; k < c * points; ++k)
+      storr(array + yfarr::kFirstValue + k, iw, allbl3.missing_real);
     dupdsc(first, lap, dependent, iw, rova3, rez);
     if (error_pending()) return;
     if (!remake_records(lap, phase, set, points, dependent, site_ratio, iw, rez)) return;

@@ -300,7 +300,7 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
   dscdim(iph, ics, tp, dep, m, w.dcout.data(), w.lsub.data(), w.tsub.data(), iwd, iwg);
   if (error_pending()) return;
   dc = w.dcout[at(pk, pj, m)];
-  tf = full ? allbl3[3] : 0.0;
+  tf = full ? allbl3.missing_real : 0.0;
   read_stored(pk, pj, m, dc, lb, tf, iwd);
   leave_in_cache(independent.data(), m, top, iwd);
 }

@@ -171,7 +171,7 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
         gparr("HIGH TIME LIMIT /*/:", line, pos, high, kMissingReal, filhlp);
         if (error_pending() && star_read(line, pos)) {
           reserr();
-          high = 1.0 / allbl3[1];
+          high = 1.0 / allbl3.tiny;
         }
         break;
     }

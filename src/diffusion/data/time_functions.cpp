@@ -133,7 +133,7 @@ double dctemp(double time, double x, i64& ierr, Ws iw) {
     double t = TimeStepView(iw, step)[tsrec::kTemperature];
     if (t == 0.0) {
       const i64 next = TimeStepView(iw, step).next();
-      t = next > 0 ? TimeStepView(iw, next)[tsrec::kTemperature] : allbl3[2];
+      t = next > 0 ? TimeStepView(iw, next)[tsrec::kTemperature] : allbl3.relative_precision;
     }
     return t;
   }

@@ -206,13 +206,13 @@ bool choose_levels(std::string& line, i64& pos, i64& count) {
     static constexpr const char* kFirst[3] = {"   1:st", "   2:nd", "   3:rd"};
     const std::string prompt = k <= 3 ? concat({kFirst[k - 1], " contour level= "})
                                       : concat({" ", fmt_i(k, 3), ":th contour level= "});
-    double v = allbl3[3];
-    gparrd(prompt, line, pos, v, allbl3[3], nohelp);
+    double v = allbl3.missing_real;
+    gparrd(prompt, line, pos, v, allbl3.missing_real, nohelp);
     if (error_pending()) {
       reserr();
       break;
     }
-    if (v == allbl3[3]) break;
+    if (v == allbl3.missing_real) break;
     if (v < state.zmin - 1e-37) {
       logged(" Illegal value < Zmin");
       continue;

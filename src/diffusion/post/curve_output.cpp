@@ -336,7 +336,7 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
     while (k < np && !(xm >= x[k - 1])) ++k;
   }
   const double step = x[k - 1] - x[k - 2];
-  const double w = std::fabs(step) > allbl3[1] ? (x[k - 1] - xm) / step : 1.0;
+  const double w = std::fabs(step) > allbl3.tiny ? (x[k - 1] - xm) / step : 1.0;
   const double ym = w * y[k - 2] + (1.0 - w) * y[k - 1];
   const std::string number = eight_digit_text(static_cast<double>(drawn_curve));
 

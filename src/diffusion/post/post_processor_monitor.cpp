@@ -90,7 +90,7 @@ void message(std::string_view text) { logtofileandfirelogevent(output_unit(), st
 
 i64 plot(const Call& c) { return c.diri[psth::kPlotRecord]; }
 bool front_end_device(const Call& c) { return c.diri[plot(c) + plw::kDevice] == kFrontEnd; }
-bool front_end(const Call& c) { return postck[1] == kFrontEnd && front_end_device(c); }
+bool front_end(const Call& c) { return postck.default_device == kFrontEnd && front_end_device(c); }
 
 // A command that needs the stored time steps, without them.
 bool without_data() {
@@ -218,7 +218,7 @@ bool start(Call& c, bool banner) {
   c.axes = {c.diri[psth::kXAxis], c.diri[psth::kYAxis], c.diri[psth::kZAxis],
             c.diri[psth::kXAxis], c.diri[psth::kYAxis]};
   reserr();
-  pstsrc[1] = 2;
+  pstsrc.source = 2;
   return true;
 }
 

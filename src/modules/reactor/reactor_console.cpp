@@ -293,7 +293,7 @@ void usrmon(i64& next_module, i64 count, const std::string* names, Ws rova3, Ws 
   // the session.
   loop.on_error = [&](i64) {
     reserr();
-    if (gdebug[2] == 0) return MonitorStep::next;
+    if (gdebug.stop_on_error == 0) return MonitorStep::next;
     next_module = -1;
     return MonitorStep::leave;
   };

@@ -627,7 +627,7 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
 bool report_error() {
   i64 code = 0;
   if (!sg1err(code)) return false;
-  if (gdebug[2] != 0) return true;
+  if (gdebug.stop_on_error != 0) return true;
   reserr();
   return false;
 }
@@ -657,7 +657,7 @@ void qparrm(i64& module, const std::string* names, i64 count, Ws rova3, Ws r, Ws
   // The error has been reported; it is cleared without a further line, or
   // with the debug stop set it ends the session.
   loop.on_error = [&](i64) {
-    if (gdebug[2] != 0) {
+    if (gdebug.stop_on_error != 0) {
       module = -1;
       return MonitorStep::leave;
     }

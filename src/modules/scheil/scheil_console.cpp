@@ -770,7 +770,7 @@ void scheil_mon(i64& next_module, const std::string* names, i64 count, Ws /*a*/,
   loop.write_message = [](std::string_view text) { say(std::string(text)); };
   // With the debug stop set, an error ends the session instead.
   loop.on_error = [&](i64) {
-    if (gdebug[2] != 0) {
+    if (gdebug.stop_on_error != 0) {
       next_module = -1;
       return MonitorStep::leave;
     }

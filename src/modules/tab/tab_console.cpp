@@ -82,9 +82,9 @@ void close_table_file(TabState& s) {
 std::string text_answer(std::size_t width) { return std::string(width, ' '); }
 
 void set_plot_format(std::string& line, i64& pos) {
-  i64 device = postck[1];
-  gparid("Graphical output: ", line, pos, device, postck[1], nohelp);
-  if (!error_pending()) postck[1] = device;
+  i64 device = postck.default_device;
+  gparid("Graphical output: ", line, pos, device, postck.default_device, nohelp);
+  if (!error_pending()) postck.default_device = device;
 }
 
 void switch_database(std::string& line, i64& pos, Ws database, Ws rez) {
@@ -415,7 +415,7 @@ void chemon(i64& next_module, const std::string* names, i64 count, Ws tab, Ws da
   loop.unknown_text = "NO SUCH COMMAND, USE HELP *";
   // With the debug stop set, an error ends the session instead.
   loop.on_error = [&](i64 code) {
-    if (gdebug[2] != 0) {
+    if (gdebug.stop_on_error != 0) {
       next_module = -1;
       return MonitorStep::leave;
     }

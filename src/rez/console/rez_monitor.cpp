@@ -254,7 +254,7 @@ bool report_pending(Call& c) {
   if (!error_pending()) return false;
   i64 code = 0;
   sg1err(code);
-  if (is_true(gdebug[2])) {
+  if (is_true(gdebug.stop_on_error)) {
     c.module = -1;
     return true;
   }

@@ -36,7 +36,7 @@ Gsgas1Block gsgas1;
 Roptim1Block roptim1;
 
 namespace rez_detail {
-i64 trace_unit() { return gdebug[1]; }
+i64 trace_unit() { return gdebug.trace_unit; }
 }  // namespace rez_detail
 
 namespace {

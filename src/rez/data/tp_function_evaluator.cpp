@@ -710,7 +710,7 @@ void gzsfun(i64 kind, i64 /*status*/, double* out, double* in) {
     case 2: {
       for (int k = 1; k < 6; ++k) out[k] = 0.0;
       double x = in[0];
-      if (x == 0.0) x = allbl3[2];
+      if (x == 0.0) x = allbl3.relative_precision;
       if (x < 0.0) {
         unit_write_line(error_unit(),
                         " *** WARNING: Logarithm of negative number in REZ parameter");
@@ -789,7 +789,7 @@ void gzsfvq(i64& status, i64* cache, double* values) {
         stored = std::log(std::fabs(v));
         m = v < 0.0 ? -n : n;
       }
-    } else if (std::fabs(v) < allbl3[1]) {
+    } else if (std::fabs(v) < allbl3.tiny) {
       stored = 0.0;
     }
     storr1(cache[n + 1], stored);
@@ -803,7 +803,7 @@ void gzlfvq(i64 status, double* values, const i64* cache) {
   for (i64 n = 3; n <= 6; ++n) {
     const double v = loadr1(cache[n + 1]);
     const double a = std::fabs(v);
-    if (a > allbl3[1]) {
+    if (a > allbl3.tiny) {
       const double c = std::pow(10.0, 7.0 - std::trunc(std::log10(a)));
       values[n - 1] = std::trunc(v * c + 0.5) / c;
     } else {

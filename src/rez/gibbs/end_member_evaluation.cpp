@@ -43,10 +43,10 @@ void add_to_g(const double* val) {
 }
 
 void trace(const double* val) {
-  if (gdebug[1] <= 0) return;
+  if (gdebug.trace_unit <= 0) return;
   std::string line = " ADDITION: ";
   for (int k = 0; k < 4; ++k) line += fmt_g(val[k], 15, 7);
-  unit_write_line(gdebug[1], line);
+  unit_write_line(gdebug.trace_unit, line);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ double property_value(Prop p, double rt, double t) {
 }
 
 void trace(const PropSpec& s, i64 iph, i64 ics, const i64* icon, double result) {
-  const i64 unit = gdebug[1];
+  const i64 unit = gdebug.trace_unit;
   if (unit <= 0) return;
   if (s.constituents == 0) {
     write_list(unit, {s.label, iph, ics, result});
@@ -145,7 +145,7 @@ void CurrentDerivatives::second(const i64* icon, double& v) {
 
 void CurrentDerivatives::read(int property, const i64* icon, double& v) {
   const Prop p = static_cast<Prop>(property);
-  if (ready_ && gdebug[1] <= 0) {
+  if (ready_ && gdebug.trace_unit <= 0) {
     // What the front does once the results are this set's: copy the value
     // and multiply by R*T. A constituent the results lack takes the front's
     // path, which reports it.
@@ -164,7 +164,7 @@ void CurrentDerivatives::read(int property, const i64* icon, double& v) {
 
 bool CurrentDerivatives::at_hand() {
   if (ready_) return true;
-  if (gdebug[1] > 0 || ics_ < 1 || error_pending()) return false;
+  if (gdebug.trace_unit > 0 || ics_ < 1 || error_pending()) return false;
   i64 rec = 0;
   ixind(iph_, rezh::kPhaseTable, rec, w_);
   if (error_pending() || !results_hold(rec, ics_, w_)) return false;
@@ -178,7 +178,7 @@ bool CurrentDerivatives::at_hand() {
 
 bool CurrentDerivatives::numbers(i64 n, const i64* sublattice, const i64* species,
                                  i64* k) const {
-  if (!ready_ || gdebug[1] > 0) return false;
+  if (!ready_ || gdebug.trace_unit > 0) return false;
   const i64 bits = rec_ + phw::kBits;
   if (testb(phase_bit::kIdeal, w_.at(bits)) || testb(phase_bit::kIonicLiquid, w_.at(bits))) {
     return false;
@@ -233,7 +233,7 @@ void fmc(i64 iph, i64 ics, double& f, Ws w) {
   vmc(iph, ics, v, w);
   if (error_pending()) return;
   f = gzrt(w) * rez505.g_over_rt() - rez508.tp[1] * v;
-  if (gdebug[1] > 0) write_list(gdebug[1], {"FMC", iph, ics, f});
+  if (gdebug.trace_unit > 0) write_list(gdebug.trace_unit, {"FMC", iph, ics, f});
 }
 
 double native_gzrt(Ws w) { return rsi(w) * rez508.tp[0]; }

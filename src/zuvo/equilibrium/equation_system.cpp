@@ -382,7 +382,7 @@ void add_phase_row(i64 mode, i64 loc, i64 row, double rt, Ws w, Ws g) {
     const double sites = s.sites[static_cast<std::size_t>(l)];
     for (i64 c = 0; c < s.counts[static_cast<std::size_t>(l)]; ++c, ++k) {
       const double y = s.fractions[k];
-      if (!(y > allbl3[2])) continue;
+      if (!(y > allbl3.relative_precision)) continue;
       if (!add_species(row, s.species[k], sites * y, "QEQEQU, NO SUCH POTENTIAL 2")) return;
     }
   }

@@ -145,7 +145,7 @@ enum class Next { kIterate, kEnd };
 // False when it is not below the precision.
 bool raise_smallest_fraction(Ws w) {
   const double old = loadr(r3h::kSmallestFraction, w);
-  if (!(old < allbl3[2])) return false;
+  if (!(old < allbl3.relative_precision)) return false;
   storr(r3h::kSmallestFraction, w, kRaisedSmallestFraction);
   if (error_unit() > 0) {
     write_list(error_unit(),

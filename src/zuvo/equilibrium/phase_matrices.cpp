@@ -687,7 +687,7 @@ void ideal_vectors_of_loaded(i64 mode, double* gv, double* v, Ws w, Ws g) {
       if (gradient == 0) return iteration::internal_stop("QEICAL", "QEICAL FATAL ERROR 2");
       for (i64 i = 1; i <= n; ++i) {
         gv[i - 1] = iteration::vector_value(ends, i, w) * share(i) +
-                    qmjdln(pd.y[static_cast<std::size_t>(i)], allbl3[1]);
+                    qmjdln(pd.y[static_cast<std::size_t>(i)], allbl3.tiny);
       }
       if (!charged) {
         iteration::store_vector(gradient, n, gv, w);
@@ -703,7 +703,7 @@ void ideal_vectors_of_loaded(i64 mode, double* gv, double* v, Ws w, Ws g) {
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
       for (i64 i = 1; i <= n; ++i) {
         gv[i - 1] = iteration::vector_value(ends, i, w) * share(i) +
-                    std::log(std::max(pd.y[static_cast<std::size_t>(i)], allbl3[1])) / t;
+                    std::log(std::max(pd.y[static_cast<std::size_t>(i)], allbl3.tiny)) / t;
       }
       if (!charged) {
         for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / (t * rt) * share(i);

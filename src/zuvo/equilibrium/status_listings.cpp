@@ -429,7 +429,7 @@ void native_qwcstr(i64 kind, i64 unit, Ws zw, Ws w) {
       for (const auto& [column, word] : {std::pair<i64, i64>{50, cmw::kReferenceT}, {65, cmw::kReferenceP}}) {
         const double value = loadr(c + word, zw);
         i64 at = column;
-        if (value == allbl3[3]) {
+        if (value == allbl3.missing_real) {
           put(line, column, "*");
         } else {
           wrinum(line, at, 7, 0, value);

@@ -278,10 +278,10 @@ TEST_F(CommandTable, TheConsoleLeavesWithTheModuleNumberAndEquilibriumOne) {
   }
   // With the stop-on-error flag the first error ends the monitor, with
   // module -1 and the error cleared; the lines after it are not read.
-  gdebug[2] = -1;
+  gdebug.stop_on_error = -1;
   UnitCapture out(output_unit());
   EXPECT_EQ(console("DEBUGGING 7\nCOARSENING_MODEL Y\nBACK\n"), -1);
-  gdebug[2] = 0;
+  gdebug.stop_on_error = 0;
   EXPECT_EQ(fel1.code, 0);
   EXPECT_EQ(out.text().find("RESET"), std::string::npos) << out.text();
   EXPECT_EQ(word(mainrec::kCoarsening), 0);

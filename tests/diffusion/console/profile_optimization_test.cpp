@@ -141,13 +141,13 @@ TEST_F(ProfileOptimizationTest, FrontEndModeNeedsThePlotRecordOnTheFrontEndDevic
                         {kFrontEndDevice, 41, 10, false},
                         {10, 41, kFrontEndDevice, false},
                         {kFrontEndDevice, 0, kFrontEndDevice, false}};
-  const i64 kept = postck[1];
+  const i64 kept = postck.default_device;
   for (const Case& c : cases) {
     std::vector<i64> words(200, 0);
     const Ws diri(words.data(), static_cast<i64>(words.size()));
     diri[psth::kPlotRecord] = c.plot_record;
     diri[41 + plw::kDevice] = c.plot_device;
-    postck[1] = c.default_device;
+    postck.default_device = c.default_device;
     EXPECT_EQ(profopt_front_end(diri), c.front_end)
         << c.default_device << " " << c.plot_record << " " << c.plot_device;
     UnitCapture out(kOutput);
@@ -157,7 +157,7 @@ TEST_F(ProfileOptimizationTest, FrontEndModeNeedsThePlotRecordOnTheFrontEndDevic
     set_output_unit(output);
     EXPECT_EQ(out.text(), c.front_end ? "VN_KELDO_SELECT_PLOT 3\n" : "");
   }
-  postck[1] = kept;
+  postck.default_device = kept;
 }
 
 TEST_F(ProfileOptimizationTest, TemporaryNamesArePrivateAndTheSameOnEveryEntry) {

@@ -722,8 +722,8 @@ TEST_F(DiagramOutput, KirkendallPlanesStandAcrossADistancePlot) {
 TEST_F(DiagramOutput, FrontEndHandOversAndTheExportRequest) {
   profiles_at_start_and_end();
   const PlotDriver saved = set_device_driver(22, front_end_recording_driver);
-  const i64 kept_default = postck[1];
-  postck[1] = 22;
+  const i64 kept_default = postck.default_device;
+  postck.default_device = 22;
   hand_overs.clear();
   front_end_post = diri();
   diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 22;
@@ -755,7 +755,7 @@ TEST_F(DiagramOutput, FrontEndHandOversAndTheExportRequest) {
     EXPECT_EQ(fel1.code, 1040);
     reserr();
   }
-  postck[1] = kept_default;
+  postck.default_device = kept_default;
   set_device_driver(22, saved);
 }
 

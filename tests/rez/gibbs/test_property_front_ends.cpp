@@ -156,7 +156,7 @@ TEST_F(FrontEnds, UnknownConstituentAbandonsTheRequest) {
 
 TEST_F(FrontEnds, TraceLines) {
   liquid();
-  gdebug[1] = 6;
+  gdebug.trace_unit = 6;
   double r = 0.0;
   native_gmc(index_of("LIQ"), 1, r, w);
   EXPECT_NE(output().find("GM"), std::string::npos);
@@ -218,10 +218,10 @@ TEST_F(FrontEnds, DerivativesReadInARow) {
   EXPECT_NE(output().find(" *** WARNING *** No turbo for phase LIQ"), std::string::npos);
   reserr();
 
-  gdebug[1] = 6;
+  gdebug.trace_unit = 6;
   CurrentDerivatives traced(iph, 1, w);
   for (int k = 0; k < 3; ++k) traced.second(fe_ni, r);
-  gdebug[1] = 0;
+  gdebug.trace_unit = 0;
   const std::string text = output();
   std::size_t lines = 0;
   for (std::size_t at = text.find(" D2GM"); at != std::string::npos; at = text.find(" D2GM", at + 1)) {
@@ -276,10 +276,10 @@ TEST_F(FrontEnds, DerivativesReadByNumber) {
   EXPECT_FALSE(moved.at_hand());
 
   native_gmc(iph, 1, g, w);
-  gdebug[1] = 6;
+  gdebug.trace_unit = 6;
   CurrentDerivatives traced(iph, 1, w);
   EXPECT_FALSE(traced.at_hand());
-  gdebug[1] = 0;
+  gdebug.trace_unit = 0;
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(BreakCondition, NoneInitiallyAndAfterCbrini) {
 }
 
 TEST(StoreFileNames, BuiltInTheGivenFolder) {
-  const i64 saved_device = postck[1];
-  postck[1] = 0;
+  const i64 saved_device = postck.default_device;
+  postck.default_device = 0;
   create_default_store_file_names("/tmp");
   EXPECT_EQ(std::string(trim_blanks(sstfil.current)), "/tmp/RESULT_001.ROVA3");
   EXPECT_EQ(sstfil.current.size(), 256u);
@@ -90,24 +90,24 @@ TEST(StoreFileNames, BuiltInTheGivenFolder) {
 
   // The graphical front end names them by its console number.
   const i64 saved_console = connr.number;
-  postck[1] = 22;
+  postck.default_device = 22;
   connr.number = 7;
   create_default_store_file_names("/tmp/");
   EXPECT_EQ(std::string(trim_blanks(sstfil.current)), "/tmp/RESULT_007.ROVA3");
   connr.number = saved_console;
-  postck[1] = saved_device;
+  postck.default_device = saved_device;
 }
 
 TEST(StoreFileNames, BlankFolderGivesThePrivateTemporaryFolder) {
-  const i64 saved_device = postck[1];
-  postck[1] = 0;
+  const i64 saved_device = postck.default_device;
+  postck.default_device = 0;
   create_default_store_file_names("   ");
   const std::string name(trim_blanks(sstfil.current));
   std::string folder = private_temp_folder();
   if (folder.empty()) folder = "/tmp/";
   EXPECT_EQ(name, folder + "RESULT_001.ROVA3");
   EXPECT_NE(name, "/tmp/RESULT_001.ROVA3");
-  postck[1] = saved_device;
+  postck.default_device = saved_device;
 }
 
 }  // namespace
