@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/classic/interface_assembly.hpp"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/interface/component_potentials.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/data/fatal_stop.hpp"

@@ -6,10 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_run_services.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/classic/flux_correction.hpp"
 #include "diffusion/data/grid_integrals.hpp"

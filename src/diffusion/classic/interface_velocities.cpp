@@ -4,8 +4,8 @@
 #include <numbers>
 #include <span>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_integrals.hpp"

@@ -9,10 +9,11 @@
 #include <cstddef>
 #include <span>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/interface/boundary_conditions.hpp"
 #include "diffusion/interface/component_potentials.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/data/fatal_stop.hpp"

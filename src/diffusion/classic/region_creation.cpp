@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"

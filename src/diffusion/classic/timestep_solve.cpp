@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/classic/outside_services.hpp"
 #include "diffusion/data/diffusion_records.hpp"

@@ -18,7 +18,8 @@
 
 #include <string_view>
 
-#include "diffusion/data/record_kinds.hpp"
+#include "database/function_ranges.hpp"
+#include "database/record_kinds.hpp"
 #include "support/counted_array.hpp"
 #include "support/record_view.hpp"
 #include "support/types.hpp"
@@ -36,9 +37,6 @@ struct [[gnu::visibility("hidden")]] MainRecord : DiffusionRecord {
 };
 struct [[gnu::visibility("hidden")]] FunctionRecord : DiffusionRecord {
   static constexpr std::string_view kName = "function record";
-};
-struct [[gnu::visibility("hidden")]] RangeRecord : DiffusionRecord {
-  static constexpr std::string_view kName = "range record";
 };
 struct [[gnu::visibility("hidden")]] GlobalListEntry : DiffusionRecord {
   static constexpr std::string_view kName = "global list entry";
@@ -133,7 +131,6 @@ struct [[gnu::visibility("hidden")]] LabyrinthEntry : DiffusionRecord {
 
 using MainView = RecordView<MainRecord>;
 using FunctionView = RecordView<FunctionRecord>;
-using RangeView = RecordView<RangeRecord>;
 using GlobalListView = RecordView<GlobalListEntry>;
 using BoundaryPairView = RecordView<BoundaryPairRecord>;
 using ConditionView = RecordView<ConditionRecord>;
@@ -286,7 +283,8 @@ constexpr IntWord<MainRecord> kInterpolationAllowed{100};
 constexpr IntWord<MainRecord> kInterpolationSchemes{101};
 }  // namespace mainrec
 
-// Global function record (header word 12) and range record.
+// Global function record (header word 12); its ranges are range records
+// (database/function_ranges.hpp).
 namespace funcrec {
 inline constexpr i64 kWords = 5;
 constexpr IntWord<FunctionRecord> kNext{1};  // the next record of the chain
@@ -294,15 +292,6 @@ constexpr TextWords<FunctionRecord> kName{2, 1};
 constexpr IntWord<FunctionRecord> kReserved{3};  // kept 0
 constexpr IntWord<FunctionRecord> kFirstRange{4};
 }  // namespace funcrec
-namespace rangerec {
-inline constexpr i64 kWords = 6;
-constexpr IntWord<RangeRecord> kNext{1};  // the next record of the chain
-constexpr IntWord<RangeRecord> kKind{2};
-constexpr RealWord<RangeRecord> kLow{3};
-constexpr RealWord<RangeRecord> kHigh{4};
-constexpr IntWord<RangeRecord> kTree{5};
-inline constexpr double kNoLimit = 1e36;
-}  // namespace rangerec
 
 // Global list entry (header word 13) and the boundary-condition record it
 // holds.
@@ -596,15 +585,6 @@ inline constexpr i64 kAllGiven = -2;
 static_assert(pearlsv::kValues == pearlsv::kUnknowns + 1,
               "the values follow their count as a counted array");
 
-// Caches that a changed REZ workspace invalidates (the data model's
-// workspace_changed hook clears them): word 3 of dpst the key of the last
-// phase look-up, dcgsph the phase key of the cached constitution (0 forces
-// a new look-up or calculation).
-using DpstBlock = WordBlock<3>;
-extern DpstBlock dpst;
-using DcgsphBlock = WordBlock<1>;
-extern DcgsphBlock dcgsph;
-
 // Two switches of the classic model's grid and flux handling.
 using VokgsBlock = WordBlock<2>;
 extern VokgsBlock vokgs;
@@ -614,23 +594,6 @@ struct VokioBlock {
   i64 fall_back = kFalse;
 };
 extern VokioBlock vokio;
-
-// Phase structure kept for the element and site-record builders:
-// varges1 word 3 the number of sublattices, word 3+s the constituents of
-// sublattice s; varges2 words 1-1000 the constituent species, 1001-2000
-// the site fractions, 2001-2005 the sites of each sublattice, from 2006
-// the per-formula values (reals by bit copy).
-inline constexpr i64 kVargesConstituents = 1000;
-inline constexpr i64 kVargesSublattices = 5;
-using Varges1Block = WordBlock<3 + kVargesSublattices>;
-using Varges2Block = WordBlock<2010>;
-extern Varges1Block varges1;
-extern Varges2Block varges2;
-namespace varges {
-inline constexpr i64 kFractions = 1000;
-inline constexpr i64 kSites = 2000;
-inline constexpr i64 kExtra = 2005;
-}  // namespace varges
 
 // Unknown record.
 namespace unkrec {

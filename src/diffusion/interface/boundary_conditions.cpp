@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/interface/interface_routines.hpp"

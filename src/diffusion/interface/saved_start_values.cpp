@@ -7,7 +7,7 @@
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <type_traits>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/outside_services.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/interface/interface_routines.hpp"

@@ -9,7 +9,7 @@
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/outside_services.hpp"
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
@@ -21,7 +21,7 @@
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "rez/data/setter_entries.hpp"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/classic/equation_scaling.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/classic/flux_correction.hpp"
 #include "diffusion/classic/interface_side_values.hpp"
