@@ -1,4 +1,4 @@
-#include "diffusion/classic/second_matrix_phase.hpp"
+#include "diffusion/data/second_matrix_phase.hpp"
 
 #include <algorithm>
 #include <cmath>
