@@ -16,7 +16,7 @@
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/classic/flux_correction.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/classic/interface_velocities.hpp"
+#include "diffusion/data/interface_velocities.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"
 #include "diffusion/data/time_functions.hpp"

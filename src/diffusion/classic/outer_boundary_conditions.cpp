@@ -18,7 +18,7 @@
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/classic/interface_side_values.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/data/molar_volumes.hpp"
 #include "diffusion/interface/scratch_potentials.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"

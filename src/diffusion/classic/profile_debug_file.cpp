@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "database/database.hpp"
-#include "diffusion/classic/interface_side_values.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/data/time_functions.hpp"

@@ -20,7 +20,7 @@
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/classic/equation_scaling.hpp"
 #include "diffusion/classic/interface_residual.hpp"
-#include "diffusion/classic/interface_velocities.hpp"
+#include "diffusion/data/interface_velocities.hpp"
 #include "diffusion/pearlite/pearlite_update.hpp"
 #include "diffusion/classic/region_diffusion_step.hpp"
 #include "diffusion/classic/region_status_iteration.hpp"

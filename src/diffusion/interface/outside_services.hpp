@@ -1,7 +1,6 @@
 // Services of the classic moving-boundary engine that the interface code
-// calls: an interface side's flux term, the scaling of the unknowns, the
-// grid update, the interface velocities, the time-step copy and the layout
-// of the interface unknowns. Declared here, once, so that no file of the
+// calls: the scaling of the unknowns, the grid update, the time-step copy
+// and the layout of the interface unknowns. Declared here, once, so that no file of the
 // interface code includes a header of a folder above it; the owners'
 // headers include this one.
 #pragma once
@@ -9,9 +8,6 @@
 #include "support/types.hpp"
 
 namespace vn {
-
-// Interface side values (diffusion/classic/interface_side_values.cpp).
-void dctauc(i64 lrg, i64 ipt, double* u, Ws iw, Ws p3, Ws rez);
 
 // Equation scaling (diffusion/classic/equation_scaling.cpp).
 // The reference element of the cell-boundary equations into main-record
@@ -30,19 +26,6 @@ void dcdpsc(i64 lts, Ws iw, Ws rez);
 // scratch ROVA-3 workspace. Ends that leave neither case are the fatal
 // stop " FATAL GRID UPDATING ERROR ".
 void dcgrdp(i64 lts, Ws iw, double* wa, double* wb, Ws pw, Ws gw, Ws sw);
-
-// Interface velocities (diffusion/classic/interface_velocities.cpp).
-// Shifts the grids right of every interface whose two sides move at
-// different speeds, keeping the volume between points; nothing at all when
-// a region's upper boundary would move left past its width in one step.
-// gridw holds at least as many reals as the largest region has points.
-void dcfvch(i64 lts, double* gridw, Ws iw);
-
-// Gives the boundaries of the regions of time step lts the velocities of
-// the unknowns x; dt receives the timestep (main-record word 2). The third
-// argument is not read. An error raised on the way is fatal: 1990 "ERROR
-// MOVING VELOCITIES" (routine "DMOVEL") and the fatal stop.
-void dmovel(const double* x, i64 lts, i64 itr, double& dt, Ws iw, Ws rez);
 
 // Time-step copy (diffusion/classic/timestep_copy.cpp).
 // Copies time step lts, with every record, array, chain and function of

@@ -7,6 +7,7 @@
 #include "diffusion/data/chemical_diffusivities.hpp"
 #include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/intrinsic_diffusivities.hpp"
 #include "diffusion/data/molar_volumes.hpp"

@@ -1,4 +1,4 @@
-#include "diffusion/classic/interface_velocities.hpp"
+#include "diffusion/data/interface_velocities.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -10,7 +10,6 @@
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/phases.hpp"

@@ -1,4 +1,4 @@
-#include "diffusion/classic/interface_side_values.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 
 #include <algorithm>
 #include <array>
