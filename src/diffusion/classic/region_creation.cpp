@@ -23,7 +23,7 @@
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/interface/start_value_dialogue.hpp"
 #include "diffusion/data/time_functions.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/solver_status.hpp"

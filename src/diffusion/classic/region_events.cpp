@@ -9,7 +9,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/classic/grid_motion.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -17,7 +17,7 @@
 #include "diffusion/interface/saved_potentials.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/nonlinear_equation_driver.hpp"

@@ -30,7 +30,7 @@
 #include "diffusion/classic/solve_rescue.hpp"
 #include "diffusion/interface/start_value_support.hpp"
 #include "diffusion/data/time_functions.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/solver_status.hpp"

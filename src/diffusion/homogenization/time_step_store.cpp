@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "database/component_queries.hpp"
 #include "database/constitution_cache.hpp"
 #include "diffusion/data/phase_record_queries.hpp"

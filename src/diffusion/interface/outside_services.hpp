@@ -1,6 +1,6 @@
 // Services of the classic moving-boundary engine that the interface code
-// calls: the scaling of the unknowns, the grid update, the time-step copy
-// and the layout of the interface unknowns. Declared here, once, so that no file of the
+// calls: the scaling of the unknowns, the grid update and the layout of
+// the interface unknowns. Declared here, once, so that no file of the
 // interface code includes a header of a folder above it; the owners'
 // headers include this one.
 #pragma once
@@ -26,13 +26,6 @@ void dcdpsc(i64 lts, Ws iw, Ws rez);
 // scratch ROVA-3 workspace. Ends that leave neither case are the fatal
 // stop " FATAL GRID UPDATING ERROR ".
 void dcgrdp(i64 lts, Ws iw, double* wa, double* wb, Ws pw, Ws gw, Ws sw);
-
-// Time-step copy (diffusion/classic/timestep_copy.cpp).
-// Copies time step lts, with every record, array, chain and function of
-// it, into a new time-step record stored in word 1 of lts; releasing
-// either step afterwards leaves the other intact. lts is otherwise not
-// changed; the caller makes the copy current.
-void dtcopy(i64 lts, Ws iw, Ws rez);
 
 // Layout of the unknowns (diffusion/classic/unknown_layout.cpp).
 // Lays out the unknown records of time step lts: neq the number of

@@ -8,6 +8,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/interface_velocities.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "database/record_kinds.hpp"

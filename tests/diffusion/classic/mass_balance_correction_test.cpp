@@ -15,7 +15,7 @@
 
 #include "database/constitution_cache.hpp"
 #include "diffusion/classic/mass_balance_correction.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 
 namespace vn::testing {
