@@ -1,9 +1,9 @@
-// Services of subsystems above the database module that it calls. They
-// are declared here, once, so that no database file includes a header of
-// a folder above it; the owners' headers include this one. The run-mode facts and the Java side's database checks come
-// through support's hooks; the consoles' entries for the command lines of
-// database type definitions and the equilibrium module's state-variable
-// reader through database_hooks, which their owners set.
+// Services of subsystems above the database module that it calls. They are
+// declared here, once, so that no database file includes a header of a
+// folder above it; the owners' headers include this one. The run-mode facts
+// and the Java side's database checks come through support's hooks; the
+// consoles' entries for the command lines of database type definitions and
+// the equilibrium module's state-variable reader through database_hooks.
 #pragma once
 
 #include <string>

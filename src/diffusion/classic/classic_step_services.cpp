@@ -4,7 +4,7 @@
 
 #include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"
 

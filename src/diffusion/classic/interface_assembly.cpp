@@ -21,7 +21,7 @@
 #include "diffusion/data/site_fraction_conversions.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/classic/timestep_trial.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/outside_services.hpp"

@@ -24,7 +24,7 @@
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/classic/timestep_trial.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/phases.hpp"

@@ -18,7 +18,7 @@
 #include "diffusion/interface/saved_start_values.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/data/timestep_copy.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/nonlinear_equation_driver.hpp"
 #include "numerics/solver_status.hpp"

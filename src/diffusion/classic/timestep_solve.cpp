@@ -31,7 +31,7 @@
 #include "diffusion/interface/start_value_support.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/data/timestep_copy.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/solver_status.hpp"
 #include "numerics/powell_hybrid.hpp"

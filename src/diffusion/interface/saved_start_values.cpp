@@ -7,6 +7,7 @@
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "database/record_kinds.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"

@@ -17,6 +17,7 @@
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/interface/interface_services.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "rez/data/iterators.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

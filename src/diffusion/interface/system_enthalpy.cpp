@@ -13,6 +13,7 @@
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "database/record_kinds.hpp"
 #include "diffusion/interface/outside_services.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"

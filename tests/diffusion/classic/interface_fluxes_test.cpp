@@ -14,7 +14,7 @@
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/classic/flux_correction.hpp"
 #include "diffusion/data/interface_side_values.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "rez/data/iterators.hpp"
 

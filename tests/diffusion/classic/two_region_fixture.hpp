@@ -18,7 +18,7 @@
 #include "diffusion/diffusion.hpp"
 #include "diffusion/record_builders.hpp"
 #include "diffusion/classic/interface_assembly.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/classic/interface_sides_double.hpp"
 #include "rez/data/data.hpp"
 #include "support/workspace.hpp"
