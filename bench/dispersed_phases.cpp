@@ -13,7 +13,7 @@
 
 #include "diffusion/classic/dispersed_phase_drivers.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
-#include "diffusion/interface/outside_services.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 
 #include "classic_run_session.hpp"
 #include "smoke_runs.hpp"

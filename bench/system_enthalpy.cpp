@@ -22,7 +22,7 @@
 #include "diffusion/interface/interface_start_values.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/interface/system_enthalpy.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 
 #include "classic_run_session.hpp"
 

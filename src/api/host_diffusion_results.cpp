@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "api/host_conventions.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/diffusion.hpp"
 #include "rez/data/data.hpp"
 #include "support/record_chain.hpp"

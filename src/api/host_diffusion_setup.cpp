@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/host_conventions.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/data/timestep_limits.hpp"
 #include "diffusion/diffusion.hpp"
 #include "diffusion/pearlite/pearlite_records.hpp"

@@ -6,6 +6,7 @@
 
 #include "api/host_conventions.hpp"
 #include "api/host_workspace_files.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/post/post_processor_services.hpp"
 #include "plot/diffusion_store_file.hpp"

@@ -50,7 +50,7 @@ void tdb_switch_database(TdbCommandCall& c, std::string& line, i64& pos) {
   set_preferred_run_mode_no_compatibility_check(1);
   gsini(rez[2], rez);
   set_preferred_run_mode_no_compatibility_check(preferred);
-  remove_diffusion_data(c.ws.diffusion);
+  tdbdin(c.ws.diffusion);
   const std::string prompt(trim_blanks(tdb001.prompt));
   if (prompt == "TDB_USER:" && tdbwrk[tdbh::kReferenceFile] < -1) {
     tdbwrk[tdbh::kReferenceFile] = -tdbwrk[tdbh::kReferenceFile];

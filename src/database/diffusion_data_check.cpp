@@ -2,7 +2,7 @@
 
 #include "database/diffusion_records.hpp"
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/diffusion_data.hpp"
 #include "rez/data/rez_workspace.hpp"
 
 namespace vn {

@@ -60,7 +60,7 @@ void reinitiate_rez(Ws rez) {
   storr(rezh::kLowTDefault, rez, low);
   storr(rezh::kHighTDefault, rez, high);
   say("REINITIATING REZ .....");
-  remove_diffusion_data(rez);
+  tdbdin(rez);
 }
 
 // One reading of the selection into the data model. False when GET_DATA

@@ -294,18 +294,14 @@ void mobility_record(const std::string& record, i64 pos, std::string& ident, std
     return;
   }
   mother = rez_name_of_database_phase(k);
-  if (database_hooks.tdbppm) {
-    database_hooks.tdbppm(record, ident, mother, species, rez, s.diffusion);
-  } else {
-    st2err(1661, "TDBPPM", "NO DIFFUSION DATA");
-  }
+  tdbppm(record, ident, mother, species, rez, s.diffusion);
   if (error_pending()) {
     reserr();
     return;
   }
   std::string id = fixed_width(ident, 8);
   std::string shadow = fixed_width(mother, 24);
-  database_hooks.dsphpd(record, id, shadow, n, names, m, subl, inter, degree, rez);
+  dsphpd(record, id, shadow, n, names, m, subl, inter, degree, rez);
   // An error left by the store has been written with its record.
   if (error_pending()) s.errors_seen = true;
   reserr();
@@ -324,11 +320,7 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
   std::size_t start = record.find_first_not_of(' ', static_cast<std::size_t>(pos));
   if (start == std::string::npos) return;
   if (to_upper(std::string_view(record).substr(start, 3)) == "VS(") {
-    if (database_hooks.dmkvnm) {
-      database_hooks.dmkvnm(record, rez, s.diffusion);
-    } else {
-      st2err(1661, "DMKVNM", "NO DIFFUSION DATA");
-    }
+    dmkvnm(record, rez, s.diffusion);
     if (error_pending()) s.errors_seen = true;
     reserr();
     return;
@@ -714,16 +706,12 @@ void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3) {
     sg1err(code);
     reserr();
   };
-  // Without the diffusion data's services no mobility record was stored,
-  // so there is nothing to complete.
-  if (database_hooks.tdbmup) {
-    database_hooks.tdbmup(rez);
-    report();
-    database_hooks.tdbdfc(rez, diffusion, rova3);
-    report();
-    database_hooks.tdbctm(rez, diffusion);
-    report();
-  }
+  tdbmup(rez);
+  report();
+  tdbdfc(rez, diffusion, rova3);
+  report();
+  tdbctm(rez, diffusion);
+  report();
   sgteio.list() -= 2;
 }
 

@@ -257,7 +257,7 @@ void tdb_reject_system(Ws rez) {
   const i64 out = output_unit();
   write_list(out, {"REINITIATING REZ ....."});
   unit_flush(out);
-  if (rez) remove_diffusion_data(rez);
+  if (rez) tdbdin(rez);
   if (get_preferred_run_mode() == 2 && is_vez6_database(tdb002.current)) set_vez6_compatibility_state(kTrue);
 }
 

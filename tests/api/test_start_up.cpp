@@ -439,13 +439,6 @@ TEST(LibraryHooks, EveryServiceIsSetToItsOwnersRoutineAtLoad) {
   EXPECT_EQ(rez_data_hooks.gscmnd_database_line, &gscmnd_database_line);
   EXPECT_EQ(database_hooks.qequic_database_line, &qequic_database_line);
   EXPECT_EQ(database_hooks.qbidsv, &qbidsv);
-  EXPECT_EQ(database_hooks.tdbppm, &tdbppm);
-  EXPECT_EQ(database_hooks.dsphpd, &dsphpd);
-  EXPECT_EQ(database_hooks.dmkvnm, &dmkvnm);
-  EXPECT_EQ(database_hooks.tdbmup, &tdbmup);
-  EXPECT_EQ(database_hooks.tdbdfc, &tdbdfc);
-  EXPECT_EQ(database_hooks.tdbctm, &tdbctm);
-  EXPECT_EQ(database_hooks.tdbdin, &tdbdin);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "diffusion/classic/classic_time_loop.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "plot/diffusion_store_file.hpp"

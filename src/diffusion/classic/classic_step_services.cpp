@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"
 

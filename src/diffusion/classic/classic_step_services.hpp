@@ -10,7 +10,7 @@
 
 #include "diffusion/classic/dispersed_phase_drivers.hpp"
 #include "diffusion/classic/grid_update.hpp"
-#include "diffusion/classic/interface_side_values.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/classic/mass_balance_correction.hpp"
 #include "diffusion/classic/mass_balance_report.hpp"
 #include "diffusion/data/system_totals.hpp"

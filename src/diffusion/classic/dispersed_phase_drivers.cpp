@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/dispersed_phase_equilibria.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/dispersed_phase_data.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/dispersed_phase_data.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/classic/interface_assembly.hpp"
 #include "diffusion/classic/interface_residual.hpp"
 #include "diffusion/classic/region_diffusion_step.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "numerics/solver_status.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -360,28 +360,6 @@ void drescl(double* x, Ws iw) {
       x[j - 1] = 1.0;
     }
   }
-}
-
-void dcdpsc(i64 lts, Ws iw, Ws rez) {
-  const i64 m = iw[dws::kMainRecord];
-  i64 ref = kMissingInt;
-  const i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0;
-  if (lc > 0) {
-    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
-      if (ref != kMissingInt) break;
-      if (iw[lr + linkrec::kBoundary] != iw[lc + cellrec::kLastBoundary] - 1) continue;
-      const i64 ldef = iw[lr + linkrec::kRegion];
-      const i64 lap = ldef > 0 ? iw[ldef + regrec::kFirstPhase] : 0;
-      for (const i64 le : chain<DiffusionRecord>(iw, lap > 0 ? iw[lap + phrec::kElements] : 0)) {
-        if (iw[le + elrec::kRole] == 0 && !dczvcm(iw[le + elrec::kElement], rez)) {
-          ref = iw[le + elrec::kElement];
-          break;
-        }
-      }
-    }
-  }
-  if (ref == kMissingInt) ref = dffc(rez);
-  iw[m + mainrec::kReferenceElement] = ref;
 }
 
 }  // namespace vn

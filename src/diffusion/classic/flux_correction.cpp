@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <span>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
@@ -14,7 +14,7 @@
 #include "diffusion/classic/grid_motion.hpp"
 #include "diffusion/classic/profile_remap.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/classic/interface_side_values.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"
 #include "diffusion/interface/stoichiometric_phases.hpp"
 #include "diffusion/classic/timestep_trial.hpp"

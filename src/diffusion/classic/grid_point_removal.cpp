@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "diffusion/classic/region_point_arrays.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "support/host_messages.hpp"

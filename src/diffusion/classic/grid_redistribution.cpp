@@ -7,7 +7,7 @@
 #include "diffusion/classic/profile_remap.hpp"
 #include "diffusion/classic/region_point_arrays.hpp"
 #include "diffusion/data/back_conversion_equilibria.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/grid_end_growth.hpp"
 #include "diffusion/classic/grid_motion.hpp"
 #include "diffusion/classic/grid_redistribution.hpp"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"

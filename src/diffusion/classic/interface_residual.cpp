@@ -6,10 +6,11 @@
 #include <span>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_run_services.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/classic/flux_correction.hpp"
 #include "diffusion/data/grid_integrals.hpp"
@@ -23,7 +24,7 @@
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/classic/timestep_trial.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/phases.hpp"

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/data/system_totals.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/interface/system_enthalpy.hpp"

@@ -9,15 +9,16 @@
 #include <cstddef>
 #include <span>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/interface/boundary_conditions.hpp"
 #include "diffusion/interface/component_potentials.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/classic/interface_side_values.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/data/molar_volumes.hpp"
 #include "diffusion/interface/scratch_potentials.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"

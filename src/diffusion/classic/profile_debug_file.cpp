@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/classic/interface_side_values.hpp"
+#include "database/database.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/data/time_functions.hpp"
@@ -21,7 +21,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
@@ -23,8 +23,8 @@
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/interface/start_value_dialogue.hpp"
 #include "diffusion/data/time_functions.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/data/timestep_copy.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/data.hpp"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_run_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"

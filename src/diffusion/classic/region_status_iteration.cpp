@@ -13,7 +13,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/classic/region_events.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/solver_status.hpp"
 #include "support/console_units.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
@@ -17,8 +17,8 @@
 #include "diffusion/interface/saved_potentials.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/data/timestep_copy.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/nonlinear_equation_driver.hpp"
 #include "numerics/solver_status.hpp"

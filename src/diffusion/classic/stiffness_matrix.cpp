@@ -11,7 +11,7 @@
 #include "diffusion/classic/classic_run_services.hpp"
 #include "diffusion/classic/composition_checks.hpp"
 #include "diffusion/classic/region_diffusion_step.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_integrals.hpp"

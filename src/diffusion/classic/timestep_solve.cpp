@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/classic/outside_services.hpp"
 #include "diffusion/data/diffusion_records.hpp"
@@ -20,7 +20,7 @@
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/classic/equation_scaling.hpp"
 #include "diffusion/classic/interface_residual.hpp"
-#include "diffusion/classic/interface_velocities.hpp"
+#include "diffusion/data/interface_velocities.hpp"
 #include "diffusion/pearlite/pearlite_update.hpp"
 #include "diffusion/classic/region_diffusion_step.hpp"
 #include "diffusion/classic/region_status_iteration.hpp"
@@ -30,8 +30,8 @@
 #include "diffusion/classic/solve_rescue.hpp"
 #include "diffusion/interface/start_value_support.hpp"
 #include "diffusion/data/time_functions.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/data/timestep_copy.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "numerics/solver_status.hpp"
 #include "numerics/powell_hybrid.hpp"

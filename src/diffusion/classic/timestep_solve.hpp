@@ -9,12 +9,10 @@
 
 #include <string>
 
+#include "diffusion/interface/unknown_layout.hpp"
 #include "support/types.hpp"
 
 namespace vn {
-
-// Largest number of unknowns of the interface equation system.
-inline constexpr i64 kMaxInterfaceUnknowns = 500;
 
 // Arguments: x the unknowns (kMaxInterfaceUnknowns reals); the diffusion,
 // ROVA-3, second record and REZ workspaces; cmpw the work area of the step

@@ -16,7 +16,7 @@
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/console_units.hpp"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/console/settings_dialogue.hpp"

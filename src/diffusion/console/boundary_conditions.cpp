@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/dependent_components.hpp"
 #include "diffusion/data/data.hpp"
 #include "diffusion/interface/stoichiometric_phases.hpp"

@@ -6,7 +6,7 @@
 
 #include "database/mobility_parameters.hpp"
 #include "diffusion/console/time_step_listing.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/species_mobility.hpp"
 #include "diffusion/data/time_functions.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "diffusion/classic/region_records.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/console/boundary_conditions.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/grid_types.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/data/data.hpp"

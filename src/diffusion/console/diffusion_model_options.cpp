@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/data/chemical_diffusivities.hpp"
 #include "diffusion/data/data.hpp"

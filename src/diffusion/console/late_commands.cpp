@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/settings_dialogue.hpp"
 #include "diffusion/data/data.hpp"
 #include "rez/data/index_tables.hpp"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cerrno>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/condition_listing.hpp"
 #include "diffusion/data/data.hpp"
 #include "numerics/solver_status.hpp"

@@ -4,7 +4,7 @@
 
 #include "database/diffusion_records.hpp"
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/data.hpp"
 #include "rez/console/parameter_commands.hpp"
 #include "rez/data/data.hpp"

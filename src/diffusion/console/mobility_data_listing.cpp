@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "database/reference_texts.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_parameter_text.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/mobility_evaluation.hpp"
 #include "rez/console/data_listing.hpp"

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/grid_types.hpp"
 #include "diffusion/data/data.hpp"
 #include "rez/data/data.hpp"

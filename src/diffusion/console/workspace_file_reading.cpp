@@ -5,7 +5,7 @@
 
 #include "database/diffusion_data_check.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/data/store_entry_check.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/interface/reference_states.hpp"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/workspace_file_reading.hpp"
 #include "diffusion/data/data.hpp"
 #include "diffusion/homogenization/settings_records.hpp"

@@ -14,9 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"

@@ -6,8 +6,10 @@
 #include "rez/data/outside_services.hpp"
 #include "support/support.hpp"
 
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
+#include "database/rez_names.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/conversion_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/dispersed_phase_data.hpp"

@@ -3,15 +3,13 @@
 
 namespace vn {
 
-DpstBlock dpst;
-DcgsphBlock dcgsph;
 VokgsBlock vokgs;
 VokioBlock vokio;
-Varges1Block varges1;
-Varges2Block varges2;
 
 namespace {
 
+// The phase look-up key and the constitution cache's key, kept by the
+// database's component queries and cache.
 void drop_workspace_caches() {
   dpst.phase_key = 0;
   dcgsph.phase_key = 0;

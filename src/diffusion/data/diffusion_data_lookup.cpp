@@ -14,7 +14,7 @@
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

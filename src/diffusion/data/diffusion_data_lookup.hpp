@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "support/record_chain.hpp"
 #include "support/types.hpp"
 #include "rez/data/phase_queries.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "diffusion/data/diffusion_data_lookup.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "rez/data/data.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"

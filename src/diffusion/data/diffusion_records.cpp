@@ -3,43 +3,24 @@
 #include <algorithm>
 #include <string>
 
+#include "database/sized_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"
 #include "support/units.hpp"
-#include "support/fortran_format.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {
 
 namespace {
 
-// A record of n words at l lies inside the workspace and carries n in its
-// word 0. Anything else is a broken tree: error 1234 and the fatal stop,
-// and nothing is released.
-bool release(i64 l, i64 n, Ws iw) {
-  const bool fits = l > 2 && n >= 2 && l <= iw[freelist::kWorkspaceSize] - n + 1;
-  if (fits && iw[l] == n) {
-    wrels(l, n, iw);
-    return !error_pending();
-  }
-  std::string line = "INCORRECT SIZE OF RECORD ";
-  line += std::to_string(l);
-  line += ' ';
-  line += std::to_string(n);
-  st1err(1234, "DRELS", line);
-  dstop(" FATAL ERROR IN DRELS");
-  return false;
-}
-
 // Releases the array in word `word` of record r (when there is one) and
 // clears the word.
 bool release_word(i64 r, i64 word, i64 n, Ws iw) {
   if (iw[r + word] == 0) return true;
-  if (!release(iw[r + word], n, iw)) return false;
+  if (!release_record(iw[r + word], n, iw)) return false;
   iw[r + word] = 0;
   return true;
 }
@@ -78,49 +59,6 @@ bool release_condition_arrays(i64 lb, Ws iw) {
 
 }  // namespace
 
-void dtake(i64& l, i64 n, Ws iw) {
-  const i64 asked = l;
-  const i64 first_before = iw[freelist::kFirstArea];
-  const i64 size_before = iw[freelist::kWorkspaceSize];
-  wtake(l, n, iw);
-  i64 code = 0;
-  if (sg1err(code)) {
-    reserr();
-    const i64 unit = output_unit();
-    wlist(iw);
-    write_list(unit, {" DTAKE a:", asked, n, l, n});
-    write_list(unit, {" DTAKE b:", first_before, size_before, iw[freelist::kFirstArea],
-                      iw[freelist::kWorkspaceSize]});
-    l = 0;
-    dstop(" FATAL ERROR IN DTAKE");
-    return;
-  }
-  iw[l] = n;
-}
-
-void drels(i64 l, i64 n, Ws iw) { release(l, n, iw); }
-
-void delrec(i64& l, i64 n, i64 k, Ws iw) {
-  i64 current = l;
-  if (current == 0) return;
-  if (k >= 0) {
-    // A chain longer than the workspace has words is a loop.
-    for (i64 guard = iw[freelist::kWorkspaceSize]; iw[current + k] != 0 && guard > 0; --guard) {
-      const i64 next = iw[current + k];
-      if (!release(current, n, iw)) {
-        l = current;
-        return;
-      }
-      current = next;
-    }
-  }
-  if (!release(current, n, iw)) {
-    l = current;
-    return;
-  }
-  l = 0;
-}
-
 void delets(i64 lts, Ws iw, Ws rez) {
   if (lts <= 0) return;
   if (const i64 x = TimeStepView(iw, lts)[tsrec::kStartValues]; x != 0) {
@@ -132,7 +70,7 @@ void delets(i64 lts, Ws iw, Ws rez) {
                        startrec::kCellBoundaryWords, iw) ||
         !release_chain(StartValueView(iw, x)[startrec::kOuterBoundaries],
                        startrec::kOuterBoundaryWords, iw) ||
-        !release(x, startrec::kWords, iw)) {
+        !release_record(x, startrec::kWords, iw)) {
       return;
     }
     TimeStepView(iw, lts)[tsrec::kStartValues] = 0;
@@ -144,7 +82,7 @@ void delets(i64 lts, Ws iw, Ws rez) {
     cell = next;
   }
   TimeStepView(iw, lts)[tsrec::kFirstCell] = 0;
-  release(lts, tsrec::kWords, iw);
+  release_record(lts, tsrec::kWords, iw);
 }
 
 void ddcdt(i64 lc, Ws iw, Ws rez) {
@@ -158,7 +96,7 @@ void ddcdt(i64 lc, Ws iw, Ws rez) {
     link = next;
   }
   CellView(iw, lc)[cellrec::kFirstLink] = 0;
-  release(lc, cellrec::kWords, iw);
+  release_record(lc, cellrec::kWords, iw);
 }
 
 void ddiar(i64& li, Ws iw, Ws /*rez*/) {
@@ -170,10 +108,10 @@ void ddiar(i64& li, Ws iw, Ws /*rez*/) {
     const i64 next = df.next();
     if (df[dfrec::kArea] != 0) release_area(df[dfrec::kArea], df[dfrec::kAreaSize], iw);
     if (const i64 lb = df[dfrec::kCondition]; lb != 0) {
-      if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
+      if (!release_condition_arrays(lb, iw) || !release_record(lb, condrec::kWords, iw)) return;
       df[dfrec::kCondition] = 0;
     }
-    if (!release(r, dfrec::kWords, iw)) return;
+    if (!release_record(r, dfrec::kWords, iw)) return;
     li = next;
   }
 }
@@ -194,7 +132,7 @@ void ddidt(i64 lr, Ws iw, Ws rez) {
   }
   link[linkrec::kInterfacePhases] = 0;
   if (!release_chain(link[linkrec::kPotentials], linkrec::kPotentialWords, iw)) return;
-  release(lr, linkrec::kWords, iw);
+  release_record(lr, linkrec::kWords, iw);
 }
 
 void ddrdt(i64 lrg, Ws iw, Ws rez) {
@@ -215,7 +153,7 @@ void ddrdt(i64 lrg, Ws iw, Ws rez) {
   // The region's matrix function goes with it.
   ddlrrv(region[regrec::kMatrixFunction], iw);
   if (error_pending()) return;
-  release(lrg, regrec::kWords, iw);
+  release_record(lrg, regrec::kWords, iw);
 }
 
 void ddpdt(i64 lap, i64 npt, Ws iw, Ws rez) {
@@ -239,7 +177,7 @@ void ddpdt(i64 lap, i64 npt, Ws iw, Ws rez) {
     if (!release_word(lap, phrec::kSiteFractions, npt * iw[y + kArrayCount] + 2, iw)) return;
   }
   if (const i64 lb = ph[phrec::kCondition]; lb != 0) {
-    if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
+    if (!release_condition_arrays(lb, iw) || !release_record(lb, condrec::kWords, iw)) return;
     ph[phrec::kCondition] = 0;
   }
   for (const IntWord<PhaseRecord> word :
@@ -257,7 +195,7 @@ void ddpdt(i64 lap, i64 npt, Ws iw, Ws rez) {
   }
   // The short element records (word 18) are shared with the copies of
   // this phase record and stay.
-  release(lap, phrec::kWords, iw);
+  release_record(lap, phrec::kWords, iw);
 }
 
 void peadel(i64 lrg, Ws iw) {
@@ -274,7 +212,7 @@ void peadel(i64 lrg, Ws iw) {
       if (!release_word(p, word, iw[r + pearlsv::kUnknowns] + 3, iw)) return;  // 4N + 5 words
     }
   }
-  if (!release(p, pearlite::kWords, iw)) return;
+  if (!release_record(p, pearlite::kWords, iw)) return;
   RegionView(iw, lrg)[regrec::kPearlite] = 0;
 }
 
@@ -320,7 +258,7 @@ i64 copy_condition_record(i64 lb, Ws iw) {
 
 void release_condition_record(i64& lb, Ws iw) {
   if (lb <= 0) return;
-  if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
+  if (!release_condition_arrays(lb, iw) || !release_record(lb, condrec::kWords, iw)) return;
   lb = 0;
 }
 

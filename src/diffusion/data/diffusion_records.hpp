@@ -1,24 +1,13 @@
-// Taking, releasing and deleting the records of the diffusion workspace.
-// Every record keeps its size in word 0; a release with another size is
-// refused. The deletion family releases a time-step tree, or one of its
-// sub-trees, in the order the tree is built.
+// Deleting the records of the diffusion workspace, which are taken and
+// released through database/sized_records.hpp. The deletion family
+// releases a time-step tree, or one of its sub-trees, in the order the
+// tree is built.
 #pragma once
 
+#include "database/sized_records.hpp"
 #include "support/types.hpp"
 
 namespace vn {
-
-// Takes a zero record of n words; its address goes into l and n into its
-// word 0. A full workspace writes the " DTAKE a:" and " DTAKE b:" lines and
-// ends in the fatal stop " FATAL ERROR IN DTAKE" with l = 0.
-void dtake(i64& l, i64 n, Ws iw);
-// Releases the n-word record at l. Another size in word 0: error 1234
-// "INCORRECT SIZE OF RECORD l n" (routine "DRELS", written at once), the
-// fatal stop " FATAL ERROR IN DRELS", and nothing is released.
-void drels(i64 l, i64 n, Ws iw);
-// Releases the chain of n-word records from l, linked through word k (k
-// below 0: the first record only); l ends as 0.
-void delrec(i64& l, i64 n, i64 k, Ws iw);
 
 // The deletion family; rez is needed only for the number of species.
 void delets(i64 lts, Ws iw, Ws rez);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "support/types.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 
 namespace vn {
 

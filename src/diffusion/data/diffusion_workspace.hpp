@@ -18,7 +18,8 @@
 
 #include <string_view>
 
-#include "diffusion/data/record_kinds.hpp"
+#include "database/function_ranges.hpp"
+#include "database/record_kinds.hpp"
 #include "support/counted_array.hpp"
 #include "support/record_view.hpp"
 #include "support/types.hpp"
@@ -36,9 +37,6 @@ struct [[gnu::visibility("hidden")]] MainRecord : DiffusionRecord {
 };
 struct [[gnu::visibility("hidden")]] FunctionRecord : DiffusionRecord {
   static constexpr std::string_view kName = "function record";
-};
-struct [[gnu::visibility("hidden")]] RangeRecord : DiffusionRecord {
-  static constexpr std::string_view kName = "range record";
 };
 struct [[gnu::visibility("hidden")]] GlobalListEntry : DiffusionRecord {
   static constexpr std::string_view kName = "global list entry";
@@ -133,7 +131,6 @@ struct [[gnu::visibility("hidden")]] LabyrinthEntry : DiffusionRecord {
 
 using MainView = RecordView<MainRecord>;
 using FunctionView = RecordView<FunctionRecord>;
-using RangeView = RecordView<RangeRecord>;
 using GlobalListView = RecordView<GlobalListEntry>;
 using BoundaryPairView = RecordView<BoundaryPairRecord>;
 using ConditionView = RecordView<ConditionRecord>;
@@ -286,7 +283,8 @@ constexpr IntWord<MainRecord> kInterpolationAllowed{100};
 constexpr IntWord<MainRecord> kInterpolationSchemes{101};
 }  // namespace mainrec
 
-// Global function record (header word 12) and range record.
+// Global function record (header word 12); its ranges are range records
+// (database/function_ranges.hpp).
 namespace funcrec {
 inline constexpr i64 kWords = 5;
 constexpr IntWord<FunctionRecord> kNext{1};  // the next record of the chain
@@ -294,15 +292,6 @@ constexpr TextWords<FunctionRecord> kName{2, 1};
 constexpr IntWord<FunctionRecord> kReserved{3};  // kept 0
 constexpr IntWord<FunctionRecord> kFirstRange{4};
 }  // namespace funcrec
-namespace rangerec {
-inline constexpr i64 kWords = 6;
-constexpr IntWord<RangeRecord> kNext{1};  // the next record of the chain
-constexpr IntWord<RangeRecord> kKind{2};
-constexpr RealWord<RangeRecord> kLow{3};
-constexpr RealWord<RangeRecord> kHigh{4};
-constexpr IntWord<RangeRecord> kTree{5};
-inline constexpr double kNoLimit = 1e36;
-}  // namespace rangerec
 
 // Global list entry (header word 13) and the boundary-condition record it
 // holds.
@@ -583,6 +572,36 @@ constexpr IntWord<PearliteRecord> kSecond{2};
 constexpr IntWord<PearliteRecord> kChain{265};  // 17-word records
 inline constexpr i64 kChainWords = 17;
 }  // namespace pearlite
+
+// Element-model record of the pearlite record's chain (word 1 the next),
+// one per element, the dependent element first. Reals by bit copy.
+namespace pearlmx {
+inline constexpr i64 kWords = 17;
+inline constexpr i64 kNext = 1;
+inline constexpr i64 kElement = 2;
+inline constexpr i64 kMixedFactor = 3;
+inline constexpr i64 kVolumePrefactor = 4;
+inline constexpr i64 kVolumeActivation = 5;
+inline constexpr i64 kBoundaryPrefactor = 6;
+inline constexpr i64 kBoundaryActivation = 7;
+inline constexpr i64 kDataKind = 8;
+inline constexpr i64 kColonyMean = 9;
+inline constexpr i64 kGammaMean = 10;
+inline constexpr i64 kGammaAtAlpha = 11;
+inline constexpr i64 kGammaAtBeta = 12;
+inline constexpr i64 kAlphaAtInterface = 13;
+inline constexpr i64 kBetaAtInterface = 14;
+inline constexpr i64 kFarField = 15;
+inline constexpr i64 kNeighbourConstituent = 16;
+// Data kinds (word 8).
+inline constexpr i64 kValues = 0;
+inline constexpr i64 kMixed = 1;
+inline constexpr i64 kAutomaticMixed = 2;
+inline constexpr i64 kDatabase = 3;
+inline constexpr i64 kMixedDatabase = 4;
+inline constexpr i64 kKirkaldyDatabase = 5;
+inline constexpr i64 kKirkaldyValues = 7;
+}  // namespace pearlmx
 // The two start-value records of a pearlite record (words 1 and 2: critical
 // spacing and growth rate), 4N + 5 words for N pearlite elements.
 namespace pearlsv {
@@ -595,19 +614,6 @@ inline constexpr i64 kAllGiven = -2;
 }  // namespace pearlsv
 static_assert(pearlsv::kValues == pearlsv::kUnknowns + 1,
               "the values follow their count as a counted array");
-
-// Caches that a changed REZ workspace invalidates (the data model's
-// workspace_changed hook clears them): the key of the last phase look-up
-// and the phase key of the cached constitution (0 forces a new look-up or
-// calculation).
-struct DpstBlock {
-  i64 phase_key = 0;
-};
-extern DpstBlock dpst;
-struct DcgsphBlock {
-  i64 phase_key = 0;
-};
-extern DcgsphBlock dcgsph;
 
 // Two switches of the classic model's grid and flux handling, both 0 from
 // the creation of the main record: when linear_grid_motion is not 0, a
@@ -624,26 +630,6 @@ struct VokioBlock {
   i64 fall_back = kFalse;
 };
 extern VokioBlock vokio;
-
-// Phase structure kept for the element and site-record builders:
-// varges1 the number of sublattices and the constituents of each; varges2
-// words 1-1000 the constituent species, 1001-2000
-// the site fractions, 2001-2005 the sites of each sublattice, from 2006
-// the per-formula values (reals by bit copy).
-inline constexpr i64 kVargesConstituents = 1000;
-inline constexpr i64 kVargesSublattices = 5;
-struct Varges1Block {
-  i64 sublattices = 0;
-  WordBlock<kVargesSublattices> constituents;
-};
-using Varges2Block = WordBlock<2010>;
-extern Varges1Block varges1;
-extern Varges2Block varges2;
-namespace varges {
-inline constexpr i64 kFractions = 1000;
-inline constexpr i64 kSites = 2000;
-inline constexpr i64 kExtra = 2005;
-}  // namespace varges
 
 // Unknown record.
 namespace unkrec {

@@ -9,7 +9,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "support/error_state.hpp"

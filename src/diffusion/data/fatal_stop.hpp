@@ -1,10 +1,10 @@
 // The tolerance test of the diffusion engines, beside the fatal stop
-// (zuvo/equilibrium/fatal_stop.hpp) that they call on broken record
+// (support/fatal_stop.hpp) that they call on broken record
 // structure.
 #pragma once
 
 #include "support/types.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

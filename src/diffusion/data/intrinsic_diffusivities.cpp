@@ -7,9 +7,9 @@
 #include <string>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
@@ -30,7 +30,7 @@
 #include "zuvo/equilibrium/command_texts.hpp"
 #include "zuvo/equilibrium/console_blocks.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_options.hpp"

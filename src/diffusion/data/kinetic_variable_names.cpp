@@ -7,7 +7,7 @@
 
 #include "database/database.hpp"
 #include "database/mobility_parameters.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"

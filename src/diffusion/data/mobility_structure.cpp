@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 

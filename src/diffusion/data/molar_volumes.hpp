@@ -1,12 +1,12 @@
 // Molar volumes of the phases, kept with the diffusion data in the REZ
 // workspace (volume records chained from word 17 of the diffusion-data
-// header). dcvldt, which gives every phase a volume function, is declared
-// with the database reader's services.
+// header). The database's retrieval gives every phase a volume function
+// (dcvldt, database/volume_records.hpp).
 #pragma once
 
 #include <span>
 
-#include "database/outside_services.hpp"
+#include "database/volume_records.hpp"
 #include "support/types.hpp"
 
 namespace vn {

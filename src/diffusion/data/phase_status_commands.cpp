@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/constitution_cache.hpp"
 #include "rez/data/data.hpp"
 #include "support/reused_text.hpp"
 #include "support/support.hpp"

@@ -9,7 +9,7 @@
 #include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/data/outside_services.hpp"
+#include "diffusion/data/second_matrix_phase.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "support/engine_workspaces.hpp"

@@ -1,8 +1,8 @@
 #include "diffusion/data/species_mobility.hpp"
 
 #include "database/mobility_parameters.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/mobility_adjustments.hpp"
 #include "diffusion/data/mobility_evaluation.hpp"

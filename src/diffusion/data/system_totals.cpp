@@ -6,14 +6,15 @@
 #include <span>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/back_conversion_equilibria.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/dispersed_phase_data.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/kinetic_coefficients.hpp"

@@ -91,35 +91,6 @@ void drtmll(i64& lpos, std::span<const double> values, double& value, i64 ivar, 
   }
 }
 
-void dchfun(std::string& text, Ws rez) {
-  const std::string in = to_upper(text);
-  std::string out;
-  out.reserve(in.size());
-  for (std::size_t k = 0; k < in.size(); ++k) {
-    const char c = in[k];
-    const bool reference = c == '(' && !out.empty() && (out.back() == 'L' || out.back() == 'V');
-    const std::size_t close = reference ? in.find(')', k + 1) : std::string::npos;
-    if (close == std::string::npos) {
-      out += c;
-      continue;
-    }
-    // Between the parentheses: the phase name, "#" and one set digit.
-    const std::string_view inner = std::string_view(in).substr(k + 1, close - k - 1);
-    const std::string_view name = inner.size() >= 2 ? inner.substr(0, inner.size() - 2) : "";
-    i64 phase = 0;
-    gspha(trim_blanks(name), phase, rez);
-    if (error_pending()) return;
-    const char letter = out.back();
-    out += std::to_string(phase);
-    out += letter;
-    out += inner.empty() ? ' ' : inner.back();
-    k = close;
-  }
-  // A fixed-length text keeps its length; the rewritten one is padded.
-  if (out.size() < text.size()) out.resize(text.size(), ' ');
-  text = out;
-}
-
 double dctemp(double time, double x, i64& ierr, Ws iw) {
   // T and P of this vector are never filled: a "T" function sees zeros.
   static std::array<double, 4> rcndvr{};

@@ -1,6 +1,7 @@
 // Piecewise functions of the diffusion workspace: a chain of range records
-// (rangerec), each with its kind, its inclusive limits and an expression
-// tree, hung on a link word of its owner. The evaluators pick the first
+// (rangerec, database/function_ranges.hpp), each with its kind, its
+// inclusive limits and an expression tree, hung on a link word of its
+// owner. The evaluators pick the first
 // range that holds the variable and evaluate its expression; the readers
 // give the temperature, pressure and heat flux of a simulation at a time
 // from the global functions "T", "P" and "Q".
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/function_ranges.hpp"
 #include "support/types.hpp"
 #include "support/workspace.hpp"
 
@@ -24,7 +26,7 @@ namespace vn {
 // ends the chain. An error ends the prompt with the ranges read so far
 // stored. The entries differ in the kind stored, the limits asked and the
 // expression's variables:
-//   dprmpt, dprmp1  kind 0, temperature limits (298.15, 6000), T, P, TIME
+//   dprmpt          kind 0, temperature limits (298.15, 6000), T, P, TIME
 //   dprmp2          kind 1, time limits (0, "*" for none), T, P, TIME
 //   dprmp3          kind 2, time limits, TIME
 //   dprmp5          kind 4, time limits, H0, TIME
@@ -76,11 +78,6 @@ void drtmpt(i64& lpos, std::span<const double> vars, double& value, Ws iw);
 // "NO FUNCTION RECORD" (DRTMLL), reported; the ranges are user input, so
 // the run goes on.
 void drtmll(i64& lpos, std::span<const double> values, double& value, i64 ivar, Ws iw);
-
-// Rewrites the phase references of a matrix-function text in place, in
-// upper case: L(phase#s) becomes L<phase index>L<s>, V(phase#s) likewise
-// V<index>V<s>. An unknown phase ends it with the look-up's error set.
-void dchfun(std::string& text, Ws rez);
 
 // Temperature (default 273.15 K), pressure (default 100000 Pa) and heat
 // flux times FACTOR (default 0) at TIME. IERR := 9 when the function is

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"

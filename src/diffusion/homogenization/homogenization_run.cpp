@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/phase_lookup.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/molar_volumes.hpp"
 #include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/data/time_functions.hpp"

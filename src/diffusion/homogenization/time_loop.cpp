@@ -8,6 +8,7 @@
 
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/time_functions.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/initial_mesh.hpp"

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "diffusion/classic/timestep_copy.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "diffusion/data/timestep_copy.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
+#include "diffusion/data/phase_record_queries.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/interface/outside_services.hpp"
 #include "diffusion/data/rova3_lines.hpp"

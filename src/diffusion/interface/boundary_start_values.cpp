@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/interface/start_value_support.hpp"
 #include "rez/data/outside_services.hpp"

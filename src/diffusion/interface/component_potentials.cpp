@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_cache.hpp"

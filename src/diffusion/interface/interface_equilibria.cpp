@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/database.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/boundary_conditions.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdio>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/interface/interface_services.hpp"
 #include "diffusion/data/molar_volumes.hpp"

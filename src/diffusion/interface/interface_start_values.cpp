@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/database.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/boundary_start_values.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
@@ -25,7 +25,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/interface/interface_services.hpp"
 #include "diffusion/data/phase_status_commands.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/interface/reference_states.hpp"
 #include "diffusion/data/rova3_lines.hpp"

@@ -5,18 +5,19 @@
 #include <string_view>
 #include <type_traits>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/outside_services.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/interface/interface_services.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "rez/data/iterators.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/phase_queries.hpp"

@@ -7,10 +7,13 @@
 
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_integrals.hpp"
+#include "diffusion/data/interface_velocities.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/interface/outside_services.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
@@ -21,7 +24,7 @@
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "rez/data/setter_entries.hpp"
 

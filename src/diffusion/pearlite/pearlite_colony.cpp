@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/pearlite/pearlite_data.hpp"
 #include "diffusion/pearlite/pearlite_setup.hpp"
 #include "support/engine_workspaces.hpp"

@@ -4,7 +4,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/pearlite/pearlite_solver.hpp"
 #include "support/error_state.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {

@@ -48,35 +48,6 @@ inline constexpr i64 kMaxElements = 10;
 inline constexpr i64 kMaxUnknowns = 4 * kMaxElements + 2;
 }  // namespace pearlite
 
-// Element-model record of the pearlite record's chain (word 1 the next),
-// one per element, the dependent element first. Reals by bit copy.
-namespace pearlmx {
-inline constexpr i64 kWords = 17;
-inline constexpr i64 kNext = 1;
-inline constexpr i64 kElement = 2;
-inline constexpr i64 kMixedFactor = 3;
-inline constexpr i64 kVolumePrefactor = 4;
-inline constexpr i64 kVolumeActivation = 5;
-inline constexpr i64 kBoundaryPrefactor = 6;
-inline constexpr i64 kBoundaryActivation = 7;
-inline constexpr i64 kDataKind = 8;
-inline constexpr i64 kColonyMean = 9;
-inline constexpr i64 kGammaMean = 10;
-inline constexpr i64 kGammaAtAlpha = 11;
-inline constexpr i64 kGammaAtBeta = 12;
-inline constexpr i64 kAlphaAtInterface = 13;
-inline constexpr i64 kBetaAtInterface = 14;
-inline constexpr i64 kFarField = 15;
-inline constexpr i64 kNeighbourConstituent = 16;
-// Data kinds (word 8).
-inline constexpr i64 kValues = 0;
-inline constexpr i64 kMixed = 1;
-inline constexpr i64 kAutomaticMixed = 2;
-inline constexpr i64 kDatabase = 3;
-inline constexpr i64 kMixedDatabase = 4;
-inline constexpr i64 kKirkaldyDatabase = 5;
-inline constexpr i64 kKirkaldyValues = 7;
-}  // namespace pearlmx
 static_assert(pearlmx::kWords == pearlite::kChainWords);
 
 // The current pearlite record (0 for none).

@@ -3,10 +3,11 @@
 #include <array>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/chemical_diffusivities.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/intrinsic_diffusivities.hpp"
 #include "diffusion/data/molar_volumes.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/molar_volumes.hpp"

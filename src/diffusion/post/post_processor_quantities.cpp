@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "rez/data/phase_queries.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/kinetic_variable_names.hpp"
 #include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/region_names.hpp"

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "database/database.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/molar_volumes.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "rez/data/iterators.hpp"
 #include "support/error_state.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/run_services.hpp"
 #include "support/fortran_format.hpp"

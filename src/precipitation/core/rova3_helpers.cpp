@@ -6,7 +6,7 @@
 
 #include "zuvo/equilibrium/run_mode_entries.hpp"
 #include "rez/data/setter_entries.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "precipitation/core/alloy_equilibrium.hpp"
 #include "precipitation/core/class_interfacial_energy.hpp"
 #include "precipitation/core/composition_conversions.hpp"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "zuvo/equilibrium/outside_services.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/current_rt.hpp"

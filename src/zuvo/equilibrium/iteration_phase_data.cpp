@@ -8,7 +8,7 @@
 
 #include "support/record_chain.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 #include "rez/data/data.hpp"
 #include "zuvo/equilibrium/ideal_form.hpp"
 #include "support/error_state.hpp"

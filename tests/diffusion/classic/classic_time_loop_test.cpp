@@ -7,7 +7,7 @@
 
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/classic/classic_time_loop.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/classic/timestep_solve_double.hpp"
 #include "support/expressions.hpp"

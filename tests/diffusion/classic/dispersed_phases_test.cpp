@@ -12,6 +12,7 @@
 #include "diffusion/classic/dispersed_phase_equilibria.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "numerics/solver_test_support.hpp"
 #include "support/text.hpp"

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/classic/equation_scaling.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/classic/residual_double.hpp"
 

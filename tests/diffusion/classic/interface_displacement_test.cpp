@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/test_helpers.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "numerics/solver_test_support.hpp"
 #include "diffusion/classic/interface_displacement.hpp"
 #include "diffusion/classic/two_region_fixture.hpp"

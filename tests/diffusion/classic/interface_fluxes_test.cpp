@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/classic/flux_correction.hpp"
-#include "diffusion/classic/interface_side_values.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/data/interface_side_values.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "rez/data/iterators.hpp"
 

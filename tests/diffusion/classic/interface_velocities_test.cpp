@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "diffusion/classic/interface_velocities.hpp"
+#include "diffusion/data/interface_velocities.hpp"
 #include "diffusion/classic/two_region_fixture.hpp"
 
 namespace vn::testing {

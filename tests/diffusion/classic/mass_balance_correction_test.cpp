@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/classic/mass_balance_correction.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 
 namespace vn::testing {

@@ -14,7 +14,7 @@
 #include "diffusion/interface/interface_start_values.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/interface/paraequilibrium.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "support/expressions.hpp"
 #include "common/unit_capture.hpp"

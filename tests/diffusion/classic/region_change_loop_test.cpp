@@ -8,7 +8,7 @@
 #include "common/unit_capture.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/classic/region_events.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/classic/region_change_doubles.hpp"
 #include "diffusion/classic/timestep_solve_double.hpp"

@@ -12,7 +12,7 @@
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/classic/region_events.hpp"
 #include "diffusion/data/time_functions.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/region_change_doubles.hpp"
 #include "diffusion/classic/two_region_fixture.hpp"
 #include "support/packed_text.hpp"

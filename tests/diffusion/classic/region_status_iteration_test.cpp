@@ -10,7 +10,7 @@
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/classic/region_events.hpp"
 #include "diffusion/classic/region_status_iteration.hpp"
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/classic/region_change_doubles.hpp"

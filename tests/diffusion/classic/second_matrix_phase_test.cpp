@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "diffusion/classic/second_matrix_phase.hpp"
+#include "diffusion/data/second_matrix_phase.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/classic/couple_fixture.hpp"

@@ -14,7 +14,7 @@
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/classic/solve_rescue.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/classic/second_solver_double.hpp"
 #include "numerics/solver_status.hpp"

@@ -13,7 +13,7 @@
 #include "diffusion/classic/interface_assembly.hpp"
 #include "diffusion/interface/system_enthalpy.hpp"
 #include "diffusion/data/time_functions.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "diffusion/classic/mass_balance_report.hpp"
 #include "numerics/solver_test_support.hpp"

@@ -10,7 +10,7 @@
 
 #include "common/test_helpers.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "numerics/solver_test_support.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "support/expressions.hpp"
 #include "support/packed_text.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/classic/library_entry.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/classic/outside_services.hpp"

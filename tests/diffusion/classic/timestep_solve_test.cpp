@@ -13,7 +13,7 @@
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
 #include "diffusion/classic/timestep_trial.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/classic/timestep_solve_double.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "diffusion/classic/timestep_trial.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 
 namespace vn::testing {

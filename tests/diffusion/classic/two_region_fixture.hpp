@@ -14,11 +14,11 @@
 
 #include "api/host_session_fixture.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/diffusion.hpp"
 #include "diffusion/record_builders.hpp"
 #include "diffusion/classic/interface_assembly.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 #include "diffusion/classic/interface_sides_double.hpp"
 #include "rez/data/data.hpp"
 #include "support/workspace.hpp"

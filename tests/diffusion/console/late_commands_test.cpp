@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/console/late_commands.hpp"
 #include "diffusion/console/monitor_session.hpp"
 #include "diffusion/homogenization/settings_records.hpp"

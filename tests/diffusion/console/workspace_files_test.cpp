@@ -10,7 +10,7 @@
 
 #include "common/unit_capture.hpp"
 #include "diffusion/console/monitor_session.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 

@@ -17,7 +17,7 @@
 
 #include "common/unit_capture.hpp"
 #include "diffusion/boundary_fixture.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"

@@ -2,7 +2,7 @@
 // SELECT_TIMESTEP, on the store file of the fixture (steps at 0, 2, 4 s in
 // its first entry, 8 and 10 s in its second).
 #include "common/test_helpers.hpp"
-#include "diffusion/data/record_kinds.hpp"
+#include "database/record_kinds.hpp"
 #include "diffusion/post/stored_steps_fixture.hpp"
 
 namespace vn::testing {

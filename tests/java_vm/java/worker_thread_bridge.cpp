@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "bridge/bridge.hpp"
-#include "database/outside_services.hpp"
+#include "database/database.hpp"
 
 extern "C" JNIEXPORT jboolean JNICALL Java_WorkerThreadExit_askFromWorker(JNIEnv* env, jclass) {
   JavaVM* vm = nullptr;

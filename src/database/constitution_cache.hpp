@@ -1,6 +1,5 @@
 // A one-phase cache in front of the REZ phase-structure query, and the
-// composition queries built on it and on the element records of a phase
-// record of the diffusion workspace. The cache key is COMMON dcgsph (the
+// composition queries built on it. The cache key is COMMON dcgsph (the
 // REZ phase, 0 for empty), cleared by deldpst whenever the REZ workspace is
 // initialised, read or loaded; the cache is also dropped when another REZ
 // workspace is asked or a phase has been entered since it was filled,
@@ -9,10 +8,35 @@
 
 #include <vector>
 
-#include "database/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
+
+// The phase key of the cached constitution (0 forces a new look-up); a
+// changed REZ workspace clears it.
+struct DcgsphBlock {
+  i64 phase_key = 0;
+};
+extern DcgsphBlock dcgsph;
+
+// Phase structure kept for the element and site-record builders:
+// varges1 the number of sublattices and the constituents of each; varges2 words 1-1000 the constituent species, 1001-2000
+// the site fractions, 2001-2005 the sites of each sublattice, from 2006
+// the per-formula values (reals by bit copy).
+inline constexpr i64 kVargesConstituents = 1000;
+inline constexpr i64 kVargesSublattices = 5;
+struct Varges1Block {
+  i64 sublattices = 0;
+  WordBlock<kVargesSublattices> constituents;
+};
+using Varges2Block = WordBlock<2010>;
+extern Varges1Block varges1;
+extern Varges2Block varges2;
+namespace varges {
+inline constexpr i64 kFractions = 1000;
+inline constexpr i64 kSites = 2000;
+inline constexpr i64 kExtra = 2005;
+}  // namespace varges
 
 // Capacities of the cached copy.
 inline constexpr i64 kCachedConstituents = 1000;
@@ -80,8 +104,11 @@ bool dcisie(i64 iph, Ws iwg);
 // Error 1234 "NO PHASE INDEX" (routine "DCZVEP") for iph 0 or NONE.
 bool dczvep(i64 iel, i64 iph, Ws iwg);
 bool dczvel(i64 iel, Ws iwg);
-// Reads the current structure (not cached), as dcicxp (declared with the
-// database's services) does; errors reported and cleared.
+// An element other than the vacancy's in more than one constituent of the
+// sublattices holding several constituents (current constitution).
+bool dcicxp(i64 iph, Ws iwg);
+// Reads the current structure (not cached), as dcicxp does; errors
+// reported and cleared.
 bool dciccp(i64 iph, Ws iwg);
 i64 ispeln(i64 iel, Ws iwg);
 i64 ielspn(i64 isp, Ws iwg);
@@ -90,16 +117,6 @@ i64 indesb(i64 iel, i64 iph, Ws iwg);
 i64 indiyf(i64 isp, i64 iph, Ws iwg);
 double sumsub(i64 iph, i64 isub, i64 isp, Ws iwg);
 double sumsub2(i64 iph, i64 isub, i64 iel, Ws iwg);
-
-// Queries of a phase record LAP of the diffusion workspace iw.
-bool ieldep(i64 iel, i64 lap, Ws iw);
-bool ispdep(i64 isp, i64 lap, Ws iw);
-i64 ixcel(i64 lap, i64 iel, Ws iw, Ws iwg);
-i64 ixcsp(i64 lap, i64 isp, Ws iw, Ws iwg);
-i64 ixcspb(i64 lap, i64 isp, Ws iw, Ws iwg);
-i64 ixcspa(i64 lap, i64 isp, Ws iw, Ws iwg);
-i64 inddsp(i64 n, i64 lap, Ws iw, Ws iwg);
-i64 inddel(i64 n, i64 lap, Ws iw, Ws iwg);
 
 // The composition of a species: its elements (the electron included) with
 // their factors, and its charge; false (error cleared) when the query fails.

@@ -1,15 +1,15 @@
-// Services of the diffusion folders above the diffusion data that it calls:
-// the averaging and splitting of a second matrix phase at the grid points
-// (classic engine), used when stored profiles are moved to u-fractions.
-// Declared here, once, so that no file of the diffusion data includes a
-// header of a folder above it; the owner's header includes this one.
+// Regions that hold a second matrix phase beside their matrix phase: the
+// two phases are in local equilibrium at every grid point, and the
+// diffusion step runs on one composition per point, the fractions of the
+// region's phases weighted by their volume fractions. dcrwsf forms that
+// average from the stored site fractions; dcrwsb splits it again after a
+// step by one equilibrium per grid point.
 #pragma once
 
 #include "support/types.hpp"
 
 namespace vn {
 
-// Classic engine (diffusion/classic/second_matrix_phase.cpp).
 // The composition vector u from the stored profiles of every region of the
 // current time step (main-record word 59): at every grid point of a region
 // each independent element of the matrix phase M (its region's first phase

@@ -5,10 +5,21 @@
 // phases get an even grid and a straight profile.
 #pragma once
 
-#include "diffusion/interface/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
+
+// Shifts the grids right of every interface whose two sides move at
+// different speeds, keeping the volume between points; nothing at all when
+// a region's upper boundary would move left past its width in one step.
+// gridw holds at least as many reals as the largest region has points.
+void dcfvch(i64 lts, double* gridw, Ws iw);
+
+// Gives the boundaries of the regions of time step lts the velocities of
+// the unknowns x; dt receives the timestep (main-record word 2). The third
+// argument is not read. An error raised on the way is fatal: 1990 "ERROR
+// MOVING VELOCITIES" (routine "DMOVEL") and the fatal stop.
+void dmovel(const double* x, i64 lts, i64 itr, double& dt, Ws iw, Ws rez);
 
 // Words of a region definition holding the velocities of its lower and
 // upper boundary (reals).

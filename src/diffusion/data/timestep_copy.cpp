@@ -1,4 +1,4 @@
-#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/data/timestep_copy.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,6 @@
 
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/pearlite/pearlite_data.hpp"
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"
 #include "support/workspace.hpp"

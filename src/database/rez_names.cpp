@@ -1,10 +1,10 @@
-// Small REZ look-ups that the database reader's store of mobility data
-// shares with the diffusion module: names, table sizes, the vacancy
-// species and the constitution of a phase from the constitution cache.
+#include "database/rez_names.hpp"
+
 #include <algorithm>
 #include <string>
 
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
+#include "database/diffusion_data.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"

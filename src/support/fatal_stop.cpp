@@ -1,4 +1,4 @@
-#include "zuvo/equilibrium/fatal_stop.hpp"
+#include "support/fatal_stop.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -9,7 +9,6 @@
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
-#include "bridge/state_mirroring.hpp"
 
 namespace vn {
 
@@ -27,7 +26,7 @@ void dstop(std::string_view message) {
   // Broken record structure is an internal inconsistency: the console
   // program ends, with a status that says it failed.
   if (is_console()) {
-    java_prepare_exit();
+    java_side_hooks.java_prepare_exit();
     std::exit(EXIT_FAILURE);
   }
   // Inside a host's process the reason stays in the error state and the

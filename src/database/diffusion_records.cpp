@@ -9,10 +9,16 @@
 #include "database/database_tables.hpp"
 #include "database/diffusion_data.hpp"
 #include "database/mobility_parameters.hpp"
+#include "database/outside_services.hpp"
 #include "database/selection.hpp"
 #include "database/sublattice_constituents.hpp"
 #include "database/system_entry.hpp"
-#include "database/outside_services.hpp"
+#include "database/component_queries.hpp"
+#include "database/constitution_cache.hpp"
+#include "database/function_ranges.hpp"
+#include "database/rez_names.hpp"
+#include "database/sized_records.hpp"
+#include "database/volume_records.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/gibbs/models.hpp"
@@ -922,15 +928,8 @@ void dfordp(i64 ordering, i64 which, Ws rova3, Ws rez) {
 
 namespace {
 
-// The database module reads and removes mobility records through these.
+// The data model removes the diffusion data through this.
 bool register_mobility_records() {
-  database_hooks.tdbppm = &tdbppm;
-  database_hooks.dsphpd = &dsphpd;
-  database_hooks.dmkvnm = &dmkvnm;
-  database_hooks.tdbmup = &tdbmup;
-  database_hooks.tdbdfc = &tdbdfc;
-  database_hooks.tdbctm = &tdbctm;
-  database_hooks.tdbdin = &tdbdin;
   rez_data_hooks.tdbdin = &tdbdin;
   return true;
 }

@@ -1,17 +1,16 @@
-#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/interface/unknown_layout.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/interface/interface_services.hpp"
-#include "diffusion/classic/timestep_solve.hpp"
 #include "numerics/solver_status.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "support/console_units.hpp"
@@ -411,6 +410,28 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     record(neq)[unkrec::kValue] = m[mainrec::kInitialTemperature];
     record(neq)[unkrec::kIndex] = p + 1;
   }
+}
+
+void dcdpsc(i64 lts, Ws iw, Ws rez) {
+  const i64 m = iw[dws::kMainRecord];
+  i64 ref = kMissingInt;
+  const i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0;
+  if (lc > 0) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+      if (ref != kMissingInt) break;
+      if (iw[lr + linkrec::kBoundary] != iw[lc + cellrec::kLastBoundary] - 1) continue;
+      const i64 ldef = iw[lr + linkrec::kRegion];
+      const i64 lap = ldef > 0 ? iw[ldef + regrec::kFirstPhase] : 0;
+      for (const i64 le : chain<DiffusionRecord>(iw, lap > 0 ? iw[lap + phrec::kElements] : 0)) {
+        if (iw[le + elrec::kRole] == 0 && !dczvcm(iw[le + elrec::kElement], rez)) {
+          ref = iw[le + elrec::kElement];
+          break;
+        }
+      }
+    }
+  }
+  if (ref == kMissingInt) ref = dffc(rez);
+  iw[m + mainrec::kReferenceElement] = ref;
 }
 
 }  // namespace vn

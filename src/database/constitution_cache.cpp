@@ -1,18 +1,22 @@
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/constitution_cache.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "diffusion/data/component_queries.hpp"
-#include "diffusion/data/diffusion_workspace.hpp"
+#include "database/component_queries.hpp"
+#include "database/diffusion_data.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
+
+DcgsphBlock dcgsph;
+Varges1Block varges1;
+Varges2Block varges2;
 
 namespace {
 
@@ -201,20 +205,6 @@ std::string species_name(i64 isp, Ws iwg, bool& ok) {
 // character.
 bool same_name(const std::string& a, const std::string& b) {
   return (a.empty() ? std::string(" ") : a) == (b.empty() ? std::string(" ") : b);
-}
-
-// Element records of LAP in chain order.
-template <typename F>
-void each_element_record(i64 lap, Ws iw, F&& f) {
-  if (lap <= 0) return;
-  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
-    if (!f(r)) return;
-  }
-}
-
-i64 position_in(const std::vector<i64>& list, i64 x) {
-  const auto it = std::find(list.begin(), list.end(), x);
-  return it == list.end() ? kMissingInt : static_cast<i64>(it - list.begin()) + 1;
 }
 
 }  // namespace
@@ -703,117 +693,6 @@ double sumsub2(i64 iph, i64 isub, i64 iel, Ws iwg) {
     if (c != nullptr) sum += s->yf[static_cast<std::size_t>(k)] * c->factor(iel);
   }
   return sum;
-}
-
-bool ieldep(i64 iel, i64 lap, Ws iw) {
-  bool dependent = true;
-  each_element_record(lap, iw, [&](i64 r) {
-    if (ElementView(iw, r)[elrec::kElement] != iel) return true;
-    dependent = ElementView(iw, r)[elrec::kRole] != 1;
-    return false;
-  });
-  return dependent;
-}
-
-bool ispdep(i64 isp, i64 lap, Ws iw) {
-  bool dependent = true;
-  each_element_record(lap, iw, [&](i64 r) {
-    if (ElementView(iw, r)[elrec::kSpecies] != isp) return true;
-    dependent = ElementView(iw, r)[elrec::kRole] != 1;
-    return false;
-  });
-  return dependent;
-}
-
-i64 ixcel(i64 lap, i64 iel, Ws iw, Ws iwg) {
-  std::vector<i64> list;
-  i64 e = 0;
-  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
-    if (!ieldep(e, lap, iw)) list.push_back(e);
-  }
-  return position_in(list, iel);
-}
-
-i64 ixcsp(i64 lap, i64 isp, Ws iw, Ws iwg) {
-  std::vector<i64> list;
-  i64 sp = 0;
-  for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
-    if (!ispdep(sp, lap, iw)) list.push_back(sp);
-  }
-  return position_in(list, isp);
-}
-
-i64 ixcspb(i64 lap, i64 isp, Ws iw, Ws iwg) {
-  if (lap <= 0) return kMissingInt;
-  const i64 header = lgwvok(iwg);
-  const i64 va = header > 0 ? iwg[header + ddr::kVacancySpecies] : kMissingInt;
-  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
-  std::vector<i64> list;
-  i64 sp = 0;
-  for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
-    if (sp != va && ispiph(sp, iph, iwg)) list.push_back(sp);
-  }
-  reserr();
-  return position_in(list, isp);
-}
-
-i64 ixcspa(i64 lap, i64 isp, Ws iw, Ws iwg) {
-  if (lap <= 0) return kMissingInt;
-  const i64 header = lgwvok(iwg);
-  const i64 va = header > 0 ? iwg[header + ddr::kVacancySpecies] : kMissingInt;
-  std::vector<i64> present;
-  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kSites]))
-    present.push_back(SiteView(iw, r)[siterec::kSpecies]);
-  std::vector<i64> list;
-  i64 sp = 0;
-  for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
-    if (sp != va && std::find(present.begin(), present.end(), sp) != present.end())
-      list.push_back(sp);
-  }
-  return position_in(list, isp);
-}
-
-namespace {
-
-// Component n of LAP: the independent element records in chain order, then
-// the other records that `takes` accepts; the record, or 0.
-template <typename F>
-i64 component_record(i64 n, i64 lap, Ws iw, F&& takes) {
-  if (lap <= 0 || n < 1) return 0;
-  i64 count = 0;
-  i64 found = 0;
-  each_element_record(lap, iw, [&](i64 r) {
-    if (ElementView(iw, r)[elrec::kRole] == 1 && ++count == n) found = r;
-    return found == 0;
-  });
-  if (found != 0) return found;
-  each_element_record(lap, iw, [&](i64 r) {
-    if (ElementView(iw, r)[elrec::kRole] != 1 && takes(r) && ++count == n) found = r;
-    return found == 0;
-  });
-  return found;
-}
-
-}  // namespace
-
-i64 inddsp(i64 n, i64 lap, Ws iw, Ws iwg) {
-  const i64 iph = lap > 0 ? PhaseView(iw, lap)[phrec::kPhase] : 0;
-  const i64 r = component_record(n, lap, iw, [&](i64 rec) {
-    const bool in = ispiph(ElementView(iw, rec)[elrec::kSpecies], iph, iwg);
-    reserr();
-    return in;
-  });
-  return r > 0 ? ElementView(iw, r)[elrec::kSpecies] : kMissingInt;
-}
-
-i64 inddel(i64 n, i64 lap, Ws iw, Ws iwg) {
-  const i64 iph = lap > 0 ? PhaseView(iw, lap)[phrec::kPhase] : 0;
-  const i64 r = component_record(n, lap, iw, [&](i64 rec) {
-    const bool in = ieliph(ElementView(iw, rec)[elrec::kElement], iph, iwg);
-    reserr();
-    return in;
-  });
-  return r > 0 ? ElementView(iw, r)[elrec::kElement] : kMissingInt;
 }
 
 }  // namespace vn

@@ -2,10 +2,15 @@
 // of a region's pearlite records, and the list of region names.
 #pragma once
 
-#include "diffusion/interface/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
+
+// Copies time step lts, with every record, array, chain and function of
+// it, into a new time-step record stored in word 1 of lts; releasing
+// either step afterwards leaves the other intact. lts is otherwise not
+// changed; the caller makes the copy current.
+void dtcopy(i64 lts, Ws iw, Ws rez);
 
 // Gives the region-definition record new_region a copy of the pearlite
 // record of old_region (with its element-model chain and its two

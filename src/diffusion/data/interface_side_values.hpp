@@ -25,7 +25,6 @@
 // leaves u as it was.
 #pragma once
 
-#include "diffusion/interface/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -51,6 +50,7 @@ void dgfevl(i64 rr, double* fex, double* cex, double v, double dt, const double*
 // reals (81 for dctauf).
 void dctauf(i64 lrg, i64 ipt, double* u, Ws iw, Ws p3, Ws rez);
 void dctaug(i64 lrg, i64 ipt, double* u, Ws iw, Ws p3, Ws rez);
+void dctauc(i64 lrg, i64 ipt, double* u, Ws iw, Ws p3, Ws rez);
 
 // Completes the independent-element u-fractions uin[e] of the matrix
 // phases of lrg with their dependent element: uout[e] = 1 less the sum of

@@ -1,16 +1,15 @@
-#include "diffusion/classic/interface_velocities.hpp"
+#include "diffusion/data/interface_velocities.hpp"
 
 #include <cmath>
 #include <numbers>
 #include <span>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
-#include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/phases.hpp"

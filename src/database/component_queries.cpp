@@ -1,28 +1,27 @@
-#include "diffusion/data/component_queries.hpp"
+#include "database/component_queries.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <string>
 
-#include "diffusion/data/constitution_cache.hpp"
-#include "diffusion/data/diffusion_workspace.hpp"
+#include "database/constitution_cache.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
-#include "zuvo/equilibrium/fatal_stop.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {
 
-namespace {
+DpstBlock dpst;
 
-i64 header_word(i64 word, Ws iw) {
+i64 diffusion_data_word(i64 word, Ws iw) {
   const i64 header = lgwvok(iw);
   return header > 0 ? iw[header + word] : 0;
 }
+
+namespace {
 
 std::string phase_name(i64 iph, Ws iw) {
   std::string name(24, ' ');
@@ -74,7 +73,7 @@ i64 dffc(Ws iw) {
   }
   i64 e = 0;
   ffel(e, iw);
-  if (e != kMissingInt && e == header_word(ddr::kElectronElement, iw)) fnel(e, iw);
+  if (e != kMissingInt && e == diffusion_data_word(ddr::kElectronElement, iw)) fnel(e, iw);
   return e;
 }
 
@@ -85,7 +84,7 @@ i64 dfnc(i64 iel, Ws iw) {
   }
   i64 e = iel;
   fnel(e, iw);
-  if (e != kMissingInt && e == header_word(ddr::kElectronElement, iw)) fnel(e, iw);
+  if (e != kMissingInt && e == diffusion_data_word(ddr::kElectronElement, iw)) fnel(e, iw);
   return e;
 }
 
@@ -100,20 +99,20 @@ i64 idnc(Ws iw) {
 }
 
 bool dczvsy(i64 isp, Ws iw) {
-  const i64 flags = header_word(ddr::kZeroVolumeSpecies, iw);
-  if (flags <= 0 || isp < 1 || isp > iw[flags + kArrayCount]) return false;
-  return iw[flags + kArrayCount + isp] == 1;
+  const i64 flags = diffusion_data_word(ddr::kZeroVolumeSpecies, iw);
+  if (flags <= 0 || isp < 1 || isp > iw[flags + sizedlist::kCount]) return false;
+  return iw[flags + sizedlist::kCount + isp] == 1;
 }
 
 bool dczvcm(i64 iel, Ws iw) {
-  const i64 flags = header_word(ddr::kZeroVolumeElements, iw);
+  const i64 flags = diffusion_data_word(ddr::kZeroVolumeElements, iw);
   // Element iel (from 0) is entry iel + 1.
-  if (flags <= 0 || iel < 0 || iel > iw[flags + kArrayCount]) return false;
-  return iw[flags + kArrayCount + (iel + 1)] == 1;
+  if (flags <= 0 || iel < 0 || iel > iw[flags + sizedlist::kCount]) return false;
+  return iw[flags + sizedlist::kCount + (iel + 1)] == 1;
 }
 
 bool dczvsp(i64 isp, i64 iph, Ws iw) {
-  if (header_word(ddr::kZeroVolumeSpecies, iw) <= 0) return false;
+  if (diffusion_data_word(ddr::kZeroVolumeSpecies, iw) <= 0) return false;
   i64 s = isp;
   const CachedStructure* structure = iph != 0 ? cached_structure(iph, iw) : nullptr;
   if (iph != 0 && structure == nullptr) reserr();
@@ -344,7 +343,7 @@ std::vector<i64> dclssp(i64 iph, Ws iw) {
   std::vector<i64> out;
   const CachedStructure* s = cached_structure(iph, iw);
   if (s == nullptr) return out;
-  const i64 va = header_word(ddr::kVacancySpecies, iw);
+  const i64 va = diffusion_data_word(ddr::kVacancySpecies, iw);
   std::vector<i64> mixed;
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] != 1)
@@ -493,41 +492,6 @@ void dcdsf2(i64 iph, double* y, const i64* fix, Ws iw) {
             charge_of(s->knr[static_cast<std::size_t>(k)], iw);
   }
   balance(*s, r, held, y, fix, iw);
-}
-
-void crlcmp(i64 lap, PhaseComponents& lists, Ws rez, Ws iw) {
-  lists = PhaseComponents();
-  if (lap <= 0) return;
-  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
-    const i64 e = ElementView(iw, r)[elrec::kElement];
-    const i64 role = ElementView(iw, r)[elrec::kRole];
-    if (role == 1) lists.independent.push_back(e);
-    // An element that does not occur in the phase is none of its
-    // substitutional elements.
-    if (role != -1 && !dczvel(e, rez)) lists.substitutional.push_back(e);
-  }
-  const i64 va = header_word(ddr::kVacancyElement, rez);
-  i64 e = 0;
-  for (ffel(e, rez); e != kMissingInt; fnel(e, rez)) {
-    i64 found = 0;
-    for (const i64 r : chain<ShortElementRecord>(iw, PhaseView(iw, lap)[phrec::kShortElements])) {
-      if (found != 0) break;
-      if (ShortElementView(iw, r)[shortel::kElement] == e) found = r;
-    }
-    if (found == 0) {
-      st1err(1000, "crlcmp", " component not found in list");
-      return;
-    }
-    const i64 role = ShortElementView(iw, found)[shortel::kRole];
-    if (role != 1 && role != 0 && role != -1) {
-      dstop("STOP: FATAL ERROR IN CRLCMP");
-      return;
-    }
-    if (role == 0 && e != va &&
-        std::find(lists.dependent.begin(), lists.dependent.end(), e) == lists.dependent.end()) {
-      lists.dependent.push_back(e);
-    }
-  }
 }
 
 }  // namespace vn

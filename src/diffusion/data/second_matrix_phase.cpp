@@ -1,12 +1,12 @@
-#include "diffusion/classic/second_matrix_phase.hpp"
+#include "diffusion/data/second_matrix_phase.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/component_queries.hpp"
+#include "database/database.hpp"
+#include "database/component_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/data/rova3_lines.hpp"

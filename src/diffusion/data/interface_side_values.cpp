@@ -1,12 +1,12 @@
-#include "diffusion/classic/interface_side_values.hpp"
+#include "diffusion/data/interface_side_values.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
 
-#include "database/outside_services.hpp"
-#include "diffusion/data/constitution_cache.hpp"
+#include "database/database.hpp"
+#include "database/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_integrals.hpp"
