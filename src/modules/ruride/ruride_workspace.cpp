@@ -259,9 +259,14 @@ void open_store_file(std::string_view name, Ws ruride, Ws rez) {
     return;
   }
   if (unit_is_open(unit)) unit_close(unit);
+  // The file set before is no store file either when it is the one
+  // refused.
+  if (previous_flag == 0 || trim_blanks(previous_name) == trim_blanks(file)) {
+    forget_store_file();
+    return;
+  }
   qparr2[5] = previous_flag;
   qparr1.field[3] = previous_name;
-  if (previous_flag == 0) return;
   // The refusal's error stands; the file set before is opened again.
   const KeepPendingError keep;
   fsopen(unit, std::string(trim_blanks(previous_name)), kRurideStoreFileType);
