@@ -2,6 +2,7 @@
 // binary typed as a user types it, with either model, the couple saved,
 // run and plotted with a later session plotting from the store alone, and
 // the module's help.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -192,6 +193,61 @@ TEST_F(DiffusionAtThePrompt, ACoupleIsSavedRunAndPlottedAndPlottedAgainFromTheSt
   ASSERT_TRUE(png_size(dir_ / "couple_profiles.png", width, height)) << first.out;
   EXPECT_EQ(width, 1684);
   EXPECT_EQ(height, 1190);
+}
+
+// The plot condition above the diagram is written whole and inside the
+// page, with the stroke font as with the printer's fonts: moved left where
+// it would pass the right edge, drawn smaller where it is wider than the
+// page (twelve times). No stroke of the page lies beyond its right edge.
+TEST_F(DiffusionAtThePrompt, ThePlotConditionIsWrittenWholeOnThePage) {
+  const std::string d = dir_.string() + "/";
+  const std::string six = "0,400,800,1200,1600,2000";
+  const std::vector<std::string> conditions = {six, six + "," + six};
+  // One session for each kind of text: the device is chosen once.
+  for (const std::string kind : {"stroke", "font"}) {
+    std::string input = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SOURCE_DIR) +
+                        "/examples/ab_mobility.tdb\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                        "GOTO_MODULE DIFFUSION\nENTER_REGION ALPHA\n"
+                        "ENTER_GRID_COORDINATES ALPHA 1E-4 LINEAR 41\n"
+                        "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+                        "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-5E-5);\n"
+                        "SET_CONDITION GLOBAL T 0 1000; * N\n"
+                        "SET_SIMULATION_TIME 2000 YES 400 1E-4 1E-7\n"
+                        "SAVE_WORKSPACES " + d + kind + "\nSIMULATE_REACTION Y\n"
+                        "POST_PROCESSOR\nSET_DIAGRAM_AXIS X DISTANCE GLOBAL\nSET_DIAGRAM_AXIS Y X(ALPHA,B)\n";
+    input += kind == std::string("stroke") ? "SET_PLOT_FORMAT 5 N\n" : "SET_PLOT_FORMAT 5 Y,,,\n";
+    for (std::size_t k = 0; k < conditions.size(); ++k) {
+      input += "SET_PLOT_CONDITION TIME " + conditions[k] + "\nPLOT_DIAGRAM " + d + kind + std::to_string(k) + ".ps\n";
+    }
+    const RunResult run = vn(input + "BACK\nEXIT\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+  }
+  for (std::size_t k = 0; k < conditions.size(); ++k) {
+    SCOPED_TRACE(conditions[k]);
+    const std::string font = read_file(dir_ / ("font" + std::to_string(k) + ".ps"));
+    EXPECT_TRUE(has(font, "(TIME = " + conditions[k] + ")show")) << font.substr(0, 200);
+    // The page's width in points, and the device's transformation: a
+    // translation by 20 points and a scale of 0.25.
+    const std::string stroke = read_file(dir_ / ("stroke" + std::to_string(k) + ".ps"));
+    std::istringstream box(stroke.substr(stroke.find("%%BoundingBox:") + 14));
+    double x0 = 0, y0 = 0, width = 0;
+    ASSERT_TRUE(box >> x0 >> y0 >> width) << stroke.substr(0, 200);
+    ASSERT_TRUE(has(stroke, " 20 150 translate\n 0 rotate\n 0.25 0.25 scale\n"));
+    double rightmost = 0.0;
+    std::size_t strokes = 0;
+    std::istringstream lines(stroke);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      double x = 0, y = 0;
+      std::string op, rest;
+      if (words >> x >> y >> op && (op == "m" || op == "l") && !(words >> rest)) {
+        rightmost = std::max(rightmost, 20.0 + 0.25 * x);
+        ++strokes;
+      }
+    }
+    ASSERT_GT(strokes, 100u);
+    EXPECT_LE(rightmost, width);
+  }
 }
 
 // A store file that READ_WORKSPACES refuses (a 41-point run to 1000 s of
