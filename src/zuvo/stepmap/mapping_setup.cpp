@@ -113,7 +113,6 @@ void note_composition_sets(Ws w, Ws g) {
   }
 }
 
-
 // At the end of a MAP: the composition sets that it created on its way are
 // deleted again where no equilibrium keeps a phase record of them (the
 // tie-line and isopleth tracers put the ROVA-3 workspace back as it was
