@@ -267,7 +267,7 @@ std::string default_text(const Question& q) {
   std::string buf(40, ' ');
   i64 p = 1;
   const double v = q.kind == Kind::integer ? static_cast<double>(q.integer_def) : q.real_def;
-  wrinum(buf, p, 10, 0, v);
+  wrinum_lettered(buf, p, 10, 0, v);
   return std::string(trim_blanks(buf));
 }
 

@@ -195,7 +195,7 @@ std::string without_leading_blanks(const std::string& s) {
 }
 
 // The number as wrinum writes it, d significant digits (1..15).
-std::string number_text(double value, i64 d, bool plus) {
+std::string number_text(double value, i64 d, bool plus, bool lettered) {
   if (value == 0.0) return plus ? "+0" : "0";
   const std::string sign = value < 0 ? "-" : (plus ? "+" : "");
   const double a = std::fabs(value);
@@ -227,10 +227,33 @@ std::string number_text(double value, i64 d, bool plus) {
       return sign + field;
     }
   }
-  const std::string field = fmt_e(a, di + 5, di - 1, 1);
-  std::string mantissa = without_leading_blanks(field.substr(0, field.size() - 4));
+  std::string field = fmt_e(a, di + 5, di - 1, 1);
+  std::size_t exponent_part = 4;
+  if (lettered && field.find('E') == std::string::npos) {
+    // A three-digit exponent: a field of its own keeps the letter.
+    field = fmt_e(a, di + 6, di - 1, 1, 3);
+    exponent_part = 5;
+  }
+  std::string mantissa = without_leading_blanks(field.substr(0, field.size() - exponent_part));
   drop_trailing_zeros(mantissa);
-  return sign + mantissa + field.substr(field.size() - 4);
+  return sign + mantissa + field.substr(field.size() - exponent_part);
+}
+
+void write_number(std::string& line, i64& position, i64 digits, i64 plus, double value,
+                  bool lettered) {
+  const i64 d = std::clamp<i64>(digits, 1, 15);
+  const i64 p = position;
+  const i64 length = static_cast<i64>(line.size());
+  if (p < 1 || p + d > length) {
+    st2err(1268, "WRINUM", "OVERFLOW IN OUTPUT FORMAT");
+    return;
+  }
+  const std::string number = number_text(value, d, plus > 0, lettered);
+  const i64 count = static_cast<i64>(number.size());
+  for (i64 k = 0; k < count && p + k <= length; ++k) {
+    line[static_cast<std::size_t>(p + k - 1)] = number[static_cast<std::size_t>(k)];
+  }
+  position = p + count;
 }
 
 }  // namespace
@@ -286,19 +309,11 @@ void cwrice(i64 unit, i64 left, i64 indent, i64 right, char separator,
 }
 
 void wrinum(std::string& line, i64& position, i64 digits, i64 plus, double value) {
-  const i64 d = std::clamp<i64>(digits, 1, 15);
-  const i64 p = position;
-  const i64 length = static_cast<i64>(line.size());
-  if (p < 1 || p + d > length) {
-    st2err(1268, "WRINUM", "OVERFLOW IN OUTPUT FORMAT");
-    return;
-  }
-  const std::string number = number_text(value, d, plus > 0);
-  const i64 count = static_cast<i64>(number.size());
-  for (i64 k = 0; k < count && p + k <= length; ++k) {
-    line[static_cast<std::size_t>(p + k - 1)] = number[static_cast<std::size_t>(k)];
-  }
-  position = p + count;
+  write_number(line, position, digits, plus, value, false);
+}
+
+void wrinum_lettered(std::string& line, i64& position, i64 digits, i64 plus, double value) {
+  write_number(line, position, digits, plus, value, true);
 }
 
 void wrmd(double value, std::string& text) {

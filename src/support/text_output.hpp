@@ -48,6 +48,10 @@ void cwrice(i64 unit, i64 left, i64 indent, i64 right, char separator,
 // WRINUM), nothing written, position unchanged.
 void wrinum(std::string& line, i64& position, i64 digits, i64 plus,
             double value);
+// As wrinum, but a three-digit exponent keeps its letter ("1E-300" where
+// wrinum writes "1-300"): the form for a value a user reads back or types
+// again, such as the default of a question.
+void wrinum_lettered(std::string& line, i64& position, i64 digits, i64 plus, double value);
 // Writes value into text (blanked first), as an integer, a fixed-point or an
 // exponent field depending on its size.
 void wrmd(double value, std::string& text);

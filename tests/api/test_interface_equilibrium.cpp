@@ -567,5 +567,38 @@ TEST_F(InterfaceEquilibrium, IndicesOutsideTheSystemAreRefused) {
   EXPECT_EQ(code(), 0);
 }
 
+// A program that computes before it has read a system gets the console's
+// error from every calculation entry, never a success with no values.
+using InterfaceWithoutSystem = InterfaceTest;
+
+TEST_F(InterfaceWithoutSystem, CalculationsEndWithNoElementsDefined) {
+  i64 number = 0;
+  kzsetc("T", -1, -1, 1000.0, number, rez(), rova3());
+  kzsetc("P", -1, -1, 101325.0, number, rez(), rova3());
+  reserr();
+  struct Entry {
+    const char* name;
+    void (*call)(Ws rez, Ws rova3);
+  };
+  const Entry entries[] = {
+      {"qequil", [](Ws r, Ws z) {
+         i64 result = 0;
+         qequil(0, result, z, r);
+       }},
+      {"kzce", [](Ws r, Ws z) { kzce("", 0, 0, 0.0, r, z); }},
+      {"kzcea", [](Ws r, Ws z) { kzcea("T", -1, -1, 1000.0, r, z); }},
+  };
+  for (const Entry& e : entries) {
+    reserr();
+    e.call(rez(), rova3());
+    EXPECT_EQ(code(), 1001) << e.name << ": " << routine() << " " << message();
+    EXPECT_EQ(message(), "NO ELEMENTS DEFINED IN REZ") << e.name;
+  }
+  reserr();
+  double gm = 0.0;
+  kzget1("GM", -1, -1, gm, rez(), rova3());
+  EXPECT_NE(code(), 0) << "GM read as " << gm;
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -525,6 +525,41 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
   }
 }
 
+// A file that SET_STORE_FILE refuses (here one of another type) leaves
+// the store file as it was: the fit that follows saves its result into the
+// file set before, the refused file is untouched; with none set before,
+// the fit's first save fails with the file error instead of fitting
+// into nothing.
+TEST_F(Ruride, ARefusedStoreFileLeavesTheStoreFileAsItWas) {
+  const RunResult made = vn(saved_fit("good"));
+  ASSERT_EQ(made.status, 0) << made.out;
+  std::vector<std::int64_t> words = store_words(dir_ / "good.PAR");
+  words[0] = 7;  // the file-type code of another kind of store file
+  write_store_words(dir_ / "wrong.PAR", words, words.size() / 512);
+  const std::string wrong_before = read_file(dir_ / "wrong.PAR");
+
+  const RunResult r = vn("GOTO_MODULE RURIDE\nSET_STORE_FILE good\nSET_STORE_FILE wrong\n"
+                         "LIST_STORE_FILE\nOPTIMIZE_VARIABLES 30\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(count_of(r.out, "*** ERROR  1643 IN FSOPEN: WRONG TYPE OF FILE"), 1u) << r.out;
+  EXPECT_EQ(count_of(r.out, "*** ERROR"), 1u) << r.out;
+  EXPECT_TRUE(has(r.out, " STORE FILE IS :" + (dir_ / "good.PAR").string() + " ")) << r.out;
+  EXPECT_EQ(read_file(dir_ / "wrong.PAR"), wrong_before);
+  // The fitted values are in the file set before.
+  const RunResult back = vn("GOTO_MODULE RURIDE\nSET_STORE_FILE good\nLIST_ALL_VARIABLES SCREEN\nEXIT\n");
+  const std::string list = from_line(back.out, " == OPTIMIZING VARIABLES ==");
+  double v1 = 0.0;
+  ASSERT_TRUE(listed_value(list, "V1 ", v1)) << back.out;
+  EXPECT_NE(v1, 4000.0) << back.out;
+
+  const RunResult alone = vn("GOTO_MODULE RURIDE\nSET_STORE_FILE wrong\nOPTIMIZE_VARIABLES 3\nEXIT\n");
+  EXPECT_EQ(alone.status, 0) << alone.out;
+  EXPECT_TRUE(has(alone.out, "*** ERROR  1643 IN FSOPEN: WRONG TYPE OF FILE")) << alone.out;
+  EXPECT_TRUE(has(alone.out, "IN FSWRIT: FILE SYSTEM ERROR")) << alone.out;
+  EXPECT_FALSE(has(alone.out, "subroutine VA05A")) << alone.out;
+  EXPECT_EQ(read_file(dir_ / "wrong.PAR"), wrong_before);
+}
+
 // Store files of a fit with one word changed, drawn from a fixed seed in
 // turn in the REZ workspace, the RURIDE workspace and the experiment block:
 // one session reads them all, each refused with an error or used whole,

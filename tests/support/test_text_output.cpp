@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,6 +248,31 @@ TEST_F(TextOutputTest, WrinumLayouts) {
     EXPECT_EQ(pos, 3 + static_cast<i64>(expected.size())) << c.value;
     EXPECT_EQ(line.substr(0, 2), "..");
     EXPECT_EQ(line[2 + expected.size()], '.');
+  }
+  EXPECT_FALSE(error_pending());
+}
+
+// The form a user types again keeps the letter of a three-digit exponent;
+// every other number is written as wrinum writes it.
+TEST_F(TextOutputTest, WrinumLetteredKeepsTheExponentLetter) {
+  struct Case {
+    double value;
+    i64 digits;
+    const char* expected;
+  };
+  const Case cases[] = {{1.0e-300, 10, "1E-300"},        {2.5e-120, 2, "2.5E-120"},
+                        {-1.25e250, 3, "-1.25E+250"}, {1.0e100, 4, "1E+100"},
+                        {0.000015, 4, "1.5E-05"},        {298.15, 10, "298.15"}};
+  for (const Case& c : cases) {
+    std::string line(30, ' ');
+    i64 pos = 1;
+    wrinum_lettered(line, pos, c.digits, 0, c.value);
+    EXPECT_EQ(trim_blanks(line), c.expected) << c.value;
+    EXPECT_EQ(pos, 1 + static_cast<i64>(std::string(c.expected).size())) << c.value;
+    i64 at = 1;
+    double back = 0.0;
+    getrel(line, at, back);
+    EXPECT_NEAR(back, c.value, 0.06 * std::fabs(c.value)) << c.value;
   }
   EXPECT_FALSE(error_pending());
 }

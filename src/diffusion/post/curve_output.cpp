@@ -348,15 +348,26 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
   std::string legend = concat({number, ":  X= ", cut_to(x_label, cut), "; Y= ", cut_to(y_label, cut)});
   if (z_on) legend = concat({legend, "; Z= ", cut_to(z_axis_text(post), 8)});
   legend = concat({legend, "; PC= ", eight_digit_text(static_cast<double>(plot_curve))});
-  const double legend_x = mapdat.x_origin + mapdat.x_length + 3.0 * std::fabs(mapdat.tic);
-  const double legend_y = mapdat.y_origin + mapdat.y_length - static_cast<double>(drawn_curve) * plot_cs;
+  double legend_x = mapdat.x_origin + mapdat.x_length + 3.0 * std::fabs(mapdat.tic);
+  double legend_y = mapdat.y_origin + mapdat.y_length - static_cast<double>(drawn_curve) * plot_cs;
 
   if (draw) {
     double px = 0.0, py = 0.0;
     dscle(xm, ym, px, py);
     gsmove(px, py + 0.2 * cs);
     gspstr(concat({number, std::string(1, '\0')}));
-    // Moved left where it would pass the page's right edge.
+    // The legend stands right of the frame. Where the page leaves too
+    // little room there it goes above the texts over the diagram (the
+    // header, the plot condition and the cell), one line a curve rising
+    // from there, never inside the frame over the curves and its ticks.
+    constexpr double kMargin = 0.1;
+    constexpr double kAboveTheTexts = 6.0;  // character heights over the frame and its ticks
+    constexpr double kLineSpacing = 1.0;    // of the plot's character height
+    if (legend_x + gslens(legend) > gsxlcm() - kMargin) {
+      legend_x = mapdat.x_origin;
+      legend_y = mapdat.y_origin + mapdat.y_length + std::fabs(mapdat.tic) + kAboveTheTexts * plot_cs +
+                 static_cast<double>(drawn_curve - 1) * kLineSpacing * plot_cs;
+    }
     gsmove(gsxfit(legend_x, legend), legend_y);
     gspstr(concat({legend, std::string(1, '\0')}));
     if (post[post[psth::kPlotRecord] + plw::kDiagramType] != 3) zsqclp(false);

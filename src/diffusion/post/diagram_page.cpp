@@ -63,6 +63,22 @@ void page_text(double x, double y, std::string_view text) {
   gspstr(t);
 }
 
+// A line of text above the plot at character size cs: moved left where it
+// would pass the page's right edge and, when it is wider than the page,
+// drawn smaller so that all of it is on the page.
+void page_line(double x, double y, std::string_view text, double cs) {
+  if (text.empty()) return;
+  const std::string t(text.substr(0, std::min(text.size(), kPageTextChars - 1)));
+  // The page's width less a tenth of a centimetre at either side.
+  constexpr double kMargin = 0.1;
+  const double room = gsxlcm() - 2.0 * kMargin;
+  const double width = gslens(t);
+  const bool smaller = width > room && width > 0.0 && room > 0.0;
+  if (smaller) gssetc(cs * room / width, 0.0);
+  page_text(smaller ? kMargin : gsxfit(x, t), y, t);
+  if (smaller) gssetc(cs, 0.0);
+}
+
 // " VOLKEN (yyyy-mm-dd:hh.mm.ss) :" from the clock.
 std::string header_stamp() {
   const std::time_t now = std::time(nullptr);
@@ -304,7 +320,7 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
       const double y = tics ? yo + ly + std::fabs(tic) + 4.0 * cs + b : yo + ly + 4.5 * cs + b;
       const std::string title = text_at(post, p + plw::kTitle);
       const std::string header = concat({header_stamp(), title});
-      page_text(3.0 * cs, y, header);
+      page_line(3.0 * cs, y, header, cs);
     }
     if (post[p + plw::kLogo] == 1) {
       if (postps.text_mode == 1) {
@@ -320,7 +336,7 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
         plctxt(text, post);
         const std::size_t end = text.find('\0');
         const double y = tics ? yo + ly + std::fabs(tic) + 2.0 * cs + b : yo + ly + 2.5 * cs + b;
-        page_text(xo, y, trim_blanks(std::string_view(text).substr(0, end)));
+        page_line(xo, y, trim_blanks(std::string_view(text).substr(0, end)), cs);
       }
       if (post[p + plw::kCellNumber] == 1 && pstcel.cell > 0) {
         const std::string cell = concat({"CELL #", fmt_i(pstcel.cell, 0)});

@@ -161,28 +161,31 @@ void take_over(const std::vector<i64>& copy, Ws target) {
 }
 
 // Steps shared by SET_STORE_FILE and READ_RURIDE_WORKSPACES; the version
-// check only for the first.
-void read_workspaces(Ws ruride, Ws rez, bool check_version) {
+// check only for the first. True when the workspaces were taken over (even
+// if the engine then failed to follow the loaded REZ workspace); false
+// when the file was refused and the live workspaces are as they were,
+// with the error set, or for a newer version with its line written.
+bool read_workspaces(Ws ruride, Ws rez, bool check_version) {
   std::vector<i64> rez_copy;
   i64 rez_used = 0;
-  if (!read_entry_words(kRezList, rez, rez_copy, rez_used)) return;
+  if (!read_entry_words(kRezList, rez, rez_copy, rez_used)) return false;
   // The version is told apart from damage: a newer workspace has a layout
   // of its own.
   if (check_version && rez_copy[rezh::kVersion - 1] > rez[rezh::kVersion]) {
     // A newer REZ workspace is not read: the live one stays as it was.
     unit_write_line(output_unit(), " Wrong version of REZ workspace");
-    forget_store_file();
-    return;
+    return false;
   }
-  if (!entry_fits(kRezList, rez_copy, rez_used, rez[freelist::kWorkspaceSize])) return;
+  if (!entry_fits(kRezList, rez_copy, rez_used, rez[freelist::kWorkspaceSize])) return false;
   std::vector<i64> ruride_copy;
-  if (!read_entry(kRurideList, ruride, ruride_copy)) return;
+  if (!read_entry(kRurideList, ruride, ruride_copy)) return false;
   take_over(rez_copy, rez);
   rez_workspace_was_loaded(store_unit(), kRezList, rez);
-  if (error_pending()) return;
+  if (error_pending()) return true;
   take_over(ruride_copy, ruride);
   qbalt.alternate_mode = ruride[rph::kAlternate];
   update_all_v_parameters_in_vez6(ruride);
+  return true;
 }
 
 }  // namespace
@@ -237,15 +240,36 @@ void create_store_file(std::string_view name, Ws ruride, Ws rez) {
 }
 
 void open_store_file(std::string_view name, Ws ruride, Ws rez) {
+  // A file that is refused leaves the store file as it was: the fit and
+  // its saves go on to the file set before, or, with none, to none.
+  const i64 previous_flag = qparr2.store_file_set;
+  const std::string previous_name = qparr1.field[3];
   qparr2.store_file_set = 1;
   const i64 unit = store_unit();
   if (unit_is_open(unit)) unit_close(unit);
   std::string file = expanded(name);
+  bool taken_over = false;
   if (!error_pending()) fsopen(unit, file, kRurideStoreFileType);
   if (!error_pending()) {
     qparr1.field[3] = fixed_width(file, 512);
-    read_workspaces(ruride, rez, true);
+    taken_over = read_workspaces(ruride, rez, true);
   }
+  if (taken_over) {
+    if (error_pending()) forget_store_file();
+    return;
+  }
+  if (unit_is_open(unit)) unit_close(unit);
+  // The file set before is no store file either when it is the one
+  // refused.
+  if (previous_flag == 0 || trim_blanks(previous_name) == trim_blanks(file)) {
+    forget_store_file();
+    return;
+  }
+  qparr2[5] = previous_flag;
+  qparr1.field[3] = previous_name;
+  // The refusal's error stands; the file set before is opened again.
+  const KeepPendingError keep;
+  fsopen(unit, std::string(trim_blanks(previous_name)), kRurideStoreFileType);
   if (error_pending()) forget_store_file();
 }
 

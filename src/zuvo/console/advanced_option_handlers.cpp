@@ -224,7 +224,7 @@ CommandEnd global_minimization(Rova3Call& c, i64& pos) {
 void set_temperature(Rova3Call& c, double t) {
   std::string text = fixed_width(" T=", 40);
   i64 p = 4;
-  wrinum(text, p, kTemperatureDigits, 0, t);
+  wrinum_lettered(text, p, kTemperatureDigits, 0, t);
   i64 from = 0;
   qbsetc(text, from, static_cast<i64>(c.mode), c.rova3, c.rez);
 }

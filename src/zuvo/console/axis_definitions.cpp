@@ -123,7 +123,7 @@ void qsetax(std::string& line, i64& pos, Ws w, Ws g) {
   std::string step_text(kConditionAnswer, ' ');
   std::string step_default(24, ' ');
   i64 dp = 1;
-  wrinum(step_default, dp, 8, 0, (hi - lo) / 40.0);
+  wrinum_lettered(step_default, dp, 8, 0, (hi - lo) / 40.0);
   gparcd("Increment ", line, pos, 1, step_text, trim_blanks(step_default), filhlp);
   if (error_pending()) return;
   double step = 0.0;

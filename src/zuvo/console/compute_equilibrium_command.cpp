@@ -34,6 +34,7 @@
 #include "zuvo/console/console_call.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
+#include "zuvo/console/equilibrium_listing.hpp"
 
 namespace vn {
 
@@ -420,6 +421,9 @@ class ComputeSequence {
     // the result themselves.
     if (!line_mode() && !equilibrium_result_holds(w_, g_)) return give_up(fel1.code);
     calculated_ = true;
+    // A result at a temperature that the data do not reach is an
+    // extrapolation: the user is told which phases it rests on.
+    if (!line_mode()) warn_outside_data_range(output_unit(), w_, g_);
     if (c_.mode != MonitorMode::edit) return CommandEnd::loop;
     qaeval(w_, g_);
     if (error_pending()) return CommandEnd::check;

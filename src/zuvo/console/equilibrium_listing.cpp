@@ -76,6 +76,15 @@ double value_or_cleared(std::string_view variable, Ws w, Ws g) {
 
 std::string e_field(double value, int width, int decimals) { return fmt_e(value, width, decimals, 1); }
 
+// A temperature in its nine columns: fixed with two decimals, or, where
+// that does not fit, scientific with its exponent letter, so that a value
+// is never hidden behind asterisks.
+std::string temperature_field(double value) {
+  const std::string fixed = fmt_f(value, 9, 2);
+  if (fixed.find('*') == std::string::npos) return fixed;
+  return fmt_e_lettered(value, 9, 3, 1);
+}
+
 // The name of a phase record as the state variables take it: "FCC_A1#2".
 std::string record_label(i64 r, Ws w, Ws g) {
   std::string name(24, ' ');
@@ -134,8 +143,10 @@ bool totals(i64 unit, Ws w, Ws g) {
   unit_write_line(unit, "");
   double tp[2] = {0.0, 0.0};
   gettp(tp, g);
-  unit_write_line(unit, concat({" Temperature ", fmt_f(tp[0], 9, 2), " K (", fmt_f(tp[0] - 273.15, 9, 2),
-                                " C),  Pressure ", e_field(tp[1], 13, 6)}));
+  unit_write_line(unit, concat({" Temperature ", temperature_field(tp[0]), " K (",
+                                temperature_field(tp[0] - 273.15), " C),  Pressure ",
+                                e_field(tp[1], 13, 6)}));
+  warn_outside_data_range(unit, w, g);
   const double n = value_of("N", w, g);
   const double b = value_of("B", w, g);
   unit_write_line(unit, concat({" Number of moles of components ", e_field(n, 12, 5), ",  Mass in grams ",
@@ -307,6 +318,36 @@ void phase_block(i64 unit, i64 r, i64 code, bool stable_only, bool mass, double 
 }
 
 }  // namespace
+
+std::vector<std::string> phases_outside_data_range(Ws w, Ws g) {
+  std::vector<std::string> names;
+  const i64 eq = w[r3h::kCurrent];
+  if (eq <= 0) return names;
+  std::vector<i64> checked;
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
+    const i64 phase = w[r + zpw::kPhase];
+    if (w[r + zpw::kStatus] < 0 || std::find(checked.begin(), checked.end(), phase) != checked.end()) continue;
+    checked.push_back(phase);
+    const bool outside = phase_outside_data_range(phase, g);
+    if (error_pending()) {
+      reserr();
+      continue;
+    }
+    if (!outside) continue;
+    std::string name(24, ' ');
+    gsphb(name, phase, g);
+    names.emplace_back(trim_blanks(name));
+  }
+  return names;
+}
+
+void warn_outside_data_range(i64 unit, Ws w, Ws g) {
+  const std::vector<std::string> names = phases_outside_data_range(w, g);
+  if (names.empty()) return;
+  std::string line = " Temperature range exceeded for";
+  for (std::size_t k = 0; k < names.size(); ++k) line += concat({k == 0 ? " " : ", ", names[k]});
+  unit_write_line(unit, line);
+}
 
 void qresls(std::string& line, i64& pos, Ws w, Ws g) {
   const i64 eq = iqpreq(w);

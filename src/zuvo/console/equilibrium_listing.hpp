@@ -1,10 +1,12 @@
 // The readable report of the current equilibrium (LIST_EQUILIBRIUM): a
 // heading, the conditions, temperature and pressure, system totals, one
 // line per component and one block per phase with its fractions. Only
-// reads the workspaces.
+// reads the workspaces, but for the out-of-range bit of the phases whose
+// function ranges it checks.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -27,5 +29,13 @@ extern Aq1tdbBlock aq1tdb;
 // file that cannot be opened leaves the opening error set and writes
 // nothing.
 void qresls(std::string& line, i64& pos, Ws w, Ws g);
+
+// The phases of the current equilibrium that take part in it (entered or
+// fixed) whose functions do not reach the current temperature or pressure:
+// their values there are extrapolations, no data.
+std::vector<std::string> phases_outside_data_range(Ws w, Ws g);
+// Writes " Temperature range exceeded for " and those phases' names on the
+// unit, when there are any.
+void warn_outside_data_range(i64 unit, Ws w, Ws g);
 
 }  // namespace vn

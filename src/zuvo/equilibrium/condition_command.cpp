@@ -27,6 +27,8 @@ constexpr std::size_t kAnswerLength = 512;
 constexpr std::size_t kDefaultLength = 20;
 constexpr i64 kDefaultDigits = 10;
 constexpr double kZeroAmount = 1.0e-50;
+// The condition code of the temperature.
+constexpr i64 kTemperatureCode = 1;
 // Modes of the monitor that read uncertainties, and the console.
 constexpr i64 kConsoleMode = 0;
 constexpr i64 kCompileMode = 2;
@@ -55,6 +57,21 @@ void remove_all_conditions(Ws zw, Ws w) {
 }
 
 // N, X, B and W of a component.
+// A temperature condition must be above 0 K. A value that is not, or one
+// so small that the condition keeps it as 0 (a typed exponent below -300
+// already reads as 0, `typed_nonzero` says whether it was typed so), is
+// refused with what is wrong with it, before anything is stored.
+bool temperature_usable(double t, bool typed_nonzero) {
+  if (t >= kSmallestConditionValue) return true;
+  if (t < 0.0 || (t == 0.0 && !typed_nonzero)) {
+    st2err(1122, "QBSETC", "Temperature must be positive");
+  } else {
+    st2err(1122, "QBSETC",
+           "Temperature must be positive (a value below 1E-35 is too small and reads as 0)");
+  }
+  return false;
+}
+
 bool is_component_amount(i64 code) {
   return code == 101 || code == 102 || code == 111 || code == 113;
 }
@@ -216,6 +233,9 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
   if (error_pending()) return false;
 
   double value = given;
+  // Whether the value was typed with a nonzero digit: one that reads as 0
+  // was too small, not zero.
+  bool typed_nonzero = false;
   if (known) {
     // As reading the value: the current value of a one-term expression,
     // the default offered, is still evaluated.
@@ -243,7 +263,7 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
     ReusedText shown_text(kDefaultLength);
     std::string& shown = shown_text.text();
     i64 at_default = 1;
-    wrinum(shown, at_default, kDefaultDigits, 0, current);
+    wrinum_lettered(shown, at_default, kDefaultDigits, 0, current);
     ReusedText answer_text(kAnswerLength);
     std::string& answer = answer_text.text();
     gparcd("Value ", line, pos, 1, answer, trim_blanks(shown), filhlp);
@@ -261,6 +281,9 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
     } else {
       i64 p = 1;
       getrel(answer, p, value);
+      const std::string_view typed = trim_blanks(answer);
+      typed_nonzero = typed.substr(0, typed.find_first_of("EeDd")).find_first_of("123456789") !=
+                      std::string_view::npos;
       // "1200X" or a control character inside the digits is no number, and
       // no symbol either.
       if (!error_pending() && glued_to_number(answer, p)) st2err(1041, "QBSETC", "NO NUMBER");
@@ -289,6 +312,10 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
     return false;
   }
 
+  if (value_source == 0 && nterms == 1 && code == kTemperatureCode &&
+      !temperature_usable(value / factors[0], typed_nonzero)) {
+    return false;
+  }
   qscond(nterms, code, indices, factors, value, uncertainty, value_source, uncertainty_source,
          relative, zw, w);
   if (error_pending()) return false;

@@ -16,7 +16,6 @@ namespace vn {
 
 namespace {
 
-constexpr double kZeroValue = 1.0e-35;
 constexpr i64 kValueDigits = 10;
 constexpr i64 kFactorDigits = 8;
 constexpr i64 kUncertaintyDigits = 6;
@@ -140,7 +139,7 @@ void qvacon(i64 record, double value, double uncertainty, i64 value_source,
     w[pot + ptw::kStatus] = -1;
     w[L + cnw::kStatus] = -1;
     double v = loadr(w[L + cnw::kValueWord], w);
-    if (std::fabs(v) < kZeroValue) v = 0.0;
+    if (std::fabs(v) < kSmallestConditionValue) v = 0.0;
     storr(pot + ptw::kValue, w, v / loadr(term + cnw::kTermFactor, w));
   }
   qtpini(iqpreq(w), w, g);

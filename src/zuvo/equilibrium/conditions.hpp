@@ -11,6 +11,10 @@
 
 namespace vn {
 
+// A condition on T or P whose value is smaller in size than this is handed
+// to the Gibbs energy system as 0.
+inline constexpr double kSmallestConditionValue = 1.0e-35;
+
 // Sets a condition of the current equilibrium. terms: the number of terms,
 // negative when the condition must exist already and is only changed;
 // indices: four words per term; factors: one per term. value_source 0: the

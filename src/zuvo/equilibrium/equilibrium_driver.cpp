@@ -336,6 +336,9 @@ void native_qequil(i64 mode, i64& result, Ws w, Ws g) {
 void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w, Ws g) {
   DriverState s;
   s.form = form;
+  // With no system read there is nothing to calculate: the caller gets
+  // the console's error, never a success with no values.
+  if (!system_defined("QEQUIL", w)) return;
   s.eq = iqpreq(w);
   if (s.eq == 0) return;
   s.interval = std::abs(mode);

@@ -1,5 +1,6 @@
 #include "zuvo/stepmap/mapping_setup.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -52,12 +54,15 @@ i64 classic_ints[kClassicWorkInts] = {};
 // began.
 std::vector<std::pair<i64, i64>> sets_before_map;
 
-void note_composition_sets(Ws g) {
-  sets_before_map.clear();
-  i64 phase = 0;
-  for (ffph(phase, g); phase != kMissingInt && phase > 0; fnph(phase, g)) {
-    sets_before_map.emplace_back(phase, nocs(phase, g));
+// The highest composition set of each phase that was stable in a point
+// the MAP under way stored.
+std::vector<std::pair<i64, i64>> sets_on_lines;
+
+i64 highest_set_on_lines(i64 phase) {
+  for (const auto& [p, set] : sets_on_lines) {
+    if (p == phase) return set;
   }
+  return 0;
 }
 
 // True when some equilibrium has a phase record of the phase's set `set`.
@@ -72,30 +77,66 @@ bool set_in_use(i64 phase, i64 set, Ws w) {
   return false;
 }
 
-// At the end of a MAP: the composition sets that it created on its way are
-// deleted again where no equilibrium keeps a phase record of them (the
-// tie-line and isopleth tracers put the ROVA-3 workspace back as it was
-// before the MAP), so that every MAP of a session starts from the same
-// system instead of adding one more set each time. Sets that an
-// equilibrium still uses stay, and the next MAP uses them. Stored points
-// that name a deleted set create it again when they are loaded. A pending
-// error stays as it was.
-void remove_sets_created_by_map(Ws w, Ws g) {
-  const Fel1Block e1 = fel1;
-  const Fel2Block e2 = fel2;
-  const Fel3Block e3 = fel3;
-  reserr();
-  for (const auto& [phase, before] : sets_before_map) {
+// The sets that the last MAP's lines kept beyond the counts it began
+// with (phase, count before), and the REZ stamp the system had when it
+// ended: the next MAP deletes them first while the system is that one.
+std::vector<std::pair<i64, i64>> sets_kept_by_last_map;
+i64 stamp_after_last_map = 0;
+
+// Deletes sets of the phases above the counts given, from the last, while
+// no equilibrium keeps a phase record of the set and it lies above `kept`
+// of the phase.
+void delete_sets_above(const std::vector<std::pair<i64, i64>>& counts, Ws w, Ws g) {
+  for (const auto& [phase, before] : counts) {
     // A disordered part loses its sets with its ordered phase.
     if (before < 1 || gstsph(24, phase, g)) continue;
     reserr();
-    for (i64 n = nocs(phase, g); n > before && !set_in_use(phase, n, w); n = nocs(phase, g)) {
+    const i64 kept = std::max(before, highest_set_on_lines(phase));
+    for (i64 n = nocs(phase, g); n > kept && !set_in_use(phase, n, w); n = nocs(phase, g)) {
       delcs(phase, g);
       if (error_pending() || nocs(phase, g) != n - 1) break;
     }
   }
   reserr();
+}
+
+void note_composition_sets(Ws w, Ws g) {
   sets_before_map.clear();
+  sets_on_lines.clear();
+  if (!sets_kept_by_last_map.empty() && g[rezh::kStamp] == stamp_after_last_map) {
+    delete_sets_above(sets_kept_by_last_map, w, g);
+  }
+  sets_kept_by_last_map.clear();
+  i64 phase = 0;
+  for (ffph(phase, g); phase != kMissingInt && phase > 0; fnph(phase, g)) {
+    sets_before_map.emplace_back(phase, nocs(phase, g));
+  }
+}
+
+// At the end of a MAP: the composition sets that it created on its way are
+// deleted again where no equilibrium keeps a phase record of them (the
+// tie-line and isopleth tracers put the ROVA-3 workspace back as it was
+// before the MAP), so that every MAP of a session starts from the same
+// system instead of adding one more set each time. Sets that a line of
+// the MAP shows stable stay until the next MAP begins, so that the tables
+// and listings of the MAP's results can name them; the next MAP deletes
+// them first (while no equilibrium uses them and the system is the same).
+// Sets that an equilibrium still uses stay, and the next MAP uses them.
+// Stored points that name a deleted set create it again when they are
+// loaded. A pending error stays as it was.
+void remove_sets_created_by_map(Ws w, Ws g) {
+  const Fel1Block e1 = fel1;
+  const Fel2Block e2 = fel2;
+  const Fel3Block e3 = fel3;
+  reserr();
+  delete_sets_above(sets_before_map, w, g);
+  for (const auto& [phase, before] : sets_before_map) {
+    if (before >= 1 && nocs(phase, g) > before) sets_kept_by_last_map.emplace_back(phase, before);
+  }
+  reserr();
+  stamp_after_last_map = g[rezh::kStamp];
+  sets_before_map.clear();
+  sets_on_lines.clear();
   if (e1.code != 0) {
     fel1 = e1;
     fel2 = e2;
@@ -289,6 +330,27 @@ void automatic_axes(i64 elements, Ws mapkod, Ws w, Ws g) {
 
 }  // namespace
 
+void note_sets_of_stored_point(Ws w) {
+  if (sets_before_map.empty()) return;
+  const i64 eq = w[r3h::kCurrent];
+  if (eq <= 0) return;
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    const i64 set = w[loc + zpw::kSet];
+    const i64 status = w[loc + zpw::kStatus];
+    // Stable with an amount, or fixed (a boundary, at amount 0).
+    const bool stable = status >= kStatusFixed || (status == kStatusEntered && loadr(loc + zpw::kAmount, w) > 0.0);
+    if (set < 2 || !stable) continue;
+    const i64 phase = w[loc + zpw::kPhase];
+    auto noted = std::find_if(sets_on_lines.begin(), sets_on_lines.end(),
+                              [phase](const auto& entry) { return entry.first == phase; });
+    if (noted == sets_on_lines.end()) {
+      sets_on_lines.emplace_back(phase, set);
+    } else {
+      noted->second = std::max(noted->second, set);
+    }
+  }
+}
+
 void qormap(Ws mapkod, Ws store, Ws w, Ws g) {
   i64 start = 0;
   syscpu(0, start);
@@ -311,7 +373,7 @@ void qmbmap(Ws mapkod, Ws store, Ws w, Ws g) {
   // of a point, and the points and start equilibria that share a T.
   const TpValueMemory same_t_and_p;
   if (mapkod[1] <= 0) {
-    note_composition_sets(g);
+    note_composition_sets(w, g);
     first_call(mapkod, store, w, g);
   } else {
     restart(mapkod, store, w, g);

@@ -25,6 +25,10 @@ inline constexpr i64 kMapkodWords = 10;
 void qormap(Ws mapkod, Ws store, Ws w, Ws g);
 // One mapping pass: a first call (word 1 not positive) or a restart call.
 void qmbmap(Ws mapkod, Ws store, Ws w, Ws g);
+// While a MAP is under way: notes the composition sets that are stable in
+// the current equilibrium as it stores a point of a line, so that the sets
+// the MAP's lines show stay when the MAP ends (its other new sets go).
+void note_sets_of_stored_point(Ws w);
 // Automatic conditions and axes when conditions are missing.
 void qmjcax1(Ws mapkod, Ws store, Ws w, Ws g);
 // The same set-up when no condition is missing: only checks the axes.

@@ -16,6 +16,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/mapping_setup.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
@@ -222,6 +223,7 @@ void qsceqm(i64& flag, Ws w, Ws g, Ws s) {
     flag = 0;
     return;
   }
+  note_sets_of_stored_point(w);
   rword(s, r, region::kLinkPoint) = link;
   if (rword(s, r, region::kPointCount) == 0) {
     rword(s, r, region::kFirstPoint) = link;

@@ -2,6 +2,7 @@
 // binary typed as a user types it, with either model, the couple saved,
 // run and plotted with a later session plotting from the store alone, and
 // the module's help.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -192,6 +193,120 @@ TEST_F(DiffusionAtThePrompt, ACoupleIsSavedRunAndPlottedAndPlottedAgainFromTheSt
   ASSERT_TRUE(png_size(dir_ / "couple_profiles.png", width, height)) << first.out;
   EXPECT_EQ(width, 1684);
   EXPECT_EQ(height, 1190);
+}
+
+// The plot condition above the diagram is written whole and inside the
+// page, with the stroke font as with the printer's fonts: moved left where
+// it would pass the right edge, drawn smaller where it is wider than the
+// page (twelve times). No stroke of the page lies beyond its right edge.
+TEST_F(DiffusionAtThePrompt, ThePlotConditionIsWrittenWholeOnThePage) {
+  const std::string d = dir_.string() + "/";
+  const std::string six = "0,400,800,1200,1600,2000";
+  const std::vector<std::string> conditions = {six, six + "," + six};
+  // One session for each kind of text: the device is chosen once.
+  for (const std::string kind : {"stroke", "font"}) {
+    std::string input = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SOURCE_DIR) +
+                        "/examples/ab_mobility.tdb\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                        "GOTO_MODULE DIFFUSION\nENTER_REGION ALPHA\n"
+                        "ENTER_GRID_COORDINATES ALPHA 1E-4 LINEAR 41\n"
+                        "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+                        "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-5E-5);\n"
+                        "SET_CONDITION GLOBAL T 0 1000; * N\n"
+                        "SET_SIMULATION_TIME 2000 YES 400 1E-4 1E-7\n"
+                        "SAVE_WORKSPACES " + d + kind + "\nSIMULATE_REACTION Y\n"
+                        "POST_PROCESSOR\nSET_DIAGRAM_AXIS X DISTANCE GLOBAL\nSET_DIAGRAM_AXIS Y X(ALPHA,B)\n";
+    input += kind == std::string("stroke") ? "SET_PLOT_FORMAT 5 N\n" : "SET_PLOT_FORMAT 5 Y,,,\n";
+    for (std::size_t k = 0; k < conditions.size(); ++k) {
+      input += "SET_PLOT_CONDITION TIME " + conditions[k] + "\nPLOT_DIAGRAM " + d + kind + std::to_string(k) + ".ps\n";
+    }
+    const RunResult run = vn(input + "BACK\nEXIT\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+  }
+  for (std::size_t k = 0; k < conditions.size(); ++k) {
+    SCOPED_TRACE(conditions[k]);
+    const std::string font = read_file(dir_ / ("font" + std::to_string(k) + ".ps"));
+    EXPECT_TRUE(has(font, "(TIME = " + conditions[k] + ")show")) << font.substr(0, 200);
+    // The page's width in points, and the device's transformation: a
+    // translation by 20 points and a scale of 0.25.
+    const std::string stroke = read_file(dir_ / ("stroke" + std::to_string(k) + ".ps"));
+    std::istringstream box(stroke.substr(stroke.find("%%BoundingBox:") + 14));
+    double x0 = 0, y0 = 0, width = 0;
+    ASSERT_TRUE(box >> x0 >> y0 >> width) << stroke.substr(0, 200);
+    ASSERT_TRUE(has(stroke, " 20 150 translate\n 0 rotate\n 0.25 0.25 scale\n"));
+    double rightmost = 0.0;
+    std::size_t strokes = 0;
+    std::istringstream lines(stroke);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      double x = 0, y = 0;
+      std::string op, rest;
+      if (words >> x >> y >> op && (op == "m" || op == "l") && !(words >> rest)) {
+        rightmost = std::max(rightmost, 20.0 + 0.25 * x);
+        ++strokes;
+      }
+    }
+    ASSERT_GT(strokes, 100u);
+    EXPECT_LE(rightmost, width);
+  }
+}
+
+// With labelled curves each legend line lies outside the frame: where the
+// page leaves no room right of the frame, above the texts over the
+// diagram, never over the curves and the top ticks.
+TEST_F(DiffusionAtThePrompt, CurveLegendsLieOutsideTheFrame) {
+  const std::string d = dir_.string() + "/";
+  const RunResult run = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SOURCE_DIR) +
+                           "/examples/ab_mobility.tdb\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                           "GOTO_MODULE DIFFUSION\nENTER_REGION ALPHA\n"
+                           "ENTER_GRID_COORDINATES ALPHA 1E-4 LINEAR 41\n"
+                           "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+                           "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-5E-5);\n"
+                           "SET_CONDITION GLOBAL T 0 1000; * N\nSET_SIMULATION_TIME 2000 YES 400 1E-4 1E-7\n"
+                           "SAVE_WORKSPACES " + d + "c\nSIMULATE_REACTION Y\n"
+                           "POST_PROCESSOR\nSET_DIAGRAM_AXIS X DISTANCE GLOBAL\nSET_DIAGRAM_AXIS Y X(ALPHA,B)\n"
+                           "SET_PLOT_CONDITION TIME 0,1000,2000\nLABEL_CURVES Y\nSET_PLOT_FORMAT 5 Y,,,\n"
+                           "PLOT_DIAGRAM " + d + "labelled.ps\nBACK\nEXIT\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string page = read_file(dir_ / "labelled.ps");
+  // The frame's left side is the page's first line: its ends give the
+  // frame's bottom and top; the bottom axis line its right end.
+  std::istringstream lines(page.substr(page.find("%%Page:")));
+  std::vector<std::pair<std::string, std::vector<double>>> ops;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<double> numbers;
+    double v = 0;
+    while (words >> v) numbers.push_back(v);
+    words.clear();
+    std::string op;
+    words >> op;
+    ops.emplace_back(numbers.size() == 2 ? op : line, numbers);
+  }
+  double left = 0, bottom = 0, top = 0;
+  for (std::size_t k = 0; k + 1 < ops.size(); ++k) {
+    if (ops[k].first == "m" && ops[k + 1].first == "l") {
+      left = ops[k].second[0];
+      bottom = std::min(ops[k].second[1], ops[k + 1].second[1]);
+      top = std::max(ops[k].second[1], ops[k + 1].second[1]);
+      break;
+    }
+  }
+  ASSERT_GT(top, bottom) << page.substr(0, 400);
+  double right = left;
+  for (const auto& [op, numbers] : ops) {
+    if ((op == "m" || op == "l") && numbers[1] == bottom) right = std::max(right, numbers[0]);
+  }
+  ASSERT_GT(right, left);
+  std::size_t legends = 0;
+  for (std::size_t k = 1; k < ops.size(); ++k) {
+    if (ops[k].first.find(":  X= DISTANCE; Y= X\\(ALPHA,B\\); PC=") == std::string::npos) continue;
+    ++legends;
+    ASSERT_EQ(ops[k - 1].first, "m");
+    const double x = ops[k - 1].second[0], y = ops[k - 1].second[1];
+    EXPECT_TRUE(x > right || y > top || y < bottom) << x << " " << y << " frame " << left << " " << bottom
+                                                    << " " << right << " " << top;
+  }
+  EXPECT_EQ(legends, 3u) << page.substr(0, 400);
 }
 
 // A store file that READ_WORKSPACES refuses (a 41-point run to 1000 s of

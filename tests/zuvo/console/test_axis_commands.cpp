@@ -53,6 +53,18 @@ TEST_F(AxisCommands, AnAxisOnAnExistingConditionKeepsItsValue) {
   EXPECT_EQ(qispax.count, 1);
 }
 
+// The increment offered is a fortieth of the range, written with its
+// exponent letter however small it is, so that taking the default gives
+// that increment.
+TEST_F(AxisCommands, TheIncrementOfferedIsReadBackAsShown) {
+  console("SET_AXIS_VARIABLE 1 X(C) 0 1E-200\n\nBACK\n");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(out_, "Increment /2.5E-202/: ")) << out_;
+  const i64 la = axis(1);
+  ASSERT_GT(la, 0);
+  EXPECT_DOUBLE_EQ(loadr(la + axw::kIncrement, z), 2.5e-202);
+}
+
 TEST_F(AxisCommands, ANewConditionIsCreatedInsideTheRangeAndAnnounced) {
   line("SET_AXIS_VARIABLE 2 X(C) 0 0.1 0.001");
   ASSERT_EQ(code(), 0) << message();

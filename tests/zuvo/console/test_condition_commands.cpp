@@ -168,6 +168,36 @@ TEST_F(ConditionCommands, ZeroAmountAdviceOnlyAtTheConsole) {
   }
 }
 
+// A temperature must be above 0 K: a value at or below it, or one too
+// small to be told from 0, is refused with what is wrong with it, and the
+// condition set before stays as it was.
+TEST_F(ConditionCommands, TemperaturesThatAreNotAboveZeroAreRefusedWithTheReason) {
+  line("SET_CONDITION T=1000");
+  ASSERT_EQ(code(), 0) << message();
+  const std::string too_small = "Temperature must be positive (a value below 1E-35 is too small and reads as 0)";
+  struct Case {
+    const char* value;
+    std::string message;
+  };
+  for (const Case& c : {Case{"1E-300", too_small}, Case{"1E-320", too_small}, Case{"1E-36", too_small},
+                        Case{"0", "Temperature must be positive"},
+                        Case{"-5", "Temperature must be positive"}}) {
+    SCOPED_TRACE(c.value);
+    line(std::string("SET_CONDITION T=") + c.value);
+    EXPECT_EQ(code(), 1122);
+    EXPECT_EQ(trim_blanks(fel2.name), "QBSETC");
+    EXPECT_EQ(message(), c.message);
+    reserr();
+    EXPECT_EQ(active(), std::vector<std::string>{"T=1000"});
+    i64 loc = 0;
+    qpfind(loc, 1, 0, z);
+    EXPECT_EQ(loadr(loc + ptw::kValue, z), 1000.0);
+  }
+  line("SET_CONDITION T=1E-30");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(active(), std::vector<std::string>{"T=1E-30"});
+}
+
 TEST_F(ConditionCommands, TheValuePromptOffersTheCurrentValue) {
   line("SET_CONDITION T=1234.5");
   console("SET_CONDITION T\n\nBACK\n");

@@ -3,6 +3,7 @@
 // diagram are traced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -248,6 +249,49 @@ TEST_F(MapHost, NineMapsInOneSessionTraceTheSameDiagram) {
     EXPECT_EQ(boundaries(runs[k]), first) << "MAP " << k + 1;
   }
   EXPECT_FALSE(has(out, "FCC_A1#3")) << out;
+}
+
+// The composition set that a MAP's lines show stays when the MAP ends, so
+// that a table of the MAP's results can name it: Cu-Ni mapped down to
+// 300 K creates FCC_A1#2 in the fcc miscibility gap, and a table of both
+// sets lists the gap, whose boundary passes X(NI) = 0.5 near 631 K.
+TEST_F(MapHost, ATableNamesTheCompositionSetTheMapShowed) {
+  const std::string table = (dir_ / "gap.txt").string();
+  const RunResult run = vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+                           "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\nGOTO_MODULE ROVA3\n"
+                           "SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\n"
+                           "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.02\nSET_AXIS_VARIABLE 2 T 300 2000 10\n"
+                           "MAP\nENTER_SYMBOL TABLE GAP=T X(FCC_A1#1,NI) X(FCC_A1#2,NI);\n"
+                           "TABULATE GAP " + table + "\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_TRUE(has(out, "Creating a new composition set FCC_A1#2")) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  const std::string text = read_file(table);
+  const std::size_t gap = text.find(" Phase Region for:\n     FCC_A1#1\n     FCC_A1#2\n");
+  ASSERT_NE(gap, std::string::npos) << text << out;
+  // The rows of the gap: T, then the Ni fractions of the two sets.
+  std::istringstream rows(text.substr(text.find('\n', text.find("col-1", gap)) + 1));
+  double t = 0.0, x1 = 0.0, x2 = 0.0, below = 0.0, above = 0.0;
+  double t_below = 0.0, t_above = 0.0;
+  std::size_t count = 0;
+  while (rows >> t >> x1 >> x2) {
+    ++count;
+    EXPECT_LT(t, 650.0) << text;
+    // The Ni-poor set's boundary rises through X(NI) = 0.5.
+    const double poor = std::min(x1, x2);
+    if (poor <= 0.5) {
+      below = poor;
+      t_below = t;
+    } else if (above == 0.0) {
+      above = poor;
+      t_above = t;
+    }
+  }
+  ASSERT_GT(count, 10u) << text;
+  ASSERT_GT(above, 0.0) << text;
+  const double t_half = t_below + (0.5 - below) * (t_above - t_below) / (above - below);
+  EXPECT_NEAR(t_half, 631.0, 3.0) << text;
 }
 
 // Three axes (two fractions and T of a ternary) are traced by the classic

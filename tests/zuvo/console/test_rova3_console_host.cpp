@@ -167,6 +167,45 @@ TEST_F(Rova3Host, AnEquilibriumIsComputedFromAPublicDatabase) {
   EXPECT_NEAR(std::strtod(out.c_str() + at + 4, nullptr), gm, 0.005) << out;
 }
 
+// A state the data do not reach is computed, but COMPUTE_EQUILIBRIUM and
+// the listing say which phases' functions end before it (Cu-Ni: the data
+// of Ni end at 3000 K in both phases, those of Cu at 3200 K), and a
+// temperature too large for its fixed field is written with its exponent.
+TEST_F(Rova3Host, StatesOutsideTheRangeOfTheDataAreSaidToBe) {
+  struct Case {
+    const char* t;
+    bool outside;
+    const char* temperature;  // the listing's temperature line, up to " C)"
+  };
+  const Case cases[] = {{"2990", false, " Temperature   2990.00 K (  2716.85 C)"},
+                        {"3010", true, " Temperature   3010.00 K (  2736.85 C)"},
+                        {"1E10", true, " Temperature 1.000E+10 K (1.000E+10 C)"}};
+  std::string input = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+                      "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\nGOTO_MODULE ROVA3\n"
+                      "SET_CONDITION P=101325 N=1 X(NI)=0.5\n";
+  for (const Case& c : cases) {
+    input += std::string("SET_CONDITION T=") + c.t + "\nCOMPUTE_EQUILIBRIUM\nLIST_EQUILIBRIUM SCREEN VWCS\n";
+  }
+  const RunResult run = vn(input + "EXIT\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string warning = " Temperature range exceeded for LIQUID, FCC_A1\n";
+  std::size_t from = run.out.find("\nZUVO:");
+  for (const Case& c : cases) {
+    const std::size_t listing = run.out.find(" Output from ROVA-3", from);
+    ASSERT_NE(listing, std::string::npos) << c.t << "\n" << run.out;
+    const std::size_t end = run.out.find("ZUVO:", listing);
+    const std::string computed = run.out.substr(from, listing - from);
+    const std::string listed = run.out.substr(listing, end == std::string::npos ? std::string::npos : end - listing);
+    EXPECT_FALSE(has(computed, "ERROR")) << c.t << "\n" << computed;
+    EXPECT_EQ(count_of(computed, warning), c.outside ? 1u : 0u) << c.t << "\n" << computed;
+    EXPECT_TRUE(has(listed, std::string(c.temperature) + ",  Pressure  1.013250E+05\n" +
+                                (c.outside ? warning : std::string()) + " Number of moles of components"))
+        << c.t << "\n" << listed;
+    EXPECT_FALSE(has(listed, "***")) << c.t << "\n" << listed;
+    from = end == std::string::npos ? run.out.size() : end;
+  }
+}
+
 // SHOW_VALUE with a wildcard writes its name=value items on lines of at
 // most 80 characters, broken only between the items. On Cr-Ti-V at 600 K
 // the second line of X($,*) ends exactly at the width; it once lost the
