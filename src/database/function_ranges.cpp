@@ -108,7 +108,7 @@ void read_function_ranges(const RangePrompt& entry, std::string_view name,
         gparr("HIGH TIME LIMIT /*/:", line, pos, high, kMissingReal, filhlp);
         if (error_pending() && star_read(line, pos)) {
           reserr();
-          high = 1.0 / allbl3[1];
+          high = 1.0 / allbl3.tiny;
         }
         break;
     }

@@ -9,7 +9,7 @@ namespace vn {
 
 Pstv1Block pstv1;
 Pstv2Block pstv2;
-WordBlock<kPlotGroupCountWord + kPlotGroups> pstv3;
+Pstv3Block pstv3;
 Pstv4Block pstv4;
 Pstv5Block pstv5;
 PstcelBlock pstcel;

@@ -38,10 +38,14 @@ struct Pstv2Block {
   WordBlock<kPlotGroups> z_columns;
 };
 extern Pstv2Block pstv2;
-// Word 21(g-1) + l: points of line l of group g; word 10,501: the number of
-// groups; word 10,501 + g: the lines of group g.
-inline constexpr i64 kPlotGroupCountWord = kPlotGroups * kPlotLinesPerGroup + 1;
-extern WordBlock<kPlotGroupCountWord + kPlotGroups> pstv3;
+// The collected lines: the points of line l of group g at
+// points[21(g-1) + l], the number of groups, the lines of each group.
+struct Pstv3Block {
+  WordBlock<kPlotGroups * kPlotLinesPerGroup> points;
+  i64 groups = 0;
+  WordBlock<kPlotGroups> lines;
+};
+extern Pstv3Block pstv3;
 // The column names (48 characters each) of the three axes and the number of
 // values collected (no data when below 1).
 struct Pstv4Block {
@@ -131,15 +135,15 @@ struct CollectedLine {
 template <class Visit>
 void walk_collected_lines(Visit&& visit) {
   const auto held = [](i64 v, i64 most) { return v < 0 ? i64{0} : (v > most ? most : v); };
-  const i64 groups = held(pstv3[kPlotGroupCountWord], kPlotGroups);
+  const i64 groups = held(pstv3.groups, kPlotGroups);
   i64 xo = 0, yo = 0, zo = 0;
   for (i64 g = 1; g <= groups; ++g) {
-    const i64 lines = held(pstv3[kPlotGroupCountWord + g], kPlotLinesPerGroup);
+    const i64 lines = held(pstv3.lines[g], kPlotLinesPerGroup);
     const i64 nx = held(pstv2.x_columns[g], kPlotColumns);
     const i64 ny = held(pstv2.y_columns[g], kPlotColumns);
     const i64 nz = held(pstv2.z_columns[g], kPlotColumns);
     for (i64 l = 1; l <= lines; ++l) {
-      const i64 np = pstv3[(g - 1) * kPlotLinesPerGroup + l];
+      const i64 np = pstv3.points[(g - 1) * kPlotLinesPerGroup + l];
       if (np > 0 && (np > kPlotRegionValues || xo + np * nx > kPlotRegionValues ||
                      yo + np * ny > kPlotRegionValues || zo + np * nz > kPlotRegionValues))
         return;

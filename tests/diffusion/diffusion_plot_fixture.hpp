@@ -78,10 +78,10 @@ class DiffusionPlotTest : public ::testing::Test {
   // Appends a line of group g (groups in order): its X, Y and Z columns,
   // all of the same number of points.
   void line(i64 g, const Columns& x, const Columns& y, const Columns& z = {}) {
-    pstv3[kPlotGroupCountWord] = std::max(pstv3[kPlotGroupCountWord], g);
-    const i64 l = ++pstv3[kPlotGroupCountWord + g];
+    pstv3.groups = std::max(pstv3.groups, g);
+    const i64 l = ++pstv3.lines[g];
     const i64 np = x.empty() ? 0 : static_cast<i64>(x[0].size());
-    pstv3[(g - 1) * kPlotLinesPerGroup + l] = np;
+    pstv3.points[(g - 1) * kPlotLinesPerGroup + l] = np;
     pstv2.x_columns[g] = static_cast<i64>(x.size());
     pstv2.y_columns[g] = static_cast<i64>(y.size());
     pstv2.z_columns[g] = static_cast<i64>(z.size());

@@ -221,7 +221,7 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
         }
         if (error_pending()) return stop_quietly();
         if (k == 0) continue;
-        dphd00.key = -4711;
+        dphd00.key = kConversionCacheInvalid;
         pdef(0, k, 1, narrowest, 0.0, uf.data(), zeros.data(), fv.data(), g.data(), cv.data(),
              ones.data(), lc, lr, 1, rez, p3, iw);
         if (error_pending()) return stop_quietly();

@@ -46,7 +46,7 @@ bool classify(i64 iph, i64 lap, Ws rez, Ws iw) {
     }
     previous = r;
     ++dy2u2.site_records;
-    dphd00.r[sub] = SiteView(iw, r)[siterec::kRatio];
+    dphd00.site_ratio[sub] = SiteView(iw, r)[siterec::kRatio];
     const i64 running = SiteView(iw, r)[siterec::kRunning];
     const i64 sp = SiteView(iw, r)[siterec::kSpecies];
     if (SiteView(iw, r)[siterec::kIndependent] == 0) {
@@ -103,7 +103,7 @@ void updy2u(i64 iph, i64& lapout, Ws rez, Ws iw) {
     }
   }
   dphd00.key = kConversionCacheInvalid;
-  dphd00.r[6] = PhaseView(iw, lap)[phrec::kFirstSublatticeSites];
+  dphd00.first_sublattice_sites = PhaseView(iw, lap)[phrec::kFirstSublatticeSites];
   dy2u2 = Dy2u2Block{};
   dy2u4.mixed_sublattice = 0;
   dy2u3.sites = 0.0;

@@ -12,10 +12,11 @@ inline constexpr i64 kConversionConstituents = 80;
 inline constexpr i64 kConversionSublattices = 5;
 inline constexpr i64 kZeroVolumeFirstSublattice = 5;
 
-// Words 1-5: per sublattice the site-record ratio (sites over the
-// substitutional sites); word 6: phase-record word 12; word 7 the key.
+// Per sublattice the site-record ratio (sites over the substitutional
+// sites), the phase record's sites of the first sublattice, and the key.
 struct Dphd00Block {
-  RealBlock<6> r;
+  RealBlock<kConversionSublattices> site_ratio;
+  double first_sublattice_sites = 0.0;
   i64 key = 0;
 };
 extern Dphd00Block dphd00;

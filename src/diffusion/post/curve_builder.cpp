@@ -41,7 +41,7 @@ constexpr i64 kExpMode = kCurveExpMode;
 i64 y_count = 0, z_count = 0;
 
 void clear_curve_points() {
-  for (i64 k = 1; k < kPlotGroupCountWord; ++k) pstv3[k] = 0;
+  pstv3.points = {};
 }
 
 struct Builder {
@@ -71,7 +71,7 @@ struct Builder {
                                      : which == 1 ? pstv4.y_names.data() : pstv4.z_names.data();
     i64& blocks = (which == 0 ? pstv2.x_columns : which == 1 ? pstv2.y_columns : pstv2.z_columns)[s];
     RealBlock<kPlotRegionValues>& values = which == 0 ? pstv1.x : which == 1 ? pstv1.y : pstv1.z;
-    AxisCurveStore store{values.at(1), &pstv3[(s - 1) * kPlotLinesPerGroup + 1],
+    AxisCurveStore store{values.at(1), &pstv3.points[(s - 1) * kPlotLinesPerGroup + 1],
                          blocks, *count, labels};
     std::array<i64, stvdesc::kWords + 1> desc{};
     for (i64 k = 1; k <= stvdesc::kWords; ++k)
@@ -106,12 +106,12 @@ struct Builder {
       if (a == Axis::full) return Step::overflow;
       if (a == Axis::dropped || (which == 0 && progress[0] == -2)) {
         // The time step gives nothing: dropped.
-        for (i64 c = 1; c <= kPlotLinesPerGroup; ++c) pstv3[(s - 1) * kPlotLinesPerGroup + c] = 0;
+        for (i64 c = 1; c <= kPlotLinesPerGroup; ++c) pstv3.points[(s - 1) * kPlotLinesPerGroup + c] = 0;
         --steps;
         return Step::next;
       }
     }
-    pstv3[kPlotGroupCountWord + s] = progress[1] - remembered;
+    pstv3.lines[s] = progress[1] - remembered;
     if (all_values) {
       values_full = true;
       return Step::finish;
@@ -191,14 +191,14 @@ struct Builder {
       unit = dump_unit;
       dumping = true;
     }
-    pstv3[kPlotGroupCountWord] = s - 1;
+    pstv3.groups = s - 1;
     if (mode == kExpMode) limits();
     write_chunk();
     clear_curve_points();
     progress[0] = 0;
     pstv4.count = y_count = z_count = 0;
     steps = 1;
-    pstv3[kPlotGroupCountWord] = steps;
+    pstv3.groups = steps;
     return true;
   }
   // A complete chunk to the dump unit (or the table unit); the EXP header
@@ -232,7 +232,7 @@ struct Builder {
 
   void collect() {
     clear_curve_points();
-    pstv3[kPlotGroupCountWord] = 0;
+    pstv3.groups = 0;
     pstv4.count = y_count = z_count = 0;
     open_store();
     if (error_pending()) {
@@ -265,12 +265,12 @@ struct Builder {
         if (!overflow(steps)) return;
         progress[1] = remembered;
       }
-      pstv3[kPlotGroupCountWord] = steps;
+      pstv3.groups = steps;
       Step result = evaluate(steps, remembered);
       if (result == Step::overflow) {
         if (!overflow(steps)) return;
         progress[1] = remembered;
-        pstv3[kPlotGroupCountWord] = steps;
+        pstv3.groups = steps;
         result = evaluate(steps, remembered);
         // A single time step that does not fit an empty chunk.
         if (result == Step::overflow) {
@@ -279,7 +279,7 @@ struct Builder {
           return;
         }
       }
-      pstv3[kPlotGroupCountWord] = steps;
+      pstv3.groups = steps;
       if (result == Step::stop) {
         unit_close(vokfil.unit);
         return;

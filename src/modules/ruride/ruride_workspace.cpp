@@ -265,7 +265,7 @@ void open_store_file(std::string_view name, Ws ruride, Ws rez) {
     forget_store_file();
     return;
   }
-  qparr2[5] = previous_flag;
+  qparr2.store_file_set = previous_flag;
   qparr1.field[3] = previous_name;
   // The refusal's error stands; the file set before is opened again.
   const KeepPendingError keep;

@@ -84,7 +84,7 @@ TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
   command("SET_DIAGRAM_AXIS X TIME");
   command("SET_DIAGRAM_AXIS Y POSITION_OF_INTERFACE ALPHA UPPER");
   collect();
-  const i64 n = pstv3[1];
+  const i64 n = pstv3.points[1];
   ASSERT_GT(n, 10);
   EXPECT_NEAR(pstv1.x[n], kEnd, 1e-9 * kEnd);
   i64 compared = 0;
@@ -102,7 +102,7 @@ TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
   command("SET_DIAGRAM_AXIS X X(B)");
   command("SET_DIAGRAM_AXIS Y TIME");
   collect();
-  const i64 points = pstv3[1];
+  const i64 points = pstv3.points[1];
   ASSERT_GE(points, 2 * 10);
   ASSERT_EQ(points % 2, 0);
   for (i64 p = 1; p + 1 <= points; p += 2) {
@@ -121,7 +121,7 @@ TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
   command("SET_DIAGRAM_AXIS X TIME");
   command("SET_DIAGRAM_AXIS Y X(B)");
   collect();
-  const i64 m = pstv3[1];
+  const i64 m = pstv3.points[1];
   std::vector<i64> pairs;
   for (i64 p = 1; p < m; ++p)
     if (pstv1.x[p] == pstv1.x[p + 1]) pairs.push_back(p);
@@ -143,7 +143,7 @@ TEST_F(CoupleCurves, FluxAtARegionsFirstPointIsTheStoredBoundaryFlux) {
   command("SET_DIAGRAM_AXIS Y JV(BETA,B)");
   collect();
   const std::vector<i64> steps = time_steps();
-  const i64 n = pstv3[1];
+  const i64 n = pstv3.points[1];
   ASSERT_EQ(n, static_cast<i64>(steps.size()));
   constexpr double kVm = 1e-5;
   i64 flowing = 0;
@@ -171,7 +171,7 @@ TEST_F(CoupleCurves, WeightPercentIsTheMassFractionTimesAHundred) {
   command("SET_DIAGRAM_AXIS Y TIME");
   collect();
   const std::vector<i64> steps = time_steps();
-  const i64 points = pstv3[1];
+  const i64 points = pstv3.points[1];
   ASSERT_EQ(points, 2 * static_cast<i64>(steps.size()));
   for (i64 p = 1; p + 1 <= points; p += 2) {
     const i64 lts = steps[static_cast<std::size_t>(p / 2)];
@@ -186,7 +186,7 @@ TEST_F(CoupleCurves, WeightPercentIsTheMassFractionTimesAHundred) {
   command("SET_DIAGRAM_AXIS X TIME");
   command("SET_DIAGRAM_AXIS Y WEIGHT-PERCENT B");
   collect();
-  const i64 m = pstv3[1];
+  const i64 m = pstv3.points[1];
   std::vector<i64> pairs;
   for (i64 p = 1; p < m; ++p)
     if (pstv1.x[p] == pstv1.x[p + 1]) pairs.push_back(p);

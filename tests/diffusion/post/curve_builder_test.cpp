@@ -99,9 +99,9 @@ TEST_F(CurveBuilder, TheProfileAtTheEndFillsTheBlocks) {
   pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(valid, 1);
-  EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
-  EXPECT_EQ(pstv3[kPlotGroupCountWord + 1], 1);
-  EXPECT_EQ(pstv3[1], kRegionPoints);
+  EXPECT_EQ(pstv3.groups, 1);
+  EXPECT_EQ(pstv3.lines[1], 1);
+  EXPECT_EQ(pstv3.points[1], kRegionPoints);
   EXPECT_EQ(pstv2.x_columns[1], 1);
   EXPECT_EQ(pstv2.y_columns[1], 1);
   EXPECT_EQ(pstv4.count, kRegionPoints);
@@ -188,8 +188,8 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
   EXPECT_EQ(count(" BLOCKEND"), 500U);
   EXPECT_EQ(mode, 2);
   // The last chunk holds the 500th step alone, its one point at 499 s.
-  EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
-  EXPECT_EQ(pstv3[1], 1);
+  EXPECT_EQ(pstv3.groups, 1);
+  EXPECT_EQ(pstv3.points[1], 1);
   EXPECT_EQ(pstv1.x[1], 499.0);
   EXPECT_EQ(pstv1.y[1], 499.0);
 }
@@ -243,7 +243,7 @@ TEST_F(CurveBuilder, MoreTimeValuesThanADiagramHoldsDrawTheFirstOnes) {
   EXPECT_EQ(valid, 1);
   EXPECT_TRUE(std::filesystem::exists(page));
   i64 curves = 0;
-  for (i64 s = 1; s <= pstv3[kPlotGroupCountWord]; ++s) curves += pstv3[kPlotGroupCountWord + s];
+  for (i64 s = 1; s <= pstv3.groups; ++s) curves += pstv3.lines[s];
   EXPECT_EQ(curves, 21);
   const std::string status = " CURVE STORE FULL: ONLY THE FIRST 21 VALUES OF THE PLOT CONDITION ARE USED";
   const std::size_t at = out().find(status);

@@ -117,11 +117,11 @@ TEST_F(DiffusionPlotBlocks, RangeSkipsNoValuesAndIsStoredUnlessAsked) {
 // outside the blocks is read (a read past pstv1 or pstv3 is an ASan report).
 TEST_F(DiffusionPlotBlocks, CountsBeyondTheBlocksAreNotFollowed) {
   line(1, {{1, 2}}, {{3, 4}});
-  pstv3[kPlotGroupCountWord] = 100000;
-  pstv3[kPlotGroupCountWord + 2] = 1000;
+  pstv3.groups = 100000;
+  pstv3.lines[2] = 1000;
   pstv2.x_columns[2] = 1000;
   pstv2.y_columns[2] = 1;
-  pstv3[kPlotLinesPerGroup + 1] = 19999;
+  pstv3.points[kPlotLinesPerGroup + 1] = 19999;
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
   psmnmx(kX, xmin, xmax, kY, ymin, ymax, kZ, zmin, zmax, 1, post());
   EXPECT_EQ(std::vector<double>({xmin, xmax, ymin, ymax}), std::vector<double>({1, 2, 3, 4}));

@@ -255,7 +255,7 @@ TEST_F(DiffusionPlotDiagram, NothingBeyondTheBlocksOrTheConditionRecordIsRead) {
   times({1, 2, 3});
   for (i64 g = 1; g <= 5; ++g)
     for (i64 l = 1; l <= kPlotLinesPerGroup; ++l) line(g, {{1, 2}}, {{3, 4}});
-  pstv3[kPlotGroupCountWord] = 100000;
+  pstv3.groups = 100000;
   build();
   const std::size_t lines = 5 * kPlotLinesPerGroup;
   EXPECT_EQ(curves().size(), lines);
