@@ -247,7 +247,14 @@ void exp_header(i64 unit, Ws rez) {
   unit_write_line(unit, concat({" YSCALE ", g(gcd3.ymin), g(gcd3.ymax)}));
   unit_write_line(unit, concat({" XTEXT ", gcd1.x}));
   unit_write_line(unit, concat({" YTEXT ", gcd1.y}));
-  unit_write_line(unit, concat({" TITLE ", gcd1.z, " at ", fmt_f(tp[0], 10, 2), "K "}));
+  // With T on an axis the grid's equilibria are at many temperatures: the
+  // title then names none (the workspace holds the last grid point's).
+  const auto is_t = [](const std::string& axis) { return to_upper(trim_blanks(axis)) == "T"; };
+  if (is_t(gcd1.x) || is_t(gcd1.y)) {
+    unit_write_line(unit, concat({" TITLE ", gcd1.z}));
+  } else {
+    unit_write_line(unit, concat({" TITLE ", gcd1.z, " at ", fmt_f(tp[0], 10, 2), "K "}));
+  }
   unit_write_line(unit, "");
   unit_write_line(unit, " DATASET 1 ");
   unit_write_line(unit, "");

@@ -122,8 +122,9 @@ class ContourData : public ClassicRunSession {
 };
 
 // A temperature axis takes its values as they are: GM over T and X(C)
-// at X(B) = 0.2 is computed at every grid point. A grid where no point
-// can be computed (all beyond the composition triangle) is refused.
+// at X(B) = 0.2 is computed at every grid point, and the title names no
+// temperature. A grid where no point can be computed (all beyond the
+// composition triangle) is refused.
 TEST_F(ContourData, ATemperatureAxisIsComputedAndAGridWithoutValuesRefused) {
   const std::string file = path("t.exp");
   generate(file + " 5 T 800 1200 X(C) 0.1 0.5 GM 1 Y 3 N N");
@@ -136,6 +137,8 @@ TEST_F(ContourData, ATemperatureAxisIsComputedAndAGridWithoutValuesRefused) {
     }
   const ContourFile f = read_contours(file);
   ASSERT_EQ(f.levels.size(), 3U) << out();
+  // Each grid point has its own temperature: the title names none.
+  EXPECT_EQ(f.lines[8], " TITLE GM");
   for (const double level : f.levels) {
     EXPECT_LT(level, 0.0);
     EXPECT_GT(level, -1e5);
