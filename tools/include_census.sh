@@ -8,22 +8,10 @@
 # these numbers describe.
 cd "$(dirname "$0")/../src" || exit 2
 exec python3 - <<'PY'
-import collections, os, re
+import collections, os, re, sys
 
-cmake = open("CMakeLists.txt").read()
-listed = re.search(r"set\(VN_MODULE_FOLDERS(.*?)\)", cmake, re.S).group(1).split()
-rank = {folder: i for i, folder in enumerate(listed)}
-
-def folder_of(path):
-    parts = os.path.dirname(path).split("/")
-    while parts:
-        name = "/".join(parts)
-        if name in rank:
-            return name
-        parts.pop()
-    return None
-
-include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+sys.path.insert(0, "../tools")
+from source_folders import folder_of, include, listed, rank
 counts = collections.defaultdict(collections.Counter)
 for root, _, files in os.walk("."):
     for name in files:

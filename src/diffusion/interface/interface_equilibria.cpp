@@ -1108,10 +1108,9 @@ bool is_calculated(const Boundary& bd, const CellFlags& flags) {
          (bd.h == bd.nb && flags.right_fixed);
 }
 
-}  // namespace
-
-i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2, Ws rez, double* u,
-           double* y, i64 cc) {
+// The state of one pass over the time step's cells.
+Call pass_over_cells(i64 lts, double time, std::span<const double> x, i64 cc, Ws iw, Ws p3, Ws ws2,
+                     Ws rez) {
   Call c{iw, p3, ws2, rez, 0, 0.0, x};
   c.lts = lts;
   c.time = time;
@@ -1124,14 +1123,29 @@ i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2
   c.vx = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
   c.kind = iw[c.m + mainrec::kUnknownKind];
   c.p13 = iw[c.m + mainrec::kInnerPotentials];
+  return c;
+}
+
+// A boundary of the cell before its link is known: the cell's number,
+// last boundary, potential chains and boundary conditions.
+Boundary cell_boundary(i64 cell, const Call& c, Ws iw) {
+  Boundary bd;
+  bd.cell = cell;
+  bd.number = iw[cell + cellrec::kNumber];
+  bd.nb = iw[cell + cellrec::kLastBoundary];
+  bd.p14 = iw[c.m + mainrec::kRightPotentials];
+  bd.p15 = iw[c.m + mainrec::kType7Potentials];
+  bd.lbc = idglbc(bd.number, iw);
+  return bd;
+}
+
+}  // namespace
+
+i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2, Ws rez, double* u,
+           double* y, i64 cc) {
+  Call c = pass_over_cells(lts, time, x, cc, iw, p3, ws2, rez);
   for (const i64 cell : chain<DiffusionRecord>(iw, lts > 0 ? iw[lts + tsrec::kFirstCell] : 0)) {
-    Boundary proto;
-    proto.cell = cell;
-    proto.number = iw[cell + cellrec::kNumber];
-    proto.nb = iw[cell + cellrec::kLastBoundary];
-    proto.p14 = iw[c.m + mainrec::kRightPotentials];
-    proto.p15 = iw[c.m + mainrec::kType7Potentials];
-    proto.lbc = idglbc(proto.number, iw);
+    Boundary proto = cell_boundary(cell, c, iw);
     CellFlags flags;
     i64 previous = 0;
     for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
@@ -1164,28 +1178,11 @@ void dcaleq_cell_ends(i64 lts, double time, std::span<const double> x, Ws iw, Ws
                       Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   if (lts <= 0 || iw[lts + tsrec::kCells] < 2 || iw[m + mainrec::kCoarsening] != 0) return;
-  Call c{iw, p3, ws2, rez, 0, 0.0, x};
-  c.lts = lts;
-  c.time = time;
-  c.x = x;
-  c.c = 0;
-  c.m = m;
-  c.nc = idnc(rez);
-  c.nf = c.nc - 2;
-  const i64 header = lgwvok(rez);
-  c.vx = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
-  c.kind = iw[c.m + mainrec::kUnknownKind];
-  c.p13 = iw[c.m + mainrec::kInnerPotentials];
+  Call c = pass_over_cells(lts, time, x, 0, iw, p3, ws2, rez);
   // The potentials are common to all cells: every cell reads them from the
   // head of their chain.
   for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    Boundary bd;
-    bd.cell = cell;
-    bd.number = iw[cell + cellrec::kNumber];
-    bd.nb = iw[cell + cellrec::kLastBoundary];
-    bd.p14 = iw[c.m + mainrec::kRightPotentials];
-    bd.p15 = iw[c.m + mainrec::kType7Potentials];
-    bd.lbc = idglbc(bd.number, iw);
+    Boundary bd = cell_boundary(cell, c, iw);
     i64 previous = 0;
     for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       if (iw[link + linkrec::kBoundary] != bd.nb || bd.nb <= 1) {
