@@ -221,8 +221,11 @@ void correct(Pair& p, const Geometry& geo, const VacancySlot& vac, Ws iw, Ws p3,
   if (!(s2 > 0.0)) return;
   const double k = p.vn / std::sqrt(s2 * std::numbers::pi);
   const double lg = geo.g * geo.power(l);
-  const i64 iph = iw[lap_new + phrec::kPhase];
 
+  // Every independent element is given back, interstitials that take up no
+  // volume included: their u-fractions are per mole of the substitutional
+  // lattice like the others', so the same mean-content difference over the
+  // same stretch is the amount the step lost.
   std::array<double, kConversionSpecies> yf{};
   std::array<double, kConversionElements> u0{}, u1{};
   for (i64 i = from; i <= to; ++i) {
@@ -235,11 +238,7 @@ void correct(Pair& p, const Geometry& geo, const VacancySlot& vac, Ws iw, Ws p3,
     for (const i64 le : chain<DiffusionRecord>(iw, iw[lap_new + phrec::kElements])) {
       if (c >= ucorr.size()) break;
       if (iw[le + elrec::kRole] != 1) continue;
-      if (dczvep(iw[le + elrec::kElement], iph, rez)) {
-        u1[c] = u0[c];
-      } else {
-        u1[c] = std::clamp(u0[c] + ucorr[c] * bell, 0.0, 1.0);
-      }
+      u1[c] = std::clamp(u0[c] + ucorr[c] * bell, 0.0, 1.0);
       ++c;
     }
     spie2y(yf.data(), u1.data(), lap_new, iw, Ws(), rez, scr);

@@ -5,7 +5,7 @@
 // moved with it and the values kept at their points, so the cell lost or
 // gained B; the correction puts the difference back into LOWER. A second
 // cell, of two phases with a zero-volume interstitial, shows that such an
-// element is left as it stands.
+// element is given back as well.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(, MassCorrectionGuard,
 // and BETA are (A,B)1(C,VA)1 and C is zero-volume. The ALPHA region (0-100
 // um) holds y(B) 0.2 and y(C) 0.05, the BETA region (100-200 um) y(B) 0.1
 // and y(C) 0.01; the interface moves down by 10 um, so the cell loses B
-// and C. Only B, which takes up volume, is given back.
+// and C. Both are given back, C though it takes up no volume.
 constexpr const char* kInterstitialTdb =
     " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
     " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
@@ -371,7 +371,7 @@ class InterstitialMassCorrection : public ClassicRunSession {
   i64 lts_ = 0;
 };
 
-TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsKeptWhileBIsGivenBack) {
+TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsGivenBackLikeB) {
   const i64 tsn = moved_copy(lts_, kWidth - kMoved, 2.0 * kWidth);
   ASSERT_GT(tsn, 0) << message();
   const i64 alpha = regions(tsn)[0];
@@ -379,8 +379,9 @@ TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsKeptWhileBIsGivenBack) {
   gsela("C", c, rez());
   ASSERT_TRUE(dczvep(c, iw()[iw()[alpha + regrec::kFirstPhase] + phrec::kPhase], rez()));
   const double b_before = amount(lts_, kFractionB);
+  const double c_before = amount(lts_, kFractionC);
   const double b_lost = b_before - amount(tsn, kFractionB);
-  const double c_lost = amount(lts_, kFractionC) - amount(tsn, kFractionC);
+  const double c_lost = c_before - amount(tsn, kFractionC);
   // 0.1 of B and 0.04 of C over the 10 um the BETA region took over.
   ASSERT_NEAR(b_lost, 1e-6, 1e-9);
   ASSERT_NEAR(c_lost, 0.4e-6, 1e-9);
@@ -390,11 +391,9 @@ TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsKeptWhileBIsGivenBack) {
   dcamcs(lts_, tsn, iw(), p3(), rez(), ws2());
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_NEAR(amount(tsn, kFractionB), b_before, 1e-3 * b_lost) << "B is given back";
+  EXPECT_NEAR(amount(tsn, kFractionC), c_before, 1e-3 * c_lost) << "C is given back";
   EXPECT_GT(fraction(alpha, kFractionB)[10], b0[10]);
-  const std::vector<double> c1 = fraction(alpha, kFractionC);
-  for (std::size_t p = 0; p < c0.size(); ++p) {
-    EXPECT_NEAR(c1[p], c0[p], 1e-15) << "y(C) at point " << p + 1;
-  }
+  EXPECT_GT(fraction(alpha, kFractionC)[10], c0[10]);
 }
 
 }  // namespace
