@@ -171,18 +171,20 @@ TEST_F(MassCorrection, ShrinkingLowerRegionGetsBackWhatTheCellLost) {
   // The cell lost 1 um of u(B) (the upper region's 0.1 over 10 um more,
   // the lower's mean 0.2 over 10 um less); the bell gives it back.
   ASSERT_NEAR(before - uncorrected, 1e-6, 1e-9);
-  EXPECT_NEAR(amount(tsn_), before, 1e-3 * (before - uncorrected));
+  EXPECT_NEAR(amount(tsn_), before, 1e-9 * (before - uncorrected));
   EXPECT_EQ(ub(lower_upper[1]), upper0) << "the growing region is not corrected";
-  // At the lower region's middle the bell has its peak:
-  // (before/V - uncorrected/V) V / (sqrt(s2 pi) L), L = 45 um, s2 = 1/8.
+  // At the lower region's middle the bell has its peak, about
+  // (before/V - uncorrected/V) V / (sqrt(s2 pi) L), L = 45 um, s2 = 1/8
+  // (higher by the 6e-5 of the bell's tails beyond the region's ends, as
+  // the bell gives back the whole loss over the region's points),
   const std::vector<double> lower1 = ub(lower_upper[0]);
   const double l = (kWidth - kMoved) / 2.0;
   const double peak = (before - uncorrected) / (std::sqrt(0.125 * std::numbers::pi) * l);
-  EXPECT_NEAR(lower1[50] - lower0[50], peak, 1e-6 * peak);
+  EXPECT_NEAR(lower1[50] - lower0[50], peak, 1e-4 * peak);
   // and it falls off as exp(-(xi - 1)^2 / s2) towards the ends.
   const double xi = 0.0;
-  EXPECT_NEAR(lower1[0] - lower0[0], peak * std::exp(-(xi - 1.0) * (xi - 1.0) / 0.125),
-              1e-6 * peak);
+  EXPECT_NEAR((lower1[0] - lower0[0]) / (lower1[50] - lower0[50]),
+              std::exp(-(xi - 1.0) * (xi - 1.0) / 0.125), 1e-9);
 }
 
 TEST_F(MassCorrection, CorrectedFractionsStayWithinZeroAndOne) {
@@ -390,8 +392,8 @@ TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsGivenBackLikeB) {
 
   dcamcs(lts_, tsn, iw(), p3(), rez(), ws2());
   ASSERT_EQ(fel1.code, 0) << message();
-  EXPECT_NEAR(amount(tsn, kFractionB), b_before, 1e-3 * b_lost) << "B is given back";
-  EXPECT_NEAR(amount(tsn, kFractionC), c_before, 1e-3 * c_lost) << "C is given back";
+  EXPECT_NEAR(amount(tsn, kFractionB), b_before, 1e-9 * b_lost) << "B is given back";
+  EXPECT_NEAR(amount(tsn, kFractionC), c_before, 1e-9 * c_lost) << "C is given back";
   EXPECT_GT(fraction(alpha, kFractionB)[10], b0[10]);
   EXPECT_GT(fraction(alpha, kFractionC)[10], c0[10]);
 }

@@ -233,7 +233,7 @@ TEST_F(ParaequilibriumHost, AOneCellRunEndsOnTheParaequilibriumTieLine) {
   ASSERT_GE(b.size(), 5u) << r.out;
   ASSERT_EQ(c.size(), b.size()) << r.out;
   for (const double v : b) EXPECT_NEAR(v / b.front(), 1.0, 1e-8) << r.out;
-  for (const double v : c) EXPECT_NEAR(v / c.front(), 1.0, 1e-6) << r.out;
+  for (const double v : c) EXPECT_NEAR(v / c.front(), 1.0, 1e-12) << r.out;
 }
 
 // Two cells of the couple, the second with a thicker ALPHA and a wider
@@ -316,7 +316,7 @@ TEST_F(ParaequilibriumHost, ALocalEquilibriumRunKeepsItsInterstitialWhileTheGrid
   EXPECT_NEAR((amount_of(alpha, 4) + amount_of(beta, 4)) / entered, 1.0, 2e-5) << r.out;
   const std::vector<double> c = system_fractions(r.out, "C");
   ASSERT_GE(c.size(), 5u) << r.out;
-  for (const double v : c) EXPECT_NEAR(v * 2.01e-5 / entered, 1.0, 1e-6) << r.out;
+  for (const double v : c) EXPECT_NEAR(v * 2.01e-5 / entered, 1.0, 1e-12) << r.out;
 }
 
 }  // namespace
