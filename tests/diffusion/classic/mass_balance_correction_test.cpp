@@ -187,6 +187,38 @@ TEST_F(MassCorrection, ShrinkingLowerRegionGetsBackWhatTheCellLost) {
               std::exp(-(xi - 1.0) * (xi - 1.0) / 0.125), 1e-9);
 }
 
+// In a cylindrical cell the amounts are integrals of u r dr; the bell
+// gives back the whole loss there too.
+TEST_F(MassCorrection, ACylindricalCellGetsBackWhatItLost) {
+  set_real(mainrec::kFluxCorrection, 1.0);
+  iw()[dws::kGeometry] = 1;
+  move_interface();
+  // The trapezoid rule in r^2, as the system's totals measure amounts:
+  // (b^2 - a^2)(ua + ub)/4 on each interval [a, b].
+  const auto amount_r = [](i64 lts) {
+    const Ws w = host::diffusion();
+    double s = 0.0;
+    for (i64 l = w[w[lts + tsrec::kFirstCell] + cellrec::kFirstLink]; l > 0; l = w[l + 1]) {
+      const i64 d = w[l + linkrec::kRegion];
+      if (d <= 0) continue;
+      const double base = loadr(l + linkrec::kPosition, w);
+      const std::vector<double> x = offsets(d);
+      const std::vector<double> u = ub(d);
+      for (std::size_t k = 1; k < x.size(); ++k) {
+        const double a = base + x[k - 1], b = base + x[k];
+        s += (b * b - a * a) * (u[k - 1] + u[k]) / 4.0;
+      }
+    }
+    return s;
+  };
+  const double before = amount_r(lts_);
+  const double lost = before - amount_r(tsn_);
+  ASSERT_GT(lost, 0.0);
+  correct();
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_NEAR(amount_r(tsn_), before, 1e-9 * lost);
+}
+
 TEST_F(MassCorrection, CorrectedFractionsStayWithinZeroAndOne) {
   // UPPER at u(B) = 0.5: the cell gains 3 um of B, more than LOWER's
   // 0.1 at its lower end can give back there.
