@@ -219,27 +219,34 @@ void correct(Pair& p, const Geometry& geo, const VacancySlot& vac, Ws iw, Ws p3,
   const double spread = (geo.power(b) - geo.power(a)) * 0.125;
   const double s2 = 2.0 * spread * spread;
   if (!(s2 > 0.0)) return;
-  const double k = p.vn / std::sqrt(s2 * std::numbers::pi);
-  const double lg = geo.g * geo.power(l);
-  const i64 iph = iw[lap_new + phrec::kPhase];
-
+  // The bell's height is set by its integral over the points it is added
+  // to, taken as the amounts are, so that it puts back exactly the amount
+  // the step lost whatever the geometry and however coarse the grid.
+  std::vector<double> shape(static_cast<std::size_t>(p.nc.n()), 0.0);
+  for (i64 i = from; i <= to; ++i) {
+    const double xi = geo.power(p.nc.at(i) / l);
+    shape[static_cast<std::size_t>(i - 1)] = std::exp(-(xi - mu) * (xi - mu) / s2);
+  }
+  double measure = 0.0, total = 0.0;
+  dinteg(p.nc.first(), p.nc.last(), shape, p.nc.x, p.nc.n(), measure, total, geo.m);
+  if (!(measure > 0.0)) return;
+  const double height = p.vn / measure;
+  // Every independent element is given back, interstitials that take up no
+  // volume included: their u-fractions are per mole of the substitutional
+  // lattice like the others', so the same mean-content difference over the
+  // same stretch is the amount the step lost.
   std::array<double, kConversionSpecies> yf{};
   std::array<double, kConversionElements> u0{}, u1{};
   for (i64 i = from; i <= to; ++i) {
     dlyfw(p.nc.lrg, lap_new, i, yf.data(), iw);
     spy2ie(yf.data(), u0.data(), lap_new, iw, Ws(), rez);
     if (error_pending()) return;
-    const double xi = geo.power(p.nc.at(i) / l);
-    const double bell = k * std::exp(-(xi - mu) * (xi - mu) / s2) / lg;
+    const double bell = height * shape[static_cast<std::size_t>(i - 1)];
     std::size_t c = 0;
     for (const i64 le : chain<DiffusionRecord>(iw, iw[lap_new + phrec::kElements])) {
       if (c >= ucorr.size()) break;
       if (iw[le + elrec::kRole] != 1) continue;
-      if (dczvep(iw[le + elrec::kElement], iph, rez)) {
-        u1[c] = u0[c];
-      } else {
-        u1[c] = std::clamp(u0[c] + ucorr[c] * bell, 0.0, 1.0);
-      }
+      u1[c] = std::clamp(u0[c] + ucorr[c] * bell, 0.0, 1.0);
       ++c;
     }
     spie2y(yf.data(), u1.data(), lap_new, iw, Ws(), rez, scr);

@@ -2,7 +2,8 @@
 // at one end by its neighbour, the difference of the mean contents of a
 // stretch over the shrinking region and the adjoining part of the
 // neighbour, before and after the step, is put back into the shrinking
-// region's matrix phase as a bell-shaped addition to its profile.
+// region's matrix phase as a bell-shaped addition to its profile, for
+// every independent element (zero-volume interstitials included).
 #pragma once
 
 #include "support/types.hpp"

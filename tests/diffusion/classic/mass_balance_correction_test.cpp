@@ -5,7 +5,7 @@
 // moved with it and the values kept at their points, so the cell lost or
 // gained B; the correction puts the difference back into LOWER. A second
 // cell, of two phases with a zero-volume interstitial, shows that such an
-// element is left as it stands.
+// element is given back as well.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -171,18 +171,52 @@ TEST_F(MassCorrection, ShrinkingLowerRegionGetsBackWhatTheCellLost) {
   // The cell lost 1 um of u(B) (the upper region's 0.1 over 10 um more,
   // the lower's mean 0.2 over 10 um less); the bell gives it back.
   ASSERT_NEAR(before - uncorrected, 1e-6, 1e-9);
-  EXPECT_NEAR(amount(tsn_), before, 1e-3 * (before - uncorrected));
+  EXPECT_NEAR(amount(tsn_), before, 1e-9 * (before - uncorrected));
   EXPECT_EQ(ub(lower_upper[1]), upper0) << "the growing region is not corrected";
-  // At the lower region's middle the bell has its peak:
-  // (before/V - uncorrected/V) V / (sqrt(s2 pi) L), L = 45 um, s2 = 1/8.
+  // At the lower region's middle the bell has its peak, about
+  // (before/V - uncorrected/V) V / (sqrt(s2 pi) L), L = 45 um, s2 = 1/8
+  // (higher by the 6e-5 of the bell's tails beyond the region's ends, as
+  // the bell gives back the whole loss over the region's points),
   const std::vector<double> lower1 = ub(lower_upper[0]);
   const double l = (kWidth - kMoved) / 2.0;
   const double peak = (before - uncorrected) / (std::sqrt(0.125 * std::numbers::pi) * l);
-  EXPECT_NEAR(lower1[50] - lower0[50], peak, 1e-6 * peak);
+  EXPECT_NEAR(lower1[50] - lower0[50], peak, 1e-4 * peak);
   // and it falls off as exp(-(xi - 1)^2 / s2) towards the ends.
   const double xi = 0.0;
-  EXPECT_NEAR(lower1[0] - lower0[0], peak * std::exp(-(xi - 1.0) * (xi - 1.0) / 0.125),
-              1e-6 * peak);
+  EXPECT_NEAR((lower1[0] - lower0[0]) / (lower1[50] - lower0[50]),
+              std::exp(-(xi - 1.0) * (xi - 1.0) / 0.125), 1e-9);
+}
+
+// In a cylindrical cell the amounts are integrals of u r dr; the bell
+// gives back the whole loss there too.
+TEST_F(MassCorrection, ACylindricalCellGetsBackWhatItLost) {
+  set_real(mainrec::kFluxCorrection, 1.0);
+  iw()[dws::kGeometry] = 1;
+  move_interface();
+  // The trapezoid rule in r^2, as the system's totals measure amounts:
+  // (b^2 - a^2)(ua + ub)/4 on each interval [a, b].
+  const auto amount_r = [](i64 lts) {
+    const Ws w = host::diffusion();
+    double s = 0.0;
+    for (i64 l = w[w[lts + tsrec::kFirstCell] + cellrec::kFirstLink]; l > 0; l = w[l + 1]) {
+      const i64 d = w[l + linkrec::kRegion];
+      if (d <= 0) continue;
+      const double base = loadr(l + linkrec::kPosition, w);
+      const std::vector<double> x = offsets(d);
+      const std::vector<double> u = ub(d);
+      for (std::size_t k = 1; k < x.size(); ++k) {
+        const double a = base + x[k - 1], b = base + x[k];
+        s += (b * b - a * a) * (u[k - 1] + u[k]) / 4.0;
+      }
+    }
+    return s;
+  };
+  const double before = amount_r(lts_);
+  const double lost = before - amount_r(tsn_);
+  ASSERT_GT(lost, 0.0);
+  correct();
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_NEAR(amount_r(tsn_), before, 1e-9 * lost);
 }
 
 TEST_F(MassCorrection, CorrectedFractionsStayWithinZeroAndOne) {
@@ -271,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(, MassCorrectionGuard,
 // and BETA are (A,B)1(C,VA)1 and C is zero-volume. The ALPHA region (0-100
 // um) holds y(B) 0.2 and y(C) 0.05, the BETA region (100-200 um) y(B) 0.1
 // and y(C) 0.01; the interface moves down by 10 um, so the cell loses B
-// and C. Only B, which takes up volume, is given back.
+// and C. Both are given back, C though it takes up no volume.
 constexpr const char* kInterstitialTdb =
     " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
     " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
@@ -371,7 +405,7 @@ class InterstitialMassCorrection : public ClassicRunSession {
   i64 lts_ = 0;
 };
 
-TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsKeptWhileBIsGivenBack) {
+TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsGivenBackLikeB) {
   const i64 tsn = moved_copy(lts_, kWidth - kMoved, 2.0 * kWidth);
   ASSERT_GT(tsn, 0) << message();
   const i64 alpha = regions(tsn)[0];
@@ -379,8 +413,9 @@ TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsKeptWhileBIsGivenBack) {
   gsela("C", c, rez());
   ASSERT_TRUE(dczvep(c, iw()[iw()[alpha + regrec::kFirstPhase] + phrec::kPhase], rez()));
   const double b_before = amount(lts_, kFractionB);
+  const double c_before = amount(lts_, kFractionC);
   const double b_lost = b_before - amount(tsn, kFractionB);
-  const double c_lost = amount(lts_, kFractionC) - amount(tsn, kFractionC);
+  const double c_lost = c_before - amount(tsn, kFractionC);
   // 0.1 of B and 0.04 of C over the 10 um the BETA region took over.
   ASSERT_NEAR(b_lost, 1e-6, 1e-9);
   ASSERT_NEAR(c_lost, 0.4e-6, 1e-9);
@@ -389,12 +424,10 @@ TEST_F(InterstitialMassCorrection, ZeroVolumeElementIsKeptWhileBIsGivenBack) {
 
   dcamcs(lts_, tsn, iw(), p3(), rez(), ws2());
   ASSERT_EQ(fel1.code, 0) << message();
-  EXPECT_NEAR(amount(tsn, kFractionB), b_before, 1e-3 * b_lost) << "B is given back";
+  EXPECT_NEAR(amount(tsn, kFractionB), b_before, 1e-9 * b_lost) << "B is given back";
+  EXPECT_NEAR(amount(tsn, kFractionC), c_before, 1e-9 * c_lost) << "C is given back";
   EXPECT_GT(fraction(alpha, kFractionB)[10], b0[10]);
-  const std::vector<double> c1 = fraction(alpha, kFractionC);
-  for (std::size_t p = 0; p < c0.size(); ++p) {
-    EXPECT_NEAR(c1[p], c0[p], 1e-15) << "y(C) at point " << p + 1;
-  }
+  EXPECT_GT(fraction(alpha, kFractionC)[10], c0[10]);
 }
 
 }  // namespace

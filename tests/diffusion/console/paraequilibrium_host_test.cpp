@@ -1,7 +1,9 @@
 // Para-equilibrium runs typed at the `vn` prompt: a system without an
 // interstitial is refused before either model runs, and a one-cell couple
 // with an interstitial C ends with the para-equilibrium tie-line at its
-// interface, worked out by hand from the file's Gibbs energies.
+// interface, worked out by hand from the file's Gibbs energies. The same
+// couple in local equilibrium keeps its C while its grid gains and loses
+// points.
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -86,10 +88,11 @@ const std::string kInterstitialTdb =
     " PARAMETER MQ(BETA&C,A:VA;0) 298.15 8.31451*T*LN(1E-12); 6000 N !\n"
     " PARAMETER MQ(BETA&C,B:VA;0) 298.15 8.31451*T*LN(1E-12); 6000 N !\n";
 
-// A thin ALPHA on the left of BETA, one cell, para-equilibrium with the
-// far-field fractions taken automatically.
+// A thin ALPHA on the left of BETA, one cell, by default para-equilibrium
+// with the far-field fractions taken automatically.
 std::string couple(const std::string& tdb, const std::string& elements,
-                   const std::string& alpha, const std::string& beta, const std::string& run) {
+                   const std::string& alpha, const std::string& beta, const std::string& run,
+                   const std::string& model = "PARA_EQUILIBRIUM_MODEL Y AUTO AUTO\n") {
   return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb + "\nDEFINE_ELEMENTS " + elements +
          "\nGET_DATA\nGOTO_MODULE DIFFUSION\n"
          "ENTER_REGION ALPHA\n"
@@ -100,17 +103,17 @@ std::string couple(const std::string& tdb, const std::string& elements,
          "ENTER_PHASE_IN_REGION ACTIVE BETA MATRIX BETA\n"
          "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION " + alpha + "\n"
          "ENTER_COMPOSITIONS BETA BETA A MOLE_FRACTION " + beta + "\n"
-         "SET_CONDITION GLOBAL T 0 1000; * N\n"
-         "PARA_EQUILIBRIUM_MODEL Y AUTO AUTO\n" +
-         run + "LIST_PROFILES ,,,,,,\nEXIT\n";
+         "SET_CONDITION GLOBAL T 0 1000; * N\n" +
+         model + run + "LIST_PROFILES ,,,,,,\nEXIT\n";
 }
 
-// The mean u(B) of a region times its width: the trapezoid rule over the
-// listed rows (coordinate, NP, x(A), x(B), x(C)).
-double amount_of_b(const std::vector<std::vector<double>>& rows) {
+// The mean u-fraction of the element in `column` (3 for B, 4 for C) of a
+// region times its width: the trapezoid rule over the listed rows
+// (coordinate, NP, x(A), x(B), x(C)).
+double amount_of(const std::vector<std::vector<double>>& rows, std::size_t column = 3) {
   double s = 0.0;
   for (std::size_t k = 1; k < rows.size(); ++k) {
-    const auto u = [](const std::vector<double>& r) { return r[3] / (r[2] + r[3]); };
+    const auto u = [column](const std::vector<double>& r) { return r[column] / (r[2] + r[3]); };
     s += 0.5 * (u(rows[k]) + u(rows[k - 1])) * (rows[k][0] - rows[k - 1][0]);
   }
   return s;
@@ -206,10 +209,8 @@ TEST_F(ParaequilibriumHost, ASystemWithoutInterstitialsIsRefusedBeforeTheRun) {
 // ALPHA grows into BETA, rejecting C. At the end the two sides of the
 // interface have the far-field u(B) of BETA, the same potential of C and
 // no difference of Σ x·MUR of the substitutionals: the hand forms above,
-// read from the listed mole fractions. B keeps its amount; C changes by
-// the first step's adjustment of the start profile to the interface
-// values and then drifts with regridding as in a local-equilibrium run of
-// this couple, so its bound is loose.
+// read from the listed mole fractions. B and C keep their amounts while
+// the grid changes.
 TEST_F(ParaequilibriumHost, AOneCellRunEndsOnTheParaequilibriumTieLine) {
   const std::string tdb = (dir_ / "abc.tdb").string();
   std::ofstream(tdb) << kInterstitialTdb;
@@ -232,7 +233,7 @@ TEST_F(ParaequilibriumHost, AOneCellRunEndsOnTheParaequilibriumTieLine) {
   ASSERT_GE(b.size(), 5u) << r.out;
   ASSERT_EQ(c.size(), b.size()) << r.out;
   for (const double v : b) EXPECT_NEAR(v / b.front(), 1.0, 1e-8) << r.out;
-  for (const double v : c) EXPECT_NEAR(v / c.front(), 1.0, 5e-3) << r.out;
+  for (const double v : c) EXPECT_NEAR(v / c.front(), 1.0, 1e-12) << r.out;
 }
 
 // Two cells of the couple, the second with a thicker ALPHA and a wider
@@ -277,7 +278,7 @@ TEST_F(ParaequilibriumHost, EachCellOfATwoCellRunHasItsOwnInterface) {
     EXPECT_GT(alpha.back()[0], 2.0 * c.alpha_width) << c.alpha << " grew\n" << r.out;
     // u(B) = x(B)/(1 - x(C)) of the entered mole fractions.
     const double start = c.alpha_width * 0.3 / 0.995 + c.beta_width * 0.3 / 0.97;
-    EXPECT_NEAR((amount_of_b(alpha) + amount_of_b(beta)) / start, 1.0, 5e-5) << c.alpha << "\n"
+    EXPECT_NEAR((amount_of(alpha) + amount_of(beta)) / start, 1.0, 5e-5) << c.alpha << "\n"
                                                                                << r.out;
   }
   ASSERT_EQ(positions.size(), 2u) << r.out;
@@ -286,6 +287,36 @@ TEST_F(ParaequilibriumHost, EachCellOfATwoCellRunHasItsOwnInterface) {
   ASSERT_GE(b.size(), 4u) << r.out;
   // After the first step (the third line) the whole system keeps its B.
   for (std::size_t k = 3; k < b.size(); ++k) EXPECT_NEAR(b[k] / b[2], 1.0, 1e-8) << r.out;
+}
+
+// Local equilibrium on the same couple: ALPHA grows, the grid of each step
+// gains and loses points, and the whole C of the cell stays what was
+// entered, u(C) = x(C)/(1 - x(C)) over each region's width, read back from
+// the listed profiles and from every system line of the run.
+TEST_F(ParaequilibriumHost, ALocalEquilibriumRunKeepsItsInterstitialWhileTheGridChanges) {
+  const std::string tdb = (dir_ / "abc.tdb").string();
+  std::ofstream(tdb) << kInterstitialTdb;
+  const RunResult r = vn(couple(tdb, "A B C VA", "B FUNCTION 0.3; C FUNCTION 0.005;",
+                                "B FUNCTION 0.3; C FUNCTION 0.03;",
+                                "SET_SIMULATION_TIME 1 YES 0.1 1E-4 1E-7\nSIMULATE_REACTION Y\n",
+                                ""));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "SWITCHING TO")) << r.out;
+  EXPECT_TRUE(has(r.out, "TIMESTEP AT        1.000000000 SELECTED")) << r.out;
+  EXPECT_TRUE(has(r.out, "GRIDPOINT(S) ADDED")) << r.out;
+  EXPECT_TRUE(has(r.out, "GRIDPOINT(S) REMOVED")) << r.out;
+
+  const auto alpha = region_rows(r.out, "ALPHA", 5);
+  const auto beta = region_rows(r.out, "BETA", 5);
+  ASSERT_GE(alpha.size(), 2u) << r.out;
+  ASSERT_GE(beta.size(), 2u) << r.out;
+  EXPECT_GT(alpha.back()[0], 2e-7) << "ALPHA grew";
+  const double entered = 1e-7 * 0.005 / 0.995 + 2e-5 * 0.03 / 0.97;
+  // The listing has six digits.
+  EXPECT_NEAR((amount_of(alpha, 4) + amount_of(beta, 4)) / entered, 1.0, 2e-5) << r.out;
+  const std::vector<double> c = system_fractions(r.out, "C");
+  ASSERT_GE(c.size(), 5u) << r.out;
+  for (const double v : c) EXPECT_NEAR(v * 2.01e-5 / entered, 1.0, 1e-12) << r.out;
 }
 
 }  // namespace
