@@ -109,9 +109,9 @@ TEST(ModelFallbackData, TheTieLineAndTheDiffusivityAreThoseTheFileGives) {
 // 100 s at 1000 K, the switch between the models on. BETA forms from its
 // inactive phase record at the end of ALPHA and the classic model runs
 // to the end time: ALPHA and BETA meet at the tie-line, and every amount
-// the run reports is the start amount. (The first step after BETA forms
-// moves the interface by 2e-7 m in 1e-7 s and loses up to 7.3e-8 of B;
-// the steps after it keep the amount to 1e-11.)
+// the run reports is the start amount, to 1e-8. (The first step after BETA
+// forms moves the interface by 2e-7 m in 1e-7 s; the steps after it keep
+// the amount to 1e-11.)
 TEST_F(ModelFallback, AnInactivePhaseFormsAtTheTieLineAndTheAmountsAreKept) {
   const std::string tdb = (dir_ / "ab.tdb").string();
   std::ofstream(tdb) << kTdb;
@@ -135,7 +135,7 @@ TEST_F(ModelFallback, AnInactivePhaseFormsAtTheTieLineAndTheAmountsAreKept) {
   EXPECT_TRUE(has(r.out, "TIMESTEP AT      100.000000000 SELECTED")) << r.out;
   const std::vector<double> amounts = fractions_of_b(r.out);
   ASSERT_GE(amounts.size(), 10u) << r.out;
-  for (const double b : amounts) EXPECT_NEAR(b / 0.3, 1.0, 1e-7) << r.out;
+  for (const double b : amounts) EXPECT_NEAR(b / 0.3, 1.0, 1e-8) << r.out;
   std::size_t jumps = 0;  // steps that change the amount by more than 1e-11
   for (std::size_t k = 1; k < amounts.size(); ++k) {
     jumps += std::abs(amounts[k] / amounts[k - 1] - 1.0) > 1e-11 ? 1 : 0;
