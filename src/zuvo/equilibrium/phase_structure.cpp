@@ -40,7 +40,7 @@ bool fits_scratch(i64 phase, const char* routine, Ws g) {
 // false with the error set.
 bool read_into_scratch(i64 phase, i64 set, Ws g) {
   i64 s = set;
-  gsphs(phase, s, qworki1[1], qworki1.w + 1, qworki1.w + (kWorkSpeciesFirst - 1),
+  gsphs(phase, s, qworki1.sublattices(), qworki1.constituent_counts(), qworki1.species(),
         qworkr1.at(kWorkFractionFirst), qworkr1.at(1), qworkr1.at(kWorkSumsFirst), g);
   return !error_pending();
 }
@@ -53,7 +53,7 @@ bool structure_to_scratch(i64 phase, i64 set, Ws g) {
 
 i64 scratch_total() {
   i64 total = 0;
-  for (i64 l = 1; l <= qworki1[1]; ++l) total += qworki1[1 + l];
+  for (i64 l = 1; l <= qworki1.sublattices(); ++l) total += qworki1.constituent_counts()[l - 1];
   return total;
 }
 
@@ -158,12 +158,12 @@ bool qphdim_into_scratch(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
   if (error_pending()) return true;
   if (constitution::constituent_count(g, rec) > kWorkStructurePlaces) return false;
   if (!read_into_scratch(phase, 1, g)) return true;
-  if (qworki1[1] > kMaxPhaseSublattices) {
+  if (qworki1.sublattices() > kMaxPhaseSublattices) {
     st2err(kTooManySublattices, "QPHDIM", "TOO MANY SUBLATTICES");
     return true;
   }
-  nsub = qworki1[1];
-  size_of(phase, nsub, qworki1.w + 1, ndim, mdim, g);
+  nsub = qworki1.sublattices();
+  size_of(phase, nsub, qworki1.constituent_counts(), ndim, mdim, g);
   return true;
 }
 

@@ -67,7 +67,14 @@ inline constexpr i64 kWorkChargeFirst = 5011;
 inline constexpr i64 kWorkSumsFirst = 10011;
 inline constexpr i64 kWorkElementCount = 5012;
 inline constexpr i64 kWorkStructurePlaces = 5000;
-using Qworki1Block = WordBlock<5022>;
+// The words of a phase structure as gsphs writes them: the number of
+// sublattices, the constituents of each from word 2, the constituent
+// species from word kWorkSpeciesFirst.
+struct Qworki1Block : WordBlock<5022> {
+  i64& sublattices() { return w[0]; }
+  i64* constituent_counts() { return w + 1; }
+  i64* species() { return w + (kWorkSpeciesFirst - 1); }
+};
 using Qworkr1Block = RealBlock<10015>;
 using Qworkr2Block = RealBlock<24>;
 extern Qworki1Block qworki1;
