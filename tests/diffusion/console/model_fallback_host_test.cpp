@@ -10,6 +10,7 @@
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
+#include "diffusion/console/two_ideal_phases_tdb.hpp"
 
 namespace vn::testing {
 namespace {
@@ -23,30 +24,7 @@ constexpr double kStabilityB = -9.134439898;
 // MQ of every mobility over T: R ln D.
 constexpr double kMobilityOverT = -268.02813494;
 
-// Two ideal (A,B)1 phases with the lattice stabilities above, so that
-// ALPHA at x(B) = 0.3 is supersaturated against BETA.
-const std::string kTdb =
-    " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
-    " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
-    " ELEMENT A    FCC_A1        40.0 0.0 0.0 !\n"
-    " ELEMENT B    FCC_A1        60.0 0.0 0.0 !\n"
-    " TYPE_DEFINITION % SEQ * !\n"
-    " PHASE ALPHA % 1 1 !\n"
-    " CONSTITUENT ALPHA :A,B : !\n"
-    " PHASE BETA % 1 1 !\n"
-    " CONSTITUENT BETA :A,B : !\n"
-    " PARAMETER G(ALPHA,A;0) 298.15 0.0; 6000 N !\n"
-    " PARAMETER G(ALPHA,B;0) 298.15 0.0; 6000 N !\n"
-    " PARAMETER G(BETA,A;0) 298.15 5.763138848*T; 6000 N !\n"
-    " PARAMETER G(BETA,B;0) 298.15 -9.134439898*T; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&A,A;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&A,B;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&B,A;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&B,B;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(BETA&A,A;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(BETA&A,B;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(BETA&B,A;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(BETA&B,B;0) 298.15 -268.02813494*T; 6000 N !\n";
+// kTwoIdealPhasesTdb holds these lattice stabilities and mobilities.
 
 // The tie-line of two ideal phases: equal chemical potentials of A and B,
 // x_B(BETA) = K_B x_B(ALPHA) and 1 - x_B(BETA) = K_A (1 - x_B(ALPHA)) with
@@ -114,7 +92,7 @@ TEST(ModelFallbackData, TheTieLineAndTheDiffusivityAreThoseTheFileGives) {
 // the amount to 1e-11.)
 TEST_F(ModelFallback, AnInactivePhaseFormsAtTheTieLineAndTheAmountsAreKept) {
   const std::string tdb = (dir_ / "ab.tdb").string();
-  std::ofstream(tdb) << kTdb;
+  std::ofstream(tdb) << kTwoIdealPhasesTdb;
   const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
                          "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
                          "GOTO_MODULE DIFFUSION\n"

@@ -13,6 +13,7 @@
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
+#include "diffusion/console/two_ideal_phases_tdb.hpp"
 
 namespace vn::testing {
 namespace {
@@ -22,29 +23,6 @@ using ParaequilibriumHost = ConsoleHost;
 constexpr double kGas = 8.31451;
 constexpr double kTemperature = 1000.0;
 
-// Two ideal (A,B)1 phases and no interstitial.
-const std::string kBinaryTdb =
-    " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
-    " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
-    " ELEMENT A    FCC_A1        40.0 0.0 0.0 !\n"
-    " ELEMENT B    FCC_A1        60.0 0.0 0.0 !\n"
-    " TYPE_DEFINITION % SEQ * !\n"
-    " PHASE ALPHA % 1 1 !\n"
-    " CONSTITUENT ALPHA :A,B : !\n"
-    " PHASE BETA % 1 1 !\n"
-    " CONSTITUENT BETA :A,B : !\n"
-    " PARAMETER G(ALPHA,A;0) 298.15 0.0; 6000 N !\n"
-    " PARAMETER G(ALPHA,B;0) 298.15 0.0; 6000 N !\n"
-    " PARAMETER G(BETA,A;0) 298.15 5.763138848*T; 6000 N !\n"
-    " PARAMETER G(BETA,B;0) 298.15 -9.134439898*T; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&A,A;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&A,B;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&B,A;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(ALPHA&B,B;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(BETA&A,A;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(BETA&A,B;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(BETA&B,A;0) 298.15 -268.02813494*T; 6000 N !\n"
-    " PARAMETER MQ(BETA&B,B;0) 298.15 -268.02813494*T; 6000 N !\n";
 
 // Two ideal (A,B)1(C,VA)1 phases. The energy of C on the second
 // sublattice, G(i:C) - G(i:VA), is 0 in ALPHA and kCarbonInBeta in BETA
@@ -189,7 +167,7 @@ std::vector<double> system_fractions(const std::string& out, const std::string& 
 // instead of failing solves, a model switch and "ERROR 805 IN WSINIT".
 TEST_F(ParaequilibriumHost, ASystemWithoutInterstitialsIsRefusedBeforeTheRun) {
   const std::string tdb = (dir_ / "ab.tdb").string();
-  std::ofstream(tdb) << kBinaryTdb;
+  std::ofstream(tdb) << kTwoIdealPhasesTdb;
   for (const std::string run : {"SET_SIMULATION_TIME 100 YES 10 1E-4 1E-7\nSIMULATE_REACTION Y\n",
                                 "HOMOGENIZATION_MODEL Y Y\nSET_SIMULATION_TIME 100 YES 10 1E-4 1E-7\n"
                                 "SIMULATE_REACTION Y\n"}) {
