@@ -77,6 +77,9 @@ void kzce(std::string_view target, i64 index1, i64 index2, double value, Ws rez,
 }
 
 void kzceg(Ws rez, Ws rova3) {
+  // With no system the global search has no grid to make; the caller gets
+  // the console's error, as from the other calculation entries.
+  if (!system_defined("KZCEG", rova3)) return;
   if (!finite_conditions("KZCEG", rova3)) return;
   const bool global_off = rova3_option_set(rova3, rova3_option::kGlobalOff);
   clrb(rova3_option::kGlobalOff, rova3.at(r3h::kOptions));

@@ -587,6 +587,7 @@ TEST_F(InterfaceWithoutSystem, CalculationsEndWithNoElementsDefined) {
        }},
       {"kzce", [](Ws r, Ws z) { kzce("", 0, 0, 0.0, r, z); }},
       {"kzcea", [](Ws r, Ws z) { kzcea("T", -1, -1, 1000.0, r, z); }},
+      {"kzceg", [](Ws r, Ws z) { kzceg(r, z); }},
   };
   for (const Entry& e : entries) {
     reserr();
