@@ -474,7 +474,9 @@ void nghelp(std::string& line, i64& pos, const std::string* table, i64 count) {
   i64 last = 0;
   i64 code = ncomp2(answer, table, count, last);
   if (code > 0) {
-    fildoc(to_upper(answer));
+    // The help file is keyed by the table's name, which a module may keep
+    // shorter than the full command a user types.
+    fildoc(std::string(trim_blanks(table[code - 1])));
     return;
   }
   if (code == 0 || code < -count) {

@@ -494,8 +494,9 @@ TEST_F(DiffusionAtThePrompt, InactivePhaseLaminarAndLateCommandsHaveTheirHelp) {
       "SET_STOICH_FACTOR", "SET_ZERO_VOLUME_SPECIE", "ENTER_INACTIVE_REGION", "MPI_SETTINGS",
       "LOAD_INITIAL_HOMOGENIZATION_STATE", "FORCE_GHOST_EXCLUSION", "EVALUATE_PROJECTION",
       "WRITE_FINAL_HOMOGENIZATION_STATE", "CHECK_GRID", "PATCH"};
-  // Names longer than the command table's 29 characters are typed short.
-  for (const std::string& command : late) input += "HELP " + command.substr(0, 29) + "\n";
+  // Typed in full, also where the command table keeps a shorter name.
+  for (const std::string& command : late) input += "HELP " + command + "\n";
+  input += "HELP ADVANCED_HOMOGENIZATION_OPTIONS\n";
   const RunResult r = vn(input + "SELECT_CELL\n\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   for (const char* explained :
@@ -504,7 +505,7 @@ TEST_F(DiffusionAtThePrompt, InactivePhaseLaminarAndLateCommandsHaveTheirHelp) {
         " LAMINAR: the carbide phase of the lamellae; the default is CEMENTITE.",
         " LAMINAR: the parent phase into which the lamellae grow; the default is",
         " The lowest time of the first range of the function, in seconds; the",
-        "Number /1/:"}) {
+        "Number /1/:", " ADVANCED_HOMOGENIZATION_OPTIONS sets an option of the homogenization"}) {
     EXPECT_TRUE(has(r.out, explained)) << explained << "\n" << r.out;
   }
   for (const std::string& command : late) {
