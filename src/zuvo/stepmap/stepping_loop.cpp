@@ -43,6 +43,9 @@ constexpr double kLargestTemperatureStep = 10.0;
 // after another at one axis value.
 constexpr i64 kMaxActions = 20'000'000;
 constexpr i64 kMaxLinesAtOneValue = 200;
+// Global tests at the axis end of one line: a phase located after one is
+// tested again at the end, a few times at most.
+constexpr i64 kMostEndChecks = 3;
 
 SteppingLoopState loop_state;
 
@@ -569,7 +572,8 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         s.direction = w[la + axw::kDirection];
         s.line_start = s.alast;
         s.axcheck = s.axnew = s.alast;
-        s.backtracking = s.reduced_step = s.zero_width_tried = false;
+        s.backtracking = s.reduced_step = s.zero_width_tried = s.failed_step_checked = false;
+        s.end_checks = 0;
         s.lokphys = 0;
         s.lokaxcheck = 0;
         action = StepAction::kComputePoint;
@@ -860,7 +864,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           s.check_pending = false;
         }
         s.retry = 0;
-        s.zero_width_tried = false;
+        s.zero_width_tried = s.failed_step_checked = false;
         if (s.reentrant && cav != nullptr && !append_values(s, yaxel, ncav, cav, nyv)) {
           action = StepAction::kEndCall;
           break;
@@ -897,6 +901,15 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
       }
 
       case StepAction::kAxisLimit: {
+        // The points since the last global test are tested at the axis end,
+        // so that a phase that appeared after that test is not missed.
+        if (s.modst == 0 && roptim2.mode >= 0 && s.end_checks < kMostEndChecks) {
+          ++s.end_checks;
+          if (phase_below_plane_since_check(s)) {
+            action = StepAction::kReturnToCheckedPoint;
+            break;
+          }
+        }
         if (s.reentrant) {
           s.icode = 2;
           icode = 2;

@@ -92,6 +92,11 @@ struct SteppingLoopState {
   // The search for a phase that left between two points at once (a
   // region of zero width) was made since the last accepted point.
   bool zero_width_tried = false;
+  // The last accepted point was tested by global minimisation after a
+  // step beyond it failed (see stepping_recover).
+  bool failed_step_checked = false;
+  // Global tests made at the axis end of the line.
+  i64 end_checks = 0;
 
   // Kept across lines.
   bool first_step = false;
@@ -198,5 +203,10 @@ StepAction stepping_locate_appearance(SteppingLoopState& s);
 StepAction stepping_locate_disappearance(SteppingLoopState& s);
 StepAction stepping_return_to_checked_point(SteppingLoopState& s);
 StepAction stepping_recover(SteppingLoopState& s);
+// The points accepted since the last global test end in a step that cannot
+// go on, or at the axis end: the last of them is tested now. True when a
+// phase lies below its plane; the phase is then set up to be located from
+// the last tested point, as the regular test does.
+bool phase_below_plane_since_check(SteppingLoopState& s);
 
 }  // namespace vn

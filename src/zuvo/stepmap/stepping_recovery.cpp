@@ -610,6 +610,28 @@ StepAction stepping_return_to_checked_point(SteppingLoopState& s) {
   return StepAction::kComputePoint;
 }
 
+bool phase_below_plane_since_check(SteppingLoopState& s) {
+  if (s.backtracking) return false;
+  const i64 last = last_stored_point(s);
+  if (last <= 0 || last == s.lokaxcheck || !load_point(s, last)) {
+    reserr();
+    return false;
+  }
+  s.alast = loadr(qispax.record(1) + axw::kValue, s.w);
+  i64 phase = 0;
+  if (global_test(s, phase) || phase <= 0) {
+    reserr();
+    return false;
+  }
+  reserr();
+  read_fractions(s, phase);
+  s.yfra_from_search = false;
+  s.irema = phase;
+  s.phase_to_find = phase;
+  s.found_last = phase;
+  return true;
+}
+
 StepAction stepping_recover(SteppingLoopState& s) {
   Ws w = s.w;
   reserr();
@@ -645,6 +667,14 @@ StepAction stepping_recover(SteppingLoopState& s) {
         s.irema = 0;
         return StepAction::kLocateDisappearance;
       }
+    }
+    // Steps beyond the last accepted point fail even when shortened: its
+    // set may be metastable there already (a phase of another composition
+    // set appeared between two global tests, and the set's extrapolation
+    // has run into its limit of stability).
+    if (!s.failed_step_checked && s.modst == 0) {
+      s.failed_step_checked = true;
+      if (phase_below_plane_since_check(s)) return StepAction::kReturnToCheckedPoint;
     }
     s.mcsph = s.mcsphsave;
     qaspax.increment(1) = s.step01;

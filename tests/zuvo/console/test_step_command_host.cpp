@@ -10,10 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
+#include "zuvo/console/equilibrium_output.hpp"
 
 namespace vn::testing {
 namespace {
@@ -423,6 +425,68 @@ TEST_F(StepHost, CopperOxygenPassesTheMonotecticToTheAxisEnd) {
   EXPECT_NEAR(rs[4].from, rs[3].from, 1e-6) << listed(rs);
   EXPECT_TRUE(has(out, " Terminating at     1800.000000\n")) << out;
   EXPECT_TRUE(has(out, " Terminating at     1000.000000\n")) << out;
+}
+
+// The same monotectic from 1400 K, where the step of 10 K lands just above
+// it: the extrapolated Cu-rich liquid with Cu2O still converges at the first
+// point beyond, then fails, and the last accepted point is tested before any
+// forced search, so that the O-rich liquid is located at the monotectic
+// (the forced search put the change 10 K too high, or stopped there).
+TEST_F(StepHost, CopperOxygenFromAboveTheEutecticFindsTheMonotectic) {
+  for (const char* x : {"0.2", "0.3"}) {
+    SCOPED_TRACE(x);
+    const RunResult run =
+        vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+           "/cuo_pyc.tdb\nDEFINE_ELEMENTS VA /- CU O\nGET_DATA\nGOTO_MODULE ROVA3\n"
+           "SET_CONDITION P=101325 N=1 T=1400 X(O)=" + x +
+           "\nSET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS NORMAL\nEXIT\n");
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 0) << out;
+    expect_no_failure(out);
+    const std::vector<Region> rs = regions(out);
+    const auto starts = [&](const std::vector<std::string>& phases) {
+      for (const Region& r : rs) {
+        if (r.phases == phases) return r.from;
+      }
+      return -1.0;
+    };
+    const double three = starts({"IONIC_LIQ#1", "IONIC_LIQ#2", "CU2O"});
+    EXPECT_NEAR(three, 1497.0, 5.0) << listed(rs);
+    EXPECT_NEAR(starts({"IONIC_LIQ#1", "IONIC_LIQ#2"}), three, 1e-6) << listed(rs);
+    EXPECT_TRUE(has(out, " Terminating at     1800.000000\n")) << out;
+    EXPECT_TRUE(has(out, " Terminating at     1000.000000\n")) << out;
+  }
+}
+
+// Pb-Sn at X(SN) = 0.1 stepped down from the liquid by 10 K: Sn (BCT_A5)
+// comes out of the lead-rich FCC_A1 below the solvus, between two global
+// tests, so that only the test at the axis end shows it. The STEP locates
+// it, and single equilibria 1 K either side of its boundary agree.
+TEST_F(StepHost, SolvusAfterTheLastGlobalTestIsFound) {
+  const std::string system = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") +
+                             VN_SHARED_TDB_DIR +
+                             "/pbsn.tdb\nDEFINE_ELEMENTS PB SN\nGET_DATA\nGOTO_MODULE ROVA3\n";
+  const RunResult run = vn(system +
+                           "SET_CONDITION P=101325 N=1 T=600 X(SN)=0.1\n"
+                           "SET_AXIS_VARIABLE 1 T 300 800 10\nSTEP_WITH_OPTIONS NORMAL\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  expect_no_failure(out);
+  const std::vector<Region> rs = regions(out);
+  ASSERT_FALSE(rs.empty()) << out;
+  EXPECT_EQ(rs.back().phases, (std::vector<std::string>{"BCT_A5", "FCC_A1"})) << listed(rs);
+  const double solvus = rs.back().from;
+  ASSERT_GT(solvus, 300.0) << listed(rs);
+  ASSERT_LT(solvus, 560.0) << listed(rs);
+  const auto bct_at = [&](double t) {
+    const RunResult r = vn(system + "SET_CONDITION P=101325 N=1 T=" + std::to_string(t) +
+                           " X(SN)=0.1\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE NP(BCT_A5)\nEXIT\n");
+    const std::optional<ShownValue> v = shown_value(r.out, "NP(BCT_A5)");
+    return v ? v->value : std::nan("");
+  };
+  EXPECT_GT(bct_at(solvus - 1.0), 1e-4) << solvus;
+  EXPECT_EQ(bct_at(solvus + 1.0), 0.0) << solvus;
+  EXPECT_TRUE(has(out, " Terminating at      300.000000\n")) << out;
 }
 
 // Cu-Ti at the compositions of CuTi2 and Cu4Ti3: each compound leaves at
