@@ -237,17 +237,17 @@ TEST_F(DatabaseCouples, TheRunOfTheDisorderedPartMatchesTheRunOfThePhaseAlone) {
 }
 
 // The couple of nicral_kawin.tdb as read with `matrix` the matrix of its
-// one region FCC (2 mm, 21 points, Ni-7.7Cr-5.4Al | Ni-35.9Cr-6.2Al with
-// the middle point at the mean), run for an hour at 1473.15 K with `model`
-// before the run, and X(matrix,CR), X(matrix,AL) at the end tabulated
-// into `table`.
+// one region FCC (2 mm on the grid `grid`, Ni-7.7Cr-5.4Al |
+// Ni-35.9Cr-6.2Al, a grid point at 1 mm taking the right value), run for
+// an hour at 1473.15 K with `model` before the run, and X(matrix,CR),
+// X(matrix,AL) at the end tabulated into `table`.
 std::string nicral_matrix_run(const std::string& matrix, const std::string& model,
-                              const std::string& table) {
+                              const std::string& table, const std::string& grid = "LINEAR 21") {
   return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
          "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\nGET_DATA\n"
          "GOTO_MODULE DIFFUSION\n"
          "ENTER_REGION FCC\n"
-         "ENTER_GRID_COORDINATES FCC 2E-3 LINEAR 21\n"
+         "ENTER_GRID_COORDINATES FCC 2E-3 " + grid + "\n"
          "ENTER_PHASE_IN_REGION ACTIVE FCC MATRIX " + matrix + "\n"
          "ENTER_COMPOSITIONS FCC " + matrix + " NI MOLE_FRACTION CR FUNCTION 0.218+0.141*SIGN(X-1E-3);\n"
          "AL FUNCTION 0.058+0.004*SIGN(X-1E-3);\n"
@@ -273,31 +273,23 @@ double table_at(const std::vector<std::vector<double>>& rows, double x, std::siz
 // FCC_L12 as the matrix of a classic run: the ordered phase borrows the
 // mobilities of its disordered part FCC_A1 and, as a complex phase, gets a
 // branch of the interpolation scheme. The run reaches its end time with
-// the host alive and gives the profiles of the run of FCC_A1 itself; the
-// homogenization run of the same set-up gives them as far as its finite
-// volumes of 0.1 mm resolve the one-hour step (the two models differ by
-// up to 0.027 in X(CR) at the steep middle on this grid).
+// the host alive and gives the profiles of the run of FCC_A1 itself.
 TEST_F(DatabaseCouples, AnOrderedMatrixThatBorrowsItsMobilitiesRunsInTheClassicModel) {
   const std::string ordered = (dir_ / "ordered.tab").string();
   const std::string disordered = (dir_ / "disordered.tab").string();
-  const std::string homogenization = (dir_ / "homogenization.tab").string();
   const RunResult c = vn(nicral_matrix_run("FCC_L12", "", ordered));
   const RunResult a1 = vn(nicral_matrix_run("FCC_A1", "", disordered));
-  const RunResult h = vn(nicral_matrix_run("FCC_L12", "HOMOGENIZATION_MODEL Y Y\n", homogenization));
-  for (const RunResult* r : {&c, &a1, &h}) {
+  for (const RunResult* r : {&c, &a1}) {
     EXPECT_EQ(r->status, 0) << r->out;
     EXPECT_FALSE(has(r->out, "ERROR")) << r->out;
     EXPECT_FALSE(has(r->out, "SWITCHING TO")) << r->out;
     EXPECT_TRUE(has(r->out, "TIMESTEP AT     3600.000000000 SELECTED")) << r->out;
   }
   EXPECT_FALSE(has(c.out, "DSTOP")) << c.out;
-  EXPECT_TRUE(has(h.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << h.out;
   const auto got = nicral_columns(ordered);
   const auto alone = nicral_columns(disordered);
-  const auto finite_volumes = nicral_columns(homogenization);
   ASSERT_GE(got.size(), 21u) << c.out;
   ASSERT_EQ(got.size(), alone.size()) << a1.out;
-  ASSERT_EQ(finite_volumes.size(), 21u) << h.out;
   double spread = 0.0;  // how far the run moved the profile from the step
   for (std::size_t k = 0; k < got.size(); ++k) {
     EXPECT_NEAR(got[k][0], alone[k][0], 1e-12);
@@ -308,10 +300,58 @@ TEST_F(DatabaseCouples, AnOrderedMatrixThatBorrowsItsMobilitiesRunsInTheClassicM
     }
   }
   EXPECT_GT(spread, 0.05);
-  for (const auto& row : finite_volumes) {
-    EXPECT_NEAR(row[1], table_at(got, row[0], 1), 0.03) << row[0];
-    EXPECT_NEAR(row[2], table_at(got, row[0], 2), 0.005) << row[0];
+}
+
+// The ordered couple in both models on a grid that resolves its one-hour
+// profile: 5 um apart over the 0.1 mm about the step, widening
+// geometrically towards the ends, 1 mm midway between two points (so the
+// step of the initial profile lies at 1 mm). The hour moves matter over
+// sqrt(D t) = 11 um only, so the 0.1 mm spacing of 21 even points holds
+// the whole profile within one interval: there the classic model's point
+// values and the homogenization model's averages over 0.1 mm control
+// volumes differ by 0.027 in X(CR) through the discretisation alone. Here
+// the two agree within 1e-3, and both follow the error-function solution
+// of a constant interdiffusion coefficient: the tracer coefficient
+// exp(MQ(FCC_A1&CR)/RT) of Cr at the mean composition, worked out below
+// from the file's parameters. That closed form leaves out the
+// thermodynamic factor (near 1 here) and the rise of D towards the Cr-rich
+// side, which keep the runs within 0.01 of it, not closer.
+TEST_F(DatabaseCouples, BothModelsGiveTheOrderedCoupleOnAGridThatResolvesTheStep) {
+  const std::string grid =
+      "SUB_REGION 9.475E-4 6 GEOMETRIC 0.2938572 1.0475E-3 20 LINEAR 2E-3 6 GEOMETRIC 3.4030129";
+  const std::string classic = (dir_ / "classic.tab").string();
+  const std::string homogenization = (dir_ / "homogenization.tab").string();
+  const RunResult c = vn(nicral_matrix_run("FCC_L12", "", classic, grid));
+  const RunResult h = vn(nicral_matrix_run("FCC_L12", "HOMOGENIZATION_MODEL Y Y\n", homogenization, grid));
+  for (const RunResult* r : {&c, &h}) {
+    EXPECT_EQ(r->status, 0) << r->out;
+    EXPECT_FALSE(has(r->out, "ERROR")) << r->out;
+    EXPECT_FALSE(has(r->out, "SWITCHING TO")) << r->out;
+    EXPECT_TRUE(has(r->out, "TIMESTEP AT     3600.000000000 SELECTED")) << r->out;
   }
+  EXPECT_TRUE(has(h.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << h.out;
+  const auto points = nicral_columns(classic);
+  const auto volumes = nicral_columns(homogenization);
+  ASSERT_GE(points.size(), 32u) << c.out;
+  ASSERT_EQ(volumes.size(), 32u) << h.out;
+
+  const double rt = 8.31451 * 1473.15;
+  const double al = 0.058, cr = 0.218, ni = 0.724;
+  const double q = al * (-261700.0 + rt * std::log(0.64)) + cr * (-235000.0 - 82.0 * 1473.15) +
+                   ni * (-287000.0 - 64.4 * 1473.15) + al * cr * 487000.0 - al * ni * 118000.0 -
+                   cr * ni * 68000.0;
+  const double width = 2.0 * std::sqrt(std::exp(q / rt) * 3600.0);  // 2 sqrt(D t), D = 3.6e-14 m2/s
+  auto error_function_profile = [&](double x) { return 0.077 + 0.141 * std::erfc((1e-3 - x) / width); };
+
+  double spread = 0.0;  // how far the run moved the profile from the step
+  for (const auto& row : volumes) {
+    EXPECT_NEAR(row[1], table_at(points, row[0], 1), 1e-3) << row[0];
+    EXPECT_NEAR(row[2], table_at(points, row[0], 2), 1e-3) << row[0];
+    EXPECT_NEAR(row[1], error_function_profile(row[0]), 0.01) << row[0];
+    spread = std::max(spread, std::abs(row[1] - (row[0] < 1e-3 ? 0.077 : 0.359)));
+  }
+  for (const auto& row : points) EXPECT_NEAR(row[1], error_function_profile(row[0]), 0.01) << row[0];
+  EXPECT_GT(spread, 0.1);
 }
 
 // A region holding FCC_A1 and FCC_L12 in one composition set would hold
