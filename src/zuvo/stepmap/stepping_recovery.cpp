@@ -632,6 +632,54 @@ bool phase_below_plane_since_check(SteppingLoopState& s) {
   return true;
 }
 
+namespace {
+
+// The (phase, set) pairs of the current equilibrium that have an amount.
+std::vector<std::pair<i64, i64>> sets_with_amount(Ws w) {
+  std::vector<std::pair<i64, i64>> sets;
+  const i64 eq = iqpreq(w);
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    if (w[loc + zpw::kStatus] > 0 && loadr(loc + zpw::kAmount, w) > 0.0)
+      sets.emplace_back(w[loc + zpw::kPhase], w[loc + zpw::kSet]);
+  }
+  return sets;
+}
+
+// The forced search failed at the new axis value, where the step's start
+// values may be what fails rather than the phase set: the point is
+// calculated there by global minimisation from the conditions, and when it
+// has the set of the last accepted point it is taken as the next regular
+// point. Otherwise the forced search's error stands and false is returned.
+bool same_set_found_globally(SteppingLoopState& s, i64 d) {
+  if (s.modst != 0 || roptim2.mode < 0) return false;
+  i64 code = 0;
+  std::string routine, message;
+  sg3err(code, routine, message);
+  const auto fail = [&]() {
+    reserr();
+    st2err(code, trim_blanks(routine), trim_blanks(message));
+    return false;
+  };
+  reserr();
+  const i64 last = last_stored_point(s);
+  if (last <= 0 || !load_point(s, last)) return fail();
+  const std::vector<std::pair<i64, i64>> before = sets_with_amount(s.w);
+  const i64 la = qispax.record(1);
+  storr(la + axw::kValue, s.w, s.axnew);
+  s.w[la + axw::kDirection] = d;
+  qaxval(s.w, s.g);
+  NewPhaseList list;
+  qmjbsv1(0, 0, list.words(), s.w, s.g);
+  if (error_pending() || sets_with_amount(s.w) != before) {
+    if (load_point(s, last)) s.alast = loadr(la + axw::kValue, s.w);
+    return fail();
+  }
+  storr(la + axw::kValue, s.w, s.axnew);
+  return true;
+}
+
+}  // namespace
+
 StepAction stepping_recover(SteppingLoopState& s) {
   Ws w = s.w;
   reserr();
@@ -718,6 +766,11 @@ StepAction stepping_recover(SteppingLoopState& s) {
       i64 iflag = 0;
       qbsmer(iflag, d, 1, s.alast, s.axnew, s.modst, s.noliq, s.store, w, s.g);
       if (error_pending()) {
+        if (same_set_found_globally(s, d)) {
+          s.retry = 0;
+          s.irema = s.iremd = 0;
+          return StepAction::kRegularPoint;
+        }
         s.place = 55;
         return StepAction::kSorry;
       }

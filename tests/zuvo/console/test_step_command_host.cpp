@@ -458,6 +458,40 @@ TEST_F(StepHost, CopperOxygenFromAboveTheEutecticFindsTheMonotectic) {
   }
 }
 
+// Cu-O at X(O) = 0.33 by 2 K: above the monotectic Cu2O leaves the O-rich
+// liquid within 3.3 K, where the step's extrapolated start fails though the
+// point has the set of the last one. The point is then calculated from the
+// conditions and the line goes on; Cu2O leaves where single equilibria
+// say it does.
+TEST_F(StepHost, CopperOxygenStepThatFailsWithinARegionGoesOn) {
+  const std::string system = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") +
+                             VN_SHARED_TDB_DIR +
+                             "/cuo_pyc.tdb\nDEFINE_ELEMENTS VA /- CU O\nGET_DATA\nGOTO_MODULE ROVA3\n";
+  const RunResult run = vn(system +
+                           "SET_CONDITION P=101325 N=1 T=1200 X(O)=0.33\n"
+                           "SET_AXIS_VARIABLE 1 T 1000 1800 2\nSTEP_WITH_OPTIONS NORMAL\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  expect_no_failure(out);
+  EXPECT_TRUE(has(out, " Terminating at     1800.000000\n")) << out;
+  const std::vector<Region> rs = regions(out);
+  double melted = -1.0;
+  for (std::size_t k = 1; k < rs.size(); ++k) {
+    if (rs[k].phases == std::vector<std::string>{"IONIC_LIQ#2"} &&
+        rs[k - 1].phases == std::vector<std::string>{"IONIC_LIQ#2", "CU2O"})
+      melted = rs[k].from;
+  }
+  ASSERT_GT(melted, 1497.0) << listed(rs);
+  const auto cu2o_at = [&](double t) {
+    const RunResult r = vn(system + "SET_CONDITION P=101325 N=1 T=" + std::to_string(t) +
+                           " X(O)=0.33\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE NP(CU2O)\nEXIT\n");
+    const std::optional<ShownValue> v = shown_value(r.out, "NP(CU2O)");
+    return v ? v->value : std::nan("");
+  };
+  EXPECT_GT(cu2o_at(melted - 0.2), 1e-3) << melted;
+  EXPECT_EQ(cu2o_at(melted + 0.2), 0.0) << melted;
+}
+
 // Pb-Sn at X(SN) = 0.1 stepped down from the liquid by 10 K: Sn (BCT_A5)
 // comes out of the lead-rich FCC_A1 below the solvus, between two global
 // tests, so that only the test at the axis end shows it. The STEP locates
