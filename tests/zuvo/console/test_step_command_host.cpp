@@ -20,7 +20,19 @@
 namespace vn::testing {
 namespace {
 
-using StepHost = ConsoleHost;
+class StepHost : public ConsoleHost {
+ protected:
+  // The amount of a phase in a single equilibrium of the session `system`
+  // (its database read, at the equilibrium module) at temperature t and
+  // the composition condition `x`.
+  double amount_at(const std::string& system, double t, const std::string& x,
+                   const std::string& phase) {
+    const RunResult r = vn(system + "SET_CONDITION P=101325 N=1 T=" + std::to_string(t) + " " +
+                           x + "\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE NP(" + phase + ")\nEXIT\n");
+    const std::optional<ShownValue> v = shown_value(r.out, "NP(" + phase + ")");
+    return v ? v->value : std::nan("");
+  }
+};
 
 const std::string kCuNiStart = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") +
                                VN_SHARED_TDB_DIR +
@@ -482,14 +494,8 @@ TEST_F(StepHost, CopperOxygenStepThatFailsWithinARegionGoesOn) {
       melted = rs[k].from;
   }
   ASSERT_GT(melted, 1497.0) << listed(rs);
-  const auto cu2o_at = [&](double t) {
-    const RunResult r = vn(system + "SET_CONDITION P=101325 N=1 T=" + std::to_string(t) +
-                           " X(O)=0.33\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE NP(CU2O)\nEXIT\n");
-    const std::optional<ShownValue> v = shown_value(r.out, "NP(CU2O)");
-    return v ? v->value : std::nan("");
-  };
-  EXPECT_GT(cu2o_at(melted - 0.2), 1e-3) << melted;
-  EXPECT_EQ(cu2o_at(melted + 0.2), 0.0) << melted;
+  EXPECT_GT(amount_at(system, melted - 0.2, "X(O)=0.33", "CU2O"), 1e-3) << melted;
+  EXPECT_EQ(amount_at(system, melted + 0.2, "X(O)=0.33", "CU2O"), 0.0) << melted;
 }
 
 // Pb-Sn at X(SN) = 0.1 stepped down from the liquid by 10 K: Sn (BCT_A5)
@@ -512,14 +518,8 @@ TEST_F(StepHost, SolvusAfterTheLastGlobalTestIsFound) {
   const double solvus = rs.back().from;
   ASSERT_GT(solvus, 300.0) << listed(rs);
   ASSERT_LT(solvus, 560.0) << listed(rs);
-  const auto bct_at = [&](double t) {
-    const RunResult r = vn(system + "SET_CONDITION P=101325 N=1 T=" + std::to_string(t) +
-                           " X(SN)=0.1\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE NP(BCT_A5)\nEXIT\n");
-    const std::optional<ShownValue> v = shown_value(r.out, "NP(BCT_A5)");
-    return v ? v->value : std::nan("");
-  };
-  EXPECT_GT(bct_at(solvus - 1.0), 1e-4) << solvus;
-  EXPECT_EQ(bct_at(solvus + 1.0), 0.0) << solvus;
+  EXPECT_GT(amount_at(system, solvus - 1.0, "X(SN)=0.1", "BCT_A5"), 1e-4) << solvus;
+  EXPECT_EQ(amount_at(system, solvus + 1.0, "X(SN)=0.1", "BCT_A5"), 0.0) << solvus;
   EXPECT_TRUE(has(out, " Terminating at      300.000000\n")) << out;
 }
 
