@@ -53,7 +53,7 @@ CommandEnd transfer_start_values(Rova3Call& c, i64& pos) {
   i64 source = 0;
   for (i64 asked = 1;; ++asked) {
     std::string answer(80, ' ');
-    gparcd("From equilibrium ", st.line, pos, 1, answer, "PREVIOUS", nohelp);
+    gparcd("From equilibrium ", st.line, pos, 1, answer, "PREVIOUS", filhlp);
     if (error_pending()) return CommandEnd::check;
     if (source_of(answer, source, w)) break;
     console_message(" Please give a number!");
