@@ -165,6 +165,8 @@ TEST_F(QuestionHelpHost, EveryQuestionOfTheConsoleCommandsHasItsExplanation) {
       {"ADVANCED_OPTIONS EQUILIBRIUM_CALCUL , ?", ",", "limits the steps of the iterations"},
       {"ADVANCED_OPTIONS IGNORE_COMPOSI_SET_ORDER ?", ",", "hold any constitution"},
       {"ADVANCED_OPTIONS KEEP_COMP_SET_NUMBERS ?", ",", "as the\n calculations found them"},
+      {"ADVANCED_OPTIONS VERBOSE_MAP_AND_STEP ?", "Y", "write what they do at each step"},
+      {"ADVANCED_OPTIONS BREAK_CONDITION ?", "NONE", "NP(LIQUID)<0.01"},
       {"COMPUTE_TRANSITION ?", "LIQUID ,", "or ANY to search"},
       {"COMPUTE_TRANSITION LIQUID ?", "T", "the condition that is released"},
       {"SET_CONDITION T=1000", "", ""},
