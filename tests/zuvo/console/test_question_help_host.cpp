@@ -79,7 +79,7 @@ std::string command_of(const char* line) {
 TEST_F(QuestionHelpHost, EveryQuestionOfTheConsoleCommandsHasItsExplanation) {
   // In session order, on Cu-Ni with T, P, N and X(NI) set.
   const std::vector<QuestionCase> cases = {
-      {"DEFINE_COMPONENTS ?", "CU NI", "as many as there are elements"},
+      {"DEFINE_COMPONENTS ?", "CU NI", "none made of\n the others"},
       {"SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5", "", ""},
       {"CREATE_NEW_EQUILIBRIUM ?", "2 2", "A number already in use is refused"},
       {"CREATE_NEW_EQUILIBRIUM 3 ?", "2", "1 enters the components and species"},
@@ -135,7 +135,7 @@ TEST_F(QuestionHelpHost, EveryQuestionOfTheConsoleCommandsHasItsExplanation) {
       {"COMPUTE_EQUILIBRIUM", "", ""},
       {"ADVANCED_OPTIONS STEP_AND_MAP ?", ", , , ,", "test their equilibria against"},
       {"ADVANCED_OPTIONS STEP_AND_MAP , ?", ", , ,", "add start points on a mesh"},
-      {"ADVANCED_OPTIONS STEP_AND_MAP , Y ?", ", ,", "divides each\n axis"},
+      {"ADVANCED_OPTIONS STEP_AND_MAP , Y ?", ", ,", "at which MAP places its"},
       {"ADVANCED_OPTIONS STEP_AND_MAP , Y , ?", ",", "inside the diagram as well"},
       {"ADVANCED_OPTIONS MAJOR_CONSTITUENTS ?", "FCC_A1 CU VA", "PRESENT_PHASE: the phase"},
       {"ADVANCED_OPTIONS MAJOR_CONSTITUENTS FCC_A1 ?", "CU VA", "composition set whose major"},
@@ -163,7 +163,7 @@ TEST_F(QuestionHelpHost, EveryQuestionOfTheConsoleCommandsHasItsExplanation) {
       {"ADVANCED_OPTIONS SHOW_FOR_T= 298.15 ?", "GM", "to show at that temperature"},
       {"ADVANCED_OPTIONS EQUILIBRIUM_CALCUL ?", ", ,", "second derivatives positive"},
       {"ADVANCED_OPTIONS EQUILIBRIUM_CALCUL , ?", ",", "limits the steps of the iterations"},
-      {"ADVANCED_OPTIONS IGNORE_COMPOSI_SET_ORDER ?", ",", "hold any constitution"},
+      {"ADVANCED_OPTIONS IGNORE_COMPOSI_SET_ORDER ?", ",", "set 1 holds the disordered"},
       {"ADVANCED_OPTIONS KEEP_COMP_SET_NUMBERS ?", ",", "as the\n calculations found them"},
       {"ADVANCED_OPTIONS VERBOSE_MAP_AND_STEP ?", "Y", "write what they do at each step"},
       {"ADVANCED_OPTIONS BREAK_CONDITION ?", "NONE", "NP(LIQUID)<0.01"},
