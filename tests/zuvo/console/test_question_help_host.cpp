@@ -131,6 +131,7 @@ TEST_F(QuestionHelpHost, EveryQuestionOfTheConsoleCommandsHasItsExplanation) {
       {"AMEND_STORED_EQUILIBRIA E * E ?", "1", "the point on this line to extract"},
       {"TABULATE ?", "TB1 SCREEN", "entered with ENTER_SYMBOL TABLE"},
       {"TABULATE TB1 ?", "SCREEN", "write the table on the terminal"},
+      {"ADD_INITIAL_EQUILIBRIUM 1> E ?", "", "a letter E two places after the"},
       {"SET_CONDITION T=1000", "", ""},
       {"COMPUTE_EQUILIBRIUM", "", ""},
       {"ADVANCED_OPTIONS STEP_AND_MAP ?", ", , , ,", "test their equilibria against"},
