@@ -323,8 +323,8 @@ TEST_F(ExperimentCommands, EveryQuestionOfTheEditorHasItsExplanation) {
       {"SET_ALTERNATE_CONDITION ?", "T=1000:1", "a sum of terms such as"},
       {"SET_ALTERNATE_CONDITION T=1000:?", "1", "uncertainty of the value of an"},
       {"MAKE_POP_FILE ?", "SCREEN", "the default extension is POP"},
-      // The equilibria have no conditions: the calculation that follows the
-      // question fails.
+      // (The equilibria have no conditions: the calculation after the
+      // question fails.)
       {"TRANSFER_START_VALUES ?", "1", "PREVIOUS (the default) for the one before"},
   };
   const std::set<std::string> without_questions = {
@@ -383,6 +383,24 @@ TEST_F(ExperimentCommands, EveryQuestionOfTheEditorHasItsExplanation) {
   EXPECT_DOUBLE_EQ(weight_of(2), 2.0);
   EXPECT_EQ(z[iqcons("F1", z) + syw::kKind], 12);
   EXPECT_EQ(z[iqcons("K1", z) + syw::kFunction], -7);
+}
+
+// A transfer whose source cannot be calculated reports that and leaves the
+// equilibrium being edited current: the label typed next goes to it.
+TEST_F(ExperimentCommands, AFailedTransferKeepsTheEditedEquilibriumCurrent) {
+  compile_blocks(creates(1, 2) + "SAVE_WORKSPACES\n");
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
+  edit_blocks("READ_WORKSPACES 1\nSELECT_EQUILIBRIUM 2\nTRANSFER_START_VALUES 1\nLABEL_DATA AB\n"
+              "BACK\n");
+  // The equilibria have no conditions.
+  EXPECT_TRUE(has(out_, "DEGREES OF FREEDOM NOT EQUAL TO ZERO")) << out_;
+  EXPECT_EQ(number_of(eq()), 2);
+  EXPECT_EQ(label_of_current(), "AB  ");
+  for (const i64 r : records(r3h::kEquilibria)) {
+    if (number_of(r) == 1) {
+      EXPECT_EQ(loadc(4, z.at(z[r + eqw::kPhases] + zpw::kLabel)), "A1  ");
+    }
+  }
 }
 
 TEST_F(ExperimentCommands, FlushBufferAppendsABlockAndGoesOnInAFreshWorkspace) {
