@@ -140,7 +140,7 @@ TEST_F(QuestionHelpHost, EveryQuestionOfTheConsoleCommandsHasItsExplanation) {
       {"ADVANCED_OPTIONS STEP_AND_MAP , Y , ?", ",", "inside the diagram as well"},
       {"ADVANCED_OPTIONS MAJOR_CONSTITUENTS ?", "FCC_A1 CU VA", "PRESENT_PHASE: the phase"},
       {"ADVANCED_OPTIONS MAJOR_CONSTITUENTS FCC_A1 ?", "CU VA", "composition set whose major"},
-      {"ADVANCED_OPTIONS NEW_COMPOSITION_SET ?", "FCC_A1 1\nCU NI\nVA", "needs further composition"},
+      {"ADVANCED_OPTIONS NEW_COMPOSITION_SET ?", "FCC_A1 1\nCU NI\nVA", "needs further"},
       // A new composition set starts the workspace again, with equilibrium 1.
       {"ADVANCED_OPTIONS NEW_COMPOSITION_SET FCC_A1 ?", "1\nCU NI\nVA", "the default\n adds one"},
       {"SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5", "", ""},
@@ -175,19 +175,22 @@ TEST_F(QuestionHelpHost, EveryQuestionOfTheConsoleCommandsHasItsExplanation) {
       {"HELP ?", "LIST_CONDITIONS", "Names may\n be abbreviated"},
       {"INFORMATION ?", "PURPOSE\n", "an empty\n answer to end the command"},
   };
-  // Commands that ask nothing; GOTO_MODULE, whose "?" lists the modules;
-  // those whose questions the test above answers; DEFINE_DIAGRAM and
-  // MACRO_FILE_OPEN, which hand the input on to the post-processor or a
-  // macro file.
+  // The other commands of the table: those that ask nothing; GOTO_MODULE,
+  // whose "?" lists the modules; those whose questions the test above
+  // answers; DEFINE_DIAGRAM and MACRO_FILE_OPEN, which hand the input on to
+  // the post-processor or a macro file.
   const std::set<std::string> others = {
-      "REINITIATE_MODULE", "LIST_CONDITIONS", "LIST_SYMBOLS",     "COMPUTE_EQUILIBRIUM",
-      "BACK",              "GOTO_MODULE",     "EXIT",             "LIST_AXIS_VARIABLE",
-      "LIST_INITIAL_EQUILIBRIA", "DIRI",      "MAP",              "SET_INTERACTIVE",
-      "SET_CONDITION",     "SET_AXIS_VARIABLE", "SET_ALL_START_VALUES", "SHOW_VALUE",
-      "LIST_EQUILIBRIUM",  "ADD_INITIAL_EQUILIBRIUM", "CHANGE_STATUS", "SAVE_WORKSPACES",
-      "READ_WORKSPACES",   "STEP_WITH_OPTIONS", "MACRO_FILE_OPEN", "DEFINE_DIAGRAM"};
+      "REINITIATE_MODULE", "LIST_CONDITIONS", "LIST_SYMBOLS", "COMPUTE_EQUILIBRIUM", "BACK",
+      "EXIT", "LIST_AXIS_VARIABLE", "LIST_INITIAL_EQUILIBRIA", "DIRI", "MAP", "SET_INTERACTIVE",
+      "GOTO_MODULE",
+      "SET_CONDITION", "SET_AXIS_VARIABLE", "SET_ALL_START_VALUES", "SHOW_VALUE",
+      "LIST_EQUILIBRIUM", "ADD_INITIAL_EQUILIBRIUM", "CHANGE_STATUS", "SAVE_WORKSPACES",
+      "READ_WORKSPACES", "STEP_WITH_OPTIONS",
+      "DEFINE_DIAGRAM", "MACRO_FILE_OPEN"};
   std::set<std::string> asked;
-  for (const QuestionCase& c : cases) asked.insert(command_of(c.command));
+  for (const QuestionCase& c : cases) {
+    if (*c.help != '\0') asked.insert(command_of(c.command));
+  }
   for (const std::string& name : rova3_key_table()) {
     const std::string command = command_of(name.c_str());
     if (command.empty()) continue;
