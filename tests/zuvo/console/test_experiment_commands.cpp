@@ -306,7 +306,7 @@ TEST_F(ExperimentCommands, EveryQuestionOfTheEditorHasItsExplanation) {
   struct QuestionCase {
     const char* command;  // with "?" at the question
     const char* answer;   // the line that answers it when it is asked again
-    const char* help;     // a piece of the explanation
+    const char* help;     // words of the explanation
   };
   const std::vector<QuestionCase> cases = {
       {"READ_WORKSPACES ?", "1", "A number below 1 reads block 1"},

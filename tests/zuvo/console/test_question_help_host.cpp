@@ -19,7 +19,7 @@ using QuestionHelpHost = ConsoleHost;
 struct QuestionCase {
   const char* command;  // the command line, with "?" at the question
   const char* answer;   // the line that answers the question asked again
-  const char* help;     // a piece of the explanation that must be shown
+  const char* help;     // words of the explanation that must be shown
 };
 
 TEST_F(QuestionHelpHost, QuestionsOfTheMainCommandsExplainThemselves) {
