@@ -81,7 +81,7 @@ CommandEnd read_experiment_block(Rova3Call& c, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
   st.jexpbl += 1;
   i64 wanted = st.jexpbl;
-  gparid("Block number ", st.line, pos, wanted, st.jexpbl, nohelp);
+  gparid("Block number ", st.line, pos, wanted, st.jexpbl, filhlp);
   if (error_pending()) return CommandEnd::check;
   wanted = std::clamp<i64>(wanted, 1, kMaxBlocks);
 

@@ -85,7 +85,7 @@ bool one_experiment(Rova3Call& c) {
     // end of the text.
     std::string delimiter(1, ' ');
     pos = -1;
-    gparcd("Delimiter ", line, pos, 1, delimiter, "=", nohelp);
+    gparcd("Delimiter ", line, pos, 1, delimiter, "=", filhlp);
     if (error_pending()) return false;
     relation = delimiter[0] == '>' ? 1 : (delimiter[0] == '<' ? -1 : 0);
     pos = -1;
@@ -93,7 +93,7 @@ bool one_experiment(Rova3Call& c) {
 
   std::string quantity(line.size(), ' ');
   gparc("Function or state variable expression: ", line, pos, at_code('='), quantity,
-        kMissingText, nohelp);
+        kMissingText, filhlp);
   if (error_pending()) {
     reserr();
     std::fill(quantity.begin(), quantity.end(), ' ');
@@ -120,7 +120,7 @@ bool one_experiment(Rova3Call& c) {
 
   std::string value_text(line.size(), ' ');
   const i64 value_at = item_start(line, pos);
-  gparc("Value or constant", line, pos, at_code(':'), value_text, kMissingText, nohelp);
+  gparc("Value or constant", line, pos, at_code(':'), value_text, kMissingText, filhlp);
   if (error_pending()) return false;
   const std::string_view head = std::string_view(trim_blanks(value_text)).substr(0, 4);
   if (head == "NONE" || head == "none") {
@@ -147,7 +147,7 @@ bool one_experiment(Rova3Call& c) {
   }
 
   std::string uncertainty_text(line.size(), ' ');
-  gparc("Uncertainity", line, pos, 1, uncertainty_text, kMissingText, nohelp);
+  gparc("Uncertainity", line, pos, 1, uncertainty_text, kMissingText, filhlp);
   if (error_pending()) return false;
   i64 relative = 0;
   const i64 last = lens(uncertainty_text);
@@ -256,11 +256,11 @@ CommandEnd experiment(Rova3Call& c, i64& pos) {
 CommandEnd set_weight(Rova3Call& c, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
   double weight = 1.0;
-  gparrd("Value", st.line, pos, weight, 1.0, nohelp);
+  gparrd("Value", st.line, pos, weight, 1.0, filhlp);
   if (error_pending()) return CommandEnd::check;
   weight = std::fabs(weight);
   std::string answer(80, ' ');
-  gparcd("Equilibria (range) or label(s)", st.line, pos, 5, answer, "PRESENT", nohelp);
+  gparcd("Equilibria (range) or label(s)", st.line, pos, 5, answer, "PRESENT", filhlp);
   if (error_pending()) return CommandEnd::check;
   const std::string upper = to_upper(answer);
   const std::string_view text = trim_blanks(upper);
@@ -301,7 +301,7 @@ CommandEnd label_data(Rova3Call& c, i64& pos) {
   std::string label(kLabelWidth, ' ');
   for (i64 asked = 1;; ++asked) {
     std::fill(label.begin(), label.end(), ' ');
-    gparcd("Label?", st.line, pos, 1, label, trim_blanks(def), nohelp);
+    gparcd("Label?", st.line, pos, 1, label, trim_blanks(def), filhlp);
     if (error_pending()) return CommandEnd::check;
     capson(label);
     if (label[0] == 'A') break;
@@ -352,7 +352,7 @@ CommandEnd set_alternate_condition(Rova3Call& c, i64& pos) {
 
 CommandEnd store_all_weights(Rova3Call& c, i64& pos) {
   std::string description(256, ' ');
-  gparcd("Comment line: ", rova3_console_state().line, pos, 5, description, "*", nohelp);
+  gparcd("Comment line: ", rova3_console_state().line, pos, 5, description, "*", filhlp);
   if (error_pending()) return CommandEnd::check;
   qbsws(-1, trim_blanks(description), c.rova3);
   return CommandEnd::check;
@@ -360,7 +360,7 @@ CommandEnd store_all_weights(Rova3Call& c, i64& pos) {
 
 CommandEnd restore_all_weights(Rova3Call& c, i64& pos) {
   i64 set = 0;
-  gparid("Set number (0 for list)", rova3_console_state().line, pos, set, 0, nohelp);
+  gparid("Set number (0 for list)", rova3_console_state().line, pos, set, 0, filhlp);
   if (error_pending()) return CommandEnd::check;
   qbsws(set, "", c.rova3);
   return CommandEnd::check;
@@ -373,7 +373,7 @@ namespace {
 i64 symbol_and_variable(Rova3Call& c, i64& pos, std::string_view prompt, i64& variable) {
   Rova3ConsoleState& st = rova3_console_state();
   std::string name(80, ' ');
-  gparc(prompt, st.line, pos, at_code('#'), name, kMissingText, nohelp);
+  gparc(prompt, st.line, pos, at_code('#'), name, kMissingText, filhlp);
   if (error_pending()) return 0;
   const i64 symbol = iqcons(upper_trimmed(name), c.rova3);
   if (symbol <= 0) {

@@ -178,7 +178,7 @@ CommandEnd map_command(Rova3Call& c, i64& pos) {
 CommandEnd multiple_start_points(Rova3Call& c, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
   std::string answer(1, ' ');
-  gparcd("Multiple start points?", st.line, pos, 1, answer, "Y", nohelp);
+  gparcd("Multiple start points?", st.line, pos, 1, answer, "Y", filhlp);
   if (error_pending()) return CommandEnd::check;
   set_rova3_option(c.rova3, rova3_option::kDefaultStartPoints, false);
   qstdel(kInitialList, -1, c.rova3);

@@ -53,7 +53,7 @@ CommandEnd transfer_start_values(Rova3Call& c, i64& pos) {
   i64 source = 0;
   for (i64 asked = 1;; ++asked) {
     std::string answer(80, ' ');
-    gparcd("From equilibrium ", st.line, pos, 1, answer, "PREVIOUS", nohelp);
+    gparcd("From equilibrium ", st.line, pos, 1, answer, "PREVIOUS", filhlp);
     if (error_pending()) return CommandEnd::check;
     if (source_of(answer, source, w)) break;
     console_message(" Please give a number!");
@@ -67,7 +67,14 @@ CommandEnd transfer_start_values(Rova3Call& c, i64& pos) {
   if (error_pending()) return CommandEnd::check;
   i64 result = 0;
   qequil(0, result, w, c.rez);
-  if (error_pending()) return CommandEnd::check;
+  if (error_pending()) {
+    // The equilibrium being edited stays current after a failed
+    // calculation, so that the commands after it change that one and not
+    // the source; the calculation's error is reported at the prompt.
+    const KeepPendingError keep;
+    qseleq(current, w);
+    return CommandEnd::check;
+  }
   qseleq(current, w);
   if (error_pending()) return CommandEnd::check;
   const i64 eq = iqpreq(w);

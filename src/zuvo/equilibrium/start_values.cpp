@@ -297,7 +297,7 @@ void cqmajc(std::string& line, i64& pos, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   std::string answer(60, ' ');
-  gparcd("Phase name: ", line, pos, 1, answer, "", nohelp);
+  gparcd("Phase name: ", line, pos, 1, answer, "", filhlp);
   if (error_pending()) return;
   capson(answer);
   std::string name(trim_blanks(answer));

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
+#include "zuvo/console/command_tables.hpp"
 #include "zuvo/console_fixture.hpp"
 
 namespace vn::testing {
@@ -293,6 +296,111 @@ TEST_F(ExperimentCommands, ExportAndImportMarkSymbolsForTheOptimisingVariables) 
   ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   EXPECT_EQ(z[iqcons("F1", z) + syw::kKind], 12);
   EXPECT_EQ(z[iqcons("K1", z) + syw::kFunction], -7);
+}
+
+// "?" at the questions of the experiment commands in the ED_EXP editor: each
+// shows its explanation from the module's help file and is asked again.
+// Every command of the experiment table that the console's does not hold
+// is here or asks nothing.
+TEST_F(ExperimentCommands, EveryQuestionOfTheEditorHasItsExplanation) {
+  struct QuestionCase {
+    const char* command;  // with "?" at the question
+    const char* answer;   // the line that answers it when it is asked again
+    const char* help;     // words of the explanation
+  };
+  const std::vector<QuestionCase> cases = {
+      {"READ_WORKSPACES ?", "1", "A number below 1 reads block 1"},
+      {"SET_WEIGHT ?", "2 PRESENT", "0 leaves them out"},
+      {"SET_WEIGHT 2 ?", "1-2", "a range of numbers such as 10-20"},
+      {"STORE_ALL_WEIGHTS ?", "first", "what this set of weights is for"},
+      {"RESTORE_ALL_WEIGHTS ?", "0", "lists the kept sets"},
+      {"SELECT_EQUILIBRIUM 2", "", ""},
+      {"LABEL_DATA ?", "AB", "beginning with\n A"},
+      {"EXPERIMENT X(LIQUID,C)=?", "0.1:0.01", "NONE removes the experiment"},
+      {"EXPERIMENT X(LIQUID,C)=0.1:?", "0.01", "followed by % for a relative one"},
+      {"EXPORT ?", "F1#12", "(6 to 50)"},
+      {"IMPORT ?", "K1#7", "The variable must exist"},
+      {"SET_ALTERNATE_CONDITION ?", "T=1000:1", "a sum of terms such as"},
+      {"SET_ALTERNATE_CONDITION T=1000:?", "1", "uncertainty of the value of an"},
+      {"MAKE_POP_FILE ?", "SCREEN", "the default extension is POP"},
+      // (The equilibria have no conditions: the calculation after the
+      // question fails.)
+      {"TRANSFER_START_VALUES ?", "1", "PREVIOUS (the default) for the one before"},
+  };
+  const std::set<std::string> without_questions = {
+      "LIST_ALL_EQUILIBRIA", "GRAPHICS_PLOT", "COMMENT",        "FLUSH_BUFFER",
+      "TABLE_HEAD",          "COMPUTE_ALL_EQUILIBRIA"};
+  std::set<std::string> console;
+  for (const std::string& name : rova3_key_table()) console.insert(name);
+  std::set<std::string> asked;
+  for (const QuestionCase& c : cases) {
+    const std::string line(c.command);
+    asked.insert(line.substr(0, line.find(' ')));
+  }
+  for (const std::string& name : rova3_xkey_table()) {
+    const std::string command(trim_blanks(name));
+    if (command.empty() || console.count(name) == 1) continue;
+    EXPECT_TRUE(asked.count(command) == 1 || without_questions.count(command) == 1) << command;
+  }
+
+  compile_blocks(creates(1, 2) + "ENTER_SYMBOL CONSTANT K1=1\n"
+                 "ENTER_SYMBOL FUNCTION F1=X(LIQUID,C);\nSAVE_WORKSPACES\n");
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
+  std::string typed;
+  for (const QuestionCase& c : cases) {
+    typed += std::string(c.command) + "\n";
+    if (*c.help != '\0') typed += std::string(c.answer) + "\n";
+  }
+  const char* old = std::getenv("VN23A_HOME");
+  const std::string kept = old != nullptr ? old : "";
+  ::setenv("VN23A_HOME", VN_SOURCE_DIR, 1);
+  edit_blocks(typed + "BACK\n");
+  if (old != nullptr) {
+    ::setenv("VN23A_HOME", kept.c_str(), 1);
+  } else {
+    ::unsetenv("VN23A_HOME");
+  }
+  for (const QuestionCase& c : cases) {
+    if (*c.help == '\0') continue;
+    EXPECT_TRUE(has(out_, c.help)) << c.command << ": " << c.help << "\n" << out_;
+  }
+  for (const char* bad : {"UNKNOWN QUESTION", "NO HELP FOR", "NO EXPLANATION", "READING HELP FILE",
+                          "No such command"}) {
+    EXPECT_FALSE(has(out_, bad)) << bad << "\n" << out_;
+  }
+  // The answers given after the help took effect.
+  i64 second = 0;
+  for (const i64 r : records(r3h::kEquilibria)) {
+    if (number_of(r) == 2) second = r;
+  }
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(loadc(4, z.at(z[second + eqw::kPhases] + zpw::kLabel)), "AB  ");
+  const std::vector<i64> stored = records(second + eqw::kExperiments);
+  ASSERT_EQ(stored.size(), 1u) << out_;
+  EXPECT_DOUBLE_EQ(loadr(stored[0] + exw::kValue, z), 0.1);
+  EXPECT_DOUBLE_EQ(loadr(stored[0] + exw::kUncertainty, z), 0.01);
+  EXPECT_DOUBLE_EQ(weight_of(1), 2.0);
+  EXPECT_DOUBLE_EQ(weight_of(2), 2.0);
+  EXPECT_EQ(z[iqcons("F1", z) + syw::kKind], 12);
+  EXPECT_EQ(z[iqcons("K1", z) + syw::kFunction], -7);
+}
+
+// A transfer whose source cannot be calculated reports that and leaves the
+// equilibrium being edited current: the label typed next goes to it.
+TEST_F(ExperimentCommands, AFailedTransferKeepsTheEditedEquilibriumCurrent) {
+  compile_blocks(creates(1, 2) + "SAVE_WORKSPACES\n");
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
+  edit_blocks("READ_WORKSPACES 1\nSELECT_EQUILIBRIUM 2\nTRANSFER_START_VALUES 1\nLABEL_DATA AB\n"
+              "BACK\n");
+  // The equilibria have no conditions.
+  EXPECT_TRUE(has(out_, "DEGREES OF FREEDOM NOT EQUAL TO ZERO")) << out_;
+  EXPECT_EQ(number_of(eq()), 2);
+  EXPECT_EQ(label_of_current(), "AB  ");
+  for (const i64 r : records(r3h::kEquilibria)) {
+    if (number_of(r) == 1) {
+      EXPECT_EQ(loadc(4, z.at(z[r + eqw::kPhases] + zpw::kLabel)), "A1  ");
+    }
+  }
 }
 
 TEST_F(ExperimentCommands, FlushBufferAppendsABlockAndGoesOnInAFreshWorkspace) {
