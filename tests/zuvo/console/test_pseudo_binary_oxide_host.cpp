@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -79,14 +80,17 @@ std::string number(double v) {
   return s.str();
 }
 
-// One session: every state computed, its values shown and listed, the
-// output of each opened by a quoted marker line.
-std::string session() {
+// One session that computes the given states in turn (each from the result
+// of the one before), shows their values and lists them, the output of each
+// opened by a quoted marker line. Without global minimisation the driver
+// alone finds the phase set.
+std::string session(const std::vector<std::size_t>& which, bool global) {
   std::string in = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " VN_SHARED_TDB_DIR
                    "/al2o3_nd2o3_zro2_pyc.tdb\nDEFINE_ELEMENTS VA /- AL ND O\nGET_DATA\n"
                    "GOTO_MODULE ROVA3\n";
+  if (!global) in += "ADVANCED_OPTIONS GLOBAL_MINIMIZATION N N\n";
   const std::vector<State> all = states();
-  for (std::size_t k = 0; k < all.size(); ++k) {
+  for (const std::size_t k : which) {
     in += "SHOW_VALUE \"STATE" + std::to_string(k) + "\nSET_CONDITION T=" + number(all[k].t) +
           " P=101325 N=1 X(O)=0.6 X(AL)=" + number(all[k].x_al) +
           "\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE GM DGM(*) GM(*) X(*,*) MU(*)\n"
@@ -113,52 +117,90 @@ class PseudoBinaryOxide : public ConsoleHost {
     const std::optional<ShownValue> v = shown_value(text, name);
     return v ? v->value : std::nan("");
   }
-};
 
-TEST_F(PseudoBinaryOxide, StatesOnTheM2O3LineConvergeToTheLowerHull) {
-  const char* components[] = {"AL", "ND", "O"};
-  {
-    const RunResult run = vn(session());
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_FALSE(has(run.out, "runtime error")) << run.out;
-    const std::vector<State> all = states();
-    for (std::size_t k = 0; k < all.size(); ++k) {
-      const State& s = all[k];
-      SCOPED_TRACE("T=" + number(s.t) + " X(AL)=" + number(s.x_al));
-      const std::size_t begin = run.out.find("STATE" + std::to_string(k));
-      ASSERT_NE(begin, std::string::npos) << run.out;
-      const std::size_t end = run.out.find("STATE" + std::to_string(k + 1), begin);
-      const std::string out = run.out.substr(begin, end == std::string::npos ? end : end - begin);
-      ASSERT_FALSE(has(out, "*** ERROR")) << out;
-      ASSERT_FALSE(has(out, "failed")) << out;
-      EXPECT_EQ(listed_labels(listing(out, 0)), s.stable) << out;
+  // The state's output converged to the lower hull and lies on its plane.
+  // Where the global minimisation tested the result, each driving force is
+  // the plane's height over its phase at the constitution shown; the
+  // driver alone leaves the phases outside the set at a constitution of
+  // their own finding, which need not be the one the last force was taken
+  // at.
+  static void check(const std::string& all_out, std::size_t k, bool global) {
+    const State s = states()[k];
+    SCOPED_TRACE("T=" + number(s.t) + " X(AL)=" + number(s.x_al));
+    const std::size_t begin = all_out.find("STATE" + std::to_string(k));
+    ASSERT_NE(begin, std::string::npos) << all_out;
+    const std::size_t end = all_out.find("STATE", begin + 5);
+    const std::string out = all_out.substr(begin, end == std::string::npos ? end : end - begin);
+    ASSERT_FALSE(has(out, "*** ERROR")) << out;
+    ASSERT_FALSE(has(out, "failed")) << out;
+    EXPECT_EQ(listed_labels(listing(out, 0)), s.stable) << out;
+    // The driver reports its iterations when it finds the set alone: all
+    // its attempts together stay below the limit of one (500), so none of
+    // them ran out and was rescued from new start values.
+    const std::size_t its = out.find(" ITS,");
+    if (!global) {
+      ASSERT_NE(its, std::string::npos) << out;
+      EXPECT_LT(std::atoi(out.c_str() + out.rfind('\n', its) + 1), 500) << out;
+    }
 
-      const double gm = value(out, "GM");
-      EXPECT_NEAR(gm, s.gm, 0.02) << out;
-      const double x[] = {s.x_al, 0.4 - s.x_al, 0.6};
-      double plane = 0.0;
-      for (int c = 0; c < 3; ++c) plane += x[c] * value(out, "MU(" + std::string(components[c]) + ")");
-      EXPECT_NEAR(plane, gm, 0.02) << out;
+    const double gm = value(out, "GM");
+    EXPECT_NEAR(gm, s.gm, 0.02) << out;
+    const char* components[] = {"AL", "ND", "O"};
+    const double x[] = {s.x_al, 0.4 - s.x_al, 0.6};
+    double plane = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      const double mu = value(out, "MU(" + std::string(components[c]) + ")");
+      // The phases leave a direction of the potentials free; they must not
+      // run off along it.
+      EXPECT_LT(std::abs(mu), 1e7) << components[c];
+      plane += x[c] * mu;
+    }
+    EXPECT_NEAR(plane, gm, 0.02) << out;
 
-      const double rt = kGasConstant * s.t;
-      const std::vector<std::string> phases = shown_arguments(out, "DGM");
-      ASSERT_GE(phases.size(), 11u) << out;
-      for (const std::string& phase : phases) {
-        SCOPED_TRACE(phase);
-        const double dgm = value(out, "DGM(" + phase + ")");
-        EXPECT_LE(dgm, 1e-7);
-        double height = 0.0;
-        for (const char* c : components) {
-          const std::optional<ShownValue> x = shown_value(out, "X(" + phase + "," + c + ")");
-          height += (x ? x->value : 0.0) * value(out, "MU(" + std::string(c) + ")");
-        }
-        const double g = value(out, "GM(" + phase + ")");
+    const double rt = kGasConstant * s.t;
+    const std::vector<std::string> phases = shown_arguments(out, "DGM");
+    ASSERT_GE(phases.size(), 11u) << out;
+    for (const std::string& phase : phases) {
+      SCOPED_TRACE(phase);
+      const double dgm = value(out, "DGM(" + phase + ")");
+      EXPECT_LE(dgm, 1e-7);
+      double height = 0.0;
+      for (const char* c : components) {
+        const std::optional<ShownValue> xp = shown_value(out, "X(" + phase + "," + c + ")");
+        height += (xp ? xp->value : 0.0) * value(out, "MU(" + std::string(c) + ")");
+      }
+      const double g = value(out, "GM(" + phase + ")");
+      if (global) {
         EXPECT_NEAR(dgm * rt, height - g, 1e-5 * std::abs(g));
       }
-      for (const std::string& phase : s.stable) {
-        EXPECT_NEAR(value(out, "DGM(" + phase + ")"), 0.0, 1e-9) << phase;
-      }
     }
+    for (const std::string& phase : s.stable) {
+      EXPECT_NEAR(value(out, "DGM(" + phase + ")"), 0.0, 1e-9) << phase;
+    }
+  }
+};
+
+// Each state in turn, with and without global minimisation (from 0.2 to
+// 0.21 the driver once took NdAlO3 alone and brought Nd2O3 back on every
+// round until it ran out of iterations), and each on its own without it (at NdAlO3's composition an empty
+// fluorite-type phase once stayed in the set and the potentials reached
+// 1E13).
+TEST_F(PseudoBinaryOxide, StatesOnTheM2O3LineConvergeToTheLowerHull) {
+  const std::size_t count = states().size();
+  std::vector<std::size_t> every;
+  for (std::size_t k = 0; k < count; ++k) every.push_back(k);
+  for (const bool global : {true, false}) {
+    SCOPED_TRACE(global ? "in turn, global minimisation" : "in turn, no global minimisation");
+    const RunResult run = vn(session(every, global));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(has(run.out, "runtime error")) << run.out;
+    for (std::size_t k = 0; k < count; ++k) check(run.out, k, global);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    SCOPED_TRACE("on its own, no global minimisation");
+    const RunResult run = vn(session({k}, false));
+    ASSERT_EQ(run.status, 0) << run.out;
+    check(run.out, k, false);
   }
 }
 
