@@ -461,7 +461,8 @@ void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w,
       continue;
     }
     if (add == 0) {
-      if (drop_empty_dependent_phase(s, w, g)) {
+      // A negative mode leaves every change of the set to the caller.
+      if (mode >= 0 && drop_empty_dependent_phase(s, w, g)) {
         added = 0;
         continue;
       }
