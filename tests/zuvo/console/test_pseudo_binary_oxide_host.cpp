@@ -10,8 +10,7 @@
 // Each state is checked against the Gibbs energies of its stable
 // compounds worked out here from the file's own functions (the lever
 // rule on the line), and against its own tangent plane: GM is the sum of
-// x*MU, no phase lies below the plane, and each driving force is the
-// plane's height over the phase at the constitution it is shown with.
+// x*MU, the stable phases lie on the plane and no phase below it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,9 +181,9 @@ class PseudoBinaryOxide : public ConsoleHost {
 
 // Each state in turn, with and without global minimisation (from 0.2 to
 // 0.21 the driver once took NdAlO3 alone and brought Nd2O3 back on every
-// round until it ran out of iterations), and each on its own without it (at NdAlO3's composition an empty
-// fluorite-type phase once stayed in the set and the potentials reached
-// 1E13).
+// round until it ran out of iterations), and each on its own without it
+// (at NdAlO3's composition an empty fluorite-type phase once stayed in the
+// set and the potentials reached 1E13).
 TEST_F(PseudoBinaryOxide, StatesOnTheM2O3LineConvergeToTheLowerHull) {
   const std::size_t count = states().size();
   std::vector<std::size_t> every;
