@@ -28,6 +28,7 @@ constexpr double kNoForce = 1.0e20;
 constexpr i64 kMaxSavedPhases = 50;
 constexpr std::size_t kMessageLength = 72;
 constexpr double kRaisedSmallestFraction = 3.0e-12;
+constexpr std::size_t kMostDroppedEmpty = 20;
 
 // Constitutions of the phases in the set, saved while the driver tries
 // which phase should leave: the record of each and where its fractions
@@ -52,6 +53,10 @@ struct DriverState {
   i64 flag = 1;
   i64 temperature = 0;  // the T potential record
   double start_temperature = 0.0;
+  // Phases taken out of a converged set because they had no amount and
+  // their rows depended on the others' (each only once in a call).
+  std::array<i64, kMostDroppedEmpty> dropped_empty{};
+  std::size_t dropped_count = 0;
 };
 
 i64 status_of(i64 loc, Ws w) { return w[loc + zpw::kStatus]; }
@@ -100,14 +105,15 @@ bool trim_initial_phase_set(i64 eq, Ws w) {
   return true;
 }
 
-// Saves the constitutions of the phases in the set (at most 50).
-bool save_constitutions(i64 eq, Ws w, Ws g) {
+// Saves the constitutions of the phases whose status is at least `lowest`
+// (at most 50): by default those in the set.
+bool save_constitutions(i64 eq, Ws w, Ws g, i64 lowest = 1) {
   saved.count = 0;
   std::size_t used = 0;
   PhaseStructure s;
   for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (saved.count >= kMaxSavedPhases) break;
-    if (status_of(p, w) <= 0) continue;
+    if (status_of(p, w) < lowest) continue;
     if (!load_phase_structure(w[p + zpw::kPhase], w[p + zpw::kSet], false, s, g)) return false;
     const std::size_t n = s.fractions.size();
     if (saved.fractions.size() < used + n) saved.fractions.resize(used + n);
@@ -121,12 +127,11 @@ bool save_constitutions(i64 eq, Ws w, Ws g) {
   return true;
 }
 
-// Ends a trial of step "which phase leaves": the tried phase goes back with
-// its amount, T (when free) and the saved constitutions are restored.
-void end_trial(DriverState& s, i64 tried, double amount, Ws w, Ws g) {
-  set_phase(tried, 1, amount, w);
+// T (when free) and the saved constitutions back as they were before a
+// trial.
+void restore_constitutions(DriverState& s, double temperature, Ws w, Ws g) {
   if (s.temperature != 0 && w[s.temperature + ptw::kStatus] == 0) {
-    storr(s.temperature + ptw::kValue, w, s.start_temperature);
+    storr(s.temperature + ptw::kValue, w, temperature);
     qtpini(s.eq, w, g);
   }
   for (i64 k = 0; k < saved.count; ++k) {
@@ -136,6 +141,13 @@ void end_trial(DriverState& s, i64 tried, double amount, Ws w, Ws g) {
     if (error_pending()) return;
     qtrany(p, w, g);
   }
+}
+
+// Ends a trial of step "which phase leaves": the tried phase goes back with
+// its amount, T (when free) and the saved constitutions are restored.
+void end_trial(DriverState& s, i64 tried, double amount, Ws w, Ws g) {
+  set_phase(tried, 1, amount, w);
+  restore_constitutions(s, s.start_temperature, w, g);
 }
 
 enum class Next { kIterate, kEnd };
@@ -219,6 +231,45 @@ Next choose_phase_to_leave(DriverState& s, i64 added, Ws w, Ws g) {
   return Next::kIterate;
 }
 
+// A converged set whose Gibbs-energy rows depend on each other leaves a
+// direction of the potentials that only rounding fixes: on a section where
+// every phase keeps to one line of compositions, a solution phase met on
+// that line with no amount adds nothing but such a row, and the potentials
+// then run off along the free direction. The status-1 phase with the
+// smallest amount leaves when that amount is nil; true when one left and
+// the set must converge again. A phase leaves so at most once in a call:
+// should it come back, it stays.
+bool drop_empty_dependent_phase(DriverState& s, Ws w, Ws g) {
+  constexpr double kEmptyAmount = 1.0e-8;
+  iqfri(w);
+  i64 dependent = 0;
+  i64 inconsistent = 0;
+  qdepeq(dependent, inconsistent, 1, 0, w, g);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  if (dependent == 0) return false;
+  i64 smallest = 0;
+  double least = kEmptyAmount;
+  for (const i64 p : chain(w, w[s.eq + eqw::kPhases])) {
+    if (status_of(p, w) != 1) continue;
+    const double amount = std::abs(loadr(p + zpw::kAmount, w));
+    if (amount < least) {
+      least = amount;
+      smallest = p;
+    }
+  }
+  const auto dropped = s.dropped_empty.begin() + static_cast<std::ptrdiff_t>(s.dropped_count);
+  if (smallest == 0 || s.dropped_count == s.dropped_empty.size() ||
+      std::find(s.dropped_empty.begin(), dropped, smallest) != dropped) {
+    return false;
+  }
+  s.dropped_empty[s.dropped_count++] = smallest;
+  set_phase(smallest, 0, 0.0, w);
+  return true;
+}
+
 // A phase asked to be removed while a condition on a total fixes the amount
 // of the system: take it out and find a phase set that converges.
 Next remove_phase(DriverState& s, i64 removed, Ws w, Ws g) {
@@ -227,12 +278,29 @@ Next remove_phase(DriverState& s, i64 removed, Ws w, Ws g) {
   set_phase(removed, 0, 0.0, w);
   i64 add = 0;
   i64 remove = 0;
+  // A pass that wants the removed phase back would only start the same
+  // round again: the phase has just run out of amount with that set. The
+  // phases left out are tried instead, and the request is followed only
+  // when none of them gives a set that converges as it is. (Where the
+  // phases left fix fewer potentials than there are components, their
+  // driving forces are taken on a plane the phases do not determine, and
+  // the removed phase may be asked for on every round.)
+  bool wants_removed_back = false;
   if (pass(s, add, remove, w, g)) {
-    if (add != 0 && add != removed) set_phase(add, 1, QSMALL, w);
-    return Next::kIterate;
+    if (add != removed || remove != 0) {
+      if (add != 0 && add != removed) set_phase(add, 1, QSMALL, w);
+      return Next::kIterate;
+    }
+    wants_removed_back = true;
+  } else if (pending_code() == kTooManyIterations) {
+    return Next::kEnd;
   }
-  if (pending_code() == kTooManyIterations) return Next::kEnd;
   reserr();
+  // Each phase tried goes back as it was, the tried one too, so that a
+  // trial leaves no constitution behind that the driving forces no longer
+  // follow.
+  if (wants_removed_back && !save_constitutions(s.eq, w, g, 0)) return Next::kEnd;
+  const double temperature = s.temperature != 0 ? loadr(s.temperature + ptw::kValue, w) : 0.0;
   for (const i64 p : chain(w, w[s.eq + eqw::kPhases])) {
     if (status_of(p, w) != 0 || p == removed) continue;
     set_phase(p, 1, kTrialAmount, w);
@@ -243,7 +311,12 @@ Next remove_phase(DriverState& s, i64 removed, Ws w, Ws g) {
     }
     reserr();
     set_phase(p, 0, 0.0, w);
+    if (wants_removed_back) {
+      restore_constitutions(s, temperature, w, g);
+      if (error_pending()) return Next::kEnd;
+    }
   }
+  if (wants_removed_back) return Next::kIterate;
   st2err(kNoStablePhaseSet, "QEQUIL", "CANNOT FIND STABLE PHASE SET");
   return Next::kEnd;
 }
@@ -388,6 +461,11 @@ void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w,
       continue;
     }
     if (add == 0) {
+      // A negative mode leaves every change of the set to the caller.
+      if (mode >= 0 && drop_empty_dependent_phase(s, w, g)) {
+        added = 0;
+        continue;
+      }
       qbcqf(w, g);
       if (error_pending()) {
         reserr();

@@ -73,6 +73,18 @@ void qlineq(double* a, i64 lda, i64 n, double* b, i64* work1, i64* work2, double
       return;
     }
   }
+  // After the elimination a pivoted row still holds the columns that were
+  // never pivoted. Those unknowns take the fill value, so each determined
+  // unknown is solved with them at that value: the solution then satisfies
+  // every independent equation, whatever the fill.
+  if (rank < n) {
+    for (i64 i = 1; i <= n; ++i) {
+      if (work1[i - 1] == 0) continue;
+      for (i64 k = 1; k <= n; ++k) {
+        if (work2[k - 1] == 0) b[i - 1] -= at(a, lda, i, k) * fill;
+      }
+    }
+  }
   for (i64 i = 1; i <= n; ++i) {
     const i64 j = work1[i - 1];
     at(a, lda, i, 1) = j == 0 ? fill : b[i - 1] / at(a, lda, i, j);

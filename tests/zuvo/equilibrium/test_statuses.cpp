@@ -2,6 +2,7 @@
 // consequences; composition-set records; the rank-detecting solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -224,6 +225,8 @@ TEST(RankSolvers, DeterminedAndUndeterminedUnknowns) {
   EXPECT_NEAR(b[1], 3.0, 1e-12);
 
   // x + y + 0z = 2 twice, and z = 4: y and x tie, one is undetermined.
+  // The one left free takes the fill value and the other is solved with
+  // it, so that the equations still hold.
   double c[9] = {1.0, 1.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1.0};
   double d[3] = {2.0, 2.0, 4.0};
   i64 v1[3];
@@ -233,7 +236,22 @@ TEST(RankSolvers, DeterminedAndUndeterminedUnknowns) {
   EXPECT_NEAR(d[2], 4.0, 1e-12);
   const i64 filled = (d[0] == 1.23456789) + (d[1] == 1.23456789);
   EXPECT_EQ(filled, 1);
-  EXPECT_NEAR(d[0] + d[1], 2.0 + 1.23456789, 1e-12);
+  EXPECT_NEAR(d[0] + d[1], 2.0, 1e-12);
+
+  // The free unknown in every row of a rank-2 system of three: 2x + y + z
+  // = 7, x + 3y + 2z = 13, 3x + 4y + 3z = 20 (the sum of the first two).
+  // Whichever unknown is left free, the solution meets all three rows.
+  const double m[9] = {2.0, 1.0, 3.0, 1.0, 3.0, 4.0, 1.0, 2.0, 3.0};
+  const double rhs[3] = {7.0, 13.0, 20.0};
+  double work[9];
+  std::copy_n(m, 9, work);
+  double x[3] = {rhs[0], rhs[1], rhs[2]};
+  qlineq(work, 3, 3, x, v1, v2, 0.0, 1.23456789, rank);
+  EXPECT_EQ(rank, 2);
+  EXPECT_EQ((x[0] == 1.23456789) + (x[1] == 1.23456789) + (x[2] == 1.23456789), 1);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_NEAR(m[row] * x[0] + m[row + 3] * x[1] + m[row + 6] * x[2], rhs[row], 1e-12) << row;
+  }
 
   // Dependent and inconsistent rows counted.
   double e[6] = {1.0, 2.0, 1.0, 1.0, 2.0, 1.0};  // rows (1,1),(2,2),(1,1)
