@@ -1,0 +1,168 @@
+// A phase that splits into many composition sets, computed at the prompt.
+// ALPHA mixes nine elements A..I with no binary excess at all and the same
+// ternary term +60000 J/mol for each of the 84 triples. At 500 K its lowest
+// constitutions are the nine "one-major" ones: one element at a, the eight
+// others at e (a = 1 - 8e). The nine are alike, so a plane that touches all
+// of them is flat: every element has the potential mu = G(a, e), and any
+// overall composition in their hull has GM = mu. On the face of six of
+// them (majors A..F, X(G) = X(H) = X(I) = e) the equilibrium is those six
+// sets at 1/6 mol each. The grid of the global minimisation does not hold
+// these constitutions; it brings in binary points one after another, and
+// the search used to run out of composition sets (error 1128) while sets
+// of zero amount, or two sets that had met at one constitution, stood idle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "common/console_host_fixture.hpp"
+#include "zuvo/console/equilibrium_output.hpp"
+
+namespace vn::testing {
+namespace {
+
+constexpr double kGasConstant = 8.31451;
+constexpr double kT = 500.0;
+constexpr double kTernary = 60000.0;
+constexpr int kElements = 9;
+const char* const kNames[kElements] = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
+
+std::string database() {
+  std::string text = "ELEMENT VA VACUUM 0 0 0 !\n";
+  for (const char* e : kNames) text += std::string("ELEMENT ") + e + " BLANK 10 0 0 !\n";
+  text += "TYPE_DEFINITION % SEQ * !\nPHASE ALPHA % 1 1 !\nCONSTITUENT ALPHA : ";
+  for (int i = 0; i < kElements; ++i) text += std::string(i ? "," : "") + kNames[i];
+  text += " : !\n";
+  for (const char* e : kNames) text += std::string("PARAMETER G(ALPHA,") + e + ";0) 1 0; 6000 N !\n";
+  for (int i = 0; i < kElements; ++i) {
+    for (int j = i + 1; j < kElements; ++j) {
+      for (int k = j + 1; k < kElements; ++k) {
+        text += std::string("PARAMETER G(ALPHA,") + kNames[i] + "," + kNames[j] + "," +
+                kNames[k] + ";0) 1 +60000; 6000 N !\n";
+      }
+    }
+  }
+  return text;
+}
+
+// The one-major constitution: the minor fraction e where the derivatives
+// of G by a major and by a minor fraction agree,
+// RT LN(a/e) - 7 L e (a - e) = 0 with a = 1 - 8e, by bisection between the
+// pure corner and the homogeneous state; and G there.
+struct OneMajor {
+  double a = 0.0;
+  double e = 0.0;
+  double g = 0.0;
+};
+OneMajor one_major() {
+  const double rt = kGasConstant * kT;
+  const auto f = [&](double e) {
+    const double a = 1 - 8 * e;
+    return rt * std::log(a / e) - 7 * kTernary * e * (a - e);
+  };
+  double lo = 1e-6;
+  double hi = 0.1;
+  for (int k = 0; k < 200; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    (f(lo) * f(mid) <= 0 ? hi : lo) = mid;
+  }
+  OneMajor m;
+  m.e = 0.5 * (lo + hi);
+  m.a = 1 - 8 * m.e;
+  // The ternary sum over triples: 56 of three minors, 28 of the major and two.
+  const double e3 = 56 * std::pow(m.e, 3) + 28 * m.a * m.e * m.e;
+  m.g = rt * (m.a * std::log(m.a) + 8 * m.e * std::log(m.e)) + kTernary * e3;
+  return m;
+}
+
+class ManyCompositionSets : public ConsoleHost {
+ protected:
+  static double value(const std::string& text, const std::string& name) {
+    const std::optional<ShownValue> v = shown_value(text, name);
+    return v ? v->value : std::nan("");
+  }
+  // The conditions of the six-set face.
+  static std::string conditions(const OneMajor& m) {
+    char line[400];
+    const double major_x = (1 - 3 * m.e) / 6;
+    std::snprintf(line, sizeof line,
+                  "SET_CONDITION T=500 P=101325 N=1 X(A)=%.12f X(B)=%.12f X(C)=%.12f "
+                  "X(D)=%.12f X(E)=%.12f X(F)=%.12f X(G)=%.12f X(H)=%.12f\n",
+                  major_x, major_x, major_x, major_x, major_x, major_x, m.e, m.e);
+    return line;
+  }
+  static std::string show_sets() {
+    std::string line = "SHOW_VALUE GM";
+    for (int s = 1; s <= 9; ++s) {
+      const std::string set = "ALPHA#" + std::to_string(s);
+      line += " NP(" + set + ") DGM(" + set + ")";
+    }
+    line += "\n";
+    for (int s = 1; s <= 9; ++s) {
+      const std::string set = "ALPHA#" + std::to_string(s);
+      line += "SHOW_VALUE";
+      for (const char* e : kNames) line += " X(" + set + "," + e + ")";
+      line += "\n";
+    }
+    return line;
+  }
+};
+
+// The sets of the result against the hand solution: six sets of 1/6 mol,
+// each with one of A..F at a and the rest at e; any other set holds no
+// more than the rounding of the conditions; no set lies below the plane.
+void expect_six_one_major_sets(const std::string& out, const OneMajor& m) {
+  const double rt = kGasConstant * kT;
+  EXPECT_NEAR(shown_value(out, "GM") ? shown_value(out, "GM")->value : 0.0, m.g, 1e-6 * rt)
+      << out;
+  std::map<int, int> majors;  // element index -> sets with that major
+  double idle = 0.0;
+  for (int s = 1; s <= 9; ++s) {
+    const std::string set = "ALPHA#" + std::to_string(s);
+    const std::optional<ShownValue> np = shown_value(out, "NP(" + set + ")");
+    if (!np) continue;  // a set this calculation did not create
+    const std::optional<ShownValue> dgm = shown_value(out, "DGM(" + set + ")");
+    if (dgm) {
+      EXPECT_LE(dgm->value, 1e-7) << set;
+    }
+    if (np->value <= 1e-5) {
+      idle += np->value;
+      continue;
+    }
+    EXPECT_NEAR(np->value, 1.0 / 6, 1e-6) << set;
+    int major = -1;
+    for (int i = 0; i < kElements; ++i) {
+      const std::optional<ShownValue> x = shown_value(out, "X(" + set + "," + kNames[i] + ")");
+      ASSERT_TRUE(x) << set << " " << kNames[i] << "\n" << out;
+      if (x->value > 0.5) {
+        major = i;
+        EXPECT_NEAR(x->value, m.a, 1e-6) << set;
+      } else {
+        EXPECT_NEAR(x->value, m.e, 1e-6) << set << " " << kNames[i];
+      }
+    }
+    ++majors[major];
+  }
+  EXPECT_LE(idle, 1e-5);
+  EXPECT_EQ(majors, (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}})) << out;
+}
+
+TEST_F(ManyCompositionSets, SixSetsOnTheFaceOfSixCorners) {
+  std::ofstream(dir_ / "nine.tdb") << database();
+  const OneMajor m = one_major();
+  ASSERT_NEAR(m.e, 0.0441, 1e-3);  // the one-major root, not the homogeneous one
+  const RunResult run = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER nine.tdb\n"
+                           "DEFINE_ELEMENTS A B C D E F G H I\nGET_DATA\nGOTO_MODULE ROVA3\n" +
+                           conditions(m) + "COMPUTE_EQUILIBRIUM\n" + show_sets() + "EXIT\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_FALSE(has(run.out, "*** ERROR")) << run.out;
+  EXPECT_FALSE(has(run.out, "MAXIMUM 9 COMPOSITION SETS")) << run.out;
+  expect_six_one_major_sets(run.out, m);
+}
+
+}  // namespace
+}  // namespace vn::testing
