@@ -21,63 +21,12 @@
 
 #include "common/console_host_fixture.hpp"
 #include "zuvo/console/equilibrium_output.hpp"
+#include "zuvo/nine_ternary_fixture.hpp"
 
 namespace vn::testing {
 namespace {
 
-constexpr double kGasConstant = 8.31451;
-constexpr double kT = 500.0;
-constexpr double kTernary = 60000.0;
-constexpr int kElements = 9;
-const char* const kNames[kElements] = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
-
-std::string database() {
-  std::string text = "ELEMENT VA VACUUM 0 0 0 !\n";
-  for (const char* e : kNames) text += std::string("ELEMENT ") + e + " BLANK 10 0 0 !\n";
-  text += "TYPE_DEFINITION % SEQ * !\nPHASE ALPHA % 1 1 !\nCONSTITUENT ALPHA : ";
-  for (int i = 0; i < kElements; ++i) text += std::string(i ? "," : "") + kNames[i];
-  text += " : !\n";
-  for (const char* e : kNames) text += std::string("PARAMETER G(ALPHA,") + e + ";0) 1 0; 6000 N !\n";
-  for (int i = 0; i < kElements; ++i) {
-    for (int j = i + 1; j < kElements; ++j) {
-      for (int k = j + 1; k < kElements; ++k) {
-        text += std::string("PARAMETER G(ALPHA,") + kNames[i] + "," + kNames[j] + "," +
-                kNames[k] + ";0) 1 +60000; 6000 N !\n";
-      }
-    }
-  }
-  return text;
-}
-
-// The one-major constitution: the minor fraction e where the derivatives
-// of G by a major and by a minor fraction agree,
-// RT LN(a/e) - 7 L e (a - e) = 0 with a = 1 - 8e, by bisection between the
-// pure corner and the homogeneous state; and G there.
-struct OneMajor {
-  double a = 0.0;
-  double e = 0.0;
-  double g = 0.0;
-};
-OneMajor one_major() {
-  const double rt = kGasConstant * kT;
-  const auto f = [&](double e) {
-    const double a = 1 - 8 * e;
-    return rt * std::log(a / e) - 7 * kTernary * e * (a - e);
-  };
-  double lo = 1e-6;
-  double hi = 0.1;
-  for (int k = 0; k < 200; ++k) {
-    const double mid = 0.5 * (lo + hi);
-    (f(lo) * f(mid) <= 0 ? hi : lo) = mid;
-  }
-  OneMajor m;
-  m.e = 0.5 * (lo + hi);
-  m.a = 1 - 8 * m.e;
-  // The ternary sum over triples: 56 of three minors, 28 of the major and two.
-  const double e3 = 56 * std::pow(m.e, 3) + 28 * m.a * m.e * m.e;
-  m.g = rt * (m.a * std::log(m.a) + 8 * m.e * std::log(m.e)) + kTernary * e3;
-  return m;
-}
+using namespace nine_ternary;
 
 class ManyCompositionSets : public ConsoleHost {
  protected:
@@ -87,13 +36,13 @@ class ManyCompositionSets : public ConsoleHost {
   }
   // The conditions of the six-set face.
   static std::string conditions(const OneMajor& m) {
-    char line[400];
-    const double major_x = (1 - 3 * m.e) / 6;
-    std::snprintf(line, sizeof line,
-                  "SET_CONDITION T=500 P=101325 N=1 X(A)=%.12f X(B)=%.12f X(C)=%.12f "
-                  "X(D)=%.12f X(E)=%.12f X(F)=%.12f X(G)=%.12f X(H)=%.12f\n",
-                  major_x, major_x, major_x, major_x, major_x, major_x, m.e, m.e);
-    return line;
+    std::string line = "SET_CONDITION T=500 P=101325 N=1";
+    for (int i = 0; i < kElements - 1; ++i) {
+      char x[40];
+      std::snprintf(x, sizeof x, " X(%s)=%.12f", kNames[i], face_fraction(i, m));
+      line += x;
+    }
+    return line + "\n";
   }
   static std::string show_sets() {
     std::string line = "SHOW_VALUE GM";
