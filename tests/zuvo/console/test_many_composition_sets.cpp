@@ -113,5 +113,33 @@ TEST_F(ManyCompositionSets, SixSetsOnTheFaceOfSixCorners) {
   expect_six_one_major_sets(run.out, m);
 }
 
+// At the equimolar composition all nine sets are needed (1/9 mol each) and
+// GM is the same G(a, e). The global minimisation does not reach it here,
+// and the iteration that stands in for it ends on a set of binary
+// constitutions 15 J/mol above, with points of the grid below its plane.
+// That is no equilibrium: the command either finds the hand GM or ends
+// with the test's error, never a success at another GM.
+TEST_F(ManyCompositionSets, AFallbackBelowItsPlaneIsNoResult) {
+  std::ofstream(dir_ / "nine.tdb") << database();
+  const OneMajor m = one_major();
+  std::string conditions = "SET_CONDITION T=500 P=101325 N=1";
+  for (int i = 0; i < kElements - 1; ++i) {
+    conditions += std::string(" X(") + kNames[i] + ")=0.111111111111";
+  }
+  const RunResult run = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER nine.tdb\n"
+                           "DEFINE_ELEMENTS A B C D E F G H I\nGET_DATA\nGOTO_MODULE ROVA3\n" +
+                           conditions + "\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\nEXIT\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  if (has(run.out, "*** ERROR")) {
+    EXPECT_TRUE(has(run.out, "Current equilibrium not global")) << run.out;
+    EXPECT_TRUE(has(run.out, "No equilibrium calculated")) << run.out;
+    EXPECT_FALSE(shown_value(run.out, "GM")) << run.out;
+  } else {
+    const std::optional<ShownValue> gm = shown_value(run.out, "GM");
+    ASSERT_TRUE(gm) << run.out;
+    EXPECT_NEAR(gm->value, m.g, 1e-6 * kGasConstant * kT) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
