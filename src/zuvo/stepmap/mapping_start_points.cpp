@@ -44,10 +44,6 @@ i64 fraction_condition(i64 component, double value, bool active, Ws w, Ws g) {
   return iqfcon(1, kCodeX, indices, &one, w, g);
 }
 
-// How often a start equilibrium found off the plane of its potentials is
-// calculated again with the phase the test brought in.
-constexpr int kMostRecalculations = 2;
-
 // Calculates one automatic start equilibrium: globally when allowed, else
 // (or when that fails) locally and tested globally. False with nothing
 // left set when no equilibrium came out.
@@ -71,15 +67,12 @@ bool automatic_calculation(bool global, Ws w, Ws g) {
       map_log("Not true equilibrium!");
       reserr();
       qmjbsv1(10, 0, newphl.words(), w, g);
-      // The result calculated again with the phase the test brought in is
-      // held to its plane as well, a few times at most: one that still has
-      // a phase below it is no start point.
-      for (int round = 0; error_pending() && round < kMostRecalculations; ++round) {
+      if (error_pending()) {
         reserr();
         qequil(0, result, w, g);
-        if (error_pending()) break;
-        newphl.clear();
-        qmjbsv1(30, 0, newphl.words(), w, g);
+        // The result calculated again with the phase the test brought in
+        // is held to its plane as well: one still off it is no start point.
+        if (!error_pending()) hold_to_plane(kPlaneHoldRounds, w, g);
       }
     }
   }
