@@ -115,6 +115,8 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
       reserr();
       i64 kph = 0;
       qbquil(0, kph, w, g);
+      // Calculated again after its test: held to its plane in turn.
+      if (!error_pending()) hold_to_plane(kPlaneHoldRounds, w, g);
     }
     if (error_pending()) {
       message("Sorry, cannot calculate this equilibrium");

@@ -34,6 +34,12 @@ constexpr i64 kBeingRefined = -11;
 constexpr i64 kGapMark = -5;
 constexpr double kSamePoint = 0.001;
 constexpr double kSameRefined = 0.01;
+// Two stable sets of one phase whose site fractions differ by no more than
+// this have met at one constitution.
+constexpr double kSameSet = 1e-4;
+// A stable set whose amount is below this share of the system's holds
+// nothing.
+constexpr double kNegligibleShare = 1e-10;
 
 // One grid point of the solution list.
 struct Entry {
@@ -204,6 +210,63 @@ RecordChoice choose_record(i64 phase, const std::vector<double>& y, i64 count, i
     }
   }
   return out;
+}
+
+// A stable composition set that adds nothing to the result: its amount is
+// negligible, or its constitution is that of an earlier stable set of the
+// same phase (two sets that met in the iteration). Each such set leaves the
+// phase set, its amount going to its twin, so that it can take the next
+// constitution the search needs instead of a new set being created (a phase
+// that needs few sets would otherwise run out of them). Fixed sets stay.
+// True when a set was released.
+bool release_redundant_sets(i64 phase, Ws w, Ws g) {
+  double total = 0.0;
+  gettotalamount(total, w);
+  const double negligible = kNegligibleShare * std::max(total, 1.0);
+  std::vector<i64> stable;
+  std::vector<std::vector<double>> ys;
+  std::size_t size = 1;
+  for (const i64 loc : chain(w, first_record_of(phase, w))) {
+    if (w[loc + zpw::kPhase] != phase) break;
+    size = std::max(size, static_cast<std::size_t>(std::max<i64>(w[loc + zpw::kFractions], 1)));
+  }
+  bool released = false;
+  for (const i64 loc : chain(w, first_record_of(phase, w))) {
+    if (w[loc + zpw::kPhase] != phase) break;
+    if (w[loc + zpw::kStatus] != kStatusEntered) continue;
+    std::vector<double> y = set_fractions(phase, w[loc + zpw::kSet], size, g);
+    i64 twin = 0;
+    for (std::size_t k = 0; k < stable.size() && twin == 0; ++k) {
+      if (largest_difference(y, ys[k], static_cast<i64>(size)) <= kSameSet) twin = stable[k];
+    }
+    const double amount = loadr(loc + zpw::kAmount, w);
+    if (twin == 0 && amount > negligible) {
+      stable.push_back(loc);
+      ys.push_back(std::move(y));
+      continue;
+    }
+    if (twin != 0) storr(twin + zpw::kAmount, w, loadr(twin + zpw::kAmount, w) + amount);
+    w[loc + zpw::kStatus] = 0;
+    storr(loc + zpw::kAmount, w, 0.0);
+    released = true;
+  }
+  // Every set the phase may have is stable and differs: one of them has to
+  // leave for the constitution found below the plane (the iteration then
+  // decides the amounts again), the one with the smallest amount.
+  i64 sets = 0;
+  for (const i64 loc : chain(w, first_record_of(phase, w))) {
+    if (w[loc + zpw::kPhase] != phase) break;
+    ++sets;
+  }
+  if (!released && sets >= kMaxSets && !stable.empty()) {
+    const auto smallest = std::min_element(stable.begin(), stable.end(), [&](i64 a, i64 b) {
+      return loadr(a + zpw::kAmount, w) < loadr(b + zpw::kAmount, w);
+    });
+    w[*smallest + zpw::kStatus] = 0;
+    storr(*smallest + zpw::kAmount, w, 0.0);
+    released = true;
+  }
+  return released;
 }
 
 class Driver {
@@ -808,7 +871,10 @@ void Driver::test() {
     st2err(kNewSets, "QMJBSV1", "New composition sets needed");
     return exit();
   }
-  const RecordChoice choice = choose_record(phase, y, count, newphl_.words(), w_, g_);
+  RecordChoice choice = choose_record(phase, y, count, newphl_.words(), w_, g_);
+  if (choice.coinciding == 0 && choice.taken == 0 && release_redundant_sets(phase, w_, g_)) {
+    choice = choose_record(phase, y, count, newphl_.words(), w_, g_);
+  }
   if (choice.coinciding != 0) {
     st2err(kNotGlobal, "QMJBSV1", "Current equilibrium not global, try again");
     return;
@@ -842,7 +908,10 @@ void Driver::test() {
 Driver::BroughtIn Driver::bring_in(i64 point, i64 phase) {
   i64 count = 0;
   const std::vector<double> y = fractions(phase, point, count);
-  const RecordChoice choice = choose_record(phase, y, count, nullptr, w_, g_);
+  RecordChoice choice = choose_record(phase, y, count, nullptr, w_, g_);
+  if (choice.coinciding == 0 && choice.taken == 0 && release_redundant_sets(phase, w_, g_)) {
+    choice = choose_record(phase, y, count, nullptr, w_, g_);
+  }
   if (choice.coinciding != 0) return BroughtIn::coinciding;
   i64 loc = choice.taken;
   if (loc == 0) {

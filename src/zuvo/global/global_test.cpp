@@ -72,6 +72,19 @@ void compute_equilibrium(Ws w, Ws g) {
 
 }  // namespace
 
+void hold_to_plane(i64 rounds, Ws w, Ws g) {
+  NewPhaseList newphl{};
+  qmjbsv1(30, 0, newphl.words(), w, g);
+  for (i64 round = 0; fel1.code == kNotGlobal && round < rounds; ++round) {
+    reserr();
+    i64 result = 0;
+    qequil(0, result, w, g);
+    if (error_pending()) return;
+    newphl.clear();
+    qmjbsv1(30, 0, newphl.words(), w, g);
+  }
+}
+
 void computeequilibrium(Ws w, Ws g) {
   compute_equilibrium(w, g);
   if (!error_pending()) equilibrium_result_holds(w, g);

@@ -147,6 +147,10 @@ void from_conditions(Ws w, Ws g) {
   if (error_pending()) {
     reserr();
     qequil(0, result, w, g);
+    // The iteration stands in for the global minimisation: its result is
+    // held to its plane, and one with a phase still below it is no start
+    // point.
+    if (!error_pending()) hold_to_plane(kPlaneHoldRounds, w, g);
   }
 }
 

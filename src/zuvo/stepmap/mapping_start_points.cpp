@@ -70,6 +70,9 @@ bool automatic_calculation(bool global, Ws w, Ws g) {
       if (error_pending()) {
         reserr();
         qequil(0, result, w, g);
+        // The result calculated again with the phase the test brought in
+        // is held to its plane as well: one still off it is no start point.
+        if (!error_pending()) hold_to_plane(kPlaneHoldRounds, w, g);
       }
     }
   }
