@@ -71,10 +71,14 @@ void clear_marks(Ws w) {
   }
 }
 
-void clear_excluded(Ws w) {
+// Statuses -17 back to 0, except on the records in `kept`.
+void clear_excluded(Ws w, const std::vector<i64>& kept = {}) {
   const i64 eq = w[r3h::kCurrent];
   for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
-    if (w[loc + zpw::kStatus] == kExcluded) w[loc + zpw::kStatus] = 0;
+    if (w[loc + zpw::kStatus] == kExcluded &&
+        std::find(kept.begin(), kept.end(), loc) == kept.end()) {
+      w[loc + zpw::kStatus] = 0;
+    }
   }
 }
 
@@ -341,6 +345,8 @@ class Driver {
   std::array<double, kGlobalMaxElements> x_{};
   std::vector<Entry> list_;
   std::vector<i64> madecs_;
+  // Further composition sets (above set 1) that no grid point went to.
+  std::vector<i64> spare_;
 };
 
 void Driver::run() {
@@ -710,6 +716,7 @@ bool Driver::assign_records() {
   };
   std::vector<Fixed> fixed;
   std::vector<i64> received;  // records of step 23
+  spare_.clear();
   std::size_t p = 0;
   double handed = 0.0;
   const i64 eq = w_[r3h::kCurrent];
@@ -748,7 +755,10 @@ bool Driver::assign_records() {
     }
     const i64 phase = w_[loc + zpw::kPhase];
     if (p >= list_.size() || phase != list_[p].phase) {
-      if (w_[loc + zpw::kStatus] >= 0) w_[loc + zpw::kStatus] = kExcluded;
+      if (w_[loc + zpw::kStatus] >= 0) {
+        w_[loc + zpw::kStatus] = kExcluded;
+        if (w_[loc + zpw::kSet] > 1) spare_.push_back(loc);
+      }
       storr(loc + zpw::kAmount, w_, 0.0);
       continue;
     }
@@ -974,7 +984,16 @@ void Driver::calculate() {
   i64 result = 0;
   qequil(0, result, w_, g_);
   reserr();
-  clear_excluded(w_);
+  // Composition sets that an earlier calculation left and that no grid
+  // point needs stay out of the verification and of the repair of the
+  // unstable sets below: entered with the constitutions of that earlier
+  // state they drift onto the constitution of a stable set of their phase,
+  // and the repair then hands such duplicates a constitution of almost
+  // only vacancies, from which the last iteration does not converge. A
+  // grid point below the plane takes one of them back in (bring_in); the
+  // others return for the last iteration, which gives each its driving
+  // force at the result.
+  clear_excluded(w_, spare_);
   i64 previous = 0;
   i64 passes = 0;
   i64 remembered = 0;
@@ -1080,6 +1099,14 @@ void Driver::calculate() {
   i64 repair = 0;
   qbrsph2(repair, eq, w_, g_);
   reserr();
+  // The sets kept out come back, each refined at the potentials of the
+  // result so that the last iteration starts them from there.
+  for (const i64 loc : chain(w_, w_[eq + eqw::kPhases])) {
+    if (w_[loc + zpw::kStatus] != kExcluded) continue;
+    w_[loc + zpw::kStatus] = 0;
+    w_[eq + eqw::kIterations] = 0;
+    refine(loc, w_, g_);
+  }
   qequil(0, result, w_, g_);
   if (error_pending()) return exit();
   if (below_plane && !confirm_global()) return exit();
