@@ -488,8 +488,8 @@ void keep_formed(i64 rows) {
 
 // Where the phases in the set leave a combination of the potentials free
 // (every phase on one plane of compositions), no row depends on it: the
-// elimination meets a pivot at rounding level, or none, and the solution
-// drifts along it by the rounding of the rows over that pivot (potentials
+// elimination meets a pivot at rounding level, and the solution drifts
+// along it by the rounding of the rows over that pivot (potentials
 // of 1E9 J/mol, growing from step to step), which spoils every fraction
 // change formed from them. The system as formed is then solved again in
 // the least-squares sense with one more row per free direction, which
@@ -609,7 +609,10 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
     singular_system();
     return;
   }
-  if (rank < row || smallest_pivot < kNearlySingular) {
+  // A system without a pivot for some unknown keeps the marks: a compound
+  // alone at its composition, whose potentials then keep the elimination's
+  // values, from which the stepping finds the phases that take over.
+  if (rank == row && smallest_pivot < kNearlySingular) {
     pin_free_potentials(eq, row, w, g);
     if (error_pending()) return;
   }
