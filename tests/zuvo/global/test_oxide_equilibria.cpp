@@ -120,6 +120,11 @@ std::vector<OxideState> states() {
     s.push_back({"al2o3_nd2o3_zro2_pyc.tdb", "VA /- ND ZR O", {"ND", "ZR", "O"}, 2000, on_nd2o3_zro2(u),
                  stable});
   }
+  // The same fluorite with aluminium among the elements but none in the
+  // state.
+  std::vector<double> x = on_nd2o3_zro2(0.7);
+  x.insert(x.begin(), 0.0);
+  s.push_back({"al2o3_nd2o3_zro2_pyc.tdb", "VA /- AL ND ZR O", {"AL", "ND", "ZR", "O"}, 2000, x, {"FLUO"}});
   // On the ND2O3-ZrO2 section: every oxide lies on it, so the phases fix
   // no potential across it, and the iteration once stopped there with
   // potentials of 1E12 J/mol, over 1 kJ/mol above the lowest tie line.
