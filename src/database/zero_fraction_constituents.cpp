@@ -29,7 +29,6 @@ bool suspend_setting = true;
 constexpr double kProbe = 1e-4;
 constexpr double kZero = 1e-10;
 constexpr double kTolerance = 1e-10;
-constexpr double kRcond = 1e-10;
 constexpr i64 kMaxConstituents = 5000;
 
 // The structure of the phase (composition set 1) with the charges.
@@ -146,7 +145,7 @@ void suspend_zero_site_fraction_constituents_in_phase_in_rez(i64 phase, Ws w) {
 }
 
 void run_dgelsd(const RealMatrix& a, const std::vector<double>& b, std::vector<double>& x,
-                i64& rank, i64& info) {
+                i64& rank, i64& info, double rcond) {
   const int m = static_cast<int>(a.rows);
   const int n = static_cast<int>(a.cols);
   const int ldb = std::max({m, n, 1});
@@ -162,13 +161,13 @@ void run_dgelsd(const RealMatrix& a, const std::vector<double>& b, std::vector<d
   double query = 0.0;
   int iquery = 0;
   int lwork = -1;
-  dgelsd_(&m, &n, &nrhs, copy.data(), &lda, rhs.data(), &ldb, s.data(), &kRcond, &r, &query,
+  dgelsd_(&m, &n, &nrhs, copy.data(), &lda, rhs.data(), &ldb, s.data(), &rcond, &r, &query,
           &lwork, &iquery, &status);
   if (status == 0) {
     lwork = std::max(1, static_cast<int>(query));
     std::vector<double> work(static_cast<std::size_t>(lwork), 0.0);
     std::vector<int> iwork(static_cast<std::size_t>(std::max(1, iquery)), 0);
-    dgelsd_(&m, &n, &nrhs, copy.data(), &lda, rhs.data(), &ldb, s.data(), &kRcond, &r,
+    dgelsd_(&m, &n, &nrhs, copy.data(), &lda, rhs.data(), &ldb, s.data(), &rcond, &r,
             work.data(), &lwork, iwork.data(), &status);
   }
   x.assign(rhs.begin(), rhs.begin() + n);

@@ -39,9 +39,10 @@ void suspend_zero_site_fraction_constituents_in_phase_in_rez(i64 phase, Ws w);
 void suspend_zero_site_fraction_constituents_at_phase(i64 phase_record, Ws w);
 
 // Minimum-norm solution of min ||A x - b|| (one right-hand side); x gets
-// A's column count of values.
+// A's column count of values. Singular values below rcond times the
+// largest count as zero (a negative rcond: below the machine precision).
 void run_dgelsd(const RealMatrix& a, const std::vector<double>& b, std::vector<double>& x,
-                i64& rank, i64& info);
+                i64& rank, i64& info, double rcond = 1e-10);
 // True when |A z - b| <= tol everywhere and -tol <= z <= 1 + tol.
 bool is_solution(const RealMatrix& a, const std::vector<double>& z, const std::vector<double>& b,
                  double tol);

@@ -22,7 +22,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
-#include "zuvo/console/fixed_potentials.hpp"
+#include "zuvo/equilibrium/potential_directions.hpp"
 #include "zuvo/console/phase_fraction_listing.hpp"
 
 namespace vn {

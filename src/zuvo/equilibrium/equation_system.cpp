@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "bridge/bridge.hpp"
+#include "database/zero_fraction_constituents.hpp"
 #include "rez/gibbs/getter_entries.hpp"
 #include "rez/data/setter_entries.hpp"
 #include "zuvo/equilibrium/run_mode_entries.hpp"
@@ -21,6 +23,7 @@
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/linear_rank_solvers.hpp"
 #include "zuvo/equilibrium/phase_derivatives.hpp"
+#include "zuvo/equilibrium/potential_directions.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 #include "zuvo/equilibrium/standard_iteration.hpp"
@@ -44,6 +47,13 @@ i64 p_column() { return iqmat[kPColumnWord]; }
 i64 component_column(i64 c) {
   return c >= 1 && c <= kMaxComponentColumn ? iqmat[kPotentialColumnBase + c] : 0;
 }
+
+// Smallest pivot, over the first, of a system that may leave potentials
+// free: the free directions of the phases give pivots at rounding level.
+constexpr double kNearlySingular = 1.0e-9;
+// Largest change of a row, over the largest element of the system, that a
+// unit step along a free direction may make.
+constexpr double kFreeResidual = 1.0e-6;
 
 void no_such_potential(std::string_view text) { st2err(1606, "QEQEQU", text); }
 void singular_system() { st2err(1699, "QEQEQU", "EQUILIBRIA MATRIX SINGULAR"); }
@@ -461,6 +471,92 @@ void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coe
   }
 }
 
+namespace {
+
+// The system as formed, before the elimination overwrites it: rows x rows
+// column by column, then the right-hand side (kept for a second solve).
+std::vector<double> formed;
+
+void keep_formed(i64 rows) {
+  const auto n = static_cast<std::size_t>(rows);
+  formed.resize(n * n + n);
+  for (i64 k = 1; k <= rows; ++k) {
+    for (i64 r = 1; r <= rows; ++r) formed[static_cast<std::size_t>((k - 1) * rows + (r - 1))] = cell(r, k);
+  }
+  for (i64 r = 1; r <= rows; ++r) formed[n * n + static_cast<std::size_t>(r - 1)] = rhs(r);
+}
+
+// Where the phases in the set leave a combination of the potentials free
+// (every phase on one plane of compositions), no row depends on it: the
+// elimination meets a pivot at rounding level, and the solution drifts
+// along it by the rounding of the rows over that pivot (potentials
+// of 1E9 J/mol, growing from step to step), which spoils every fraction
+// change formed from them. The system as formed is then solved again in
+// the least-squares sense with one more row per free direction, which
+// sets the potentials along it to 0: the potentials of least size that
+// the phases allow (in derivative mode: no change along it). Not the
+// values before the step: the start values can lie far out along such a
+// direction (the lowest hyperplane of the grid meets an artificial member
+// of 1E8 there). What the conditions ask across the phases' plane (their
+// rounding) is left as a residual. The solution of the elimination stays
+// when the phases fix every potential or the system is singular in other
+// unknowns too.
+void pin_free_potentials(i64 eq, i64 rows, Ws w, Ws g) {
+  std::vector<i64> components;
+  std::vector<i64> columns;
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
+    if (w[p + ptw::kStatus] != 0 || w[p + ptw::kKind] != 7) continue;
+    const i64 col = component_column(w[p + ptw::kComponent]);
+    if (col == 0) continue;
+    components.push_back(w[p + ptw::kComponent]);
+    columns.push_back(col);
+  }
+  std::vector<i64> phases;
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    if (w[loc + zpw::kStatus] > 0) phases.push_back(loc);
+  }
+  const auto n = static_cast<std::size_t>(rows);
+  // Only the directions along which the rows as formed are free (to the
+  // rounding of the constitutions' charges): where the listed compositions
+  // of a phase miss some it can take, a direction it fixes stays unpinned.
+  double scale = 0.0;
+  for (std::size_t k = 0; k < n * n; ++k) scale = std::max(scale, std::fabs(formed[k]));
+  std::vector<std::vector<double>> free;
+  for (std::vector<double>& d : free_potential_directions(eq, components, phases, w, g)) {
+    double most = 0.0;
+    for (std::size_t r = 0; r < n; ++r) {
+      double sum = 0.0;
+      for (std::size_t k = 0; k < columns.size(); ++k) {
+        sum += formed[static_cast<std::size_t>(columns[k] - 1) * n + r] * d[k];
+      }
+      most = std::max(most, std::fabs(sum));
+    }
+    if (most <= kFreeResidual * scale) free.push_back(std::move(d));
+  }
+  if (free.empty()) return;
+  RealMatrix a;
+  a.rows = rows + static_cast<i64>(free.size());
+  a.cols = rows;
+  a.a.assign(static_cast<std::size_t>(a.rows * a.cols), 0.0);
+  std::vector<double> b(static_cast<std::size_t>(a.rows), 0.0);
+  for (i64 k = 1; k <= rows; ++k) {
+    for (i64 r = 1; r <= rows; ++r) a(r, k) = formed[static_cast<std::size_t>((k - 1) * rows + (r - 1))];
+  }
+  for (std::size_t r = 0; r < n; ++r) b[r] = formed[n * n + r];
+  for (std::size_t d = 0; d < free.size(); ++d) {
+    const i64 r = rows + static_cast<i64>(d) + 1;
+    for (std::size_t k = 0; k < columns.size(); ++k) a(r, columns[k]) = free[d][k];
+  }
+  std::vector<double> x;
+  i64 rank = 0;
+  i64 info = 0;
+  run_dgelsd(a, b, x, rank, info, -1.0);
+  if (info != 0 || rank < rows) return;
+  for (i64 k = 1; k <= rows; ++k) rhs(k) = x[static_cast<std::size_t>(k - 1)];
+}
+
+}  // namespace
+
 void qeqequ(i64 mode, i64& flag, Ws w, Ws g) { solve_equation_system(mode, flag, {}, w, g); }
 
 void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, Ws w, Ws g) {
@@ -503,13 +599,22 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
     if (w[c + cnw::kStatus] != 1) continue;
     if (!add_condition(mode, ++row, eq, c, nfree, form, rt, w, g)) return;
   }
+  keep_formed(row);
   i64 rank = 0;
+  double smallest_pivot = 1.0;
   qlineq(qmat.at(1), kSystemDimension, row, qmat.at(kSystemRhsFirst), pivot_rows.data(),
-         pivot_columns.data(), 0.0, kUndeterminedUnknown, rank);
+         pivot_columns.data(), 0.0, kUndeterminedUnknown, rank, &smallest_pivot);
   if (error_pending()) return;
   if (form.silent_singular && rank < row) {
     singular_system();
     return;
+  }
+  // A system without a pivot for some unknown keeps the marks: a compound
+  // alone at its composition, whose potentials then keep the elimination's
+  // values, from which the stepping finds the phases that take over.
+  if (rank == row && smallest_pivot < kNearlySingular) {
+    pin_free_potentials(eq, row, w, g);
+    if (error_pending()) return;
   }
   for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
     if (w[p + ptw::kStatus] != 0) continue;

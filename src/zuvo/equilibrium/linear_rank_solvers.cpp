@@ -14,7 +14,8 @@ double& at(double* a, i64 lda, i64 i, i64 j) { return a[(i - 1) + (j - 1) * lda]
 }  // namespace
 
 void qlindp(double* a, i64 lda, i64 n, i64 m, double* b, i64* rows, i64* cols, double tol,
-            i64& dependent, i64& inconsistent) {
+            i64& dependent, i64& inconsistent, double* smallest) {
+  if (smallest != nullptr) *smallest = 0.0;
   for (i64 i = 0; i < n; ++i) rows[i] = 0;
   for (i64 j = 0; j < m; ++j) cols[j] = 0;
   double scale = 0.0;
@@ -38,6 +39,7 @@ void qlindp(double* a, i64 lda, i64 n, i64 m, double* b, i64* rows, i64* cols, d
     if (pi == 0 || big == 0.0) break;
     if (k == 0) scale = big;
     if (big / scale < tol) break;
+    if (smallest != nullptr) *smallest = k == 0 ? 1.0 : std::min(*smallest, big / scale);
     rows[pi - 1] = pj;
     cols[pj - 1] = pi;
     const double pivot = at(a, lda, pi, pj);
@@ -59,10 +61,10 @@ void qlindp(double* a, i64 lda, i64 n, i64 m, double* b, i64* rows, i64* cols, d
 }
 
 void qlineq(double* a, i64 lda, i64 n, double* b, i64* work1, i64* work2, double tol,
-            double fill, i64& rank) {
+            double fill, i64& rank, double* smallest) {
   i64 dependent = 0;
   i64 inconsistent = 0;
-  qlindp(a, lda, n, n, b, work1, work2, tol, dependent, inconsistent);
+  qlindp(a, lda, n, n, b, work1, work2, tol, dependent, inconsistent, smallest);
   rank = n - dependent;
   // x(j) of every pivoted row i, gathered in the first column.
   for (i64 i = 1; i <= n; ++i) {

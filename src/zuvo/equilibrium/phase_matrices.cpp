@@ -253,9 +253,12 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
 // ordered phase's reference energies make those negative), which changes
 // the curvature along the allowed directions of a phase that needs no
 // regularisation at all: the Newton step then overshoots and can cycle.
-// c is the largest diagonal element's size (at least 1): near a trace the
-// diagonal holds 1/y, and a unit added to elements of that size would be
-// lost in rounding, leaving the new matrix singular. rows receives the
+// c is taken per group: the largest size of a diagonal element of that
+// group (at least 1). Near a trace the diagonal holds 1/y, and a unit added
+// to elements of that size would be lost in rounding, leaving the new
+// matrix singular; but one c for all groups would bury the elements of a
+// group without traces under the 1/y of another (1E30 at a smallest
+// fraction of 1E-30), which leaves the projected inverse singular. rows receives the
 // group means of the rows (n x ngroups), means the packed means over pairs
 // of groups.
 // restrict_to_sublattice_sums for fractions that all lie in one group, the
@@ -298,8 +301,12 @@ void restrict_to_groups(i64 n_given, double* e, double* rows, double* means) {
   std::array<double, kMaxSublattices + 1> members{};
   for (i64 i = 1; i <= n; ++i) members[static_cast<std::size_t>(group(i))] += 1.0;
   const auto size = [&](i64 g) { return members[static_cast<std::size_t>(g)]; };
-  double scale = 1.0;
-  for (i64 i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(e[packed_index(i, i) - 1]));
+  std::array<double, kMaxSublattices + 1> scales{};
+  scales.fill(1.0);
+  for (i64 i = 1; i <= n; ++i) {
+    double& c = scales[static_cast<std::size_t>(group(i))];
+    c = std::max(c, std::fabs(e[packed_index(i, i) - 1]));
+  }
   for (i64 k = 0; k < n * ns; ++k) rows[k] = 0.0;
   for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) means[k] = 0.0;
   for (i64 i = 1; i <= n; ++i) {
@@ -320,7 +327,7 @@ void restrict_to_groups(i64 n_given, double* e, double* rows, double* means) {
       const i64 gj = group(j);
       double v = e[packed_index(i, j) - 1] - rows[(gj - 1) * n + (i - 1)] -
                  rows[(gi - 1) * n + (j - 1)] + means[packed_index(gi, gj) - 1];
-      if (gi == gj) v += scale / size(gi);
+      if (gi == gj) v += scales[static_cast<std::size_t>(gi)] / size(gi);
       e[packed_index(i, j) - 1] = v;
     }
   }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "zuvo/equilibrium_fixture.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/global/global_test.hpp"
+#include "zuvo/equilibrium/result_acceptance.hpp"
 
 namespace vn::testing {
 namespace {
@@ -38,7 +40,26 @@ struct OxideState {
   double t;
   std::vector<double> x;            // mole fraction of each component
   std::vector<std::string> stable;  // sorted, without composition sets
+  double smallest = 0.0;            // smallest site fraction; 0 for the default
 };
+
+// A value as a user types it: 12 significant digits.
+double typed(double v) {
+  std::ostringstream text;
+  text.precision(12);
+  text << v;
+  return std::stod(text.str());
+}
+
+// The Nd2O3-ZrO2 section at the mole fraction u of ZrO2: X(ND), X(ZR) as a
+// user types them, and X(O) the rest (so the state lies 1E-13 off the
+// section, as typed states do).
+std::vector<double> on_nd2o3_zro2(double u) {
+  const double atoms = 2.5 + 0.5 * u;
+  const double nd = typed((1.0 - u) / atoms);
+  const double zr = typed(u / atoms);
+  return {nd, zr, 1.0 - nd - zr};
+}
 
 // X(AL):X(FE) = 0.3:0.12 across the metal + spinel + corundum field and
 // into spinel + corundum, at 1500 K (fcc metal) and 1800 K (B2 metal).
@@ -79,6 +100,31 @@ std::vector<OxideState> states() {
                1500,
                {0.7, 0.3},
                {"IONIC_LIQ", "IONIC_LIQ"}});
+  // The Fe-O states with the smallest site fraction at 1E-30: the
+  // liquid's Fe+3 (near 1E-18) then puts 1E18 into the diagonal of its
+  // matrix, which once left every state ill-conditioned (1610); metal +
+  // liquid, the liquid alone, and spinel + liquid, where a wrong pair of
+  // phases once came out instead.
+  for (const auto& [o, stable] : std::vector<std::pair<double, std::vector<std::string>>>{
+           {0.05, {"BCC_A2", "IONIC_LIQ"}},
+           {0.53, {"IONIC_LIQ"}},
+           {0.57, {"IONIC_LIQ", "SPINEL"}}}) {
+    s.push_back({"feo_pyc.tdb", "VA /- FE O", {"FE", "O"}, 1800, {1.0 - o, o}, stable, 1e-30});
+  }
+  // Fluorite on the Nd2O3-ZrO2 section at 2000 K, alone and with
+  // tetragonal zirconia: the potentials once drifted along the direction
+  // the phases leave free, to 1E9 J/mol, and the calculation then failed at
+  // the accuracy of 1E-10 (1611, 1614).
+  for (const auto& [u, stable] : std::vector<std::pair<double, std::vector<std::string>>>{
+           {0.3, {"FLUO"}}, {0.7, {"FLUO"}}, {0.9, {"FLUO", "TETR"}}}) {
+    s.push_back({"al2o3_nd2o3_zro2_pyc.tdb", "VA /- ND ZR O", {"ND", "ZR", "O"}, 2000, on_nd2o3_zro2(u),
+                 stable});
+  }
+  // The same fluorite with aluminium among the elements but none in the
+  // state.
+  std::vector<double> x = on_nd2o3_zro2(0.7);
+  x.insert(x.begin(), 0.0);
+  s.push_back({"al2o3_nd2o3_zro2_pyc.tdb", "VA /- AL ND ZR O", {"AL", "ND", "ZR", "O"}, 2000, x, {"FLUO"}});
   // On the ND2O3-ZrO2 section: every oxide lies on it, so the phases fix
   // no potential across it, and the iteration once stopped there with
   // potentials of 1E12 J/mol, over 1 kJ/mol above the lowest tie line.
@@ -212,7 +258,8 @@ class OxideEquilibria : public EquilibriumTest {
     SCOPED_TRACE(std::string(s.file) + " at " + std::to_string(s.t) + " K, X(" +
                  s.components.back() + ")=" + std::to_string(s.x.back()) +
                  (by_fractions ? ", mole fractions" : ", amounts") + ", accuracy " +
-                 std::to_string(accuracy));
+                 std::to_string(accuracy) +
+                 (s.smallest > 0.0 ? ", smallest fraction 1E" + std::to_string(std::lround(std::log10(s.smallest))) : ""));
     load(shared_tdb(s.file), s.elements);
     // The electron is no component: the phases' charges are held by
     // their neutrality.
@@ -224,6 +271,7 @@ class OxideEquilibria : public EquilibriumTest {
       if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
     }
     storr(r3h::kAccuracy, z, accuracy);
+    if (s.smallest > 0.0) storr(r3h::kSmallestFraction, z, s.smallest);
     condition("T", s.t);
     condition("P", 1e5);
     if (by_fractions) {
@@ -247,6 +295,9 @@ class OxideEquilibria : public EquilibriumTest {
       const std::string c = s.components[k];
       mu[k] = value("MU(" + c + ")");
       ASSERT_TRUE(std::isfinite(mu[k])) << c;
+      // Where the phases leave a direction free, the potentials along it
+      // are held, not drifting to 1E9 J/mol and beyond.
+      EXPECT_LT(std::fabs(mu[k]), 1e7) << c;
       EXPECT_NEAR(value("X(" + c + ")"), s.x[k], tight) << c;
       sum_x_mu += s.x[k] * mu[k];
     }
@@ -318,6 +369,53 @@ TEST_F(OxideEquilibria, ConvergeToTheLowestTangentPlane) {
       }
     }
   }
+}
+
+// Fluorite on the Nd2O3-ZrO2 section with the fractions as a user types
+// them (nine digits, so the state lies 5E-10 off the section, which no phase
+// can leave): the phases fix MU(ND)+1.5*MU(O) and MU(ZR)+2*MU(O) only. The
+// result holds with the potentials moved far along the free direction (the
+// Gibbs energy of no phase changes there; judged on all three potentials,
+// the plane of such potentials once refused the right GM), and not with
+// one of the fixed combinations moved.
+TEST_F(OxideEquilibria, ThePlaneOfAResultIsJudgedAlongTheDirectionsThePhasesFix) {
+  load(shared_tdb("al2o3_nd2o3_zro2_pyc.tdb"), "VA /- ND ZR O");
+  const i64 current = z[r3h::kCurrent];
+  for (const i64 c : chain(z, z[current + eqw::kComponents])) {
+    if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
+  }
+  for (const i64 p : chain(z, z[current + eqw::kPotentials])) {
+    if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
+  }
+  condition("T", 2000);
+  condition("P", 1e5);
+  condition("N", 1.0);
+  condition("X(ND)", 0.068965517);
+  condition("X(ZR)", 0.275862069);
+  computeequilibrium(z, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_TRUE(equilibrium_result_holds(z, w)) << message();
+  std::vector<i64> potential;
+  for (const char* e : {"ND", "ZR", "O"}) {
+    i64 loc = 0;
+    qpfind(loc, 7, element_index(e), z);
+    ASSERT_NE(loc, 0) << e;
+    potential.push_back(loc);
+  }
+  std::vector<double> mu;
+  for (const i64 loc : potential) mu.push_back(loadr(loc + ptw::kValue, z));
+  // MU/RT moved by t along the free direction (-1.5, -2, 1), and MU(ND)/RT
+  // alone by 1E-2: GM/RT is about -28 and X(ND) 0.07, so 2.5E-5 of it.
+  const std::vector<std::pair<std::vector<double>, bool>> moves = {
+      {{-1.5e8, -2e8, 1e8}, true}, {{1.5e8, 2e8, -1e8}, true}, {{1e-2, 0.0, 0.0}, false}};
+  for (const auto& [move, holds] : moves) {
+    SCOPED_TRACE(move[0]);
+    for (std::size_t k = 0; k < potential.size(); ++k) storr(potential[k] + ptw::kValue, z, mu[k] + move[k]);
+    EXPECT_EQ(equilibrium_result_holds(z, w), holds);
+    EXPECT_EQ(code(), holds ? 0 : 1614) << message();
+    reserr();
+  }
+  for (std::size_t k = 0; k < potential.size(); ++k) storr(potential[k] + ptw::kValue, z, mu[k]);
 }
 
 }  // namespace

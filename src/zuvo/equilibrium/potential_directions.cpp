@@ -1,10 +1,13 @@
-#include "zuvo/console/fixed_potentials.hpp"
+#include "zuvo/equilibrium/potential_directions.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "rez/data/data.hpp"
+#include "rez/data/element_fractions.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "support/error_state.hpp"
@@ -16,13 +19,20 @@ namespace vn {
 
 namespace {
 
-// Relative size below which an eliminated row counts as zero, and below
-// which a charge counts as none.
+// Size, relative to a row's own, below which what is left of a row after
+// removing the rows before it counts as zero; below which a charge counts
+// as none.
 constexpr double kRankTolerance = 1.0e-9;
 constexpr double kNoCharge = 1.0e-9;
+// Size below which a component's share of the free directions counts as
+// none (the directions are of unit length).
+constexpr double kNoShare = 1.0e-6;
 // End members of one phase beyond which its compositions are not listed.
 constexpr std::size_t kMostEndMembers = 20000;
-// Codes of conditions on the potential of a component: MU, AC, LNAC.
+// Codes of conditions on a potential: LNAC, AC, MU of a species relative
+// to a phase (3 to 5) and of a component (7 to 9).
+constexpr i64 kFirstSpeciesCode = 3;
+constexpr i64 kLastSpeciesCode = 5;
 constexpr i64 kFirstPotentialCode = 7;
 constexpr i64 kLastPotentialCode = 9;
 constexpr std::size_t kMostConstituents = 1000;
@@ -30,28 +40,37 @@ constexpr std::size_t kMostSublattices = 10;
 
 using Row = std::vector<double>;
 
-// The rank of the rows (n columns each), by elimination with partial
-// pivoting.
-std::size_t rank_of(std::vector<Row> rows, std::size_t n) {
-  double scale = 0.0;
-  for (const Row& r : rows) {
-    for (const double v : r) scale = std::max(scale, std::fabs(v));
-  }
-  std::size_t rank = 0;
-  for (std::size_t c = 0; c < n && rank < rows.size(); ++c) {
-    std::size_t pivot = rank;
-    for (std::size_t r = rank + 1; r < rows.size(); ++r) {
-      if (std::fabs(rows[r][c]) > std::fabs(rows[pivot][c])) pivot = r;
+double dot(const Row& a, const Row& b) {
+  double sum = 0.0;
+  for (std::size_t k = 0; k < a.size(); ++k) sum += a[k] * b[k];
+  return sum;
+}
+
+// Removes from r its parts along the orthonormal rows of basis (twice, so
+// that what is left is orthogonal to them to rounding).
+void remove_parts(const std::vector<Row>& basis, Row& r) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Row& b : basis) {
+      const double c = dot(b, r);
+      for (std::size_t k = 0; k < r.size(); ++k) r[k] -= c * b[k];
     }
-    if (std::fabs(rows[pivot][c]) <= kRankTolerance * scale) continue;
-    std::swap(rows[pivot], rows[rank]);
-    for (std::size_t r = rank + 1; r < rows.size(); ++r) {
-      const double f = rows[r][c] / rows[rank][c];
-      for (std::size_t k = c; k < n; ++k) rows[r][k] -= f * rows[rank][k];
-    }
-    ++rank;
   }
-  return rank;
+}
+
+// An orthonormal basis of the space the rows span (n columns each).
+std::vector<Row> row_space(const std::vector<Row>& rows) {
+  std::vector<Row> basis;
+  for (const Row& row : rows) {
+    const double size = std::sqrt(dot(row, row));
+    if (size == 0.0) continue;
+    Row r = row;
+    remove_parts(basis, r);
+    const double left = std::sqrt(dot(r, r));
+    if (left <= kRankTolerance * size) continue;
+    for (double& v : r) v /= left;
+    basis.push_back(std::move(r));
+  }
+  return basis;
 }
 
 // One phase's constituents: per sublattice its sites, and per constituent
@@ -185,41 +204,107 @@ bool fixed_site_rows(const Constituents& c, std::vector<Row>& rows) {
 
 }  // namespace
 
-std::vector<bool> fixed_potentials(i64 eq, const std::vector<i64>& components,
-                                   const std::vector<i64>& stable, Ws w, Ws g) {
+std::vector<std::vector<double>> free_potential_directions(i64 eq, const std::vector<i64>& components,
+                                                           const std::vector<i64>& phases, Ws w, Ws g) {
   const std::size_t n = components.size();
-  std::vector<bool> fixed(n, true);
   std::vector<Row> rows;
-  for (const i64 r : stable) {
+  for (const i64 r : phases) {
     const i64 phase = w[r + zpw::kPhase];
     Constituents c;
     if (!read_constituents(phase, w[r + zpw::kSet], components, c, g)) {
       reserr();
-      return fixed;
+      return {};
     }
     const bool listed = gstsph(phase_bit::kIonicLiquid, phase, g) ? (ionic_liquid_rows(c, rows), true)
                                                                   : fixed_site_rows(c, rows);
-    if (!listed) return fixed;
+    if (!listed) return {};
   }
+  const auto column = [&](i64 number) -> std::size_t {
+    return static_cast<std::size_t>(std::find(components.begin(), components.end(), number) - components.begin());
+  };
   for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
-    const i64 code = w[c + cnw::kCode];
-    if (w[c + cnw::kStatus] != 1 || code < kFirstPotentialCode || code > kLastPotentialCode) continue;
+    const i64 code = std::abs(w[c + cnw::kCode]);
+    const bool of_species = code >= kFirstSpeciesCode && code <= kLastSpeciesCode;
+    const bool of_component = code >= kFirstPotentialCode && code <= kLastPotentialCode;
+    if (w[c + cnw::kStatus] != 1 || (!of_species && !of_component)) continue;
     Row row(n, 0.0);
     for (const i64 t : chain(w, w[c + cnw::kTerms])) {
-      const auto at = std::find(components.begin(), components.end(), w[t + cnw::kTermIndices]);
-      if (at != components.end()) row[static_cast<std::size_t>(at - components.begin())] += loadr(t + cnw::kTermFactor, w);
+      const double factor = loadr(t + cnw::kTermFactor, w);
+      const i64 index = w[t + cnw::kTermIndices];
+      if (of_component) {
+        if (column(index) < n) row[column(index)] += factor;
+        continue;
+      }
+      i64 entries = 0;
+      std::array<i64, kMaxSpeciesEntries> numbers{};
+      std::array<double, kMaxSpeciesEntries> factors{};
+      double atoms = 0.0;
+      double charge = 0.0;
+      qgssps(index, entries, numbers.data(), factors.data(), atoms, charge);
+      for (i64 e = 0; e < entries; ++e) {
+        const std::size_t k = column(numbers[static_cast<std::size_t>(e)]);
+        if (k < n) row[k] += factor * factors[static_cast<std::size_t>(e)];
+      }
     }
     rows.push_back(std::move(row));
   }
-  const std::size_t rank = rank_of(rows, n);
-  if (rank >= n) return fixed;
-  for (std::size_t k = 0; k < n; ++k) {
-    std::vector<Row> with = rows;
-    with.emplace_back(n, 0.0);
-    with.back()[k] = 1.0;
-    fixed[k] = rank_of(std::move(with), n) == rank;
+  const std::vector<Row> fixed = row_space(rows);
+  std::vector<Row> free;
+  if (fixed.size() >= n) return free;
+  // What each unit direction keeps outside the fixed space, made
+  // orthonormal, until the two spaces fill the whole.
+  std::vector<Row> both = fixed;
+  for (std::size_t k = 0; k < n && both.size() < n; ++k) {
+    Row r(n, 0.0);
+    r[k] = 1.0;
+    remove_parts(both, r);
+    const double left = std::sqrt(dot(r, r));
+    if (left <= kNoShare) continue;
+    for (double& v : r) v /= left;
+    both.push_back(r);
+    free.push_back(std::move(r));
+  }
+  // A direction along which a phase's present composition has a share is
+  // one that the phase fixes (its compositions reach beyond those listed).
+  std::array<double, kMaxElementIndex> x{};
+  for (const i64 r : phases) {
+    x.fill(0.0);
+    gsgxf(w[r + zpw::kPhase], w[r + zpw::kSet], x.data(), g);
+    if (error_pending()) {
+      reserr();
+      return {};
+    }
+    std::erase_if(free, [&](const Row& d) {
+      double share = 0.0;
+      for (std::size_t k = 0; k < n; ++k) {
+        const i64 e = components[k];
+        if (e >= 1 && e <= kMaxElementIndex) share += x[static_cast<std::size_t>(e - 1)] * d[k];
+      }
+      return std::fabs(share) > kNoShare;
+    });
+  }
+  return free;
+}
+
+std::vector<bool> fixed_potentials(i64 eq, const std::vector<i64>& components,
+                                   const std::vector<i64>& phases, Ws w, Ws g) {
+  const std::vector<Row> free = free_potential_directions(eq, components, phases, w, g);
+  std::vector<bool> fixed(components.size(), true);
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    double share = 0.0;
+    for (const Row& d : free) share += d[k] * d[k];
+    fixed[k] = std::sqrt(share) <= kNoShare;
   }
   return fixed;
+}
+
+void pin_along(const std::vector<std::vector<double>>& directions, const std::vector<double>& from,
+               std::vector<double>& mu) {
+  for (const Row& d : directions) {
+    double c = 0.0;
+    for (std::size_t k = 0; k < mu.size(); ++k) c += d[k] * (mu[k] - (from.empty() ? 0.0 : from[k]));
+    for (std::size_t k = 0; k < mu.size(); ++k) mu[k] -= c * d[k];
+  }
 }
 
 }  // namespace vn
