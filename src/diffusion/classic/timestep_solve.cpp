@@ -507,6 +507,13 @@ void Solve::run(i64& first_call) {
                s.redist0.data(), gridw, u, iw, p3, rez);
       }
       dradgp(current(), gridw, u, iw);
+      if (error_pending()) {
+        // A region would pass the classic model's limit of grid points:
+        // the run ends with that error, already written.
+        status = 9;
+        set_real(mainrec::kFluxCorrection, fcsave);
+        return leave();
+      }
       refresh_grid_unknowns(current(), iw, p3, rez, u);
       iw[m + mainrec::kEquationsEvaluated] = 0;
       vokcm5.sum_of_squares = 0.0;
