@@ -89,27 +89,13 @@ bool regions_are_runnable(i64 lts, bool first_step, Ws iw) {
   return true;
 }
 
-bool grids_fit_the_classic_model(i64 lts, Ws iw) {
-  for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    for (const i64 l : chain<DiffusionRecord>(iw, iw[c + cellrec::kFirstLink])) {
-      const i64 d = iw[l + linkrec::kRegion];
-      if (d <= 0) continue;
-      const i64 n = iw[d + regrec::kPoints];
-      if (fits_the_classic_model(n)) continue;
-      st2err(1234, "DMNSR", classic_grid_limit_text(loadc(24, iw.at(d + regrec::kName)), n, false));
-      return false;
-    }
-  }
-  return true;
-}
-
 void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw, double* w,
            double* b) {
   vokfil.status = 0;
   const i64 m = iw[dws::kMainRecord];
   if (const i64 lts = m > 0 ? iw[m + mainrec::kCurrentTimeStep] : 0;
       lts > 0 && (!regions_are_runnable(lts, lts == iw[dws::kFirstTimeStep], iw) ||
-                  !grids_fit_the_classic_model(lts, iw))) {
+                  !grids_fit_the_classic_model(lts, "DMNSR", false, iw))) {
     result = 1;
     return;
   }

@@ -28,14 +28,6 @@ void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw
 // such a step, and so does SIMULATE_REACTION before either model runs.
 bool regions_are_runnable(i64 lts, bool first_step, Ws iw);
 
-// True when no region of time step lts has more grid points than the
-// classic model takes (kClassicGridPoints); otherwise false with error
-// 1234 (routine "DMNSR") naming the first such region, its count, the
-// limit and what to do. dmnsr refuses such a step, and so does
-// SIMULATE_REACTION before the classic model runs; the homogenization
-// model has no such limit.
-bool grids_fit_the_classic_model(i64 lts, Ws iw);
-
 // The largest timestep at time t: 5 % of the length of the range of the
 // temperature function "T" that holds t, not past the range's end, at most
 // a tenth of the end time; a tenth of the end time when no range holds t.

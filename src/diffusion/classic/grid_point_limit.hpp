@@ -23,4 +23,12 @@ inline bool fits_the_classic_model(i64 points) { return points <= kClassicGridPo
 // what to do.
 std::string classic_grid_limit_text(std::string_view region, i64 points, bool grows);
 
+// True when no region of time step lts has more grid points than the
+// classic model takes; otherwise false with error 1234 under `routine`
+// naming the first such region (written at once when report is true).
+// dmnsr refuses such a step, SIMULATE_REACTION refuses it before the
+// classic model runs, and the timestep solve ends a run whose grid has
+// grown past the limit. The homogenization model has no such limit.
+bool grids_fit_the_classic_model(i64 lts, std::string_view routine, bool report, Ws iw);
+
 }  // namespace vn

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diffusion/classic/classic_run_services.hpp"
+#include "diffusion/classic/grid_point_limit.hpp"
 #include "diffusion/classic/interpolation_setup.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/composition_entry.hpp"
@@ -217,7 +218,7 @@ bool runnable(const Run& r) {
 bool classic_runnable(const Run& r) {
   if (!runnable(r)) return false;
   const i64 lts = r.current_step();
-  return lts <= 0 || grids_fit_the_classic_model(lts, r.iw);
+  return lts <= 0 || grids_fit_the_classic_model(lts, "VOLKEN", false, r.iw);
 }
 
 // Step 6: what the homogenization model cannot do. Each restriction that
