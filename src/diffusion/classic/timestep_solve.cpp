@@ -345,7 +345,6 @@ bool Solve::fits_the_step() const {
     st1err(1234, "DCNS01", "NUMBER OF SUB-STEPS OF THE DIFFUSION STEP BELOW 1");
     return false;
   }
-  if (!grids_fit_the_classic_model(current(), "DCNS01", true, iw)) return false;
   for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
     for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
@@ -368,7 +367,8 @@ bool Solve::fits_the_step() const {
       }
     }
   }
-  return true;
+  // The limit of every region, after the more particular ones above.
+  return grids_fit_the_classic_model(current(), "DCNS01", true, iw);
 }
 
 SolveVerdict Solve::solve_with_unknowns() {
