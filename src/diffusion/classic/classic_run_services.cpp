@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diffusion/classic/classic_time_loop.hpp"
+#include "diffusion/classic/grid_point_limit.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "database/record_kinds.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
@@ -93,7 +94,8 @@ void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw
   vokfil.status = 0;
   const i64 m = iw[dws::kMainRecord];
   if (const i64 lts = m > 0 ? iw[m + mainrec::kCurrentTimeStep] : 0;
-      lts > 0 && !regions_are_runnable(lts, lts == iw[dws::kFirstTimeStep], iw)) {
+      lts > 0 && (!regions_are_runnable(lts, lts == iw[dws::kFirstTimeStep], iw) ||
+                  !grids_fit_the_classic_model(lts, "DMNSR", false, iw))) {
     result = 1;
     return;
   }

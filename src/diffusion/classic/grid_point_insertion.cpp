@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "diffusion/classic/grid_point_limit.hpp"
 #include "diffusion/classic/region_point_arrays.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "support/error_state.hpp"
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -25,7 +27,9 @@ bool has_per_point_array(i64 ldef, Ws iw) {
   return false;
 }
 
-// The points added to one region; 0 when none.
+// The points added to one region; 0 when none, and none when the region
+// would pass the classic model's limit (error 1234 written, the region
+// left as it was).
 i64 split_long_intervals(i64 ldef, Ws iw) {
   const std::vector<double> x = region_grid(ldef, iw);
   const std::size_t n = x.size();
@@ -56,6 +60,12 @@ i64 split_long_intervals(i64 ldef, Ws iw) {
   }
   const i64 added = static_cast<i64>(xn.size() - n);
   if (added == 0) return 0;
+  if (!fits_the_classic_model(static_cast<i64>(xn.size()))) {
+    st1err(1234, "DRADGP",
+           classic_grid_limit_text(RegionView(iw, ldef).text(regrec::kName),
+                                   static_cast<i64>(xn.size()), true));
+    return 0;
+  }
   std::vector<PointSource> from(xn.size());
   for (std::size_t i = 0; i < xn.size(); ++i) {
     const i64 k = old_left[i];
@@ -77,6 +87,7 @@ void dradgp(i64 lts, double*, double*, Ws iw) {
       const i64 ldef = LinkView(iw, lr)[linkrec::kRegion];
       if (ldef <= 0 || has_per_point_array(ldef, iw)) continue;
       const i64 added = split_long_intervals(ldef, iw);
+      if (error_pending()) return;
       if (added > 0 && !quiet) {
         const std::string name = RegionView(iw, ldef).text(regrec::kName);
         output_line(concat({" ", std::to_string(added), "  GRIDPOINT(S) ADDED   TO   CELL #",

@@ -12,8 +12,10 @@ namespace vn {
 // (the halves of the first interval are not looked at again). The new
 // point takes the mean of its neighbours' site fractions in every phase.
 // One line per region that gained points, unless main word 98 is set:
-// "<n>  GRIDPOINT(S) ADDED   TO   CELL #<cell>   REGION: <name>". work and
-// x3 are not read.
+// "<n>  GRIDPOINT(S) ADDED   TO   CELL #<cell>   REGION: <name>". A region
+// that would pass the classic model's limit of grid points gains none:
+// error 1234 (routine "DRADGP", written at once) and the walk stops. work
+// and x3 are not read.
 void dradgp(i64 lts, double* work, double* x3, Ws iw);
 
 }  // namespace vn

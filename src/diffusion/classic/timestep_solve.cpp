@@ -1,5 +1,6 @@
 #include "diffusion/classic/profile_debug_file.hpp"
 #include "diffusion/classic/grid_point_insertion.hpp"
+#include "diffusion/classic/grid_point_limit.hpp"
 #include "diffusion/classic/grid_point_removal.hpp"
 #include "diffusion/classic/grid_update.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
@@ -335,7 +336,8 @@ struct Solve {
 
 // The diffusion step works with fixed-size arrays: at most 20 integrated
 // elements a phase, and for a phase with charged constituents at most 1000
-// grid points and 10000 profile values. Its end fluxes are averaged over
+// grid points and 10000 profile values; no region has more grid points
+// than the diffusion matrix keeps. Its end fluxes are averaged over
 // main-record word 62 sub-steps, which must be at least 1. A run that does
 // not fit is refused before anything changes.
 bool Solve::fits_the_step() const {
@@ -365,7 +367,8 @@ bool Solve::fits_the_step() const {
       }
     }
   }
-  return true;
+  // The limit of every region, after the more particular ones above.
+  return grids_fit_the_classic_model(current(), "DCNS01", true, iw);
 }
 
 SolveVerdict Solve::solve_with_unknowns() {
@@ -507,6 +510,13 @@ void Solve::run(i64& first_call) {
                s.redist0.data(), gridw, u, iw, p3, rez);
       }
       dradgp(current(), gridw, u, iw);
+      if (error_pending()) {
+        // A region would pass the classic model's limit of grid points:
+        // the run ends with that error, already written.
+        status = 9;
+        set_real(mainrec::kFluxCorrection, fcsave);
+        return leave();
+      }
       refresh_grid_unknowns(current(), iw, p3, rez, u);
       iw[m + mainrec::kEquationsEvaluated] = 0;
       vokcm5.sum_of_squares = 0.0;
@@ -586,6 +596,13 @@ void Solve::run(i64& first_call) {
       dcgrdp(current(), iw, u, gridw, p3, rez, scr);
       dcfvch(current(), gridw, iw);
       dgrdup(current(), iw, gridw);
+      if (!grids_fit_the_classic_model(current(), "DCNS01", true, iw)) {
+        // Points added at a moving boundary took a region past the
+        // classic model's limit: the run ends with that error.
+        status = 9;
+        set_real(mainrec::kFluxCorrection, fcsave);
+        return leave();
+      }
       refresh_grid_unknowns(current(), iw, p3, rez, u);
       if (correct_mass && !redistribute(excluded)) return leave();
       dccpir(current(), iw, w, gridw);

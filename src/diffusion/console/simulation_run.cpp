@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diffusion/classic/classic_run_services.hpp"
+#include "diffusion/classic/grid_point_limit.hpp"
 #include "diffusion/classic/interpolation_setup.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/composition_entry.hpp"
@@ -210,6 +211,16 @@ bool runnable(const Run& r) {
   return lts <= 0 || regions_are_runnable(lts, lts == r.iw[dws::kFirstTimeStep], r.iw);
 }
 
+// What the classic model cannot run on besides: a region of more grid
+// points than its diffusion matrix takes. Refused before the run, also
+// when the switch between the models is on, so that the run does not
+// start on a grid it cannot step.
+bool classic_runnable(const Run& r) {
+  if (!runnable(r)) return false;
+  const i64 lts = r.current_step();
+  return lts <= 0 || grids_fit_the_classic_model(lts, "VOLKEN", false, r.iw);
+}
+
 // Step 6: what the homogenization model cannot do. Each restriction that
 // applies forbids the switch between the models; with the homogenization
 // model selected it also says why and selects the classic model.
@@ -329,7 +340,7 @@ bool switching_runs(const Run& r) {
     set_cancellation_in_progress(false);
     r.m()[mainrec::kSearchCancelled] = 0;
     if (!paraequilibrium_ready(r)) return pass > 0;
-    if (pass == 0 && !runnable(r)) return false;
+    if (pass == 0 && !classic_runnable(r)) return false;
     if (pass > 0) {
       say("SWITCHING TO CLASSIC MODEL");
       if (r.m()[mainrec::kInterpolationAllowed] >= 0) {
@@ -419,7 +430,7 @@ void voksmr(bool& switch_models, i64& no_questions, i64& cell, Ws iw, Ws rova3, 
   } else if (!switch_models) {
     set_cancellation_in_progress(false);
     r.m()[mainrec::kSearchCancelled] = 0;
-    if (!paraequilibrium_ready(r) || !runnable(r)) return;
+    if (!paraequilibrium_ready(r) || !classic_runnable(r)) return;
     run_classic(r);
   } else if (!switching_runs(r)) {
     return;
