@@ -57,6 +57,19 @@ inline std::optional<ShownValue> shown_value(const std::string& text, const std:
   return ShownValue{value, 0.5 * std::pow(10.0, exponent - decimals)};
 }
 
+// The arguments of every value of a state variable SHOW_VALUE wrote
+// (" NP(FCC_A1#2)=..." gives "FCC_A1#2"), in order.
+inline std::vector<std::string> shown_arguments(const std::string& text, const std::string& variable) {
+  std::vector<std::string> found;
+  const std::string key = " " + variable + "(";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const std::size_t begin = at + key.size();
+    const std::size_t end = text.find(")=", begin);
+    if (end != std::string::npos) found.push_back(text.substr(begin, end - begin));
+  }
+  return found;
+}
+
 // The name a listing gives each phase it shows with a status line, with
 // the number of its composition set where it has one ("FCC_A1#2"), as
 // SHOW_VALUE names it, in the listing's order.

@@ -85,18 +85,6 @@ std::string session(const Sweep& s) {
   return in + "EXIT\n";
 }
 
-// The arguments of every value of a state variable SHOW_VALUE wrote.
-std::vector<std::string> shown_arguments(const std::string& text, const std::string& variable) {
-  std::vector<std::string> found;
-  const std::string key = " " + variable + "(";
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-    const std::size_t begin = at + key.size();
-    const std::size_t end = text.find(")=", begin);
-    if (end != std::string::npos) found.push_back(text.substr(begin, end - begin));
-  }
-  return found;
-}
-
 // Every "Driving force" a listing prints.
 std::vector<double> listed_forces(const std::string& text) {
   std::vector<double> forces;

@@ -260,19 +260,6 @@ std::string session(const Case& c) {
   return in + "\nEXIT\n";
 }
 
-// The arguments of every value of a state variable SHOW_VALUE wrote
-// (" NP(FCC_A1#2)=..." gives "FCC_A1#2"), in order.
-std::vector<std::string> shown_arguments(const std::string& text, const std::string& variable) {
-  std::vector<std::string> found;
-  const std::string key = " " + variable + "(";
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-    const std::size_t begin = at + key.size();
-    const std::size_t end = text.find(")=", begin);
-    if (end != std::string::npos) found.push_back(text.substr(begin, end - begin));
-  }
-  return found;
-}
-
 // A constituent of a site fraction "S-2#2": its species, its sublattice
 // (from 1) and the charge its name ends with.
 struct Constituent {
