@@ -56,7 +56,23 @@ class SetsOfEarlierStates : public ConsoleHost {
     EXPECT_TRUE(v.has_value()) << name << " not shown in\n" << text;
     return v ? v->value : std::nan("");
   }
+  // The amount of BCC_B2 over all its composition sets.
+  static double bcc_amount(const std::string& out) {
+    double bcc = 0.0;
+    for (const std::string& phase : shown_arguments(out, "NP")) {
+      if (phase.rfind("BCC_B2", 0) == 0) bcc += value(out, "NP(" + phase + ")");
+    }
+    return bcc;
+  }
 };
+
+// The output of state k of a session, up to the next state.
+std::string state_output(const std::string& out, std::size_t k) {
+  const std::size_t begin = out.find("STATE" + std::to_string(k));
+  if (begin == std::string::npos) return {};
+  const std::size_t end = out.find("STATE" + std::to_string(k + 1), begin);
+  return out.substr(begin, end == std::string::npos ? end : end - begin);
+}
 
 TEST_F(SetsOfEarlierStates, EveryStateConvergesToAnEquilibriumThroughTheGlobalMinimisation) {
   // The two states of the failing session, then a short sequence over the
@@ -72,10 +88,8 @@ TEST_F(SetsOfEarlierStates, EveryStateConvergesToAnEquilibriumThroughTheGlobalMi
   for (std::size_t k = 0; k < states.size(); ++k) {
     const State& state = states[k];
     SCOPED_TRACE("state " + std::to_string(k) + " at " + number(state.t) + " K");
-    const std::size_t begin = run.out.find("STATE" + std::to_string(k));
-    ASSERT_NE(begin, std::string::npos) << run.out;
-    const std::size_t end = run.out.find("STATE" + std::to_string(k + 1), begin);
-    const std::string out = run.out.substr(begin, end == std::string::npos ? end : end - begin);
+    ASSERT_NE(run.out.find("STATE" + std::to_string(k)), std::string::npos) << run.out;
+    const std::string out = state_output(run.out, k);
     ASSERT_FALSE(has(out, "*** ERROR")) << out;
     EXPECT_FALSE(has(out, "Global minimization failed")) << out;
     ASSERT_TRUE(has(out, "Calculated ZUVO solution")) << out;
@@ -114,20 +128,20 @@ TEST_F(SetsOfEarlierStates, EveryStateConvergesToAnEquilibriumThroughTheGlobalMi
     EXPECT_NEAR(weighted, gm, tolerance);
   }
 
-  // The 1900 K state, as it is computed in a fresh session: liquid and a
+  // The 1900 K state equals the same state computed alone in a fresh
+  // session, where no earlier state has left sets: liquid and a
   // chromium-rich bcc.
+  const RunResult fresh = vn(session({states[1]}));
+  ASSERT_EQ(fresh.status, 0) << fresh.out;
+  const std::string alone = state_output(fresh.out, 0);
+  ASSERT_FALSE(has(alone, "*** ERROR")) << alone;
   for (const std::size_t k : {std::size_t{1}, std::size_t{7}}) {
     SCOPED_TRACE("state " + std::to_string(k));
-    const std::size_t begin = run.out.find("STATE" + std::to_string(k));
-    const std::size_t end = run.out.find("STATE" + std::to_string(k + 1), begin);
-    const std::string out = run.out.substr(begin, end == std::string::npos ? end : end - begin);
-    EXPECT_NEAR(value(out, "GM"), -1.27827e5, 1.0);
-    EXPECT_NEAR(value(out, "NP(LIQUID)"), 0.8289, 1e-4);
-    double bcc = 0.0;
-    for (const std::string& phase : shown_arguments(out, "NP")) {
-      if (phase.rfind("BCC_B2", 0) == 0) bcc += value(out, "NP(" + phase + ")");
-    }
-    EXPECT_NEAR(bcc, 0.1711, 1e-4);
+    const std::string out = state_output(run.out, k);
+    EXPECT_NEAR(value(out, "GM"), value(alone, "GM"), 1.0);
+    EXPECT_NEAR(value(out, "NP(LIQUID)"), value(alone, "NP(LIQUID)"), 1e-4);
+    EXPECT_NEAR(bcc_amount(out), bcc_amount(alone), 1e-4);
+    EXPECT_GT(bcc_amount(alone), 0.01) << alone;
   }
 }
 
